@@ -1,0 +1,182 @@
+#include "platform/gui/Classes.h"
+
+#include <algorithm>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <typeindex>
+
+String TObject::ClassName() const {
+    static std::map<std::type_index, String> cache;
+    std::type_index key(typeid(*this));
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status),
+                                                     std::free);
+    String name = String::fromLatin1(status == 0 ? demangled.get() : typeid(*this).name());
+    int colon = name.lastIndexOf(QLatin1String("::"));
+    if (colon >= 0)
+        name = name.mid(colon + 2);
+    cache.emplace(key, name);
+    return name;
+}
+
+void TPersistent::Assign(TPersistent* Source) {
+    String src = Source ? Source->ClassName() : String("nil");
+    throw EConvertError(QString("Cannot assign a %1 to a %2").arg(src, ClassName()));
+}
+
+bool IsValidIdent(const String& Ident) {
+    if (Ident.isEmpty())
+        return false;
+    auto alpha = [](QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (!alpha(Ident[0]))
+        return false;
+    for (QChar c : Ident)
+        if (!alpha(c) && !(c >= '0' && c <= '9'))
+            return false;
+    return true;
+}
+
+TComponent::TComponent(TComponent* AOwner) {
+    if (AOwner)
+        AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+    Destroying();
+    // Tell everyone who asked; they drop their references to us.
+    while (!FFreeNotifies.empty()) {
+        TComponent* c = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        c->RemoveNotification(this);
+        c->Notification(this, opRemove);
+    }
+    DestroyComponents();
+    if (FOwner)
+        FOwner->RemoveComponent(this);
+}
+
+TComponent* TComponent::Components(int Index) const {
+    if (Index < 0 || Index >= ComponentCount())
+        throw EListError(QString("List index out of bounds (%1)").arg(Index));
+    return FComponents[Index];
+}
+
+int TComponent::ComponentIndex() const {
+    if (!FOwner)
+        return -1;
+    auto& list = FOwner->FComponents;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+TComponent* TComponent::FindComponent(const String& AName) const {
+    if (AName.isEmpty())
+        return nullptr;
+    for (TComponent* c : FComponents)
+        if (c->FName.compare(AName, Qt::CaseInsensitive) == 0)
+            return c;
+    return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* AComponent) {
+    if (AComponent->FOwner)
+        AComponent->FOwner->RemoveComponent(AComponent);
+    ValidateRename(AComponent, String(), AComponent->FName);
+    Insert(AComponent);
+    Notification(AComponent, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent) {
+    Notification(AComponent, opRemove);
+    Remove(AComponent);
+}
+
+void TComponent::DestroyComponents() {
+    while (!FComponents.empty()) {
+        TComponent* c = FComponents.back();
+        Remove(c);
+        delete c;
+    }
+}
+
+void TComponent::Destroying() { FComponentState.Include(csDestroying); }
+
+void TComponent::SetDesigning(bool Value) {
+    if (Value)
+        FComponentState.Include(csDesigning);
+    else
+        FComponentState.Exclude(csDesigning);
+    for (TComponent* c : FComponents)
+        c->SetDesigning(Value);
+}
+
+void TComponent::SetLoading(bool Value) {
+    if (Value)
+        FComponentState.Include(csLoading);
+    else
+        FComponentState.Exclude(csLoading);
+}
+
+void TComponent::SetName(const String& NewName) {
+    if (FName == NewName)
+        return;
+    if (!NewName.isEmpty() && !IsValidIdent(NewName))
+        throw EComponentError(QString("''%1'' is not a valid component name").arg(NewName));
+    if (FOwner)
+        FOwner->ValidateRename(this, FName, NewName);
+    else
+        ValidateRename(nullptr, FName, NewName);
+    FName = NewName;
+}
+
+void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) {
+    if (AComponent && !NewName.isEmpty() && CurName.compare(NewName, Qt::CaseInsensitive) != 0) {
+        TComponent* other = FindComponent(NewName);
+        if (other && other != AComponent)
+            throw EComponentError(QString("A component named %1 already exists").arg(NewName));
+    }
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+    if (!AComponent || AComponent == this)
+        return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end()) {
+        FFreeNotifies.push_back(AComponent);
+        AComponent->FreeNotification(this);
+    }
+    FComponentState.Include(csFreeNotification);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+    RemoveNotification(AComponent);
+    AComponent->RemoveNotification(this);
+}
+
+void TComponent::RemoveNotification(TComponent* AComponent) {
+    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent), FFreeNotifies.end());
+}
+
+void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
+    if (Operation == opRemove && AComponent)
+        RemoveFreeNotification(AComponent);
+    for (TComponent* c : FComponents)
+        if (c != AComponent)
+            c->Notification(AComponent, Operation);
+}
+
+void TComponent::Insert(TComponent* AComponent) {
+    FComponents.push_back(AComponent);
+    AComponent->FOwner = this;
+}
+
+void TComponent::Remove(TComponent* AComponent) {
+    AComponent->FOwner = nullptr;
+    FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), AComponent), FComponents.end());
+}

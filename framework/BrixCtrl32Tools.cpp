@@ -1,0 +1,126 @@
+#include "framework/BrixCtrl32Tools.h"
+
+#include "platform/os/Process.h"
+
+int LunaLucru = 0;
+int AnLucru = 0;
+
+void SetLunaAnLucru(int Luna, int An) {
+    LunaLucru = Luna;
+    AnLucru = An;
+}
+
+bool EsteAnBisect(Word Year) {
+    return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
+}
+
+Word LastDayOfMonth(Word Month, Word Year) {
+    switch (Month) {
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
+        return 31;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    case 2:
+        return EsteAnBisect(Year) ? 29 : 28;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+// The part of Rest before the first separator (all of it when there is none); Rest keeps what follows.
+String TakePart(String& Rest, QChar D) {
+    const auto p = Rest.indexOf(D);
+    if (p < 0) {
+        String part = Rest;
+        Rest.clear();
+        return Trim(part);
+    }
+    String part = Rest.left(p);
+    Rest.remove(0, p + 1);
+    return Trim(part);
+}
+
+String TwoDigits(const String& S) {
+    return S.size() == 1 ? "0" + S : S;
+}
+
+} // namespace
+
+void CompleteazaData(String& Text, Word Year, Word Month) {
+    const QChar D = FormatSettings.DateSeparator;
+    String rest = Trim(Text);
+    if (Trim(String(rest).remove(D)).isEmpty() || rest.startsWith(D)) return;
+    const String day = TwoDigits(TakePart(rest, D));
+    String month = TakePart(rest, D);
+    if (month.isEmpty()) month = IntToStr(static_cast<int>(Month));
+    month = TwoDigits(month);
+    const String year =
+        !rest.isEmpty() && !rest.contains(QLatin1Char(' ')) ? rest : IntToStr(static_cast<int>(Year));
+    Text = day + D + month + D + year;
+}
+
+String ZString(int Value, int Width, char16_t Pad) {
+    return IntToStr(Value).rightJustified(Width, QChar(Pad));
+}
+
+int HexVal(const String& Text) {
+    return StrToInt(Text);
+}
+
+void TBrixGraphicUtils::FillWithBitmap(TCanvas* Canvas, const TRect& R, TBitmap* Bitmap) {
+    if (!Canvas || !Bitmap || Bitmap->Empty() || R.IsEmpty()) return;
+    const int h = Min(Bitmap->Height(), R.Height());
+    for (int x = R.Left; x < R.Right; x += Bitmap->Width()) {
+        const int w = Min(Bitmap->Width(), R.Right - x);
+        Canvas->CopyRect(Rect(x, R.Top, x + w, R.Top + h), Bitmap->Canvas(), Rect(0, 0, w, h));
+    }
+}
+
+String BrowserProgram;
+
+String GetDefaultBrowser() {
+    if (!BrowserProgram.isEmpty()) return FindProgramInPath(BrowserProgram);
+    // The desktop's handler for web addresses.
+    return FindProgramInPath("xdg-open");
+}
+
+namespace {
+
+// The address as the browser gets it, or empty when it is neither a web nor a file address.
+String BrowserAddress(const String& Address) {
+    const String a = Trim(Address);
+    qsizetype i = 0;
+    while (i < a.size() && (a[i].isLetterOrNumber() || a[i] == '+' || a[i] == '-' || a[i] == '.') &&
+           a[i].unicode() < 128)
+        ++i;
+    if (i > 0 && i < a.size() && a[i] == ':' && a[0].isLetter()) {
+        const String scheme = a.left(i).toLower();
+        const bool known = scheme == "http" || scheme == "https" || scheme == "file";
+        return known && a.size() > i + 1 ? a : String();
+    }
+    if (a.startsWith("www.", Qt::CaseInsensitive)) return "http://" + a;
+    if (a.startsWith(QLatin1Char('/'))) return a;
+    return String();
+}
+
+} // namespace
+
+void OpenInDefaultBrowser(const String& Address) {
+    const String address = BrowserAddress(Address);
+    if (address.isEmpty()) throw EInvalidOperation(String("Not a web or file address: %1").arg(Address));
+    const String browser = GetDefaultBrowser();
+    if (browser.isEmpty()) throw EOSError(String("No web browser found to open %1").arg(address));
+    if (!StartProcess(browser, {address}))
+        throw EOSError(String("Cannot start %1 for %2").arg(browser, address));
+}

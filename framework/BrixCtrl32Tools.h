@@ -1,0 +1,53 @@
+#pragma once
+// Small routines the framework shares: dates of the working period, padding, minimum and maximum,
+// number parsing, tiling a picture, and the default web browser.
+#include "platform/gui/Graphics.h"
+
+// The working period (month 1..12 and year) that date completion and date checks use; 0 until the
+// host application sets it.
+extern int LunaLucru;
+extern int AnLucru;
+void SetLunaAnLucru(int Luna, int An);
+
+// Divisible by 4 and not by 100, or divisible by 400.
+bool EsteAnBisect(Word Year);
+// The last day of the month; 0 for a month that is not 1..12.
+Word LastDayOfMonth(Word Month, Word Year);
+// Completes a date typed into a masked date field ("5 .  .    " becomes "05.03.2005" for month 3 of
+// 2005): a missing month or year is taken from Month and Year, one-digit days and months get a
+// leading "0". A text without a day is left as it is. The separator is the platform's date separator.
+void CompleteazaData(String& Text, Word Year, Word Month);
+
+// Value in decimal, padded on the left with Pad up to Width characters (never cut).
+String ZString(int Value, int Width, char16_t Pad);
+
+inline int Min(int A, int B) {
+    return A < B ? A : B;
+}
+inline int Max(int A, int B) {
+    return A > B ? A : B;
+}
+inline double Min(double A, double B) {
+    return A < B ? A : B;
+}
+inline double Max(double A, double B) {
+    return A > B ? A : B;
+}
+
+// The text as an integer: decimal, or hexadecimal after "$" (or "0x"); EConvertError otherwise.
+int HexVal(const String& Text);
+
+class TBrixGraphicUtils {
+public:
+    // Tiles Bitmap across R from left to right, the last copy cut to R.
+    static void FillWithBitmap(TCanvas* Canvas, const TRect& R, TBitmap* Bitmap);
+};
+
+// The program that opens web addresses; empty means the desktop's handler for them.
+extern String BrowserProgram;
+// The path of the program that opens web addresses, empty when there is none.
+String GetDefaultBrowser();
+// Opens a web (http, https; a bare "www." address is taken as http) or file address in the default
+// browser. The address reaches the browser as one argument. Raises an exception for any other
+// address, when there is no browser, or when it cannot be started.
+void OpenInDefaultBrowser(const String& Address);

@@ -1,0 +1,144 @@
+#include "platform/gui/AppWindow.h"
+#include "platform/gui/WindowSystem.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace {
+
+class THiddenAppWidget : public QWidget {
+public:
+    THiddenAppWidget() : QWidget(nullptr, Qt::Window) { setAttribute(Qt::WA_QuitOnClose, false); }
+    std::function<void()> OnWindowSystemClose;
+
+protected:
+    // The window system's close request (WM_DELETE_WINDOW) arrives here; the window itself stays.
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        if (e->spontaneous() && OnWindowSystemClose) OnWindowSystemClose();
+    }
+};
+
+xcb_connection_t* X11Connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
+
+struct TAppWindow::TImpl : public QAbstractNativeEventFilter {
+    TAppWindow* Owner = nullptr;
+    String Title;
+    QPointer<THiddenAppWidget> Widget;
+    xcb_connection_t* Conn = nullptr;
+    xcb_atom_t ActivateAtom = XCB_ATOM_NONE;
+
+    // The native window needs the GUI; a TAppWindow made before it gets its window on first use.
+    void EnsureWindow() {
+        if (Widget || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+        Conn = X11Connection();
+        if (!Conn) return;
+        Widget = new THiddenAppWidget;
+        Widget->setWindowTitle(Title);
+        Widget->OnWindowSystemClose = [this] {
+            QMetaObject::invokeMethod(
+                Widget,
+                [this] {
+                    if (Owner->OnCloseRequest) Owner->OnCloseRequest();
+                },
+                Qt::QueuedConnection);
+        };
+        Widget->winId();
+        TReply atom(xcb_intern_atom_reply(
+            Conn,
+            xcb_intern_atom(Conn, 0, static_cast<uint16_t>(std::strlen(ActivateRequestAtomName)),
+                            ActivateRequestAtomName),
+            nullptr));
+        if (atom.p) ActivateAtom = atom.p->atom;
+        qApp->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (ActivateAtom == XCB_ATOM_NONE || eventType != "xcb_generic_event_t") return false;
+        auto* ev = static_cast<xcb_generic_event_t*>(message);
+        if ((ev->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+        auto* cm = reinterpret_cast<xcb_client_message_event_t*>(ev);
+        if (cm->type != ActivateAtom || cm->format != 32) return false;
+        // Such a message only reaches us when it was sent to one of our windows: whichever of them the
+        // other copy found, the answer is the same.
+        uint32_t replyTo = cm->data.data32[0];
+        uint32_t serial = cm->data.data32[1];
+        QMetaObject::invokeMethod(
+            Widget,
+            [this, replyTo, serial] {
+                bool inFront = false;
+                try {
+                    inFront = Owner->OnActivateRequest && Owner->OnActivateRequest();
+                } catch (...) {
+                    Answer(replyTo, serial, false);
+                    throw;
+                }
+                Answer(replyTo, serial, inFront);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+    void Answer(uint32_t replyTo, uint32_t serial, bool inFront) {
+        if (!Widget) return;
+        xcb_client_message_event_t ev;
+        std::memset(&ev, 0, sizeof ev);
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = replyTo;
+        ev.type = ActivateAtom;
+        ev.data.data32[0] = static_cast<uint32_t>(Widget->winId());
+        ev.data.data32[1] = serial;
+        ev.data.data32[2] = inFront ? 1 : 0;
+        // The asker may have given up and destroyed its reply window: that error is nobody's business.
+        xcb_void_cookie_t c = xcb_send_event_checked(Conn, 0, replyTo, XCB_EVENT_MASK_NO_EVENT,
+                                                     reinterpret_cast<const char*>(&ev));
+        xcb_discard_reply(Conn, c.sequence);
+        xcb_flush(Conn);
+    }
+
+    struct TReply {
+        xcb_intern_atom_reply_t* p;
+        explicit TReply(xcb_intern_atom_reply_t* r) : p(r) {}
+        ~TReply() { std::free(p); }
+    };
+};
+
+TAppWindow::TAppWindow() : FImpl(std::make_unique<TImpl>()) {
+    FImpl->Owner = this;
+    FImpl->EnsureWindow();
+}
+
+TAppWindow::~TAppWindow() {
+    // After the GUI is gone its widgets may no longer be touched; the process is ending then anyway.
+    if (QCoreApplication::instance() && FImpl->Widget) delete FImpl->Widget.data();
+}
+
+const String& TAppWindow::Title() const {
+    return FImpl->Title;
+}
+
+void TAppWindow::SetTitle(const String& Value) {
+    FImpl->Title = Value;
+    FImpl->EnsureWindow();
+    if (FImpl->Widget) FImpl->Widget->setWindowTitle(Value);
+}
+
+unsigned long TAppWindow::NativeId() const {
+    FImpl->EnsureWindow();
+    return FImpl->Widget ? static_cast<unsigned long>(FImpl->Widget->winId()) : 0;
+}

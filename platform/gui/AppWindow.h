@@ -1,0 +1,31 @@
+#pragma once
+// The application's own hidden top-level window. It carries the application title, which is how a later
+// start of the program finds this one; it is never shown. Through it other copies ask this one to come
+// forward (see ForceForegroundWindow) or to close (the window manager's close request).
+#include "platform/os/SysUtils.h"
+
+#include <functional>
+#include <memory>
+
+class TAppWindow {
+public:
+    TAppWindow();
+    ~TAppWindow();
+    TAppWindow(const TAppWindow&) = delete;
+    TAppWindow& operator=(const TAppWindow&) = delete;
+
+    const String& Title() const;
+    void SetTitle(const String& Value);
+    // The X11 window id; 0 on platforms without native windows (offscreen) or before the GUI exists.
+    unsigned long NativeId() const;
+
+    // Another program asked this window to close; runs from the event loop, after the request.
+    std::function<void()> OnCloseRequest;
+    // Another copy asked us to come forward; answers whether the main form is now in front. Runs from
+    // the event loop; the answer goes back to the asking copy.
+    std::function<bool()> OnActivateRequest;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// Where the program and the user's files live. Folder names come without a trailing separator.
+#include "platform/os/SysUtils.h"
+
+// The running executable's folder.
+String ProgramFolder();
+// Makes ProgramFolder answer Folder, so tests never write beside the test program; "" restores it.
+void SetProgramFolderForTests(const String& Folder);
+// The per-user configuration folder (XDG, normally ~/.config); "" when there is none.
+String ApplicationDataFolder();
+// The folder for temporary files.
+String TempFolder();

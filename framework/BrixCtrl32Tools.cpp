@@ -1,5 +1,6 @@
 #include "framework/BrixCtrl32Tools.h"
 
+#include "platform/gui/TypInfo.h"
 #include "platform/os/Process.h"
 
 int LunaLucru = 0;
@@ -84,6 +85,37 @@ void TBrixGraphicUtils::FillWithBitmap(TCanvas* Canvas, const TRect& R, TBitmap*
     for (int x = R.Left; x < R.Right; x += Bitmap->Width()) {
         const int w = Min(Bitmap->Width(), R.Right - x);
         Canvas->CopyRect(Rect(x, R.Top, x + w, R.Top + h), Bitmap->Canvas(), Rect(0, 0, w, h));
+    }
+}
+
+bool SetProperty(TObject* Obj, const String& PropName, TObject* Value) {
+    const TPropInfo* p = Obj ? GetPropInfo(Obj, PropName) : nullptr;
+    if (!p || p->Kind != TTypeKind::tkClass || !p->Set) return false;
+    try {
+        SetPropValue(Obj, PropName, TValue(Value));
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool HasProperty(TObject* Obj, const String& PropName) {
+    return Obj && IsPublishedProp(Obj, PropName);
+}
+
+String GetPropertyValueAsString(TObject* Obj, const String& PropName) {
+    const TValue v = GetPropValue(Obj, PropName);
+    switch (v.ValueKind()) {
+    case TValue::vkFloat:
+        return FloatToStr(v.AsFloat());
+    case TValue::vkSet: {
+        String r;
+        for (const String& item : v.Items())
+            r += (r.isEmpty() ? "" : ",") + item;
+        return r;
+    }
+    default:
+        return v.AsString();
     }
 }
 

@@ -43,6 +43,15 @@ public:
     static void FillWithBitmap(TCanvas* Canvas, const TRect& R, TBitmap* Bitmap);
 };
 
+// Published properties by name. SetProperty sets an object property to Value (which must be of the
+// property's class) and answers whether it did: false when there is no such property, when it does not
+// hold objects, or when setting it fails.
+bool SetProperty(TObject* Obj, const String& PropName, TObject* Value);
+bool HasProperty(TObject* Obj, const String& PropName);
+// The value as text: numbers in decimal, enumerations and sets by their names ("fsBold,fsItalic").
+// EPropertyError when there is no such property.
+String GetPropertyValueAsString(TObject* Obj, const String& PropName);
+
 // The program that opens web addresses; empty means the desktop's handler for them.
 extern String BrowserProgram;
 // The path of the program that opens web addresses, empty when there is none.

@@ -1,5 +1,6 @@
 #include "framework/MLCtrl32.h"
 
+#include "platform/gui/TypInfo.h"
 #include "platform/os/Resources.h"
 
 #include <memory>
@@ -10,6 +11,11 @@ void TmlText::SetText(const String& Value) {
 }
 
 namespace {
+
+const bool mlTextRegistered = [] {
+    RegisterClassInfo<TmlText, TComponent>("TmlText").Prop("Text", &TmlText::Text, &TmlText::SetText);
+    return true;
+}();
 
 constexpr const char* TextsResource = "texts/MLCtrl32.txt";
 

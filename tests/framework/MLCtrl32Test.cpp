@@ -1,5 +1,7 @@
 #include "framework/MLCtrl32.h"
 
+#include "platform/gui/TypInfo.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,6 +97,13 @@ TEST(MLCtrl32, ATextCanBeReplacedWithoutChangingCallers) {
     EXPECT_EQ(S(static_cast<TmlText*>(m.FindComponent("mlGata"))->Text()), "Done!");
     // The global module keeps its own texts.
     EXPECT_EQ(S(MLCtrl32()->mlGata->Text()), "Gata!");
+}
+
+TEST(MLCtrl32, TextIsAPublishedProperty) {
+    TmlText t(nullptr);
+    SetStrProp(&t, "Text", "Gata!\r\n");
+    EXPECT_EQ(S(t.Text()), "Gata!");
+    EXPECT_EQ(S(GetStrProp(MLCtrl32()->mlNuGasescS, "Text")), "Nu gasesc %s");
 }
 
 TEST(MLFormat, FillsOnlyPercentSPlacesInOrder) {

@@ -44,8 +44,11 @@ String FromQtFormat(const String& f) {
             run = String(n, 'n');
         else if (c == 'H')
             run = String(n, 'h');
-        else if (c == 'A' || c == 'a')
+        else if (c == 'A' || c == 'a') {
             run = "ampm";
+            if (i + n < f.size() && (f[i + n] == 'P' || f[i + n] == 'p'))
+                ++n;
+        }
         else if (c == 't')
             run.clear();
         r += run;

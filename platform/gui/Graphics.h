@@ -10,6 +10,12 @@ class QPainter;
 class QPaintDevice;
 class QImage;
 class QFont;
+class QFontMetrics;
+class QRect;
+class QPen;
+class QBrush;
+
+BRX_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
 
 // --- colours ---------------------------------------------------------------------------------------
 constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
@@ -73,7 +79,8 @@ constexpr TColor RGB(int r, int g, int b) { return TColor((r & 0xFF) | ((g & 0xF
 constexpr int GetRValue(TColor c) { return c & 0xFF; }
 constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
 constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
-// System colours resolved to their current RGB value; other colours unchanged (high byte cleared).
+// System colours resolved to their current RGB value; other colours unchanged (high byte cleared, so
+// clNone reads as white and clDefault as black).
 TColor ColorToRGB(TColor Color);
 // The RGB value of a system colour index (COLOR_BTNFACE = 15, ...).
 TColor GetSysColor(int Index);
@@ -90,14 +97,21 @@ constexpr TFontCharset EASTEUROPE_CHARSET = 238;
 class TGraphicsObject : public TPersistent {
 public:
     TNotifyEvent OnChange;
+    // Moves on with every change; canvases compare it to keep their Qt conversions until it does.
+    unsigned Revision() const { return FRevision; }
 
 protected:
     void Changed();
+
+private:
+    unsigned FRevision = 1;
 };
 
 class TFont : public TGraphicsObject {
 public:
     TFont();
+    ~TFont() override;
+    // Copies the font; with a different PixelsPerInch the point size is kept, as the original does.
     void Assign(TPersistent* Source) override;
     String Name() const { return FName; }
     void SetName(const String& v);
@@ -116,10 +130,12 @@ public:
     void SetPitch(TFontPitch v);
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int v) { FPixelsPerInch = v; }
-    // The Qt font this one stands for (pixel size from Height).
+    // The Qt font this one stands for: the family mapped to an installed one, the pixel size from Height.
     QFont ToQFont() const;
 
 private:
+    mutable std::unique_ptr<QFont> FQFont;
+    mutable unsigned FQFontRevision = 0;
     String FName = "MS Sans Serif";
     int FHeight = -11;
     TColor FColor = clWindowText;
@@ -163,7 +179,8 @@ public:
     void SetColor(TColor v);
     TBrushStyle Style() const { return FStyle; }
     void SetStyle(TBrushStyle v);
-    // A pattern bitmap (8 x 8 as a rule); the brush keeps a copy. nullptr clears it.
+    // A pattern bitmap (8 x 8 as a rule), tiled from the device origin; the brush keeps a copy. As in the
+    // original, setting it (or nullptr, which clears it) resets the brush to white bsSolid.
     TBitmap* Bitmap() const { return FBitmap.get(); }
     void SetBitmap(TBitmap* v);
 
@@ -219,6 +236,8 @@ public:
 
     void FillRect(const TRect& R);
     void FrameRect(const TRect& R);
+    // The pen stays inside the box X1..X2-1 x Y1..Y2-1 and the brush fills what it encloses; with a
+    // clear pen the fill is one pixel smaller on the right and bottom, as the window system draws it.
     void Rectangle(int X1, int Y1, int X2, int Y2);
     void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
     void RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3);
@@ -231,6 +250,8 @@ public:
     void MoveTo(int X, int Y);
     void LineTo(int X, int Y);
     void DrawFocusRect(const TRect& R);
+    // Surface: fills the area of Color around (X, Y) (fsSurface); otherwise the area up to a border of
+    // Color (fsBorder). Needs a device that can be read back (bitmaps, images).
     void FloodFill(int X, int Y, TColor Color, bool Surface);
 
     void TextOut(int X, int Y, const String& Text);
@@ -241,7 +262,7 @@ public:
     // As the window system's DrawText: returns the text height; with DT_CALCRECT it only measures and
     // widens or heightens R.
     int DrawText(const String& Text, TRect& R, unsigned Flags);
-    // Ascent, descent and average character width of the current font.
+    // Ascent and descent of the current font (TextHeight is their sum).
     int TextAscent();
     int TextDescent();
 
@@ -251,6 +272,8 @@ public:
     // Copies Source of Bitmap to Dest, with pixels of Color replaced by the brush (key-colour transparency).
     void BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color);
 
+    // -1 (the window system's invalid colour) outside the device, or where the device cannot be read back
+    // (windows).
     TColor Pixels(int X, int Y);
     void SetPixel(int X, int Y, TColor Color);
 
@@ -259,23 +282,39 @@ public:
     void SetClipRect(const TRect& R);
     void ExcludeClipRect(const TRect& R);
     void ResetClip();
-    // Moves the origin (used when painting children into a parent's canvas).
+    // Puts the logical (0, 0) at device point Origin (used when painting children into a parent's canvas).
+    // Clipping already set stays where it is on the device, as the window system keeps it.
     void SetOrigin(TPoint Origin);
     TPoint Origin() const;
 
     bool HandleAllocated() const;
     // Binds the canvas to a paint device for a run of painting; the layer's controls and bitmaps call it.
+    // Any QPaintDevice works (a widget during its paint event, an image, a pixmap); the origin starts at 0.
     void BeginPaint(QPaintDevice* Device);
     void EndPaint();
+    // The active painter (made through CreateHandle when none is bound), or nullptr. Pen, brush and
+    // composition mode are set again by every canvas call; a font set on it directly is replaced.
     QPainter* Painter();
 
 protected:
     // Asked to make a painter when none is bound (bitmaps bind themselves lazily).
     virtual void CreateHandle() {}
+    // Drawing without a painter raises EInvalidOperation unless this says otherwise (an empty bitmap
+    // silently draws nothing).
+    virtual bool RequiresHandle() const { return true; }
 
 private:
     friend class TBitmap;
     struct Impl;
+    QPainter* Ready();
+    void SyncPen();
+    void SyncBrush();
+    const QFontMetrics& Metrics();
+    void UseFont(QPainter& P);
+    bool PrepareShape(QPainter& P);
+    void DrawCurve(int X1, int Y1, int X2, int Y2, int Kind, double A1, double A2, int RX, int RY);
+    void DrawTextLine(QPainter& P, int X, int Y, const String& Text, int Width, int Marked, bool Expand);
+    void Blit(QPainter& P, const QRect& Dest, const QImage& Image, const QRect& Source);
     std::unique_ptr<Impl> d;
     std::unique_ptr<TFont> FFont;
     std::unique_ptr<TPen> FPen;
@@ -329,9 +368,10 @@ public:
     TColor TransparentColor() const;
     void SetTransparentColor(TColor v);
     TTransparentMode TransparentMode() const { return FTransparentMode; }
-    void SetTransparentMode(TTransparentMode v) { FTransparentMode = v; }
+    void SetTransparentMode(TTransparentMode v);
 
-    // PNG or BMP by content.
+    // PNG or BMP by content; SaveToFile writes PNG for a ".png" name and BMP otherwise. An empty bitmap
+    // is an empty file both ways.
     void LoadFromFile(const String& FileName) override;
     void SaveToFile(const String& FileName) override;
     void LoadFromBytes(const unsigned char* Data, std::size_t Size);
@@ -344,7 +384,12 @@ public:
     const QImage& Image() const;
 
 private:
+    friend class TCanvas;
     struct Impl;
+    void FinishPainting() const;
+    void Changed();
+    // The image with the pixels of Key made fully transparent (cached until the image changes).
+    const QImage& MaskedImage(TColor Key) const;
     std::unique_ptr<Impl> d;
     TPixelFormat FPixelFormat = pfDevice;
     bool FMonochrome = false;

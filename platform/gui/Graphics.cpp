@@ -1,0 +1,1503 @@
+#include "platform/gui/Graphics.h"
+
+#include "platform/os/Resources.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+// --- colours ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The Windows 7 default scheme (the one the program's screens were laid out against): a light
+// button face of $F0F0F0, white windows, black text and the blue highlight. Index = COLOR_* constant.
+constexpr TColor kSysColors[] = {
+    RGB(200, 200, 200), // COLOR_SCROLLBAR
+    RGB(0, 0, 0),       // COLOR_BACKGROUND
+    RGB(153, 180, 209), // COLOR_ACTIVECAPTION
+    RGB(191, 205, 219), // COLOR_INACTIVECAPTION
+    RGB(240, 240, 240), // COLOR_MENU
+    RGB(255, 255, 255), // COLOR_WINDOW
+    RGB(100, 100, 100), // COLOR_WINDOWFRAME
+    RGB(0, 0, 0),       // COLOR_MENUTEXT
+    RGB(0, 0, 0),       // COLOR_WINDOWTEXT
+    RGB(0, 0, 0),       // COLOR_CAPTIONTEXT
+    RGB(180, 180, 180), // COLOR_ACTIVEBORDER
+    RGB(244, 247, 252), // COLOR_INACTIVEBORDER
+    RGB(171, 171, 171), // COLOR_APPWORKSPACE
+    RGB(51, 153, 255),  // COLOR_HIGHLIGHT
+    RGB(255, 255, 255), // COLOR_HIGHLIGHTTEXT
+    RGB(240, 240, 240), // COLOR_BTNFACE
+    RGB(160, 160, 160), // COLOR_BTNSHADOW
+    RGB(109, 109, 109), // COLOR_GRAYTEXT
+    RGB(0, 0, 0),       // COLOR_BTNTEXT
+    RGB(67, 78, 84),    // COLOR_INACTIVECAPTIONTEXT
+    RGB(255, 255, 255), // COLOR_BTNHIGHLIGHT
+    RGB(105, 105, 105), // COLOR_3DDKSHADOW
+    RGB(227, 227, 227), // COLOR_3DLIGHT
+    RGB(0, 0, 0),       // COLOR_INFOTEXT
+    RGB(255, 255, 225), // COLOR_INFOBK
+    RGB(0, 0, 0),       // (unused)
+    RGB(0, 102, 204),   // COLOR_HOTLIGHT
+    RGB(185, 209, 234), // COLOR_GRADIENTACTIVECAPTION
+    RGB(215, 228, 242), // COLOR_GRADIENTINACTIVECAPTION
+    RGB(51, 153, 255),  // COLOR_MENUHILIGHT
+    RGB(240, 240, 240), // COLOR_MENUBAR
+};
+
+// Rounded a * b / c, as the window system's MulDiv.
+int MulDiv(int a, int b, int c) {
+    if (c == 0)
+        return -1;
+    return static_cast<int>(std::llround(static_cast<double>(a) * b / c));
+}
+
+QColor ToQColor(TColor c) {
+    c = ColorToRGB(c);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+QRgb ToQRgb(TColor c) {
+    c = ColorToRGB(c);
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+TColor FromQRgb(QRgb v) { return RGB(qRed(v), qGreen(v), qBlue(v)); }
+
+QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+
+TRect FromQRect(const QRect& r) { return TRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()); }
+
+TRect Normalized(int X1, int Y1, int X2, int Y2) {
+    return TRect(std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2));
+}
+
+} // namespace
+
+TColor GetSysColor(int Index) {
+    if (Index < 0 || Index >= static_cast<int>(std::size(kSysColors)))
+        return 0;
+    return kSysColors[Index];
+}
+
+TColor ColorToRGB(TColor Color) {
+    if ((static_cast<std::uint32_t>(Color) & 0xFF000000u) == 0x80000000u)
+        return GetSysColor(Color & 0xFF);
+    return Color & 0x00FFFFFF;
+}
+
+// --- fonts, pens, brushes --------------------------------------------------------------------------
+
+void TGraphicsObject::Changed() {
+    ++FRevision;
+    if (OnChange)
+        OnChange(this);
+}
+
+namespace {
+
+// The original's faces are not on Linux: each maps to the first installed family of a list of look-alikes
+// of similar width (Liberation is metric-compatible with the Microsoft faces; DejaVu Sans is Verdana's
+// width and its condensed cut Tahoma's).
+struct FaceClass {
+    std::initializer_list<const char*> faces;
+    std::initializer_list<const char*> candidates;
+    QFont::StyleHint hint;
+};
+
+const FaceClass kFaceClasses[] = {
+    {{"MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Segoe UI", "System",
+      "Small Fonts"},
+     {"DejaVu Sans Condensed", "Liberation Sans", "DejaVu Sans"},
+     QFont::SansSerif},
+    {{"Arial", "Helvetica", "Arial Narrow"}, {"Liberation Sans", "Arimo", "DejaVu Sans Condensed", "DejaVu Sans"}, QFont::SansSerif},
+    {{"Verdana"}, {"DejaVu Sans", "Bitstream Vera Sans"}, QFont::SansSerif},
+    {{"Times New Roman", "Times", "MS Serif", "Georgia"}, {"Liberation Serif", "Tinos", "DejaVu Serif"}, QFont::Serif},
+    {{"Courier New", "Courier", "Lucida Console", "Consolas", "Fixedsys", "Terminal"},
+     {"Liberation Mono", "Cousine", "DejaVu Sans Mono"},
+     QFont::TypeWriter},
+};
+
+struct Face {
+    QString family;
+    QFont::StyleHint hint;
+};
+
+Face ResolveFace(const QString& name, TFontPitch pitch) {
+    static QHash<QString, Face> cache;
+    QString key = name.toLower() + (pitch == fpFixed ? "|f" : "|");
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+
+    static QSet<QString> installed = [] {
+        QSet<QString> set;
+        for (const QString& f : QFontDatabase::families())
+            set.insert(f.toLower());
+        return set;
+    }();
+    auto pick = [&](const FaceClass& fc) {
+        for (const char* c : fc.candidates)
+            if (installed.contains(QString::fromLatin1(c).toLower()))
+                return Face{QString::fromLatin1(c), fc.hint};
+        return Face{QString::fromLatin1(*(fc.candidates.end() - 1)), fc.hint};
+    };
+
+    Face face;
+    const FaceClass* cls = nullptr;
+    for (const FaceClass& fc : kFaceClasses)
+        for (const char* f : fc.faces)
+            if (name.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+                cls = &fc;
+    if (cls)
+        face = pick(*cls);
+    else if (installed.contains(name.toLower()))
+        face = Face{name, pitch == fpFixed ? QFont::TypeWriter : QFont::AnyStyle};
+    else
+        face = pick(pitch == fpFixed ? kFaceClasses[4] : kFaceClasses[0]);
+    cache.insert(key, face);
+    return face;
+}
+
+} // namespace
+
+TFont::TFont() = default;
+TFont::~TFont() = default;
+
+void TFont::Assign(TPersistent* Source) {
+    auto* src = dynamic_cast<TFont*>(Source);
+    if (!src) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (src == this)
+        return;
+    int height = src->FPixelsPerInch == FPixelsPerInch ? src->FHeight : -MulDiv(src->Size(), FPixelsPerInch, 72);
+    bool same = FName == src->FName && FHeight == height && FColor == src->FColor && FStyle == src->FStyle &&
+                FCharset == src->FCharset && FPitch == src->FPitch;
+    if (same)
+        return;
+    FName = src->FName;
+    FHeight = height;
+    FColor = src->FColor;
+    FStyle = src->FStyle;
+    FCharset = src->FCharset;
+    FPitch = src->FPitch;
+    Changed();
+}
+
+void TFont::SetName(const String& v) {
+    if (v == FName)
+        return;
+    FName = v;
+    Changed();
+}
+
+int TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
+
+void TFont::SetSize(int v) { SetHeight(-MulDiv(v, FPixelsPerInch, 72)); }
+
+void TFont::SetHeight(int v) {
+    if (v == FHeight)
+        return;
+    FHeight = v;
+    Changed();
+}
+
+void TFont::SetColor(TColor v) {
+    if (v == FColor)
+        return;
+    FColor = v;
+    Changed();
+}
+
+void TFont::SetStyle(TFontStyles v) {
+    if (v == FStyle)
+        return;
+    FStyle = v;
+    Changed();
+}
+
+void TFont::SetCharset(TFontCharset v) {
+    if (v == FCharset)
+        return;
+    FCharset = v;
+    Changed();
+}
+
+void TFont::SetPitch(TFontPitch v) {
+    if (v == FPitch)
+        return;
+    FPitch = v;
+    Changed();
+}
+
+QFont TFont::ToQFont() const {
+    if (FQFont && FQFontRevision == Revision())
+        return *FQFont;
+    Face face = ResolveFace(FName, FPitch);
+    QFont f(face.family);
+    f.setStyleHint(face.hint);
+    f.setFixedPitch(FPitch == fpFixed);
+    f.setBold(FStyle.Contains(fsBold));
+    f.setItalic(FStyle.Contains(fsItalic));
+    f.setUnderline(FStyle.Contains(fsUnderline));
+    f.setStrikeOut(FStyle.Contains(fsStrikeOut));
+    // The window system does not kern by default; widths then also add up word by word.
+    f.setKerning(false);
+    int pixels = 11;
+    if (FHeight < 0) {
+        pixels = -FHeight; // character height: the em size
+    } else if (FHeight > 0) {
+        // Cell height (ascent + descent): scale by the face's em-to-cell ratio.
+        QFont probe(f);
+        probe.setPixelSize(256);
+        QFontMetricsF fm(probe);
+        double cell = fm.ascent() + fm.descent();
+        pixels = cell > 0 ? static_cast<int>(std::lround(FHeight * 256.0 / cell)) : FHeight;
+    }
+    f.setPixelSize(std::max(1, pixels));
+    FQFont = std::make_unique<QFont>(f);
+    FQFontRevision = Revision();
+    return f;
+}
+
+void TPen::Assign(TPersistent* Source) {
+    auto* src = dynamic_cast<TPen*>(Source);
+    if (!src) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (src == this || (FColor == src->FColor && FWidth == src->FWidth && FStyle == src->FStyle && FMode == src->FMode))
+        return;
+    FColor = src->FColor;
+    FWidth = src->FWidth;
+    FStyle = src->FStyle;
+    FMode = src->FMode;
+    Changed();
+}
+
+void TPen::SetColor(TColor v) {
+    if (v == FColor)
+        return;
+    FColor = v;
+    Changed();
+}
+
+void TPen::SetWidth(int v) {
+    if (v == FWidth)
+        return;
+    FWidth = v;
+    Changed();
+}
+
+void TPen::SetStyle(TPenStyle v) {
+    if (v == FStyle)
+        return;
+    FStyle = v;
+    Changed();
+}
+
+void TPen::SetMode(TPenMode v) {
+    if (v == FMode)
+        return;
+    FMode = v;
+    Changed();
+}
+
+TBrush::TBrush() = default;
+TBrush::~TBrush() = default;
+
+void TBrush::Assign(TPersistent* Source) {
+    auto* src = dynamic_cast<TBrush*>(Source);
+    if (!src) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (src == this)
+        return;
+    FColor = src->FColor;
+    FStyle = src->FStyle;
+    if (src->FBitmap) {
+        if (!FBitmap)
+            FBitmap = std::make_unique<TBitmap>();
+        FBitmap->Assign(src->FBitmap.get());
+    } else {
+        FBitmap.reset();
+    }
+    Changed();
+}
+
+void TBrush::SetColor(TColor v) {
+    if (v == FColor)
+        return;
+    FColor = v;
+    Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle v) {
+    if (v == FStyle)
+        return;
+    FStyle = v;
+    Changed();
+}
+
+void TBrush::SetBitmap(TBitmap* v) {
+    if (!v && !FBitmap)
+        return;
+    if (v) {
+        auto copy = std::make_unique<TBitmap>();
+        copy->Assign(v);
+        FBitmap = std::move(copy);
+    } else {
+        FBitmap.reset();
+    }
+    FColor = clWhite;
+    FStyle = bsSolid;
+    Changed();
+}
+
+// --- canvas ------------------------------------------------------------------------------------------
+
+struct TCanvas::Impl {
+    QPainter painter;
+    bool active = false;
+    QPaintDevice* device = nullptr;
+    QImage* image = nullptr; // the device, when it is an image that can be read back
+    TPoint origin;
+
+    // Qt forms of Pen, Brush and Font, remade only when their revision moves on.
+    unsigned penRevision = 0;
+    QPen pen{Qt::NoPen};
+    int penWidth = 0; // 0 for a clear pen
+    unsigned brushRevision = 0;
+    QBrush brush;      // Qt::NoBrush for bsClear
+    QBrush solidBrush; // the brush colour: text backgrounds
+    unsigned fontRevision = 0;
+    QFont font;
+    std::optional<QFontMetrics> metrics;
+    QPen textPen;
+    int ascent = 0;
+    int lineHeight = 0;
+    bool fontSet = false; // font given to the active painter
+};
+
+namespace {
+
+QPainter::CompositionMode RasterOp(TPenMode m) {
+    switch (m) {
+    case pmBlack: return QPainter::RasterOp_ClearDestination;
+    case pmWhite: return QPainter::RasterOp_SetDestination;
+    case pmNot: return QPainter::RasterOp_NotDestination;
+    case pmNotCopy: return QPainter::RasterOp_NotSource;
+    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask: return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor: return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    case pmCopy:
+    case pmNop: break;
+    }
+    return QPainter::CompositionMode_SourceOver;
+}
+
+// Alternate pixels white (inverted under xor) and black (kept): the focus rectangle's dots.
+const QBrush& FocusBrush() {
+    static const QBrush brush = [] {
+        QImage img(8, 8, QImage::Format_RGB32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                img.setPixel(x, y, (x + y) % 2 == 0 ? 0xFFFFFFFFu : 0xFF000000u);
+        return QBrush(img);
+    }();
+    return brush;
+}
+
+} // namespace
+
+TCanvas::TCanvas()
+    : d(std::make_unique<Impl>()), FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPen>()),
+      FBrush(std::make_unique<TBrush>()) {}
+
+TCanvas::~TCanvas() { EndPaint(); }
+
+bool TCanvas::HandleAllocated() const { return d->active; }
+
+void TCanvas::BeginPaint(QPaintDevice* Device) {
+    EndPaint();
+    if (!Device || !d->painter.begin(Device))
+        return;
+    d->active = true;
+    d->device = Device;
+    d->image = Device->devType() == QInternal::Image ? static_cast<QImage*>(Device) : nullptr;
+    d->origin = TPoint();
+    d->fontSet = false;
+    d->painter.setRenderHint(QPainter::Antialiasing, false);
+    d->painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    d->painter.setBackgroundMode(Qt::TransparentMode);
+}
+
+void TCanvas::EndPaint() {
+    if (!d->active)
+        return;
+    d->painter.end();
+    d->active = false;
+    d->device = nullptr;
+    d->image = nullptr;
+    d->origin = TPoint();
+}
+
+QPainter* TCanvas::Painter() {
+    if (!d->active)
+        CreateHandle();
+    if (!d->active)
+        return nullptr;
+    d->fontSet = false; // the caller may set its own
+    return &d->painter;
+}
+
+QPainter* TCanvas::Ready() {
+    if (!d->active)
+        CreateHandle();
+    if (d->active)
+        return &d->painter;
+    if (RequiresHandle())
+        throw EInvalidOperation("Canvas does not allow drawing");
+    return nullptr;
+}
+
+void TCanvas::SyncPen() {
+    if (d->penRevision == FPen->Revision())
+        return;
+    d->penRevision = FPen->Revision();
+    if (FPen->Style() == psClear) {
+        d->pen = QPen(Qt::NoPen);
+        d->penWidth = 0;
+        return;
+    }
+    int w = std::max(1, FPen->Width());
+    QPen pen(ToQColor(FPen->Color()), w);
+    if (w == 1) {
+        // Thin lines leave out their last point, as the window system's do; dashes are its cosmetic ones.
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        switch (FPen->Style()) {
+        case psDash: pen.setDashPattern({18, 6}); break;
+        case psDot: pen.setDashPattern({3, 3}); break;
+        case psDashDot: pen.setDashPattern({9, 6, 3, 6}); break;
+        case psDashDotDot: pen.setDashPattern({9, 3, 3, 3, 3, 3}); break;
+        default: break;
+        }
+    } else {
+        // Wide pens are solid whatever the style, with round ends, as the window system makes them.
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    d->pen = pen;
+    d->penWidth = w;
+}
+
+void TCanvas::SyncBrush() {
+    if (d->brushRevision == FBrush->Revision())
+        return;
+    d->brushRevision = FBrush->Revision();
+    QColor color = ToQColor(FBrush->Color());
+    d->solidBrush = QBrush(color);
+    TBitmap* pattern = FBrush->Bitmap();
+    switch (FBrush->Style()) {
+    case bsClear: d->brush = QBrush(Qt::NoBrush); return;
+    case bsSolid: d->brush = d->solidBrush; break;
+    case bsHorizontal: d->brush = QBrush(color, Qt::HorPattern); break;
+    case bsVertical: d->brush = QBrush(color, Qt::VerPattern); break;
+    case bsFDiagonal: d->brush = QBrush(color, Qt::FDiagPattern); break;
+    case bsBDiagonal: d->brush = QBrush(color, Qt::BDiagPattern); break;
+    case bsCross: d->brush = QBrush(color, Qt::CrossPattern); break;
+    case bsDiagCross: d->brush = QBrush(color, Qt::DiagCrossPattern); break;
+    }
+    if (pattern && !pattern->Empty())
+        d->brush = QBrush(pattern->Image());
+}
+
+const QFontMetrics& TCanvas::Metrics() {
+    if (d->fontRevision != FFont->Revision() || !d->metrics) {
+        d->fontRevision = FFont->Revision();
+        d->font = FFont->ToQFont();
+        d->metrics.emplace(d->font);
+        d->textPen = QPen(ToQColor(FFont->Color()));
+        d->ascent = d->metrics->ascent();
+        d->lineHeight = d->metrics->ascent() + d->metrics->descent();
+        d->fontSet = false;
+    }
+    return *d->metrics;
+}
+
+void TCanvas::UseFont(QPainter& P) {
+    Metrics();
+    if (!d->fontSet) {
+        P.setFont(d->font);
+        d->fontSet = true;
+    }
+    P.setPen(d->textPen);
+    P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// Sets pen, brush and mix mode for a shape; false when the pen mode leaves the device alone.
+bool TCanvas::PrepareShape(QPainter& P) {
+    SyncPen();
+    SyncBrush();
+    if (FPen->Mode() == pmNop)
+        return false;
+    P.setCompositionMode(RasterOp(FPen->Mode()));
+    P.setPen(d->pen);
+    P.setBrush(d->brush);
+    return true;
+}
+
+void TCanvas::FillRect(const TRect& R) {
+    if (R.IsEmpty())
+        return;
+    QPainter* p = Ready();
+    if (!p)
+        return;
+    SyncBrush();
+    if (d->brush.style() == Qt::NoBrush)
+        return;
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->fillRect(ToQRect(R), d->brush);
+}
+
+void TCanvas::FrameRect(const TRect& R) {
+    if (R.IsEmpty())
+        return;
+    QPainter* p = Ready();
+    if (!p)
+        return;
+    SyncBrush();
+    if (d->brush.style() == Qt::NoBrush)
+        return;
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    int w = R.Width(), h = R.Height();
+    p->fillRect(QRect(R.Left, R.Top, w, 1), d->brush);
+    if (h > 1)
+        p->fillRect(QRect(R.Left, R.Bottom - 1, w, 1), d->brush);
+    if (h > 2) {
+        p->fillRect(QRect(R.Left, R.Top + 1, 1, h - 2), d->brush);
+        if (w > 1)
+            p->fillRect(QRect(R.Right - 1, R.Top + 1, 1, h - 2), d->brush);
+    }
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+    QPainter* p = Ready();
+    if (!p || !PrepareShape(*p))
+        return;
+    TRect r = Normalized(X1, Y1, X2, Y2);
+    int pw = d->penWidth;
+    if (pw == 0) {
+        --r.Right;
+        --r.Bottom;
+    }
+    int w = r.Width(), h = r.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    // Fill and outline never overlap, so that mix modes apply once per pixel.
+    if (d->brush.style() != Qt::NoBrush && w > 2 * pw && h > 2 * pw)
+        p->fillRect(QRect(r.Left + pw, r.Top + pw, w - 2 * pw, h - 2 * pw), d->brush);
+    if (pw == 1) {
+        p->setBrush(Qt::NoBrush);
+        if (w == 1)
+            p->drawLine(QPoint(r.Left, r.Top), QPoint(r.Left, r.Bottom));
+        else if (h == 1)
+            p->drawLine(QPoint(r.Left, r.Top), QPoint(r.Right, r.Top));
+        else
+            p->drawRect(QRect(r.Left, r.Top, w - 1, h - 1));
+    } else if (pw > 1) {
+        QBrush band(d->pen.color());
+        if (2 * pw >= w || 2 * pw >= h) {
+            p->fillRect(ToQRect(r), band);
+            return;
+        }
+        p->fillRect(QRect(r.Left, r.Top, w, pw), band);
+        p->fillRect(QRect(r.Left, r.Bottom - pw, w, pw), band);
+        p->fillRect(QRect(r.Left, r.Top + pw, pw, h - 2 * pw), band);
+        p->fillRect(QRect(r.Right - pw, r.Top + pw, pw, h - 2 * pw), band);
+    }
+}
+
+namespace {
+enum CurveKind { ckEllipse, ckRoundRect, ckArc, ckPie };
+
+// The angle (degrees, counter-clockwise from 3 o'clock) of the radial towards (x, y), in the ellipse's
+// own parameter, as Qt's arcs take it.
+double RadialAngle(double cx, double cy, double rx, double ry, int x, int y) {
+    return std::atan2(-(y - cy) / std::max(ry, 0.5), (x - cx) / std::max(rx, 0.5)) * 180.0 / std::numbers::pi;
+}
+} // namespace
+
+// A1/A2: start and span in Qt's sixteenths of a degree (arcs, pies); RX/RY: corner sizes (round rects).
+void TCanvas::DrawCurve(int X1, int Y1, int X2, int Y2, int Kind, double A1, double A2, int RX, int RY) {
+    QPainter* p = Ready();
+    if (!p || !PrepareShape(*p))
+        return;
+    if (Kind == ckArc)
+        p->setBrush(Qt::NoBrush);
+    TRect r = Normalized(X1, Y1, X2, Y2);
+    int pw = d->penWidth;
+    int w = r.Width(), h = r.Height();
+    if (w <= 1 || h <= 1 || (Kind == ckArc && pw == 0))
+        return;
+    // A one-pixel outline of QRect(x, y, w - 1, h - 1) covers x .. x + w - 1; without a pen the fill is a
+    // pixel smaller, as the window system's. Wide pens are inset by half their width and clipped to the box.
+    QRectF shape(r.Left, r.Top, w - 1, h - 1);
+    bool clip = pw > 1;
+    if (clip) {
+        double inset = (pw - 1) / 2.0;
+        shape = QRectF(r.Left + inset, r.Top + inset, std::max(0.0, w - pw + 1.0), std::max(0.0, h - pw + 1.0));
+        p->save();
+        p->setClipRect(ToQRect(r), Qt::IntersectClip);
+    }
+    int a1 = static_cast<int>(std::lround(A1)), a2 = static_cast<int>(std::lround(A2));
+    switch (Kind) {
+    case ckEllipse: p->drawEllipse(shape); break;
+    case ckRoundRect: p->drawRoundedRect(shape, RX / 2.0, RY / 2.0); break;
+    case ckArc: p->drawArc(shape, a1, a2); break;
+    case ckPie: p->drawPie(shape, a1, a2); break;
+    }
+    if (clip)
+        p->restore();
+}
+
+void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
+    DrawCurve(X1, Y1, X2, Y2, ckRoundRect, 0, 0, std::abs(X3), std::abs(Y3));
+}
+
+void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) { DrawCurve(X1, Y1, X2, Y2, ckEllipse, 0, 0, 0, 0); }
+
+namespace {
+// Start and span (Qt sixteenths of a degree) of the counter-clockwise arc from radial 3 to radial 4.
+std::pair<double, double> ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+    TRect r = Normalized(X1, Y1, X2, Y2);
+    double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
+    double rx = r.Width() / 2.0, ry = r.Height() / 2.0;
+    double a = RadialAngle(cx, cy, rx, ry, X3, Y3);
+    double b = RadialAngle(cx, cy, rx, ry, X4, Y4);
+    double span = b - a;
+    while (span <= 0)
+        span += 360; // equal radials: the whole ellipse
+    return {a * 16, span * 16};
+}
+} // namespace
+
+void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+    auto [a, span] = ArcAngles(X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+    DrawCurve(X1, Y1, X2, Y2, ckArc, a, span, 0, 0);
+}
+
+void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+    auto [a, span] = ArcAngles(X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+    DrawCurve(X1, Y1, X2, Y2, ckPie, a, span, 0, 0);
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& Points) {
+    if (Points.size() < 2)
+        return;
+    QPainter* p = Ready();
+    if (!p || !PrepareShape(*p))
+        return;
+    std::vector<QPoint> pts;
+    pts.reserve(Points.size());
+    for (const TPoint& pt : Points)
+        pts.emplace_back(pt.X, pt.Y);
+    p->drawPolygon(pts.data(), static_cast<int>(pts.size()), Qt::OddEvenFill);
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& Points) {
+    if (Points.size() < 2)
+        return;
+    QPainter* p = Ready();
+    if (!p || !PrepareShape(*p) || d->penWidth == 0)
+        return;
+    if (d->penWidth == 1) {
+        // Segment by segment: each leaves out its end point, which the next one starts with.
+        std::vector<QLine> lines;
+        lines.reserve(Points.size() - 1);
+        for (std::size_t i = 1; i < Points.size(); ++i)
+            lines.emplace_back(Points[i - 1].X, Points[i - 1].Y, Points[i].X, Points[i].Y);
+        p->drawLines(lines.data(), static_cast<int>(lines.size()));
+    } else {
+        std::vector<QPoint> pts;
+        pts.reserve(Points.size());
+        for (const TPoint& pt : Points)
+            pts.emplace_back(pt.X, pt.Y);
+        p->drawPolyline(pts.data(), static_cast<int>(pts.size()));
+    }
+}
+
+void TCanvas::MoveTo(int X, int Y) { FPenPos = TPoint(X, Y); }
+
+void TCanvas::LineTo(int X, int Y) {
+    QPainter* p = Ready();
+    TPoint from = FPenPos;
+    FPenPos = TPoint(X, Y);
+    if (!p || !PrepareShape(*p) || d->penWidth == 0)
+        return;
+    p->drawLine(QPoint(from.X, from.Y), QPoint(X, Y));
+}
+
+void TCanvas::DrawFocusRect(const TRect& R) {
+    if (R.IsEmpty())
+        return;
+    QPainter* p = Ready();
+    if (!p)
+        return;
+    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QBrush& dots = FocusBrush();
+    int w = R.Width(), h = R.Height();
+    p->fillRect(QRect(R.Left, R.Top, w, 1), dots);
+    if (h > 1)
+        p->fillRect(QRect(R.Left, R.Bottom - 1, w, 1), dots);
+    if (h > 2) {
+        p->fillRect(QRect(R.Left, R.Top + 1, 1, h - 2), dots);
+        if (w > 1)
+            p->fillRect(QRect(R.Right - 1, R.Top + 1, 1, h - 2), dots);
+    }
+}
+
+void TCanvas::FloodFill(int X, int Y, TColor Color, bool Surface) {
+    QPainter* p = Ready();
+    if (!p || !d->image)
+        return;
+    SyncBrush();
+    if (d->brush.style() == Qt::NoBrush)
+        return;
+    const QImage& img = *d->image;
+    int w = img.width(), h = img.height();
+    int sx = X + d->origin.X, sy = Y + d->origin.Y;
+    if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+        return;
+    QRgb key = ToQRgb(Color) & 0xFFFFFF;
+    auto fillable = [&](int x, int y) { return ((img.pixel(x, y) & 0xFFFFFF) == key) == Surface; };
+    if (!fillable(sx, sy))
+        return;
+    // Scan-line fill on the device pixels; the spans are painted afterwards with the brush.
+    std::vector<unsigned char> seen(static_cast<std::size_t>(w) * h, 0);
+    auto open = [&](int x, int y) { return !seen[static_cast<std::size_t>(y) * w + x] && fillable(x, y); };
+    std::vector<QPoint> stack{QPoint(sx, sy)};
+    std::vector<QRect> spans;
+    while (!stack.empty()) {
+        QPoint s = stack.back();
+        stack.pop_back();
+        if (!open(s.x(), s.y()))
+            continue;
+        int y = s.y(), l = s.x(), r = s.x();
+        while (l > 0 && open(l - 1, y))
+            --l;
+        while (r + 1 < w && open(r + 1, y))
+            ++r;
+        std::fill(seen.begin() + static_cast<std::ptrdiff_t>(y) * w + l,
+                  seen.begin() + static_cast<std::ptrdiff_t>(y) * w + r + 1, 1);
+        spans.emplace_back(l, y, r - l + 1, 1);
+        for (int ny : {y - 1, y + 1}) {
+            if (ny < 0 || ny >= h)
+                continue;
+            bool run = false;
+            for (int x = l; x <= r; ++x) {
+                bool o = open(x, ny);
+                if (o && !run)
+                    stack.emplace_back(x, ny);
+                run = o;
+            }
+        }
+    }
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (const QRect& s : spans)
+        p->fillRect(s.translated(-d->origin.X, -d->origin.Y), d->brush);
+}
+
+// --- text ------------------------------------------------------------------------------------------
+
+int TCanvas::TextWidth(const String& Text) { return Metrics().horizontalAdvance(Text); }
+
+int TCanvas::TextHeight(const String&) {
+    Metrics();
+    return d->lineHeight;
+}
+
+TPoint TCanvas::TextExtent(const String& Text) { return TPoint(TextWidth(Text), TextHeight(Text)); }
+
+int TCanvas::TextAscent() { return Metrics().ascent(); }
+
+int TCanvas::TextDescent() { return Metrics().descent(); }
+
+namespace {
+
+// Tab stops every eight average characters, as the window system expands them.
+template <typename F> int WalkLine(const QFontMetrics& fm, const QString& s, bool expandTabs, F&& segment) {
+    if (!expandTabs || !s.contains(QLatin1Char('\t'))) {
+        segment(0, s);
+        return fm.horizontalAdvance(s);
+    }
+    int tab = std::max(1, 8 * fm.averageCharWidth());
+    int x = 0, start = 0;
+    for (int i = 0; i <= s.size(); ++i) {
+        if (i < s.size() && s[i] != QLatin1Char('\t'))
+            continue;
+        QString part = s.mid(start, i - start);
+        if (!part.isEmpty())
+            segment(x, part);
+        x += fm.horizontalAdvance(part);
+        if (i < s.size())
+            x = (x / tab + 1) * tab;
+        start = i + 1;
+    }
+    return x;
+}
+
+int LineWidth(const QFontMetrics& fm, const QString& s, bool expandTabs) {
+    return WalkLine(fm, s, expandTabs, [](int, const QString&) {});
+}
+
+// "&&" is "&"; "&x" shows x underlined (the first such one is returned in Marked); a trailing "&" shows
+// nothing.
+QString StripPrefixes(const QString& s, int& Marked) {
+    QString out;
+    out.reserve(s.size());
+    Marked = -1;
+    for (int i = 0; i < s.size(); ++i) {
+        QChar c = s[i];
+        if (c == QLatin1Char('&')) {
+            if (++i >= s.size())
+                break;
+            c = s[i];
+            if (c != QLatin1Char('&') && Marked < 0)
+                Marked = static_cast<int>(out.size());
+        }
+        out += c;
+    }
+    return out;
+}
+
+struct TextLine {
+    QString text;
+    int marked = -1;
+    int width = 0;
+};
+
+bool IsBreakSpace(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// Cuts Line to fit Width with "..." at its end, or (path) before its last path element.
+void Ellipsize(const QFontMetrics& fm, TextLine& line, int Width, bool path, bool expandTabs) {
+    static const QString dots = QStringLiteral("...");
+    const QString& s = line.text;
+    int cut = static_cast<int>(std::max(s.lastIndexOf(QLatin1Char('\\')), s.lastIndexOf(QLatin1Char('/'))));
+    if (path && cut > 0) {
+        QString tail = s.mid(cut);
+        int lo = 0, hi = cut; // the longest head s.left(n) with head + "..." + tail fitting
+        if (LineWidth(fm, dots + tail, expandTabs) <= Width) {
+            while (lo < hi) {
+                int mid = (lo + hi + 1) / 2;
+                if (LineWidth(fm, s.left(mid) + dots + tail, expandTabs) <= Width)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            int marked = line.marked;
+            if (marked >= cut)
+                marked = marked - cut + lo + 3;
+            else if (marked >= lo)
+                marked = -1;
+            line.text = s.left(lo) + dots + tail;
+            line.marked = marked;
+            line.width = LineWidth(fm, line.text, expandTabs);
+            return;
+        }
+        line.text = dots + tail;
+        line.marked = line.marked >= cut ? line.marked - cut + 3 : -1;
+    }
+    const QString& t = line.text;
+    int lo = 0, hi = static_cast<int>(t.size());
+    while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        if (LineWidth(fm, t.left(mid) + dots, expandTabs) <= Width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    if (line.marked >= lo)
+        line.marked = -1;
+    line.text = t.left(lo) + dots;
+    line.width = LineWidth(fm, line.text, expandTabs);
+}
+
+} // namespace
+
+void TCanvas::DrawTextLine(QPainter& P, int X, int Y, const String& Text, int Width, int Marked, bool Expand) {
+    const QFontMetrics& fm = Metrics();
+    // The original paints an opaque background behind text while the brush is solid.
+    if (FBrush->Style() == bsSolid && Width > 0) {
+        SyncBrush();
+        P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        P.fillRect(QRect(X, Y, Width, d->lineHeight), d->solidBrush);
+    }
+    UseFont(P);
+    int baseline = Y + d->ascent;
+    WalkLine(fm, Text, Expand, [&](int x, const QString& part) { P.drawText(QPoint(X + x, baseline), part); });
+    if (Marked >= 0 && Marked < Text.size()) {
+        int x = LineWidth(fm, Text.left(Marked), Expand);
+        int w = fm.horizontalAdvance(Text[Marked]);
+        int thick = std::max(1, fm.lineWidth());
+        int y = std::min(baseline + 1, Y + d->lineHeight - thick);
+        P.fillRect(QRect(X + x, y, w, thick), d->textPen.color());
+    }
+}
+
+void TCanvas::TextOut(int X, int Y, const String& Text) {
+    QPainter* p = Ready();
+    int w = TextWidth(Text);
+    if (p)
+        DrawTextLine(*p, X, Y, Text, w, -1, false);
+    MoveTo(X + w, Y);
+}
+
+void TCanvas::TextRect(const TRect& R, int X, int Y, const String& Text) {
+    QPainter* p = Ready();
+    if (!p || R.IsEmpty())
+        return;
+    int w = TextWidth(Text);
+    p->save();
+    p->setClipRect(ToQRect(R), Qt::IntersectClip);
+    if (FBrush->Style() != bsClear) {
+        SyncBrush();
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p->fillRect(ToQRect(R), d->solidBrush);
+    }
+    DrawTextLine(*p, X, Y, Text, w, -1, false);
+    p->restore();
+}
+
+int TCanvas::DrawText(const String& Text, TRect& R, unsigned Flags) {
+    const QFontMetrics& fm = Metrics();
+    const bool calc = Flags & DT_CALCRECT;
+    const bool single = Flags & DT_SINGLELINE;
+    const bool expand = Flags & DT_EXPANDTABS;
+    int lineHeight = d->lineHeight + ((Flags & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
+
+    if (Text.isEmpty()) {
+        if (calc) {
+            R.Right = R.Left;
+            R.Bottom = R.Top + (single ? lineHeight : 0);
+        }
+        return lineHeight;
+    }
+
+    int marked = -1;
+    QString text = (Flags & DT_NOPREFIX) ? Text : StripPrefixes(Text, marked);
+    if (Flags & DT_HIDEPREFIX)
+        marked = -1;
+
+    // Lines: the whole text on one, or split at line breaks and, with DT_WORDBREAK, wrapped at spaces.
+    std::vector<TextLine> lines;
+    auto addLine = [&](int start, int len) {
+        TextLine l;
+        l.text = text.mid(start, len);
+        l.marked = marked >= start && marked < start + len ? marked - start : -1;
+        l.width = LineWidth(fm, l.text, expand);
+        lines.push_back(std::move(l));
+    };
+    const int limit = R.Width();
+    if (single) {
+        addLine(0, static_cast<int>(text.size()));
+    } else {
+        int n = static_cast<int>(text.size());
+        int para = 0;
+        while (para < n) {
+            int end = para;
+            while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+                ++end;
+            if (!(Flags & DT_WORDBREAK) || end == para) {
+                addLine(para, end - para);
+            } else {
+                int pos = para;
+                while (pos < end) {
+                    int lineEnd = -1, i = pos;
+                    while (i < end) {
+                        int j = i;
+                        while (j < end && IsBreakSpace(text[j]))
+                            ++j;
+                        int k = j;
+                        while (k < end && !IsBreakSpace(text[k]))
+                            ++k;
+                        if (lineEnd >= 0 && LineWidth(fm, text.mid(pos, k - pos), expand) > limit)
+                            break;
+                        lineEnd = k;
+                        i = k;
+                    }
+                    // A word wider than the whole line stays whole, except in edit-control mode.
+                    if ((Flags & DT_EDITCONTROL) && LineWidth(fm, text.mid(pos, lineEnd - pos), expand) > limit) {
+                        int fit = 1;
+                        while (pos + fit < lineEnd && LineWidth(fm, text.mid(pos, fit + 1), expand) <= limit)
+                            ++fit;
+                        lineEnd = pos + fit;
+                    }
+                    addLine(pos, lineEnd - pos);
+                    pos = lineEnd;
+                    while (pos < end && IsBreakSpace(text[pos]))
+                        ++pos;
+                }
+            }
+            para = end;
+            if (para < n && text[para] == QLatin1Char('\r'))
+                ++para;
+            if (para < n && text[para] == QLatin1Char('\n'))
+                ++para;
+        }
+    }
+
+    if (Flags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
+        for (TextLine& l : lines)
+            if (l.width > limit)
+                Ellipsize(fm, l, limit, (Flags & DT_PATH_ELLIPSIS) && !(Flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)),
+                          expand);
+
+    int total = static_cast<int>(lines.size()) * lineHeight;
+    if (calc) {
+        int widest = 0;
+        for (const TextLine& l : lines)
+            widest = std::max(widest, l.width);
+        R.Right = R.Left + widest;
+        R.Bottom = R.Top + total;
+        return total;
+    }
+
+    int y = R.Top;
+    if (single && (Flags & DT_VCENTER))
+        y = R.Top + (R.Height() - lineHeight) / 2;
+    else if (single && (Flags & DT_BOTTOM))
+        y = R.Bottom - lineHeight;
+
+    QPainter* p = Ready();
+    if (p) {
+        auto left = [&](const TextLine& l) {
+            if (Flags & DT_CENTER)
+                return R.Left + (R.Width() - l.width) / 2;
+            if (Flags & DT_RIGHT)
+                return R.Right - l.width;
+            return R.Left;
+        };
+        int count = static_cast<int>(lines.size());
+        if ((Flags & DT_EDITCONTROL) && !single) // no partly visible last line
+            count = std::max(1, std::min(count, R.Height() / std::max(1, lineHeight)));
+        bool clip = false;
+        if (!(Flags & DT_NOCLIP))
+            for (int i = 0; i < count && !clip; ++i) {
+                int x = left(lines[i]), ly = y + i * lineHeight;
+                clip = x < R.Left || x + lines[i].width > R.Right || ly < R.Top || ly + lineHeight > R.Bottom;
+            }
+        if (clip) {
+            p->save();
+            p->setClipRect(ToQRect(R), Qt::IntersectClip);
+        }
+        for (int i = 0; i < count; ++i)
+            DrawTextLine(*p, left(lines[i]), y + i * lineHeight, lines[i].text, lines[i].width, lines[i].marked, expand);
+        if (clip)
+            p->restore();
+    }
+    if (single && (Flags & (DT_VCENTER | DT_BOTTOM)))
+        return y + total - R.Top;
+    return total;
+}
+
+// --- pixels, clipping, origin --------------------------------------------------------------------------
+
+TColor TCanvas::Pixels(int X, int Y) {
+    Painter();
+    if (!d->image)
+        return -1;
+    int x = X + d->origin.X, y = Y + d->origin.Y;
+    if (!d->image->valid(x, y))
+        return -1;
+    return FromQRgb(d->image->pixel(x, y));
+}
+
+void TCanvas::SetPixel(int X, int Y, TColor Color) {
+    QPainter* p = Ready();
+    if (!p)
+        return;
+    int x = X + d->origin.X, y = Y + d->origin.Y;
+    if (d->image && !p->hasClipping()) {
+        if (d->image->valid(x, y))
+            d->image->setPixel(x, y, ToQRgb(Color));
+        return;
+    }
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->fillRect(QRect(X, Y, 1, 1), ToQColor(Color));
+}
+
+TRect TCanvas::ClipRect() {
+    QPainter* p = Painter();
+    if (!p)
+        return TRect();
+    QRect r = QRect(0, 0, d->device->width(), d->device->height()).translated(-d->origin.X, -d->origin.Y);
+    // A window's paint run is limited to what needs painting, as the original's paint message is.
+    QRegion sys = p->paintEngine() ? p->paintEngine()->systemClip() : QRegion();
+    if (!sys.isEmpty())
+        r &= p->deviceTransform().inverted().map(sys).boundingRect();
+    if (p->hasClipping())
+        r &= p->clipBoundingRect().toAlignedRect();
+    return r.isEmpty() ? TRect() : FromQRect(r);
+}
+
+void TCanvas::SetClipRect(const TRect& R) {
+    if (QPainter* p = Painter())
+        p->setClipRect(ToQRect(R), Qt::ReplaceClip);
+}
+
+void TCanvas::ExcludeClipRect(const TRect& R) {
+    QPainter* p = Painter();
+    if (!p || R.IsEmpty())
+        return;
+    QRegion current = p->hasClipping()
+                          ? p->clipRegion()
+                          : QRegion(QRect(0, 0, d->device->width(), d->device->height()).translated(-d->origin.X, -d->origin.Y));
+    p->setClipRegion(current.subtracted(QRegion(ToQRect(R))), Qt::ReplaceClip);
+}
+
+void TCanvas::ResetClip() {
+    if (d->active)
+        d->painter.setClipping(false);
+}
+
+void TCanvas::SetOrigin(TPoint Origin) {
+    QPainter* p = Painter();
+    if (!p)
+        return;
+    d->origin = Origin;
+    p->setTransform(QTransform::fromTranslate(Origin.X, Origin.Y));
+    // Pattern brushes stay aligned to the device, as the window system aligns them.
+    p->setBrushOrigin(-Origin.X, -Origin.Y);
+}
+
+TPoint TCanvas::Origin() const { return d->origin; }
+
+// --- copying ---------------------------------------------------------------------------------------------
+
+void TCanvas::Blit(QPainter& P, const QRect& Dest, const QImage& Image, const QRect& Source) {
+    switch (FCopyMode) {
+    case cmBlackness:
+    case cmWhiteness:
+        P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        P.fillRect(Dest, FCopyMode == cmBlackness ? Qt::black : Qt::white);
+        return;
+    case cmDstInvert:
+        P.setCompositionMode(QPainter::RasterOp_NotDestination);
+        P.fillRect(Dest, Qt::black);
+        return;
+    case cmPatCopy:
+        SyncBrush();
+        P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        P.fillRect(Dest, d->brush);
+        return;
+    case cmMergeCopy: {
+        // Source and brush: the brush masks a copy of the source, which is then copied.
+        SyncBrush();
+        QImage masked = Image.copy(Source).convertToFormat(QImage::Format_RGB32);
+        QPainter mp(&masked);
+        mp.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        mp.fillRect(masked.rect(), d->brush.style() == Qt::NoBrush ? d->solidBrush : d->brush);
+        mp.end();
+        P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        P.drawImage(QRectF(Dest), masked, QRectF(masked.rect()));
+        return;
+    }
+    case cmSrcPaint: P.setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
+    case cmSrcAnd: P.setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
+    case cmSrcInvert: P.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case cmNotSrcCopy: P.setCompositionMode(QPainter::RasterOp_NotSource); break;
+    default: P.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    }
+    P.drawImage(QRectF(Dest), Image, QRectF(Source));
+}
+
+void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) {
+    if (!Canvas || Dest.IsEmpty() || Source.IsEmpty())
+        return;
+    QPainter* p = Ready();
+    if (!p)
+        return;
+    Canvas->Painter();
+    const QImage* src = Canvas->d->image;
+    if (!src)
+        return;
+    QRect from = ToQRect(Source).translated(Canvas->d->origin.X, Canvas->d->origin.Y);
+    if (src == d->image) {
+        // Overlapping copies within one image read a snapshot.
+        QImage part = src->copy(from);
+        Blit(*p, ToQRect(Dest), part, part.rect());
+    } else {
+        Blit(*p, ToQRect(Dest), *src, from);
+    }
+}
+
+void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
+    if (Graphic)
+        Graphic->Draw(this, Bounds(X, Y, Graphic->Width(), Graphic->Height()));
+}
+
+void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
+    if (Graphic)
+        Graphic->Draw(this, R);
+}
+
+void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color) {
+    if (!Bitmap || Dest.IsEmpty() || Source.IsEmpty())
+        return;
+    Bitmap->FinishPainting();
+    if (Bitmap->Empty())
+        return;
+    QPainter* p = Ready();
+    if (!p)
+        return;
+    // The brush goes under the whole rectangle and shows where the key colour was.
+    FillRect(Dest);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->drawImage(QRectF(ToQRect(Dest)), Bitmap->MaskedImage(Color), QRectF(ToQRect(Source)));
+}
+
+// --- bitmaps ---------------------------------------------------------------------------------------------
+
+namespace {
+
+class TBitmapCanvas : public TCanvas {
+public:
+    explicit TBitmapCanvas(QImage* Image) : FImage(Image) {}
+
+protected:
+    void CreateHandle() override {
+        if (!FImage->isNull())
+            BeginPaint(FImage);
+    }
+    bool RequiresHandle() const override { return false; }
+
+private:
+    QImage* FImage;
+};
+
+// New bitmaps are white, as the original's are; pictures with an alpha channel keep it.
+QImage Normalize(QImage img) {
+    if (img.isNull())
+        return img;
+    return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
+} // namespace
+
+struct TBitmap::Impl {
+    QImage image;
+    std::unique_ptr<TBitmapCanvas> canvas; // after image: ends its painter before the image goes
+    mutable QImage masked;
+    mutable qint64 maskedKey = 0;
+    mutable QRgb maskedColor = 0;
+};
+
+TBitmap::TBitmap() : d(std::make_unique<Impl>()) {}
+
+TBitmap::TBitmap(int AWidth, int AHeight) : TBitmap() { SetSize(AWidth, AHeight); }
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::FinishPainting() const {
+    if (d->canvas)
+        d->canvas->EndPaint();
+}
+
+void TBitmap::Changed() {
+    if (OnChange)
+        OnChange(this);
+}
+
+void TBitmap::Assign(TPersistent* Source) {
+    if (Source == this)
+        return;
+    if (!Source) {
+        FinishPainting();
+        d->image = QImage();
+        Changed();
+        return;
+    }
+    auto* src = dynamic_cast<TBitmap*>(Source);
+    if (!src) {
+        TGraphic::Assign(Source);
+        return;
+    }
+    FinishPainting();
+    src->FinishPainting();
+    d->image = src->d->image; // shared until either side paints
+    FTransparent = src->FTransparent;
+    FTransparentMode = src->FTransparentMode;
+    FTransparentColor = src->FTransparentColor;
+    FPixelFormat = src->FPixelFormat;
+    FMonochrome = src->FMonochrome;
+    Changed();
+}
+
+int TBitmap::Width() const { return d->image.width(); }
+
+int TBitmap::Height() const { return d->image.height(); }
+
+void TBitmap::SetWidth(int v) { SetSize(v, Height()); }
+
+void TBitmap::SetHeight(int v) { SetSize(Width(), v); }
+
+void TBitmap::SetSize(int AWidth, int AHeight) {
+    AWidth = std::max(0, AWidth);
+    AHeight = std::max(0, AHeight);
+    if (AWidth == Width() && AHeight == Height())
+        return;
+    FinishPainting();
+    QImage img;
+    if (AWidth > 0 && AHeight > 0) {
+        QImage::Format format = d->image.isNull() ? QImage::Format_RGB32 : d->image.format();
+        img = QImage(AWidth, AHeight, format);
+        img.fill(Qt::white);
+        if (!d->image.isNull()) {
+            QPainter p(&img);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, d->image);
+        }
+    }
+    d->image = img;
+    Changed();
+}
+
+TCanvas* TBitmap::Canvas() {
+    if (!d->canvas)
+        d->canvas = std::make_unique<TBitmapCanvas>(&d->image);
+    return d->canvas.get();
+}
+
+TColor TBitmap::TransparentColor() const {
+    if (FTransparentColor != clDefault)
+        return ColorToRGB(FTransparentColor);
+    if (d->image.isNull())
+        return clNone;
+    if (FMonochrome)
+        return clWhite;
+    return FromQRgb(d->image.pixel(0, d->image.height() - 1));
+}
+
+void TBitmap::SetTransparentColor(TColor v) {
+    if (v == FTransparentColor)
+        return;
+    FTransparentMode = v == clDefault ? tmAuto : tmFixed;
+    FTransparentColor = v;
+    Changed();
+}
+
+void TBitmap::SetTransparentMode(TTransparentMode v) {
+    if (v == FTransparentMode)
+        return;
+    SetTransparentColor(v == tmAuto ? clDefault : TransparentColor());
+}
+
+const QImage& TBitmap::MaskedImage(TColor Key) const {
+    QRgb key = ToQRgb(Key) & 0xFFFFFF;
+    if (!d->masked.isNull() && d->maskedKey == d->image.cacheKey() && d->maskedColor == key)
+        return d->masked;
+    QImage m = d->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < m.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m.scanLine(y));
+        for (int x = 0; x < m.width(); ++x)
+            if (qAlpha(line[x]) == 255 && (line[x] & 0xFFFFFF) == key)
+                line[x] = 0;
+    }
+    d->masked = m;
+    d->maskedKey = d->image.cacheKey();
+    d->maskedColor = key;
+    return d->masked;
+}
+
+void TBitmap::LoadFromFile(const String& FileName) {
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QString("Cannot open file \"%1\". %2").arg(QFileInfo(FileName).absoluteFilePath(), file.errorString()));
+    QByteArray bytes = file.readAll();
+    LoadFromBytes(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+}
+
+void TBitmap::SaveToFile(const String& FileName) {
+    FinishPainting();
+    QFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFCreateError(QString("Cannot create file \"%1\". %2").arg(QFileInfo(FileName).absoluteFilePath(), file.errorString()));
+    if (d->image.isNull())
+        return;
+    const char* format = FileName.endsWith(".png", Qt::CaseInsensitive) ? "PNG" : "BMP";
+    if (!d->image.save(&file, format))
+        throw EWriteError(QString("Cannot write file \"%1\"").arg(FileName));
+}
+
+void TBitmap::LoadFromBytes(const unsigned char* Data, std::size_t Size) {
+    QImage img;
+    if (Size > 0 && !img.loadFromData(Data, static_cast<int>(Size)))
+        throw EInvalidGraphic("Bitmap image is not valid");
+    FinishPainting();
+    d->image = Normalize(img);
+    Changed();
+}
+
+void TBitmap::LoadFromResourceName(const String& Name) {
+    const brx::ResourceEntry* res = brx::FindResource(("pictures/" + Name + ".png").toStdString());
+    if (!res)
+        throw EResNotFound(QString("Resource %1 not found").arg(Name));
+    LoadFromBytes(res->data, res->size);
+}
+
+void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
+    if (!ACanvas || R.IsEmpty())
+        return;
+    FinishPainting();
+    if (d->image.isNull())
+        return;
+    QPainter* p = ACanvas->Ready();
+    if (!p)
+        return;
+    if (FTransparent) {
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p->drawImage(QRectF(ToQRect(R)), MaskedImage(TransparentColor()), QRectF(d->image.rect()));
+    } else if (ACanvas->d->image == &d->image) {
+        QImage snapshot = d->image.copy();
+        ACanvas->Blit(*p, ToQRect(R), snapshot, snapshot.rect());
+    } else {
+        ACanvas->Blit(*p, ToQRect(R), d->image, d->image.rect());
+    }
+}
+
+QImage& TBitmap::Image() {
+    FinishPainting();
+    return d->image;
+}
+
+const QImage& TBitmap::Image() const {
+    FinishPainting();
+    return d->image;
+}

@@ -7,17 +7,19 @@
 
 namespace brx {
 
-// The parsed file. Lines that are not keys (comments, blank lines inside a section, text without "=")
-// are kept as they stand so that a rewrite changes only what was written.
+// The parsed file. Every line read is written back as it stood unless it was changed (comments, blank
+// lines, text without "=" included), so a rewrite changes only what was written.
 class TIniDocument {
 public:
     struct TLine {
         bool IsKey = false;
         String Key;   // trimmed
-        String Value; // trimmed for keys; the whole line otherwise
+        String Value; // as written; readers trim it
+        String Raw;   // the line as read; empty for a line written since
     };
     struct TSection {
         String Name;
+        String Raw; // the header line as read
         std::vector<TLine> Lines;
     };
 
@@ -35,19 +37,18 @@ public:
                 const String name = Trim(t.mid(1, t.size() - 2));
                 current = Find(name);
                 if (!current) {
-                    Sections.push_back(TSection{name, {}});
+                    Sections.push_back(TSection{name, raw, {}});
                     current = &Sections.back();
                 }
                 continue;
             }
             TLine line;
+            line.Raw = raw;
             const qsizetype eq = t.indexOf('=');
             if (!t.startsWith(';') && eq >= 0) {
                 line.IsKey = true;
                 line.Key = Trim(t.left(eq));
                 line.Value = Trim(t.mid(eq + 1));
-            } else {
-                line.Value = raw;
             }
             if (current)
                 current->Lines.push_back(line);
@@ -58,7 +59,7 @@ public:
         while (!Preamble.empty() && Trim(Preamble.back()).isEmpty())
             Preamble.pop_back();
         for (TSection& s : Sections)
-            while (!s.Lines.empty() && !s.Lines.back().IsKey && Trim(s.Lines.back().Value).isEmpty())
+            while (!s.Lines.empty() && !s.Lines.back().IsKey && Trim(s.Lines.back().Raw).isEmpty())
                 s.Lines.pop_back();
     }
 
@@ -69,9 +70,9 @@ public:
         if (!Preamble.empty())
             r += '\n';
         for (const TSection& s : Sections) {
-            r += '[' + s.Name + "]\n";
+            r += (s.Raw.isEmpty() ? '[' + s.Name + ']' : s.Raw) + '\n';
             for (const TLine& line : s.Lines)
-                r += (line.IsKey ? line.Key + '=' + line.Value : line.Value) + '\n';
+                r += (line.Raw.isEmpty() ? line.Key + '=' + line.Value : line.Raw) + '\n';
             r += '\n';
         }
         return r;
@@ -102,14 +103,15 @@ public:
     void Write(const String& Section, const String& Ident, const String& Value) {
         TSection* s = Find(Section);
         if (!s) {
-            Sections.push_back(TSection{Trim(Section), {}});
+            Sections.push_back(TSection{Trim(Section), String(), {}});
             s = &Sections.back();
         }
         if (TLine* line = FindKey(s, Ident)) {
             line->Value = Value;
+            line->Raw.clear();
             return;
         }
-        s->Lines.push_back(TLine{true, Trim(Ident), Value});
+        s->Lines.push_back(TLine{true, Trim(Ident), Value, String()});
     }
 
     bool Erase(const String& Section) {

@@ -1,8 +1,9 @@
 #pragma once
-// INI files: [sections] of key=value lines. Sections and keys match without regard to case, values are
-// read with surrounding blanks removed, and a write keeps the order of the sections and keys already
-// there (and the comment lines). Files are UTF-8 (a byte-order mark is accepted) and are replaced
-// through a temporary file, so a crash mid-write leaves the old file whole.
+// INI files: [sections] of key=value lines. Sections and keys match without regard to case and values are
+// read with surrounding blanks removed. A write changes only the lines written: the other lines (comments
+// included) and the order of sections and keys stay as they were; new keys go to the end of their
+// section, new sections to the end of the file. Files are UTF-8 (a byte-order mark is accepted) and are
+// replaced through a temporary file, so a crash mid-write leaves the old file whole.
 //
 // A missing file reads as empty. A file that exists but cannot be read also reads as empty, but nothing
 // is ever written over it: the write raises EFOpenError instead, so keys it could not read are not lost.

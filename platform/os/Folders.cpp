@@ -21,18 +21,20 @@ String WithoutTrailingSeparator(String s) {
 } // namespace
 
 String ProgramFolder() {
-    if (!ProgramFolderOverride().isEmpty())
-        return ProgramFolderOverride();
-    if (QCoreApplication::instance())
-        return WithoutTrailingSeparator(QCoreApplication::applicationDirPath());
+    if (!ProgramFolderOverride().isEmpty()) return ProgramFolderOverride();
+    if (QCoreApplication::instance()) return WithoutTrailingSeparator(QCoreApplication::applicationDirPath());
     const QFileInfo exe(QStringLiteral("/proc/self/exe"));
     return WithoutTrailingSeparator(QFileInfo(exe.symLinkTarget()).absolutePath());
 }
 
-void SetProgramFolderForTests(const String& Folder) { ProgramFolderOverride() = WithoutTrailingSeparator(Folder); }
+void SetProgramFolderForTests(const String& Folder) {
+    ProgramFolderOverride() = WithoutTrailingSeparator(Folder);
+}
 
 String ApplicationDataFolder() {
     return WithoutTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
-String TempFolder() { return WithoutTrailingSeparator(QDir::tempPath()); }
+String TempFolder() {
+    return WithoutTrailingSeparator(QDir::tempPath());
+}

@@ -67,8 +67,7 @@ public:
         String r;
         for (const String& line : Preamble)
             r += line + '\n';
-        if (!Preamble.empty())
-            r += '\n';
+        if (!Preamble.empty()) r += '\n';
         for (const TSection& s : Sections) {
             r += (s.Raw.isEmpty() ? '[' + s.Name + ']' : s.Raw) + '\n';
             for (const TLine& line : s.Lines)
@@ -81,19 +80,18 @@ public:
     TSection* Find(const String& Section) {
         const String name = Trim(Section);
         for (TSection& s : Sections)
-            if (s.Name.compare(name, Qt::CaseInsensitive) == 0)
-                return &s;
+            if (s.Name.compare(name, Qt::CaseInsensitive) == 0) return &s;
         return nullptr;
     }
-    const TSection* Find(const String& Section) const { return const_cast<TIniDocument*>(this)->Find(Section); }
+    const TSection* Find(const String& Section) const {
+        return const_cast<TIniDocument*>(this)->Find(Section);
+    }
 
     static TLine* FindKey(TSection* Section, const String& Ident) {
-        if (!Section)
-            return nullptr;
+        if (!Section) return nullptr;
         const String key = Trim(Ident);
         for (TLine& line : Section->Lines)
-            if (line.IsKey && line.Key.compare(key, Qt::CaseInsensitive) == 0)
-                return &line;
+            if (line.IsKey && line.Key.compare(key, Qt::CaseInsensitive) == 0) return &line;
         return nullptr;
     }
     const TLine* FindKey(const String& Section, const String& Ident) const {
@@ -116,8 +114,7 @@ public:
 
     bool Erase(const String& Section) {
         const TSection* s = Find(Section);
-        if (!s)
-            return false;
+        if (!s) return false;
         Sections.erase(Sections.begin() + (s - Sections.data()));
         return true;
     }
@@ -125,8 +122,7 @@ public:
     bool DeleteKey(const String& Section, const String& Ident) {
         TSection* s = Find(Section);
         const TLine* line = FindKey(s, Ident);
-        if (!line)
-            return false;
+        if (!line) return false;
         s->Lines.erase(s->Lines.begin() + (line - s->Lines.data()));
         return true;
     }
@@ -136,8 +132,7 @@ public:
         Strings->Clear();
         if (const TSection* s = Find(Section))
             for (const TLine& line : s->Lines)
-                if (line.IsKey)
-                    Strings->Add(line.Key);
+                if (line.IsKey) Strings->Add(line.Key);
         Strings->EndUpdate();
     }
 
@@ -154,8 +149,7 @@ public:
         Strings->Clear();
         if (const TSection* s = Find(Section))
             for (const TLine& line : s->Lines)
-                if (line.IsKey)
-                    Strings->Add(line.Key + '=' + Trim(line.Value));
+                if (line.IsKey) Strings->Add(line.Key + '=' + Trim(line.Value));
         Strings->EndUpdate();
     }
 };
@@ -191,8 +185,7 @@ String Unquoted(const String& Value) {
 
 int TCustomIniFile::ReadInteger(const String& Section, const String& Ident, int Default) const {
     String s = ReadString(Section, Ident, String());
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
-        s = '$' + s.mid(2);
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s = '$' + s.mid(2);
     return StrToIntDef(s, Default);
 }
 
@@ -211,8 +204,7 @@ void TCustomIniFile::WriteBool(const String& Section, const String& Ident, bool 
 double TCustomIniFile::ReadFloat(const String& Section, const String& Ident, double Default) const {
     const String s = ReadString(Section, Ident, String());
     double v = Default;
-    if (!s.isEmpty() && TryStrToFloat(s, v))
-        return v;
+    if (!s.isEmpty() && TryStrToFloat(s, v)) return v;
     return Default;
 }
 
@@ -235,16 +227,14 @@ TIniFile::~TIniFile() = default;
 
 TIniDocument TIniFile::Load() const {
     TIniDocument doc;
-    if (!LoadDocument(FileName(), doc).isEmpty())
-        return TIniDocument();
+    if (!LoadDocument(FileName(), doc).isEmpty()) return TIniDocument();
     return doc;
 }
 
 TIniDocument TIniFile::LoadForWriting() const {
     TIniDocument doc;
     const String error = LoadDocument(FileName(), doc);
-    if (!error.isEmpty())
-        RaiseUnreadable(FileName(), error);
+    if (!error.isEmpty()) RaiseUnreadable(FileName(), error);
     return doc;
 }
 
@@ -260,9 +250,13 @@ void TIniFile::WriteString(const String& Section, const String& Ident, const Str
     brx::WriteTextFile(FileName(), doc.Render());
 }
 
-void TIniFile::ReadSection(const String& Section, TStringList* Strings) const { Load().Keys(Section, Strings); }
+void TIniFile::ReadSection(const String& Section, TStringList* Strings) const {
+    Load().Keys(Section, Strings);
+}
 
-void TIniFile::ReadSections(TStringList* Strings) const { Load().SectionNames(Strings); }
+void TIniFile::ReadSections(TStringList* Strings) const {
+    Load().SectionNames(Strings);
+}
 
 void TIniFile::ReadSectionValues(const String& Section, TStringList* Strings) const {
     Load().KeyValues(Section, Strings);
@@ -270,14 +264,12 @@ void TIniFile::ReadSectionValues(const String& Section, TStringList* Strings) co
 
 void TIniFile::EraseSection(const String& Section) {
     TIniDocument doc = LoadForWriting();
-    if (doc.Erase(Section))
-        brx::WriteTextFile(FileName(), doc.Render());
+    if (doc.Erase(Section)) brx::WriteTextFile(FileName(), doc.Render());
 }
 
 void TIniFile::DeleteKey(const String& Section, const String& Ident) {
     TIniDocument doc = LoadForWriting();
-    if (doc.DeleteKey(Section, Ident))
-        brx::WriteTextFile(FileName(), doc.Render());
+    if (doc.DeleteKey(Section, Ident)) brx::WriteTextFile(FileName(), doc.Render());
 }
 
 void TIniFile::UpdateFile() {}
@@ -287,8 +279,7 @@ void TIniFile::UpdateFile() {}
 TMemIniFile::TMemIniFile(const String& FileName)
     : TCustomIniFile(FileName), FDocument(std::make_unique<TIniDocument>()) {
     FReadError = LoadDocument(FileName, *FDocument);
-    if (!FReadError.isEmpty())
-        *FDocument = TIniDocument();
+    if (!FReadError.isEmpty()) *FDocument = TIniDocument();
 }
 
 TMemIniFile::~TMemIniFile() = default;
@@ -306,18 +297,23 @@ void TMemIniFile::ReadSection(const String& Section, TStringList* Strings) const
     FDocument->Keys(Section, Strings);
 }
 
-void TMemIniFile::ReadSections(TStringList* Strings) const { FDocument->SectionNames(Strings); }
+void TMemIniFile::ReadSections(TStringList* Strings) const {
+    FDocument->SectionNames(Strings);
+}
 
 void TMemIniFile::ReadSectionValues(const String& Section, TStringList* Strings) const {
     FDocument->KeyValues(Section, Strings);
 }
 
-void TMemIniFile::EraseSection(const String& Section) { FDocument->Erase(Section); }
+void TMemIniFile::EraseSection(const String& Section) {
+    FDocument->Erase(Section);
+}
 
-void TMemIniFile::DeleteKey(const String& Section, const String& Ident) { FDocument->DeleteKey(Section, Ident); }
+void TMemIniFile::DeleteKey(const String& Section, const String& Ident) {
+    FDocument->DeleteKey(Section, Ident);
+}
 
 void TMemIniFile::UpdateFile() {
-    if (!FReadError.isEmpty())
-        RaiseUnreadable(FileName(), FReadError);
+    if (!FReadError.isEmpty()) RaiseUnreadable(FileName(), FReadError);
     brx::WriteTextFile(FileName(), FDocument->Render());
 }

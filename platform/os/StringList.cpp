@@ -4,7 +4,9 @@
 
 namespace {
 
-bool IsBlankOrControl(QChar c) { return c.unicode() >= 1 && c.unicode() <= ' '; }
+bool IsBlankOrControl(QChar c) {
+    return c.unicode() >= 1 && c.unicode() <= ' ';
+}
 
 } // namespace
 
@@ -14,26 +16,21 @@ void TStringList::CheckIndex(int Index) const {
 }
 
 void TStringList::Changing() {
-    if (FUpdateCount == 0 && OnChanging)
-        OnChanging(this);
+    if (FUpdateCount == 0 && OnChanging) OnChanging(this);
 }
 
 void TStringList::Changed() {
-    if (FUpdateCount == 0 && OnChange)
-        OnChange(this);
+    if (FUpdateCount == 0 && OnChange) OnChange(this);
 }
 
 void TStringList::BeginUpdate() {
-    if (FUpdateCount == 0)
-        Changing();
+    if (FUpdateCount == 0) Changing();
     ++FUpdateCount;
 }
 
 void TStringList::EndUpdate() {
-    if (FUpdateCount == 0)
-        return;
-    if (--FUpdateCount == 0)
-        Changed();
+    if (FUpdateCount == 0) return;
+    if (--FUpdateCount == 0) Changed();
 }
 
 int TStringList::CompareStrings(const String& S1, const String& S2) const {
@@ -46,8 +43,7 @@ String TStringList::Strings(int Index) const {
 }
 
 void TStringList::SetStrings(int Index, const String& S) {
-    if (FSorted)
-        throw EStringListError("Operation not allowed on sorted list");
+    if (FSorted) throw EStringListError("Operation not allowed on sorted list");
     CheckIndex(Index);
     Changing();
     FList[Index].S = S;
@@ -72,25 +68,26 @@ void TStringList::InsertItem(int Index, const String& S, TObject* Obj) {
     Changed();
 }
 
-int TStringList::Add(const String& S) { return AddObject(S, nullptr); }
+int TStringList::Add(const String& S) {
+    return AddObject(S, nullptr);
+}
 
 int TStringList::AddObject(const String& S, TObject* Obj) {
     int index = Count();
     if (FSorted && Find(S, index)) {
-        if (FDuplicates == dupIgnore)
-            return index;
-        if (FDuplicates == dupError)
-            throw EStringListError("String list does not allow duplicates");
+        if (FDuplicates == dupIgnore) return index;
+        if (FDuplicates == dupError) throw EStringListError("String list does not allow duplicates");
     }
     InsertItem(index, S, Obj);
     return index;
 }
 
-void TStringList::Insert(int Index, const String& S) { InsertObject(Index, S, nullptr); }
+void TStringList::Insert(int Index, const String& S) {
+    InsertObject(Index, S, nullptr);
+}
 
 void TStringList::InsertObject(int Index, const String& S, TObject* Obj) {
-    if (FSorted)
-        throw EStringListError("Operation not allowed on sorted list");
+    if (FSorted) throw EStringListError("Operation not allowed on sorted list");
     if (Index < 0 || Index > Count())
         throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
     InsertItem(Index, S, Obj);
@@ -104,8 +101,7 @@ void TStringList::Delete(int Index) {
 }
 
 void TStringList::Clear() {
-    if (FList.empty())
-        return;
+    if (FList.empty()) return;
     Changing();
     FList.clear();
     Changed();
@@ -123,8 +119,7 @@ bool TStringList::Find(const String& S, int& Index) const {
             h = i - 1;
             if (c == 0) {
                 found = true;
-                if (FDuplicates != dupAccept)
-                    l = i;
+                if (FDuplicates != dupAccept) l = i;
             }
         }
     }
@@ -138,16 +133,14 @@ int TStringList::IndexOf(const String& S) const {
         return Find(S, index) ? index : -1;
     }
     for (int i = 0; i < Count(); ++i)
-        if (CompareStrings(FList[i].S, S) == 0)
-            return i;
+        if (CompareStrings(FList[i].S, S) == 0) return i;
     return -1;
 }
 
 int TStringList::IndexOfName(const String& Name) const {
     for (int i = 0; i < Count(); ++i) {
         const qsizetype p = FList[i].S.indexOf(FNameValueSeparator);
-        if (p >= 0 && CompareStrings(FList[i].S.left(p), Name) == 0)
-            return i;
+        if (p >= 0 && CompareStrings(FList[i].S.left(p), Name) == 0) return i;
     }
     return -1;
 }
@@ -176,8 +169,7 @@ void TStringList::SetValues(const String& Name, const String& Value) {
 }
 
 String TStringList::ValueFromIndex(int Index) const {
-    if (Index < 0)
-        return String();
+    if (Index < 0) return String();
     const String s = Strings(Index);
     const qsizetype p = s.indexOf(FNameValueSeparator);
     return p >= 0 ? s.mid(p + 1) : String();
@@ -203,10 +195,8 @@ void TStringList::SetText(const String& Value) {
             while (i < n && Value[i] != '\n' && Value[i] != '\r')
                 ++i;
             Add(Value.mid(start, i - start));
-            if (i < n && Value[i] == '\r')
-                ++i;
-            if (i < n && Value[i] == '\n')
-                ++i;
+            if (i < n && Value[i] == '\r') ++i;
+            if (i < n && Value[i] == '\n') ++i;
         }
     } catch (...) {
         EndUpdate();
@@ -215,17 +205,24 @@ void TStringList::SetText(const String& Value) {
     EndUpdate();
 }
 
-String TStringList::DelimitedText() const { return JoinDelimited(FDelimiter, FQuoteChar); }
+String TStringList::DelimitedText() const {
+    return JoinDelimited(FDelimiter, FQuoteChar);
+}
 
-void TStringList::SetDelimitedText(const String& Value) { SplitDelimited(Value, FDelimiter, FQuoteChar); }
+void TStringList::SetDelimitedText(const String& Value) {
+    SplitDelimited(Value, FDelimiter, FQuoteChar);
+}
 
-String TStringList::CommaText() const { return JoinDelimited(',', '"'); }
+String TStringList::CommaText() const {
+    return JoinDelimited(',', '"');
+}
 
-void TStringList::SetCommaText(const String& Value) { SplitDelimited(Value, ',', '"'); }
+void TStringList::SetCommaText(const String& Value) {
+    SplitDelimited(Value, ',', '"');
+}
 
 String TStringList::JoinDelimited(QChar Delim, QChar Quote) const {
-    if (Count() == 1 && FList[0].S.isEmpty())
-        return String(2, Quote);
+    if (Count() == 1 && FList[0].S.isEmpty()) return String(2, Quote);
     String r;
     for (int i = 0; i < Count(); ++i) {
         String s = FList[i].S;
@@ -236,10 +233,8 @@ String TStringList::JoinDelimited(QChar Delim, QChar Quote) const {
                 break;
             }
         }
-        if (quote)
-            s = Quote + s.replace(Quote, String(2, Quote)) + Quote;
-        if (i > 0)
-            r += Delim;
+        if (quote) s = Quote + s.replace(Quote, String(2, Quote)) + Quote;
+        if (i > 0) r += Delim;
         r += s;
     }
     return r;
@@ -283,8 +278,7 @@ void TStringList::SplitDelimited(const String& Value, QChar Delim, QChar Quote) 
             Add(s);
             skipBlanks();
             if (i < n && Value[i] == Delim) {
-                if (i + 1 == n)
-                    Add(String()); // a delimiter at the very end stands before an empty item
+                if (i + 1 == n) Add(String()); // a delimiter at the very end stands before an empty item
                 ++i;
                 skipBlanks();
             }
@@ -297,16 +291,13 @@ void TStringList::SplitDelimited(const String& Value, QChar Delim, QChar Quote) 
 }
 
 void TStringList::SetSorted(bool v) {
-    if (FSorted == v)
-        return;
-    if (v)
-        Sort();
+    if (FSorted == v) return;
+    if (v) Sort();
     FSorted = v;
 }
 
 void TStringList::SetCaseSensitive(bool v) {
-    if (FCaseSensitive == v)
-        return;
+    if (FCaseSensitive == v) return;
     FCaseSensitive = v;
     if (FSorted) {
         FSorted = false;
@@ -321,8 +312,7 @@ void TStringList::Sort() {
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& Compare) {
-    if (FSorted || Count() <= 1)
-        return;
+    if (FSorted || Count() <= 1) return;
     Changing();
     QuickSort(0, Count() - 1, Compare);
     Changed();
@@ -342,8 +332,7 @@ void TStringList::QuickSort(int L, int R, const TStringListSortCompare& Compare)
             while (Compare(this, j, p) > 0)
                 --j;
             if (i <= j) {
-                if (i != j)
-                    std::swap(FList[i], FList[j]);
+                if (i != j) std::swap(FList[i], FList[j]);
                 if (p == i)
                     p = j;
                 else if (p == j)
@@ -352,8 +341,7 @@ void TStringList::QuickSort(int L, int R, const TStringListSortCompare& Compare)
                 --j;
             }
         } while (i <= j);
-        if (L < j)
-            QuickSort(L, j, Compare);
+        if (L < j) QuickSort(L, j, Compare);
         L = i;
     } while (i < R);
 }
@@ -371,11 +359,12 @@ void TStringList::LoadFromFile(const String& FileName) {
     SetText(text);
 }
 
-void TStringList::SaveToFile(const String& FileName) const { brx::WriteTextFile(FileName, Text()); }
+void TStringList::SaveToFile(const String& FileName) const {
+    brx::WriteTextFile(FileName, Text());
+}
 
 void TStringList::Assign(const TStringList* Source) {
-    if (Source == this || !Source)
-        return;
+    if (Source == this || !Source) return;
     BeginUpdate();
     FList = Source->FList;
     FNameValueSeparator = Source->FNameValueSeparator;
@@ -389,8 +378,7 @@ void TStringList::Assign(const TStringList* Source) {
 }
 
 void TStringList::AddStrings(const TStringList* Strings) {
-    if (!Strings)
-        return;
+    if (!Strings) return;
     const std::vector<TItem> items = Strings->FList; // Strings may be this list
     BeginUpdate();
     try {

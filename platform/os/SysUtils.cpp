@@ -19,7 +19,8 @@ const char* const kShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 const char* const kLongMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
 const char* const kShortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char* const kLongDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const kLongDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                  "Thursday", "Friday", "Saturday"};
 
 // Qt's date/time pattern letters turned into the original's (M month, m minute, AP marker).
 String FromQtFormat(const String& f) {
@@ -28,8 +29,7 @@ String FromQtFormat(const String& f) {
         QChar c = f[i];
         if (c == '\'') {
             qsizetype j = f.indexOf('\'', i + 1);
-            if (j < 0)
-                j = f.size();
+            if (j < 0) j = f.size();
             r += '"' + f.mid(i + 1, j - i - 1) + '"';
             i = j + 1;
             continue;
@@ -46,10 +46,8 @@ String FromQtFormat(const String& f) {
             run = String(n, 'h');
         else if (c == 'A' || c == 'a') {
             run = "ampm";
-            if (i + n < f.size() && (f[i + n] == 'P' || f[i + n] == 'p'))
-                ++n;
-        }
-        else if (c == 't')
+            if (i + n < f.size() && (f[i + n] == 'P' || f[i + n] == 'p')) ++n;
+        } else if (c == 't')
             run.clear();
         r += run;
         i += n;
@@ -68,7 +66,9 @@ QChar FirstSeparator(const String& f, QChar fallback) {
     return fallback;
 }
 
-bool IsBlank(QChar c) { return c.unicode() <= ' '; }
+bool IsBlank(QChar c) {
+    return c.unicode() <= ' ';
+}
 
 constexpr int kDateDelta = 693594; // days from 0001-01-01 (day 1) to 1899-12-30
 
@@ -79,7 +79,8 @@ std::int64_t DaysFromCivil(int y, int m, int d) {
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
     const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468 + 719163; // 719163: 1970-01-01 from 0001-01-01
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468 +
+           719163; // 719163: 1970-01-01 from 0001-01-01
 }
 
 void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
@@ -121,11 +122,9 @@ TFormatSettings TFormatSettings::Invariant() {
 TFormatSettings TFormatSettings::FromSystem() {
     TFormatSettings s = Invariant();
     const QLocale loc = QLocale::system();
-    if (loc.language() == QLocale::C)
-        return s;
+    if (loc.language() == QLocale::C) return s;
     const String dec = loc.decimalPoint();
-    if (dec.size() == 1)
-        s.DecimalSeparator = dec[0];
+    if (dec.size() == 1) s.DecimalSeparator = dec[0];
     const String sd = loc.dateFormat(QLocale::ShortFormat);
     const String st = loc.timeFormat(QLocale::ShortFormat);
     s.DateSeparator = FirstSeparator(sd, s.DateSeparator);
@@ -152,8 +151,12 @@ TFormatSettings FormatSettings = TFormatSettings::FromSystem();
 
 // --- integers and floats ---------------------------------------------------------------------------------
 
-String IntToStr(int Value) { return String::number(Value); }
-String IntToStr(std::int64_t Value) { return String::number(static_cast<qlonglong>(Value)); }
+String IntToStr(int Value) {
+    return String::number(Value);
+}
+String IntToStr(std::int64_t Value) {
+    return String::number(static_cast<qlonglong>(Value));
+}
 
 bool TryStrToInt(const String& S, int& Value) {
     qsizetype i = 0;
@@ -176,8 +179,7 @@ bool TryStrToInt(const String& S, int& Value) {
         hex = true;
         i += 2;
     }
-    if (i >= n)
-        return false;
+    if (i >= n) return false;
     std::uint64_t acc = 0;
     for (; i < n; ++i) {
         const char16_t c = S[i].unicode();
@@ -191,15 +193,13 @@ bool TryStrToInt(const String& S, int& Value) {
         else
             return false;
         acc = acc * (hex ? 16 : 10) + static_cast<unsigned>(digit);
-        if (acc > 0xFFFFFFFFull)
-            return false;
+        if (acc > 0xFFFFFFFFull) return false;
     }
     if (hex) {
         // Hexadecimal covers the whole 32 bits: $FFFFFFFF is -1.
         std::int64_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(acc));
         Value = static_cast<int>(negative ? -v : v);
-        if (negative && v == std::numeric_limits<std::int32_t>::min())
-            return false;
+        if (negative && v == std::numeric_limits<std::int32_t>::min()) return false;
         return true;
     }
     const std::int64_t v = negative ? -static_cast<std::int64_t>(acc) : static_cast<std::int64_t>(acc);
@@ -211,8 +211,7 @@ bool TryStrToInt(const String& S, int& Value) {
 
 int StrToInt(const String& S) {
     int v = 0;
-    if (!TryStrToInt(S, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(S));
+    if (!TryStrToInt(S, v)) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(S));
     return v;
 }
 
@@ -223,28 +222,25 @@ int StrToIntDef(const String& S, int Default) {
 
 String IntToHex(int Value, int Digits) {
     String r = String::number(static_cast<std::uint32_t>(Value), 16).toUpper();
-    if (r.size() < Digits)
-        r = String(Digits - r.size(), '0') + r;
+    if (r.size() < Digits) r = String(Digits - r.size(), '0') + r;
     return r;
 }
 
-String FloatToStr(double Value) { return FloatToStr(Value, FormatSettings); }
+String FloatToStr(double Value) {
+    return FloatToStr(Value, FormatSettings);
+}
 
 String FloatToStr(double Value, const TFormatSettings& Settings) {
     constexpr int kPrecision = 15;
-    if (std::isnan(Value))
-        return "NAN";
-    if (std::isinf(Value))
-        return Value > 0 ? "INF" : "-INF";
-    if (Value == 0)
-        return "0";
+    if (std::isnan(Value)) return "NAN";
+    if (std::isinf(Value)) return Value > 0 ? "INF" : "-INF";
+    if (Value == 0) return "0";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*e", kPrecision - 1, Value);
     // buf: [-]d.dddddddddddddde[+-]xx
     String text = String::fromLatin1(buf);
     const bool negative = text.startsWith('-');
-    if (negative)
-        text.remove(0, 1);
+    if (negative) text.remove(0, 1);
     const qsizetype e = text.indexOf('e');
     String digits = text.left(e);
     digits.remove('.');
@@ -254,8 +250,7 @@ String FloatToStr(double Value, const TFormatSettings& Settings) {
     String r;
     if (exponent > kPrecision || exponent < -3) {
         r = digits.left(1);
-        if (digits.size() > 1)
-            r += Settings.DecimalSeparator + digits.mid(1);
+        if (digits.size() > 1) r += Settings.DecimalSeparator + digits.mid(1);
         r += 'E' + String::number(exponent - 1);
     } else if (exponent <= 0) {
         r = String("0") + Settings.DecimalSeparator + String(-exponent, '0') + digits;
@@ -267,7 +262,9 @@ String FloatToStr(double Value, const TFormatSettings& Settings) {
     return negative ? '-' + r : r;
 }
 
-bool TryStrToFloat(const String& S, double& Value) { return TryStrToFloat(S, Value, FormatSettings); }
+bool TryStrToFloat(const String& S, double& Value) {
+    return TryStrToFloat(S, Value, FormatSettings);
+}
 
 bool TryStrToFloat(const String& S, double& Value, const TFormatSettings& Settings) {
     qsizetype i = 0, n = S.size();
@@ -276,8 +273,7 @@ bool TryStrToFloat(const String& S, double& Value, const TFormatSettings& Settin
     while (n > i && IsBlank(S[n - 1]))
         --n;
     std::string ascii;
-    if (i < n && (S[i] == '-' || S[i] == '+'))
-        ascii += static_cast<char>(S[i++].unicode());
+    if (i < n && (S[i] == '-' || S[i] == '+')) ascii += static_cast<char>(S[i++].unicode());
     int mantissaDigits = 0;
     while (i < n && S[i].unicode() >= '0' && S[i].unicode() <= '9') {
         ascii += static_cast<char>(S[i++].unicode());
@@ -291,35 +287,31 @@ bool TryStrToFloat(const String& S, double& Value, const TFormatSettings& Settin
             ++mantissaDigits;
         }
     }
-    if (mantissaDigits == 0)
-        return false;
+    if (mantissaDigits == 0) return false;
     if (i < n && (S[i] == 'e' || S[i] == 'E')) {
         ascii += 'e';
         ++i;
-        if (i < n && (S[i] == '-' || S[i] == '+'))
-            ascii += static_cast<char>(S[i++].unicode());
+        if (i < n && (S[i] == '-' || S[i] == '+')) ascii += static_cast<char>(S[i++].unicode());
         int expDigits = 0;
         while (i < n && S[i].unicode() >= '0' && S[i].unicode() <= '9') {
             ascii += static_cast<char>(S[i++].unicode());
             ++expDigits;
         }
-        if (expDigits == 0)
-            return false;
+        if (expDigits == 0) return false;
     }
-    if (i != n)
-        return false;
+    if (i != n) return false;
     const char* first = ascii.data();
-    if (*first == '+')
-        ++first;
+    if (*first == '+') ++first;
     double v = 0;
     const auto res = std::from_chars(first, ascii.data() + ascii.size(), v);
-    if (res.ec != std::errc() || res.ptr != ascii.data() + ascii.size())
-        return false;
+    if (res.ec != std::errc() || res.ptr != ascii.data() + ascii.size()) return false;
     Value = v;
     return true;
 }
 
-double StrToFloat(const String& S) { return StrToFloat(S, FormatSettings); }
+double StrToFloat(const String& S) {
+    return StrToFloat(S, FormatSettings);
+}
 
 double StrToFloat(const String& S, const TFormatSettings& Settings) {
     double v = 0;
@@ -361,70 +353,72 @@ String TrimRight(const String& S) {
 String UpperCase(const String& S) {
     String r = S;
     for (QChar& c : r)
-        if (c.unicode() >= 'a' && c.unicode() <= 'z')
-            c = QChar(c.unicode() - 32);
+        if (c.unicode() >= 'a' && c.unicode() <= 'z') c = QChar(c.unicode() - 32);
     return r;
 }
 
 String LowerCase(const String& S) {
     String r = S;
     for (QChar& c : r)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            c = QChar(c.unicode() + 32);
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
     return r;
 }
 
-String AnsiUpperCase(const String& S) { return S.toUpper(); }
-String AnsiLowerCase(const String& S) { return S.toLower(); }
+String AnsiUpperCase(const String& S) {
+    return S.toUpper();
+}
+String AnsiLowerCase(const String& S) {
+    return S.toLower();
+}
 
 int CompareText(const String& S1, const String& S2) {
     const String a = UpperCase(S1), b = UpperCase(S2);
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return a[i].unicode() - b[i].unicode();
+        if (a[i] != b[i]) return a[i].unicode() - b[i].unicode();
     return static_cast<int>(a.size() - b.size());
 }
 
-bool SameText(const String& S1, const String& S2) { return S1.size() == S2.size() && CompareText(S1, S2) == 0; }
+bool SameText(const String& S1, const String& S2) {
+    return S1.size() == S2.size() && CompareText(S1, S2) == 0;
+}
 
-bool AnsiSameText(const String& S1, const String& S2) { return S1.compare(S2, Qt::CaseInsensitive) == 0; }
+bool AnsiSameText(const String& S1, const String& S2) {
+    return S1.compare(S2, Qt::CaseInsensitive) == 0;
+}
 
-int AnsiCompareText(const String& S1, const String& S2) { return S1.compare(S2, Qt::CaseInsensitive); }
+int AnsiCompareText(const String& S1, const String& S2) {
+    return S1.compare(S2, Qt::CaseInsensitive);
+}
 
 int AnsiCompareStr(const String& S1, const String& S2) {
     const int r = S1.compare(S2, Qt::CaseInsensitive);
-    if (r != 0)
-        return r;
+    if (r != 0) return r;
     // Same letters: lower case first, as the original's alphabetical order has it.
     return -S1.compare(S2, Qt::CaseSensitive);
 }
 
 int Pos(const String& SubStr, const String& S) {
-    if (SubStr.isEmpty())
-        return 0;
+    if (SubStr.isEmpty()) return 0;
     return static_cast<int>(S.indexOf(SubStr)) + 1;
 }
 
 String Copy(const String& S, int Index, int Count) {
-    if (Index < 1)
-        Index = 1;
-    if (Count <= 0 || Index > S.size())
-        return String();
+    if (Index < 1) Index = 1;
+    if (Count <= 0 || Index > S.size()) return String();
     return S.mid(Index - 1, Count);
 }
 
-String StringReplace(const String& S, const String& OldPattern, const String& NewPattern, TReplaceFlags Flags) {
-    if (OldPattern.isEmpty())
-        return S;
+String StringReplace(const String& S, const String& OldPattern, const String& NewPattern,
+                     TReplaceFlags Flags) {
+    if (OldPattern.isEmpty()) return S;
     const Qt::CaseSensitivity cs = Flags.Contains(rfIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     if (Flags.Contains(rfReplaceAll)) {
         String r = S;
         return r.replace(OldPattern, NewPattern, cs);
     }
     const qsizetype p = S.indexOf(OldPattern, 0, cs);
-    if (p < 0)
-        return S;
+    if (p < 0) return S;
     return S.left(p) + NewPattern + S.mid(p + OldPattern.size());
 }
 
@@ -436,30 +430,33 @@ String QuotedStr(const String& S) {
 
 // --- file names and files --------------------------------------------------------------------------------
 
-String ExtractFilePath(const String& FileName) { return FileName.left(FileName.lastIndexOf(PathDelim) + 1); }
+String ExtractFilePath(const String& FileName) {
+    return FileName.left(FileName.lastIndexOf(PathDelim) + 1);
+}
 
-String ExtractFileName(const String& FileName) { return FileName.mid(FileName.lastIndexOf(PathDelim) + 1); }
+String ExtractFileName(const String& FileName) {
+    return FileName.mid(FileName.lastIndexOf(PathDelim) + 1);
+}
 
 String ExtractFileExt(const String& FileName) {
     const qsizetype dot = FileName.lastIndexOf('.');
-    if (dot < 0 || dot < FileName.lastIndexOf(PathDelim))
-        return String();
+    if (dot < 0 || dot < FileName.lastIndexOf(PathDelim)) return String();
     return FileName.mid(dot);
 }
 
 String ChangeFileExt(const String& FileName, const String& Extension) {
     const qsizetype dot = FileName.lastIndexOf('.');
-    if (dot < 0 || dot < FileName.lastIndexOf(PathDelim))
-        return FileName + Extension;
+    if (dot < 0 || dot < FileName.lastIndexOf(PathDelim)) return FileName + Extension;
     return FileName.left(dot) + Extension;
 }
 
-String IncludeTrailingPathDelimiter(const String& S) { return S.endsWith(PathDelim) ? S : S + PathDelim; }
+String IncludeTrailingPathDelimiter(const String& S) {
+    return S.endsWith(PathDelim) ? S : S + PathDelim;
+}
 
 String ExcludeTrailingPathDelimiter(const String& S) {
     String r = S;
-    if (r.endsWith(PathDelim))
-        r.chop(1);
+    if (r.endsWith(PathDelim)) r.chop(1);
     return r;
 }
 
@@ -468,35 +465,39 @@ bool FileExists(const String& FileName) {
     return !FileName.isEmpty() && fi.exists() && !fi.isDir();
 }
 
-bool DirectoryExists(const String& Directory) { return !Directory.isEmpty() && QFileInfo(Directory).isDir(); }
+bool DirectoryExists(const String& Directory) {
+    return !Directory.isEmpty() && QFileInfo(Directory).isDir();
+}
 
 bool ForceDirectories(const String& Dir) {
     const String d = ExcludeTrailingPathDelimiter(Dir);
-    if (d.isEmpty())
-        throw EInOutError("Unable to create directory");
-    if (DirectoryExists(d))
-        return true;
+    if (d.isEmpty()) throw EInOutError("Unable to create directory");
+    if (DirectoryExists(d)) return true;
     return QDir().mkpath(d);
 }
 
-bool CreateDir(const String& Dir) { return !Dir.isEmpty() && QDir().mkdir(Dir); }
+bool CreateDir(const String& Dir) {
+    return !Dir.isEmpty() && QDir().mkdir(Dir);
+}
 
-bool DeleteFile(const String& FileName) { return FileExists(FileName) && QFile::remove(FileName); }
+bool DeleteFile(const String& FileName) {
+    return FileExists(FileName) && QFile::remove(FileName);
+}
 
 bool RenameFile(const String& OldName, const String& NewName) {
-    if (QFileInfo::exists(NewName) || !QFileInfo::exists(OldName))
-        return false;
+    if (QFileInfo::exists(NewName) || !QFileInfo::exists(OldName)) return false;
     return QDir().rename(OldName, NewName);
 }
 
 // --- dates and times -------------------------------------------------------------------------------------
 
-bool IsLeapYear(Word Year) { return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0); }
+bool IsLeapYear(Word Year) {
+    return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
+}
 
 Word DaysInAMonth(Word Year, Word Month) {
     static const Word days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (Month < 1 || Month > 12)
-        return 0;
+    if (Month < 1 || Month > 12) return 0;
     return Month == 2 && IsLeapYear(Year) ? 29 : days[Month - 1];
 }
 
@@ -509,14 +510,12 @@ bool TryEncodeDate(Word Year, Word Month, Word Day, TDateTime& Value) {
 
 TDateTime EncodeDate(Word Year, Word Month, Word Day) {
     TDateTime v = 0;
-    if (!TryEncodeDate(Year, Month, Day, v))
-        throw EConvertError("Invalid argument to date encode");
+    if (!TryEncodeDate(Year, Month, Day, v)) throw EConvertError("Invalid argument to date encode");
     return v;
 }
 
 bool TryEncodeTime(Word Hour, Word Min, Word Sec, Word MSec, TDateTime& Value) {
-    if (Hour >= 24 || Min >= 60 || Sec >= 60 || MSec >= 1000)
-        return false;
+    if (Hour >= 24 || Min >= 60 || Sec >= 60 || MSec >= 1000) return false;
     Value = ((Hour * 60 + Min) * 60 + Sec) * 1000.0 + MSec;
     Value /= MSecsPerDay;
     return true;
@@ -524,8 +523,7 @@ bool TryEncodeTime(Word Hour, Word Min, Word Sec, Word MSec, TDateTime& Value) {
 
 TDateTime EncodeTime(Word Hour, Word Min, Word Sec, Word MSec) {
     TDateTime v = 0;
-    if (!TryEncodeTime(Hour, Min, Sec, MSec, v))
-        throw EConvertError("Invalid argument to time encode");
+    if (!TryEncodeTime(Hour, Min, Sec, MSec, v)) throw EConvertError("Invalid argument to time encode");
     return v;
 }
 
@@ -565,7 +563,9 @@ TDateTime Now() {
     return EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(t.hour(), t.minute(), t.second(), t.msec());
 }
 
-TDateTime Date() { return std::trunc(Now()); }
+TDateTime Date() {
+    return std::trunc(Now());
+}
 
 TDateTime Time() {
     const QTime t = QTime::currentTime();
@@ -584,8 +584,7 @@ public:
     String Result;
 
     void Append(const String& format, int depth) {
-        if (depth > 2)
-            return;
+        if (depth > 2) return;
         const qsizetype n = format.size();
         QChar lastToken = ' ';
         bool use12Hour = false;
@@ -594,8 +593,7 @@ public:
             const QChar start = format[i];
             QChar token = start.toUpper();
             if (token.unicode() >= 'A' && token.unicode() <= 'Z') {
-                if (token == 'M' && lastToken == 'H')
-                    token = 'N';
+                if (token == 'M' && lastToken == 'H') token = 'N';
                 lastToken = token;
             }
             const qsizetype count = RunLength(format, i);
@@ -646,8 +644,7 @@ public:
                 int h = FHour;
                 if (use12Hour) {
                     h %= 12;
-                    if (h == 0)
-                        h = 12;
+                    if (h == 0) h = 12;
                 }
                 Result += Num(h, count >= 2 ? 2 : 1);
                 i += count;
@@ -697,8 +694,7 @@ public:
             case '\'':
             case '"': {
                 qsizetype j = format.indexOf(start, i + 1);
-                if (j < 0)
-                    j = n;
+                if (j < 0) j = n;
                 Result += format.mid(i + 1, j - i - 1);
                 i = j + 1;
                 break;
@@ -732,8 +728,7 @@ private:
         for (qsizetype i = 0; i < f.size(); ++i) {
             const QChar c = f[i];
             if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
+                if (c == quote) quote = QChar();
                 continue;
             }
             if (c == '\'' || c == '"') {
@@ -742,7 +737,8 @@ private:
             }
             if (c == 'a' || c == 'A') {
                 const String rest = f.mid(i);
-                if (rest.startsWith("am/pm", Qt::CaseInsensitive) || rest.startsWith("a/p", Qt::CaseInsensitive) ||
+                if (rest.startsWith("am/pm", Qt::CaseInsensitive) ||
+                    rest.startsWith("a/p", Qt::CaseInsensitive) ||
                     rest.startsWith("ampm", Qt::CaseInsensitive))
                     return true;
             }
@@ -753,7 +749,9 @@ private:
 
 } // namespace
 
-String FormatDateTime(const String& Format, TDateTime Value) { return FormatDateTime(Format, Value, FormatSettings); }
+String FormatDateTime(const String& Format, TDateTime Value) {
+    return FormatDateTime(Format, Value, FormatSettings);
+}
 
 String FormatDateTime(const String& Format, TDateTime Value, const TFormatSettings& Settings) {
     TDateFormatter f(Value, Settings);

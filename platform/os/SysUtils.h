@@ -25,11 +25,11 @@ private:
     std::string FUtf8;
 };
 
-#define BRX_DECLARE_EXCEPTION(Name, Base)                                                                   \
-    class Name : public Base {                                                                              \
-    public:                                                                                                 \
-        using Base::Base;                                                                                   \
-        const char* ClassName() const override { return #Name; }                                           \
+#define BRX_DECLARE_EXCEPTION(Name, Base)                                                                    \
+    class Name : public Base {                                                                               \
+    public:                                                                                                  \
+        using Base::Base;                                                                                    \
+        const char* ClassName() const override { return #Name; }                                             \
     };
 
 BRX_DECLARE_EXCEPTION(EConvertError, Exception)
@@ -129,7 +129,8 @@ int Pos(const String& SubStr, const String& S);
 String Copy(const String& S, int Index, int Count);
 enum TReplaceFlag { rfReplaceAll, rfIgnoreCase };
 using TReplaceFlags = TSet<TReplaceFlag>;
-String StringReplace(const String& S, const String& OldPattern, const String& NewPattern, TReplaceFlags Flags);
+String StringReplace(const String& S, const String& OldPattern, const String& NewPattern,
+                     TReplaceFlags Flags);
 // 'S' with quotes inside doubled.
 String QuotedStr(const String& S);
 

@@ -34,8 +34,7 @@ String DecodeCp1250(const QByteArray& bytes) {
 } // namespace
 
 String DecodeText(const QByteArray& Bytes) {
-    if (Bytes.startsWith("\xEF\xBB\xBF"))
-        return String::fromUtf8(Bytes.constData() + 3, Bytes.size() - 3);
+    if (Bytes.startsWith("\xEF\xBB\xBF")) return String::fromUtf8(Bytes.constData() + 3, Bytes.size() - 3);
     if (Bytes.startsWith("\xFF\xFE")) {
         QStringDecoder d(QStringConverter::Utf16LE);
         return d(Bytes.mid(2));
@@ -46,8 +45,7 @@ String DecodeText(const QByteArray& Bytes) {
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     String text = utf8(Bytes);
-    if (!utf8.hasError())
-        return text;
+    if (!utf8.hasError()) return text;
     return DecodeCp1250(Bytes);
 }
 
@@ -55,8 +53,7 @@ TTextReadResult ReadTextFile(const String& FileName, String& Text, String& Error
     Text.clear();
     ErrorText.clear();
     const QFileInfo fi(FileName);
-    if (!fi.exists() && !fi.isSymLink())
-        return TTextReadResult::Missing;
+    if (!fi.exists() && !fi.isSymLink()) return TTextReadResult::Missing;
     QFile f(FileName);
     if (fi.isDir() || !f.open(QIODevice::ReadOnly)) {
         ErrorText = fi.isDir() ? String("Is a directory") : f.errorString();

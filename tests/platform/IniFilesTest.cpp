@@ -44,8 +44,7 @@ const QByteArray kSample = "; settings\n"
                            "[Empty]\n";
 
 std::unique_ptr<TCustomIniFile> Make(bool mem, const QString& name) {
-    if (mem)
-        return std::make_unique<TMemIniFile>(name);
+    if (mem) return std::make_unique<TMemIniFile>(name);
     return std::make_unique<TIniFile>(name);
 }
 
@@ -91,23 +90,24 @@ TEST(IniFiles, WritesChangeOnlyTheLinesWrittenAndKeepTheOrder) {
         ini->EraseSection("empty");
         ini->UpdateFile();
         EXPECT_EQ(ReadBytes(name).toStdString(), std::string("; settings\n"
-                                              "\n"
-                                              "[First]\n"
-                                              "  Key1 =  value one  \n"
-                                              "; about key2\n"
-                                              "key2=new\n"
-                                              "\n"
-                                              "[ Second ]\n"
-                                              "x=1\n"
-                                              "n=-7\n"
-                                              "\n"
-                                              "[Third]\n"
-                                              "a= b \n"
-                                              "\n"))
+                                                             "\n"
+                                                             "[First]\n"
+                                                             "  Key1 =  value one  \n"
+                                                             "; about key2\n"
+                                                             "key2=new\n"
+                                                             "\n"
+                                                             "[ Second ]\n"
+                                                             "x=1\n"
+                                                             "n=-7\n"
+                                                             "\n"
+                                                             "[Third]\n"
+                                                             "a= b \n"
+                                                             "\n"))
             << mem;
         EXPECT_EQ(ini->ReadString("third", "A", ""), "b");
         // Nothing but the file itself is left in the folder.
-        EXPECT_EQ(QDir(dir.path()).entryList({mem ? "m.ini*" : "i.ini*"}, QDir::Files), QStringList({name.section('/', -1)}));
+        EXPECT_EQ(QDir(dir.path()).entryList({mem ? "m.ini*" : "i.ini*"}, QDir::Files),
+                  QStringList({name.section('/', -1)}));
     }
 }
 

@@ -214,11 +214,17 @@ TEST(StringList, FilesReadUtf8WithOrWithoutMarkAndOlderCodePage) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     };
-    write(utf8, "\xC8\x99" "coal\xC4\x83\r\nb");
-    write(bom, "\xEF\xBB\xBF" "\xC8\x99" "coal\xC4\x83\nb\n");
-    write(cp, "\xBA" "coal\xE3\r\nb");
-    const QString sComma = QString::fromUtf8("\xC8\x99" "coal\xC4\x83");
-    const QString sCedilla = QString::fromUtf8("\xC5\x9F" "coal\xC4\x83"); // what the code page holds
+    write(utf8, "\xC8\x99"
+                "coal\xC4\x83\r\nb");
+    write(bom, "\xEF\xBB\xBF"
+               "\xC8\x99"
+               "coal\xC4\x83\nb\n");
+    write(cp, "\xBA"
+              "coal\xE3\r\nb");
+    const QString sComma = QString::fromUtf8("\xC8\x99"
+                                             "coal\xC4\x83");
+    const QString sCedilla = QString::fromUtf8("\xC5\x9F"
+                                               "coal\xC4\x83"); // what the code page holds
     const std::pair<QString, QString> cases[] = {{utf8, sComma}, {bom, sComma}, {cp, sCedilla}};
     for (const auto& [name, first] : cases) {
         TStringList l;

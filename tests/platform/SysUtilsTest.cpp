@@ -24,9 +24,17 @@ TEST(SysUtils, StrToIntAcceptsDecimalAndHexAndRejectsTheRest) {
     const struct {
         const char* text;
         int value;
-    } good[] = {{"123", 123},         {"  -5", -5},    {"+7", 7},           {"$1F", 31},
-                {"0x1f", 31},         {"x10", 16},     {"-$10", -16},       {"$FFFFFFFF", -1},
-                {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}, {"007", 7}};
+    } good[] = {{"123", 123},
+                {"  -5", -5},
+                {"+7", 7},
+                {"$1F", 31},
+                {"0x1f", 31},
+                {"x10", 16},
+                {"-$10", -16},
+                {"$FFFFFFFF", -1},
+                {"2147483647", INT_MAX},
+                {"-2147483648", INT_MIN},
+                {"007", 7}};
     for (const auto& c : good)
         EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
 
@@ -55,10 +63,19 @@ TEST(SysUtils, FloatToStrUsesGeneralFormatWith15Digits) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0, "0"},          {1.5, "1.5"},       {-2.5, "-2.5"},        {100, "100"},
-                 {0.1, "0.1"},      {0.0001, "0.0001"}, {0.00001, "1E-5"},     {1.5e-7, "1.5E-7"},
-                 {1e20, "1E20"},    {1e15, "1E15"},     {999999999999999.0, "999999999999999"},
-                 {1.0 / 3, "0.333333333333333"},        {123456789012345678.0, "1.23456789012346E17"},
+    } cases[] = {{0, "0"},
+                 {1.5, "1.5"},
+                 {-2.5, "-2.5"},
+                 {100, "100"},
+                 {0.1, "0.1"},
+                 {0.0001, "0.0001"},
+                 {0.00001, "1E-5"},
+                 {1.5e-7, "1.5E-7"},
+                 {1e20, "1E20"},
+                 {1e15, "1E15"},
+                 {999999999999999.0, "999999999999999"},
+                 {1.0 / 3, "0.333333333333333"},
+                 {123456789012345678.0, "1.23456789012346E17"},
                  {2.675, "2.675"}};
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStr(c.value, s), c.text) << c.value;
@@ -142,8 +159,8 @@ TEST(SysUtils, DatesCountDaysFrom1899_12_30) {
     EXPECT_EQ(EncodeDate(1899, 12, 30), 0);
     EXPECT_EQ(EncodeDate(2000, 1, 1), 36526);
     EXPECT_EQ(EncodeDate(1899, 12, 29), -1);
-    EXPECT_EQ(DayOfWeek(0), 7);                        // a Saturday
-    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 5)), 3);   // a Tuesday
+    EXPECT_EQ(DayOfWeek(0), 7);                      // a Saturday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 5)), 3); // a Tuesday
     EXPECT_TRUE(IsLeapYear(2000));
     EXPECT_FALSE(IsLeapYear(1900));
     EXPECT_EQ(DaysInAMonth(2024, 2), 29);
@@ -160,7 +177,8 @@ TEST(SysUtils, DatesCountDaysFrom1899_12_30) {
     // Less than half a millisecond before midnight is midnight of the next day.
     DecodeDate(36526.99999999999, y, m, d);
     DecodeTime(36526.99999999999, h, n, s, z);
-    EXPECT_EQ(std::tuple(y, m, d, h, n, s, z), std::tuple(Word(2000), Word(1), Word(2), Word(0), Word(0), Word(0), Word(0)));
+    EXPECT_EQ(std::tuple(y, m, d, h, n, s, z),
+              std::tuple(Word(2000), Word(1), Word(2), Word(0), Word(0), Word(0), Word(0)));
     // Before 1899-12-30 the time is still the fraction's size, counted forward.
     DecodeTime(-1.25, h, n, s, z);
     EXPECT_EQ(h, 6);
@@ -176,7 +194,7 @@ TEST(SysUtils, FormatDateTimeLetters) {
         {"dd/mm/yyyy hh:nn:ss.zzz", "05.03.2024 15:04:09.007"},
         {"dddd, d mmmm yyyy", "Tuesday, 5 March 2024"},
         {"ddd mmm", "Tue Mar"},
-        {"hh:mm", "15:04"},         // m right after an hour is the minute
+        {"hh:mm", "15:04"}, // m right after an hour is the minute
         {"hh nn:ss:zzz", "15 04:09:007"},
         {"h:nn am/pm", "3:04 pm"},
         {"h:nn AM/PM", "3:04 PM"},

@@ -1,7 +1,9 @@
 #include "framework/BrixColors.h"
 
 #include "framework/BrixCtrl32Tools.h"
+#include "platform/gui/ColorDialog.h"
 #include "platform/gui/TypInfo.h"
+#include "platform/os/Folders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +114,16 @@ bool BrixColorToIdent(int Color, String& Ident) {
 
 TColor GetRuntimeColor(TColor Color) {
     return Color;
+}
+
+TColor BrixChooseColor(TColor Color) {
+    const String file = ProgramFolder() + "/MyColors.dat";
+    TColorDialog dlg(nullptr);
+    dlg.SetColor(Color);
+    if (FileExists(file)) dlg.CustomColors()->LoadFromFile(file);
+    const TColor result = dlg.Execute() ? dlg.Color() : Color;
+    if (dlg.CustomColors()->Count() > 0) dlg.CustomColors()->SaveToFile(file);
+    return result;
 }
 
 namespace {

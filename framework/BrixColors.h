@@ -40,6 +40,10 @@ void RegisterBrixColorIdents();
 // The hook through which forms pass their colours while they load; the colour itself for now.
 TColor GetRuntimeColor(TColor Color);
 
+// The colour dialog, starting at Color, with the custom colours remembered in "MyColors.dat" in the
+// program folder; the chosen colour, or Color when the dialog is cancelled.
+TColor BrixChooseColor(TColor Color);
+
 // Each channel moved towards white (GetLighter) or black (GetDarker) by the given number of steps;
 // white stays white and black stays black. No steps leaves the colour as it is.
 TColor GetLighter(TColor Color, int Steps);

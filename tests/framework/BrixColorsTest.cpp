@@ -1,12 +1,18 @@
 #include "framework/BrixColors.h"
 
+#include "platform/gui/ColorDialog.h"
 #include "platform/gui/TypInfo.h"
+#include "platform/os/Folders.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -201,4 +207,62 @@ TEST(BrixColors, ContrastColor) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetContrastColor(c.color), c.contrast) << std::hex << c.color;
+}
+
+class ChooseColorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("brx-colors-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        SetProgramFolderForTests(String::fromStdString(dir.string()));
+    }
+    void TearDown() override {
+        TColorDialog::SetExecuteForTests(nullptr);
+        SetProgramFolderForTests("");
+        std::filesystem::remove_all(dir);
+    }
+    std::string ReadFile() {
+        std::ifstream in(dir / "MyColors.dat");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(ChooseColorTest, CancelGivesTheStartColourAndWritesNothingNew) {
+    TColor shown = 0;
+    TColorDialog::SetExecuteForTests([&](TColorDialog& d) {
+        shown = d.Color();
+        d.SetColor(clRed);
+        return false;
+    });
+    EXPECT_EQ(BrixChooseColor(0x123456), 0x123456);
+    EXPECT_EQ(shown, 0x123456);
+    EXPECT_FALSE(std::filesystem::exists(dir / "MyColors.dat"));
+}
+
+TEST_F(ChooseColorTest, CustomColoursAreLoadedAndSavedBack) {
+    std::ofstream(dir / "MyColors.dat") << "ColorA=0000FF\nColorB=00FF00\n";
+    std::string seenA;
+    TColorDialog::SetExecuteForTests([&](TColorDialog& d) {
+        seenA = d.CustomColors()->Values("ColorA").toStdString();
+        d.CustomColors()->SetValues("ColorC", "ABCDEF");
+        d.SetColor(0x00FF00);
+        return true;
+    });
+    EXPECT_EQ(BrixChooseColor(clWhite), 0x00FF00);
+    EXPECT_EQ(seenA, "0000FF");
+    EXPECT_EQ(ReadFile(), "ColorA=0000FF\nColorB=00FF00\nColorC=ABCDEF\n");
+
+    // Cancelling keeps the start colour but still remembers the custom colours.
+    TColorDialog::SetExecuteForTests([&](TColorDialog& d) {
+        d.CustomColors()->SetValues("ColorA", "111111");
+        return false;
+    });
+    EXPECT_EQ(BrixChooseColor(clNavy), clNavy);
+    EXPECT_EQ(ReadFile(), "ColorA=111111\nColorB=00FF00\nColorC=ABCDEF\n");
 }

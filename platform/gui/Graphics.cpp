@@ -62,8 +62,7 @@ constexpr TColor kSysColors[] = {
 
 // Rounded a * b / c, as the window system's MulDiv.
 int MulDiv(int a, int b, int c) {
-    if (c == 0)
-        return -1;
+    if (c == 0) return -1;
     return static_cast<int>(std::llround(static_cast<double>(a) * b / c));
 }
 
@@ -77,11 +76,17 @@ QRgb ToQRgb(TColor c) {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-TColor FromQRgb(QRgb v) { return RGB(qRed(v), qGreen(v), qBlue(v)); }
+TColor FromQRgb(QRgb v) {
+    return RGB(qRed(v), qGreen(v), qBlue(v));
+}
 
-QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+QRect ToQRect(const TRect& r) {
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
 
-TRect FromQRect(const QRect& r) { return TRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()); }
+TRect FromQRect(const QRect& r) {
+    return TRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+}
 
 TRect Normalized(int X1, int Y1, int X2, int Y2) {
     return TRect(std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2));
@@ -90,14 +95,12 @@ TRect Normalized(int X1, int Y1, int X2, int Y2) {
 } // namespace
 
 TColor GetSysColor(int Index) {
-    if (Index < 0 || Index >= static_cast<int>(std::size(kSysColors)))
-        return 0;
+    if (Index < 0 || Index >= static_cast<int>(std::size(kSysColors))) return 0;
     return kSysColors[Index];
 }
 
 TColor ColorToRGB(TColor Color) {
-    if ((static_cast<std::uint32_t>(Color) & 0xFF000000u) == 0x80000000u)
-        return GetSysColor(Color & 0xFF);
+    if ((static_cast<std::uint32_t>(Color) & 0xFF000000u) == 0x80000000u) return GetSysColor(Color & 0xFF);
     return Color & 0x00FFFFFF;
 }
 
@@ -105,8 +108,7 @@ TColor ColorToRGB(TColor Color) {
 
 void TGraphicsObject::Changed() {
     ++FRevision;
-    if (OnChange)
-        OnChange(this);
+    if (OnChange) OnChange(this);
 }
 
 namespace {
@@ -121,13 +123,17 @@ struct FaceClass {
 };
 
 const FaceClass kFaceClasses[] = {
-    {{"MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Segoe UI", "System",
-      "Small Fonts"},
+    {{"MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Segoe UI",
+      "System", "Small Fonts"},
      {"DejaVu Sans Condensed", "Liberation Sans", "DejaVu Sans"},
      QFont::SansSerif},
-    {{"Arial", "Helvetica", "Arial Narrow"}, {"Liberation Sans", "Arimo", "DejaVu Sans Condensed", "DejaVu Sans"}, QFont::SansSerif},
+    {{"Arial", "Helvetica", "Arial Narrow"},
+     {"Liberation Sans", "Arimo", "DejaVu Sans Condensed", "DejaVu Sans"},
+     QFont::SansSerif},
     {{"Verdana"}, {"DejaVu Sans", "Bitstream Vera Sans"}, QFont::SansSerif},
-    {{"Times New Roman", "Times", "MS Serif", "Georgia"}, {"Liberation Serif", "Tinos", "DejaVu Serif"}, QFont::Serif},
+    {{"Times New Roman", "Times", "MS Serif", "Georgia"},
+     {"Liberation Serif", "Tinos", "DejaVu Serif"},
+     QFont::Serif},
     {{"Courier New", "Courier", "Lucida Console", "Consolas", "Fixedsys", "Terminal"},
      {"Liberation Mono", "Cousine", "DejaVu Sans Mono"},
      QFont::TypeWriter},
@@ -142,8 +148,7 @@ Face ResolveFace(const QString& name, TFontPitch pitch) {
     static QHash<QString, Face> cache;
     QString key = name.toLower() + (pitch == fpFixed ? "|f" : "|");
     auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
+    if (it != cache.constEnd()) return *it;
 
     static QSet<QString> installed = [] {
         QSet<QString> set;
@@ -162,8 +167,7 @@ Face ResolveFace(const QString& name, TFontPitch pitch) {
     const FaceClass* cls = nullptr;
     for (const FaceClass& fc : kFaceClasses)
         for (const char* f : fc.faces)
-            if (name.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
-                cls = &fc;
+            if (name.compare(QLatin1String(f), Qt::CaseInsensitive) == 0) cls = &fc;
     if (cls)
         face = pick(*cls);
     else if (installed.contains(name.toLower()))
@@ -185,13 +189,12 @@ void TFont::Assign(TPersistent* Source) {
         TPersistent::Assign(Source);
         return;
     }
-    if (src == this)
-        return;
-    int height = src->FPixelsPerInch == FPixelsPerInch ? src->FHeight : -MulDiv(src->Size(), FPixelsPerInch, 72);
+    if (src == this) return;
+    int height =
+        src->FPixelsPerInch == FPixelsPerInch ? src->FHeight : -MulDiv(src->Size(), FPixelsPerInch, 72);
     bool same = FName == src->FName && FHeight == height && FColor == src->FColor && FStyle == src->FStyle &&
                 FCharset == src->FCharset && FPitch == src->FPitch;
-    if (same)
-        return;
+    if (same) return;
     FName = src->FName;
     FHeight = height;
     FColor = src->FColor;
@@ -202,54 +205,51 @@ void TFont::Assign(TPersistent* Source) {
 }
 
 void TFont::SetName(const String& v) {
-    if (v == FName)
-        return;
+    if (v == FName) return;
     FName = v;
     Changed();
 }
 
-int TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
+int TFont::Size() const {
+    return -MulDiv(FHeight, 72, FPixelsPerInch);
+}
 
-void TFont::SetSize(int v) { SetHeight(-MulDiv(v, FPixelsPerInch, 72)); }
+void TFont::SetSize(int v) {
+    SetHeight(-MulDiv(v, FPixelsPerInch, 72));
+}
 
 void TFont::SetHeight(int v) {
-    if (v == FHeight)
-        return;
+    if (v == FHeight) return;
     FHeight = v;
     Changed();
 }
 
 void TFont::SetColor(TColor v) {
-    if (v == FColor)
-        return;
+    if (v == FColor) return;
     FColor = v;
     Changed();
 }
 
 void TFont::SetStyle(TFontStyles v) {
-    if (v == FStyle)
-        return;
+    if (v == FStyle) return;
     FStyle = v;
     Changed();
 }
 
 void TFont::SetCharset(TFontCharset v) {
-    if (v == FCharset)
-        return;
+    if (v == FCharset) return;
     FCharset = v;
     Changed();
 }
 
 void TFont::SetPitch(TFontPitch v) {
-    if (v == FPitch)
-        return;
+    if (v == FPitch) return;
     FPitch = v;
     Changed();
 }
 
 QFont TFont::ToQFont() const {
-    if (FQFont && FQFontRevision == Revision())
-        return *FQFont;
+    if (FQFont && FQFontRevision == Revision()) return *FQFont;
     Face face = ResolveFace(FName, FPitch);
     QFont f(face.family);
     f.setStyleHint(face.hint);
@@ -283,7 +283,8 @@ void TPen::Assign(TPersistent* Source) {
         TPersistent::Assign(Source);
         return;
     }
-    if (src == this || (FColor == src->FColor && FWidth == src->FWidth && FStyle == src->FStyle && FMode == src->FMode))
+    if (src == this ||
+        (FColor == src->FColor && FWidth == src->FWidth && FStyle == src->FStyle && FMode == src->FMode))
         return;
     FColor = src->FColor;
     FWidth = src->FWidth;
@@ -293,29 +294,25 @@ void TPen::Assign(TPersistent* Source) {
 }
 
 void TPen::SetColor(TColor v) {
-    if (v == FColor)
-        return;
+    if (v == FColor) return;
     FColor = v;
     Changed();
 }
 
 void TPen::SetWidth(int v) {
-    if (v == FWidth)
-        return;
+    if (v == FWidth) return;
     FWidth = v;
     Changed();
 }
 
 void TPen::SetStyle(TPenStyle v) {
-    if (v == FStyle)
-        return;
+    if (v == FStyle) return;
     FStyle = v;
     Changed();
 }
 
 void TPen::SetMode(TPenMode v) {
-    if (v == FMode)
-        return;
+    if (v == FMode) return;
     FMode = v;
     Changed();
 }
@@ -329,13 +326,11 @@ void TBrush::Assign(TPersistent* Source) {
         TPersistent::Assign(Source);
         return;
     }
-    if (src == this)
-        return;
+    if (src == this) return;
     FColor = src->FColor;
     FStyle = src->FStyle;
     if (src->FBitmap) {
-        if (!FBitmap)
-            FBitmap = std::make_unique<TBitmap>();
+        if (!FBitmap) FBitmap = std::make_unique<TBitmap>();
         FBitmap->Assign(src->FBitmap.get());
     } else {
         FBitmap.reset();
@@ -344,22 +339,19 @@ void TBrush::Assign(TPersistent* Source) {
 }
 
 void TBrush::SetColor(TColor v) {
-    if (v == FColor)
-        return;
+    if (v == FColor) return;
     FColor = v;
     Changed();
 }
 
 void TBrush::SetStyle(TBrushStyle v) {
-    if (v == FStyle)
-        return;
+    if (v == FStyle) return;
     FStyle = v;
     Changed();
 }
 
 void TBrush::SetBitmap(TBitmap* v) {
-    if (!v && !FBitmap)
-        return;
+    if (!v && !FBitmap) return;
     if (v) {
         auto copy = std::make_unique<TBitmap>();
         copy->Assign(v);
@@ -384,7 +376,10 @@ struct TCanvas::Impl {
     // Qt forms of Pen, Brush and Font, remade only when their revision moves on.
     unsigned penRevision = 0;
     QPen pen{Qt::NoPen};
-    int penWidth = 0; // 0 for a clear pen
+    int penWidth = 0;        // 0 for a clear pen
+    QBrush penBrush;         // the pen colour, for thin lines drawn as runs
+    std::vector<int> dashes; // on/off lengths of a styled thin pen; empty when solid
+    int dashPeriod = 0;
     unsigned brushRevision = 0;
     QBrush brush;      // Qt::NoBrush for bsClear
     QBrush solidBrush; // the brush colour: text backgrounds
@@ -401,22 +396,37 @@ namespace {
 
 QPainter::CompositionMode RasterOp(TPenMode m) {
     switch (m) {
-    case pmBlack: return QPainter::RasterOp_ClearDestination;
-    case pmWhite: return QPainter::RasterOp_SetDestination;
-    case pmNot: return QPainter::RasterOp_NotDestination;
-    case pmNotCopy: return QPainter::RasterOp_NotSource;
-    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
-    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
-    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
-    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
-    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
-    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case pmMask: return QPainter::RasterOp_SourceAndDestination;
-    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case pmXor: return QPainter::RasterOp_SourceXorDestination;
-    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    case pmBlack:
+        return QPainter::RasterOp_ClearDestination;
+    case pmWhite:
+        return QPainter::RasterOp_SetDestination;
+    case pmNot:
+        return QPainter::RasterOp_NotDestination;
+    case pmNotCopy:
+        return QPainter::RasterOp_NotSource;
+    case pmMergePenNot:
+        return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot:
+        return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen:
+        return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen:
+        return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge:
+        return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge:
+        return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask:
+        return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask:
+        return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor:
+        return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor:
+        return QPainter::RasterOp_NotSourceXorDestination;
     case pmCopy:
-    case pmNop: break;
+    case pmNop:
+        break;
     }
     return QPainter::CompositionMode_SourceOver;
 }
@@ -439,14 +449,17 @@ TCanvas::TCanvas()
     : d(std::make_unique<Impl>()), FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPen>()),
       FBrush(std::make_unique<TBrush>()) {}
 
-TCanvas::~TCanvas() { EndPaint(); }
+TCanvas::~TCanvas() {
+    EndPaint();
+}
 
-bool TCanvas::HandleAllocated() const { return d->active; }
+bool TCanvas::HandleAllocated() const {
+    return d->active;
+}
 
 void TCanvas::BeginPaint(QPaintDevice* Device) {
     EndPaint();
-    if (!Device || !d->painter.begin(Device))
-        return;
+    if (!Device || !d->painter.begin(Device)) return;
     d->active = true;
     d->device = Device;
     d->image = Device->devType() == QInternal::Image ? static_cast<QImage*>(Device) : nullptr;
@@ -458,8 +471,7 @@ void TCanvas::BeginPaint(QPaintDevice* Device) {
 }
 
 void TCanvas::EndPaint() {
-    if (!d->active)
-        return;
+    if (!d->active) return;
     d->painter.end();
     d->active = false;
     d->device = nullptr;
@@ -468,28 +480,24 @@ void TCanvas::EndPaint() {
 }
 
 QPainter* TCanvas::Painter() {
-    if (!d->active)
-        CreateHandle();
-    if (!d->active)
-        return nullptr;
+    if (!d->active) CreateHandle();
+    if (!d->active) return nullptr;
     d->fontSet = false; // the caller may set its own
     return &d->painter;
 }
 
 QPainter* TCanvas::Ready() {
-    if (!d->active)
-        CreateHandle();
-    if (d->active)
-        return &d->painter;
-    if (RequiresHandle())
-        throw EInvalidOperation("Canvas does not allow drawing");
+    if (!d->active) CreateHandle();
+    if (d->active) return &d->painter;
+    if (RequiresHandle()) throw EInvalidOperation("Canvas does not allow drawing");
     return nullptr;
 }
 
 void TCanvas::SyncPen() {
-    if (d->penRevision == FPen->Revision())
-        return;
+    if (d->penRevision == FPen->Revision()) return;
     d->penRevision = FPen->Revision();
+    d->dashes.clear();
+    d->dashPeriod = 0;
     if (FPen->Style() == psClear) {
         d->pen = QPen(Qt::NoPen);
         d->penWidth = 0;
@@ -497,16 +505,31 @@ void TCanvas::SyncPen() {
     }
     int w = std::max(1, FPen->Width());
     QPen pen(ToQColor(FPen->Color()), w);
+    d->penBrush = QBrush(pen.color());
     if (w == 1) {
-        // Thin lines leave out their last point, as the window system's do; dashes are its cosmetic ones.
+        // The window system's cosmetic styles, in pixels.
         pen.setCapStyle(Qt::FlatCap);
         pen.setJoinStyle(Qt::MiterJoin);
         switch (FPen->Style()) {
-        case psDash: pen.setDashPattern({18, 6}); break;
-        case psDot: pen.setDashPattern({3, 3}); break;
-        case psDashDot: pen.setDashPattern({9, 6, 3, 6}); break;
-        case psDashDotDot: pen.setDashPattern({9, 3, 3, 3, 3, 3}); break;
-        default: break;
+        case psDash:
+            d->dashes = {18, 6};
+            break;
+        case psDot:
+            d->dashes = {3, 3};
+            break;
+        case psDashDot:
+            d->dashes = {9, 6, 3, 6};
+            break;
+        case psDashDotDot:
+            d->dashes = {9, 3, 3, 3, 3, 3};
+            break;
+        default:
+            break;
+        }
+        if (!d->dashes.empty()) {
+            pen.setDashPattern(QList<qreal>(d->dashes.begin(), d->dashes.end()));
+            for (int len : d->dashes)
+                d->dashPeriod += len;
         }
     } else {
         // Wide pens are solid whatever the style, with round ends, as the window system makes them.
@@ -518,24 +541,38 @@ void TCanvas::SyncPen() {
 }
 
 void TCanvas::SyncBrush() {
-    if (d->brushRevision == FBrush->Revision())
-        return;
+    if (d->brushRevision == FBrush->Revision()) return;
     d->brushRevision = FBrush->Revision();
     QColor color = ToQColor(FBrush->Color());
     d->solidBrush = QBrush(color);
     TBitmap* pattern = FBrush->Bitmap();
     switch (FBrush->Style()) {
-    case bsClear: d->brush = QBrush(Qt::NoBrush); return;
-    case bsSolid: d->brush = d->solidBrush; break;
-    case bsHorizontal: d->brush = QBrush(color, Qt::HorPattern); break;
-    case bsVertical: d->brush = QBrush(color, Qt::VerPattern); break;
-    case bsFDiagonal: d->brush = QBrush(color, Qt::FDiagPattern); break;
-    case bsBDiagonal: d->brush = QBrush(color, Qt::BDiagPattern); break;
-    case bsCross: d->brush = QBrush(color, Qt::CrossPattern); break;
-    case bsDiagCross: d->brush = QBrush(color, Qt::DiagCrossPattern); break;
+    case bsClear:
+        d->brush = QBrush(Qt::NoBrush);
+        return;
+    case bsSolid:
+        d->brush = d->solidBrush;
+        break;
+    case bsHorizontal:
+        d->brush = QBrush(color, Qt::HorPattern);
+        break;
+    case bsVertical:
+        d->brush = QBrush(color, Qt::VerPattern);
+        break;
+    case bsFDiagonal:
+        d->brush = QBrush(color, Qt::FDiagPattern);
+        break;
+    case bsBDiagonal:
+        d->brush = QBrush(color, Qt::BDiagPattern);
+        break;
+    case bsCross:
+        d->brush = QBrush(color, Qt::CrossPattern);
+        break;
+    case bsDiagCross:
+        d->brush = QBrush(color, Qt::DiagCrossPattern);
+        break;
     }
-    if (pattern && !pattern->Empty())
-        d->brush = QBrush(pattern->Image());
+    if (pattern && !pattern->Empty()) d->brush = QBrush(pattern->Image());
 }
 
 const QFontMetrics& TCanvas::Metrics() {
@@ -565,8 +602,7 @@ void TCanvas::UseFont(QPainter& P) {
 bool TCanvas::PrepareShape(QPainter& P) {
     SyncPen();
     SyncBrush();
-    if (FPen->Mode() == pmNop)
-        return false;
+    if (FPen->Mode() == pmNop) return false;
     P.setCompositionMode(RasterOp(FPen->Mode()));
     P.setPen(d->pen);
     P.setBrush(d->brush);
@@ -574,43 +610,34 @@ bool TCanvas::PrepareShape(QPainter& P) {
 }
 
 void TCanvas::FillRect(const TRect& R) {
-    if (R.IsEmpty())
-        return;
+    if (R.IsEmpty()) return;
     QPainter* p = Ready();
-    if (!p)
-        return;
+    if (!p) return;
     SyncBrush();
-    if (d->brush.style() == Qt::NoBrush)
-        return;
+    if (d->brush.style() == Qt::NoBrush) return;
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->fillRect(ToQRect(R), d->brush);
 }
 
 void TCanvas::FrameRect(const TRect& R) {
-    if (R.IsEmpty())
-        return;
+    if (R.IsEmpty()) return;
     QPainter* p = Ready();
-    if (!p)
-        return;
+    if (!p) return;
     SyncBrush();
-    if (d->brush.style() == Qt::NoBrush)
-        return;
+    if (d->brush.style() == Qt::NoBrush) return;
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     int w = R.Width(), h = R.Height();
     p->fillRect(QRect(R.Left, R.Top, w, 1), d->brush);
-    if (h > 1)
-        p->fillRect(QRect(R.Left, R.Bottom - 1, w, 1), d->brush);
+    if (h > 1) p->fillRect(QRect(R.Left, R.Bottom - 1, w, 1), d->brush);
     if (h > 2) {
         p->fillRect(QRect(R.Left, R.Top + 1, 1, h - 2), d->brush);
-        if (w > 1)
-            p->fillRect(QRect(R.Right - 1, R.Top + 1, 1, h - 2), d->brush);
+        if (w > 1) p->fillRect(QRect(R.Right - 1, R.Top + 1, 1, h - 2), d->brush);
     }
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     QPainter* p = Ready();
-    if (!p || !PrepareShape(*p))
-        return;
+    if (!p || !PrepareShape(*p)) return;
     TRect r = Normalized(X1, Y1, X2, Y2);
     int pw = d->penWidth;
     if (pw == 0) {
@@ -618,19 +645,21 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
         --r.Bottom;
     }
     int w = r.Width(), h = r.Height();
-    if (w <= 0 || h <= 0)
-        return;
+    if (w <= 0 || h <= 0) return;
     // Fill and outline never overlap, so that mix modes apply once per pixel.
     if (d->brush.style() != Qt::NoBrush && w > 2 * pw && h > 2 * pw)
         p->fillRect(QRect(r.Left + pw, r.Top + pw, w - 2 * pw, h - 2 * pw), d->brush);
     if (pw == 1) {
-        p->setBrush(Qt::NoBrush);
-        if (w == 1)
-            p->drawLine(QPoint(r.Left, r.Top), QPoint(r.Left, r.Bottom));
-        else if (h == 1)
-            p->drawLine(QPoint(r.Left, r.Top), QPoint(r.Right, r.Top));
-        else
-            p->drawRect(QRect(r.Left, r.Top, w - 1, h - 1));
+        // Clockwise from the top-left corner, each side leaving out its last point.
+        int phase = 0;
+        if (w == 1 || h == 1) {
+            ThinLine(*p, r.TopLeft(), w == 1 ? Point(r.Left, r.Bottom) : Point(r.Right, r.Top), phase);
+        } else {
+            ThinLine(*p, Point(r.Left, r.Top), Point(r.Right - 1, r.Top), phase);
+            ThinLine(*p, Point(r.Right - 1, r.Top), Point(r.Right - 1, r.Bottom - 1), phase);
+            ThinLine(*p, Point(r.Right - 1, r.Bottom - 1), Point(r.Left, r.Bottom - 1), phase);
+            ThinLine(*p, Point(r.Left, r.Bottom - 1), Point(r.Left, r.Top), phase);
+        }
     } else if (pw > 1) {
         QBrush band(d->pen.color());
         if (2 * pw >= w || 2 * pw >= h) {
@@ -657,41 +686,48 @@ double RadialAngle(double cx, double cy, double rx, double ry, int x, int y) {
 // A1/A2: start and span in Qt's sixteenths of a degree (arcs, pies); RX/RY: corner sizes (round rects).
 void TCanvas::DrawCurve(int X1, int Y1, int X2, int Y2, int Kind, double A1, double A2, int RX, int RY) {
     QPainter* p = Ready();
-    if (!p || !PrepareShape(*p))
-        return;
-    if (Kind == ckArc)
-        p->setBrush(Qt::NoBrush);
+    if (!p || !PrepareShape(*p)) return;
+    if (Kind == ckArc) p->setBrush(Qt::NoBrush);
     TRect r = Normalized(X1, Y1, X2, Y2);
     int pw = d->penWidth;
     int w = r.Width(), h = r.Height();
-    if (w <= 1 || h <= 1 || (Kind == ckArc && pw == 0))
-        return;
+    if (w <= 1 || h <= 1 || (Kind == ckArc && pw == 0)) return;
     // A one-pixel outline of QRect(x, y, w - 1, h - 1) covers x .. x + w - 1; without a pen the fill is a
     // pixel smaller, as the window system's. Wide pens are inset by half their width and clipped to the box.
     QRectF shape(r.Left, r.Top, w - 1, h - 1);
     bool clip = pw > 1;
     if (clip) {
         double inset = (pw - 1) / 2.0;
-        shape = QRectF(r.Left + inset, r.Top + inset, std::max(0.0, w - pw + 1.0), std::max(0.0, h - pw + 1.0));
+        shape =
+            QRectF(r.Left + inset, r.Top + inset, std::max(0.0, w - pw + 1.0), std::max(0.0, h - pw + 1.0));
         p->save();
         p->setClipRect(ToQRect(r), Qt::IntersectClip);
     }
     int a1 = static_cast<int>(std::lround(A1)), a2 = static_cast<int>(std::lround(A2));
     switch (Kind) {
-    case ckEllipse: p->drawEllipse(shape); break;
-    case ckRoundRect: p->drawRoundedRect(shape, RX / 2.0, RY / 2.0); break;
-    case ckArc: p->drawArc(shape, a1, a2); break;
-    case ckPie: p->drawPie(shape, a1, a2); break;
+    case ckEllipse:
+        p->drawEllipse(shape);
+        break;
+    case ckRoundRect:
+        p->drawRoundedRect(shape, RX / 2.0, RY / 2.0);
+        break;
+    case ckArc:
+        p->drawArc(shape, a1, a2);
+        break;
+    case ckPie:
+        p->drawPie(shape, a1, a2);
+        break;
     }
-    if (clip)
-        p->restore();
+    if (clip) p->restore();
 }
 
 void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
     DrawCurve(X1, Y1, X2, Y2, ckRoundRect, 0, 0, std::abs(X3), std::abs(Y3));
 }
 
-void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) { DrawCurve(X1, Y1, X2, Y2, ckEllipse, 0, 0, 0, 0); }
+void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+    DrawCurve(X1, Y1, X2, Y2, ckEllipse, 0, 0, 0, 0);
+}
 
 namespace {
 // Start and span (Qt sixteenths of a degree) of the counter-clockwise arc from radial 3 to radial 4.
@@ -719,11 +755,9 @@ void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& Points) {
-    if (Points.size() < 2)
-        return;
+    if (Points.size() < 2) return;
     QPainter* p = Ready();
-    if (!p || !PrepareShape(*p))
-        return;
+    if (!p || !PrepareShape(*p)) return;
     std::vector<QPoint> pts;
     pts.reserve(Points.size());
     for (const TPoint& pt : Points)
@@ -732,18 +766,14 @@ void TCanvas::Polygon(const std::vector<TPoint>& Points) {
 }
 
 void TCanvas::Polyline(const std::vector<TPoint>& Points) {
-    if (Points.size() < 2)
-        return;
+    if (Points.size() < 2) return;
     QPainter* p = Ready();
-    if (!p || !PrepareShape(*p) || d->penWidth == 0)
-        return;
+    if (!p || !PrepareShape(*p) || d->penWidth == 0) return;
     if (d->penWidth == 1) {
         // Segment by segment: each leaves out its end point, which the next one starts with.
-        std::vector<QLine> lines;
-        lines.reserve(Points.size() - 1);
+        int phase = 0;
         for (std::size_t i = 1; i < Points.size(); ++i)
-            lines.emplace_back(Points[i - 1].X, Points[i - 1].Y, Points[i].X, Points[i].Y);
-        p->drawLines(lines.data(), static_cast<int>(lines.size()));
+            ThinLine(*p, Points[i - 1], Points[i], phase);
     } else {
         std::vector<QPoint> pts;
         pts.reserve(Points.size());
@@ -753,52 +783,99 @@ void TCanvas::Polyline(const std::vector<TPoint>& Points) {
     }
 }
 
-void TCanvas::MoveTo(int X, int Y) { FPenPos = TPoint(X, Y); }
+void TCanvas::MoveTo(int X, int Y) {
+    FPenPos = TPoint(X, Y);
+}
 
 void TCanvas::LineTo(int X, int Y) {
     QPainter* p = Ready();
     TPoint from = FPenPos;
     FPenPos = TPoint(X, Y);
-    if (!p || !PrepareShape(*p) || d->penWidth == 0)
-        return;
-    p->drawLine(QPoint(from.X, from.Y), QPoint(X, Y));
+    if (!p || !PrepareShape(*p) || d->penWidth == 0) return;
+    if (d->penWidth == 1) {
+        int phase = 0;
+        ThinLine(*p, from, FPenPos, phase);
+    } else {
+        p->drawLine(QPoint(from.X, from.Y), QPoint(X, Y));
+    }
+}
+
+// A one-pixel line from A up to but not including B, as the window system draws it whichever way it
+// runs (Qt's stroker leaves out the end with the larger coordinate instead). Phase counts the pixels of
+// the figure so far, so that the pen style runs on around corners. Drawn as runs of pixels.
+void TCanvas::ThinLine(QPainter& P, TPoint A, TPoint B, int& Phase) {
+    int dx = B.X - A.X, dy = B.Y - A.Y;
+    int n = std::max(std::abs(dx), std::abs(dy));
+    if (n == 0) return;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const bool styled = d->dashPeriod > 0;
+    auto on = [&](int i) {
+        if (!styled) return true;
+        int pos = (Phase + i) % d->dashPeriod;
+        for (std::size_t k = 0; k < d->dashes.size(); ++k) {
+            if (pos < d->dashes[k]) return k % 2 == 0;
+            pos -= d->dashes[k];
+        }
+        return false;
+    };
+    // Minor coordinate of step i, rounded half away from the start.
+    auto minor = [&](int i, int delta) {
+        long long num = 2LL * i * std::abs(delta) + n;
+        int off = static_cast<int>(num / (2LL * n));
+        return delta < 0 ? -off : off;
+    };
+    int runStart = -1;
+    QPoint runFrom;
+    auto flush = [&](int end) {
+        if (runStart < 0) return;
+        QPoint to = xMajor ? QPoint(A.X + (dx < 0 ? -(end - 1) : end - 1), runFrom.y())
+                           : QPoint(runFrom.x(), A.Y + (dy < 0 ? -(end - 1) : end - 1));
+        P.fillRect(QRect(QPoint(std::min(runFrom.x(), to.x()), std::min(runFrom.y(), to.y())),
+                         QPoint(std::max(runFrom.x(), to.x()), std::max(runFrom.y(), to.y()))),
+                   d->penBrush);
+        runStart = -1;
+    };
+    for (int i = 0; i < n; ++i) {
+        bool visible = on(i);
+        QPoint pt = xMajor ? QPoint(A.X + (dx < 0 ? -i : i), A.Y + minor(i, dy))
+                           : QPoint(A.X + minor(i, dx), A.Y + (dy < 0 ? -i : i));
+        if (runStart >= 0 && (!visible || (xMajor ? pt.y() != runFrom.y() : pt.x() != runFrom.x()))) flush(i);
+        if (visible && runStart < 0) {
+            runStart = i;
+            runFrom = pt;
+        }
+    }
+    flush(n);
+    Phase += n;
 }
 
 void TCanvas::DrawFocusRect(const TRect& R) {
-    if (R.IsEmpty())
-        return;
+    if (R.IsEmpty()) return;
     QPainter* p = Ready();
-    if (!p)
-        return;
+    if (!p) return;
     p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     const QBrush& dots = FocusBrush();
     int w = R.Width(), h = R.Height();
     p->fillRect(QRect(R.Left, R.Top, w, 1), dots);
-    if (h > 1)
-        p->fillRect(QRect(R.Left, R.Bottom - 1, w, 1), dots);
+    if (h > 1) p->fillRect(QRect(R.Left, R.Bottom - 1, w, 1), dots);
     if (h > 2) {
         p->fillRect(QRect(R.Left, R.Top + 1, 1, h - 2), dots);
-        if (w > 1)
-            p->fillRect(QRect(R.Right - 1, R.Top + 1, 1, h - 2), dots);
+        if (w > 1) p->fillRect(QRect(R.Right - 1, R.Top + 1, 1, h - 2), dots);
     }
 }
 
 void TCanvas::FloodFill(int X, int Y, TColor Color, bool Surface) {
     QPainter* p = Ready();
-    if (!p || !d->image)
-        return;
+    if (!p || !d->image) return;
     SyncBrush();
-    if (d->brush.style() == Qt::NoBrush)
-        return;
+    if (d->brush.style() == Qt::NoBrush) return;
     const QImage& img = *d->image;
     int w = img.width(), h = img.height();
     int sx = X + d->origin.X, sy = Y + d->origin.Y;
-    if (sx < 0 || sy < 0 || sx >= w || sy >= h)
-        return;
+    if (sx < 0 || sy < 0 || sx >= w || sy >= h) return;
     QRgb key = ToQRgb(Color) & 0xFFFFFF;
     auto fillable = [&](int x, int y) { return ((img.pixel(x, y) & 0xFFFFFF) == key) == Surface; };
-    if (!fillable(sx, sy))
-        return;
+    if (!fillable(sx, sy)) return;
     // Scan-line fill on the device pixels; the spans are painted afterwards with the brush.
     std::vector<unsigned char> seen(static_cast<std::size_t>(w) * h, 0);
     auto open = [&](int x, int y) { return !seen[static_cast<std::size_t>(y) * w + x] && fillable(x, y); };
@@ -807,8 +884,7 @@ void TCanvas::FloodFill(int X, int Y, TColor Color, bool Surface) {
     while (!stack.empty()) {
         QPoint s = stack.back();
         stack.pop_back();
-        if (!open(s.x(), s.y()))
-            continue;
+        if (!open(s.x(), s.y())) continue;
         int y = s.y(), l = s.x(), r = s.x();
         while (l > 0 && open(l - 1, y))
             --l;
@@ -818,13 +894,11 @@ void TCanvas::FloodFill(int X, int Y, TColor Color, bool Surface) {
                   seen.begin() + static_cast<std::ptrdiff_t>(y) * w + r + 1, 1);
         spans.emplace_back(l, y, r - l + 1, 1);
         for (int ny : {y - 1, y + 1}) {
-            if (ny < 0 || ny >= h)
-                continue;
+            if (ny < 0 || ny >= h) continue;
             bool run = false;
             for (int x = l; x <= r; ++x) {
                 bool o = open(x, ny);
-                if (o && !run)
-                    stack.emplace_back(x, ny);
+                if (o && !run) stack.emplace_back(x, ny);
                 run = o;
             }
         }
@@ -836,18 +910,26 @@ void TCanvas::FloodFill(int X, int Y, TColor Color, bool Surface) {
 
 // --- text ------------------------------------------------------------------------------------------
 
-int TCanvas::TextWidth(const String& Text) { return Metrics().horizontalAdvance(Text); }
+int TCanvas::TextWidth(const String& Text) {
+    return Metrics().horizontalAdvance(Text);
+}
 
 int TCanvas::TextHeight(const String&) {
     Metrics();
     return d->lineHeight;
 }
 
-TPoint TCanvas::TextExtent(const String& Text) { return TPoint(TextWidth(Text), TextHeight(Text)); }
+TPoint TCanvas::TextExtent(const String& Text) {
+    return TPoint(TextWidth(Text), TextHeight(Text));
+}
 
-int TCanvas::TextAscent() { return Metrics().ascent(); }
+int TCanvas::TextAscent() {
+    return Metrics().ascent();
+}
 
-int TCanvas::TextDescent() { return Metrics().descent(); }
+int TCanvas::TextDescent() {
+    return Metrics().descent();
+}
 
 namespace {
 
@@ -860,14 +942,11 @@ template <typename F> int WalkLine(const QFontMetrics& fm, const QString& s, boo
     int tab = std::max(1, 8 * fm.averageCharWidth());
     int x = 0, start = 0;
     for (int i = 0; i <= s.size(); ++i) {
-        if (i < s.size() && s[i] != QLatin1Char('\t'))
-            continue;
+        if (i < s.size() && s[i] != QLatin1Char('\t')) continue;
         QString part = s.mid(start, i - start);
-        if (!part.isEmpty())
-            segment(x, part);
+        if (!part.isEmpty()) segment(x, part);
         x += fm.horizontalAdvance(part);
-        if (i < s.size())
-            x = (x / tab + 1) * tab;
+        if (i < s.size()) x = (x / tab + 1) * tab;
         start = i + 1;
     }
     return x;
@@ -886,11 +965,9 @@ QString StripPrefixes(const QString& s, int& Marked) {
     for (int i = 0; i < s.size(); ++i) {
         QChar c = s[i];
         if (c == QLatin1Char('&')) {
-            if (++i >= s.size())
-                break;
+            if (++i >= s.size()) break;
             c = s[i];
-            if (c != QLatin1Char('&') && Marked < 0)
-                Marked = static_cast<int>(out.size());
+            if (c != QLatin1Char('&') && Marked < 0) Marked = static_cast<int>(out.size());
         }
         out += c;
     }
@@ -903,7 +980,9 @@ struct TextLine {
     int width = 0;
 };
 
-bool IsBreakSpace(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool IsBreakSpace(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 // Cuts Line to fit Width with "..." at its end, or (path) before its last path element.
 void Ellipsize(const QFontMetrics& fm, TextLine& line, int Width, bool path, bool expandTabs) {
@@ -943,15 +1022,15 @@ void Ellipsize(const QFontMetrics& fm, TextLine& line, int Width, bool path, boo
         else
             hi = mid - 1;
     }
-    if (line.marked >= lo)
-        line.marked = -1;
+    if (line.marked >= lo) line.marked = -1;
     line.text = t.left(lo) + dots;
     line.width = LineWidth(fm, line.text, expandTabs);
 }
 
 } // namespace
 
-void TCanvas::DrawTextLine(QPainter& P, int X, int Y, const String& Text, int Width, int Marked, bool Expand) {
+void TCanvas::DrawTextLine(QPainter& P, int X, int Y, const String& Text, int Width, int Marked,
+                           bool Expand) {
     const QFontMetrics& fm = Metrics();
     // The original paints an opaque background behind text while the brush is solid.
     if (FBrush->Style() == bsSolid && Width > 0) {
@@ -961,7 +1040,8 @@ void TCanvas::DrawTextLine(QPainter& P, int X, int Y, const String& Text, int Wi
     }
     UseFont(P);
     int baseline = Y + d->ascent;
-    WalkLine(fm, Text, Expand, [&](int x, const QString& part) { P.drawText(QPoint(X + x, baseline), part); });
+    WalkLine(fm, Text, Expand,
+             [&](int x, const QString& part) { P.drawText(QPoint(X + x, baseline), part); });
     if (Marked >= 0 && Marked < Text.size()) {
         int x = LineWidth(fm, Text.left(Marked), Expand);
         int w = fm.horizontalAdvance(Text[Marked]);
@@ -974,15 +1054,13 @@ void TCanvas::DrawTextLine(QPainter& P, int X, int Y, const String& Text, int Wi
 void TCanvas::TextOut(int X, int Y, const String& Text) {
     QPainter* p = Ready();
     int w = TextWidth(Text);
-    if (p)
-        DrawTextLine(*p, X, Y, Text, w, -1, false);
+    if (p) DrawTextLine(*p, X, Y, Text, w, -1, false);
     MoveTo(X + w, Y);
 }
 
 void TCanvas::TextRect(const TRect& R, int X, int Y, const String& Text) {
     QPainter* p = Ready();
-    if (!p || R.IsEmpty())
-        return;
+    if (!p || R.IsEmpty()) return;
     int w = TextWidth(Text);
     p->save();
     p->setClipRect(ToQRect(R), Qt::IntersectClip);
@@ -1012,8 +1090,7 @@ int TCanvas::DrawText(const String& Text, TRect& R, unsigned Flags) {
 
     int marked = -1;
     QString text = (Flags & DT_NOPREFIX) ? Text : StripPrefixes(Text, marked);
-    if (Flags & DT_HIDEPREFIX)
-        marked = -1;
+    if (Flags & DT_HIDEPREFIX) marked = -1;
 
     // Lines: the whole text on one, or split at line breaks and, with DT_WORDBREAK, wrapped at spaces.
     std::vector<TextLine> lines;
@@ -1047,13 +1124,13 @@ int TCanvas::DrawText(const String& Text, TRect& R, unsigned Flags) {
                         int k = j;
                         while (k < end && !IsBreakSpace(text[k]))
                             ++k;
-                        if (lineEnd >= 0 && LineWidth(fm, text.mid(pos, k - pos), expand) > limit)
-                            break;
+                        if (lineEnd >= 0 && LineWidth(fm, text.mid(pos, k - pos), expand) > limit) break;
                         lineEnd = k;
                         i = k;
                     }
                     // A word wider than the whole line stays whole, except in edit-control mode.
-                    if ((Flags & DT_EDITCONTROL) && LineWidth(fm, text.mid(pos, lineEnd - pos), expand) > limit) {
+                    if ((Flags & DT_EDITCONTROL) &&
+                        LineWidth(fm, text.mid(pos, lineEnd - pos), expand) > limit) {
                         int fit = 1;
                         while (pos + fit < lineEnd && LineWidth(fm, text.mid(pos, fit + 1), expand) <= limit)
                             ++fit;
@@ -1066,17 +1143,16 @@ int TCanvas::DrawText(const String& Text, TRect& R, unsigned Flags) {
                 }
             }
             para = end;
-            if (para < n && text[para] == QLatin1Char('\r'))
-                ++para;
-            if (para < n && text[para] == QLatin1Char('\n'))
-                ++para;
+            if (para < n && text[para] == QLatin1Char('\r')) ++para;
+            if (para < n && text[para] == QLatin1Char('\n')) ++para;
         }
     }
 
     if (Flags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
         for (TextLine& l : lines)
             if (l.width > limit)
-                Ellipsize(fm, l, limit, (Flags & DT_PATH_ELLIPSIS) && !(Flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)),
+                Ellipsize(fm, l, limit,
+                          (Flags & DT_PATH_ELLIPSIS) && !(Flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)),
                           expand);
 
     int total = static_cast<int>(lines.size()) * lineHeight;
@@ -1098,10 +1174,8 @@ int TCanvas::DrawText(const String& Text, TRect& R, unsigned Flags) {
     QPainter* p = Ready();
     if (p) {
         auto left = [&](const TextLine& l) {
-            if (Flags & DT_CENTER)
-                return R.Left + (R.Width() - l.width) / 2;
-            if (Flags & DT_RIGHT)
-                return R.Right - l.width;
+            if (Flags & DT_CENTER) return R.Left + (R.Width() - l.width) / 2;
+            if (Flags & DT_RIGHT) return R.Right - l.width;
             return R.Left;
         };
         int count = static_cast<int>(lines.size());
@@ -1118,12 +1192,11 @@ int TCanvas::DrawText(const String& Text, TRect& R, unsigned Flags) {
             p->setClipRect(ToQRect(R), Qt::IntersectClip);
         }
         for (int i = 0; i < count; ++i)
-            DrawTextLine(*p, left(lines[i]), y + i * lineHeight, lines[i].text, lines[i].width, lines[i].marked, expand);
-        if (clip)
-            p->restore();
+            DrawTextLine(*p, left(lines[i]), y + i * lineHeight, lines[i].text, lines[i].width,
+                         lines[i].marked, expand);
+        if (clip) p->restore();
     }
-    if (single && (Flags & (DT_VCENTER | DT_BOTTOM)))
-        return y + total - R.Top;
+    if (single && (Flags & (DT_VCENTER | DT_BOTTOM))) return y + total - R.Top;
     return total;
 }
 
@@ -1131,22 +1204,18 @@ int TCanvas::DrawText(const String& Text, TRect& R, unsigned Flags) {
 
 TColor TCanvas::Pixels(int X, int Y) {
     Painter();
-    if (!d->image)
-        return -1;
+    if (!d->image) return -1;
     int x = X + d->origin.X, y = Y + d->origin.Y;
-    if (!d->image->valid(x, y))
-        return -1;
+    if (!d->image->valid(x, y)) return -1;
     return FromQRgb(d->image->pixel(x, y));
 }
 
 void TCanvas::SetPixel(int X, int Y, TColor Color) {
     QPainter* p = Ready();
-    if (!p)
-        return;
+    if (!p) return;
     int x = X + d->origin.X, y = Y + d->origin.Y;
     if (d->image && !p->hasClipping()) {
-        if (d->image->valid(x, y))
-            d->image->setPixel(x, y, ToQRgb(Color));
+        if (d->image->valid(x, y)) d->image->setPixel(x, y, ToQRgb(Color));
         return;
     }
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -1155,49 +1224,44 @@ void TCanvas::SetPixel(int X, int Y, TColor Color) {
 
 TRect TCanvas::ClipRect() {
     QPainter* p = Painter();
-    if (!p)
-        return TRect();
+    if (!p) return TRect();
     QRect r = QRect(0, 0, d->device->width(), d->device->height()).translated(-d->origin.X, -d->origin.Y);
     // A window's paint run is limited to what needs painting, as the original's paint message is.
     QRegion sys = p->paintEngine() ? p->paintEngine()->systemClip() : QRegion();
-    if (!sys.isEmpty())
-        r &= p->deviceTransform().inverted().map(sys).boundingRect();
-    if (p->hasClipping())
-        r &= p->clipBoundingRect().toAlignedRect();
+    if (!sys.isEmpty()) r &= p->deviceTransform().inverted().map(sys).boundingRect();
+    if (p->hasClipping()) r &= p->clipBoundingRect().toAlignedRect();
     return r.isEmpty() ? TRect() : FromQRect(r);
 }
 
 void TCanvas::SetClipRect(const TRect& R) {
-    if (QPainter* p = Painter())
-        p->setClipRect(ToQRect(R), Qt::ReplaceClip);
+    if (QPainter* p = Painter()) p->setClipRect(ToQRect(R), Qt::ReplaceClip);
 }
 
 void TCanvas::ExcludeClipRect(const TRect& R) {
     QPainter* p = Painter();
-    if (!p || R.IsEmpty())
-        return;
-    QRegion current = p->hasClipping()
-                          ? p->clipRegion()
-                          : QRegion(QRect(0, 0, d->device->width(), d->device->height()).translated(-d->origin.X, -d->origin.Y));
+    if (!p || R.IsEmpty()) return;
+    QRegion current = p->hasClipping() ? p->clipRegion()
+                                       : QRegion(QRect(0, 0, d->device->width(), d->device->height())
+                                                     .translated(-d->origin.X, -d->origin.Y));
     p->setClipRegion(current.subtracted(QRegion(ToQRect(R))), Qt::ReplaceClip);
 }
 
 void TCanvas::ResetClip() {
-    if (d->active)
-        d->painter.setClipping(false);
+    if (d->active) d->painter.setClipping(false);
 }
 
 void TCanvas::SetOrigin(TPoint Origin) {
     QPainter* p = Painter();
-    if (!p)
-        return;
+    if (!p) return;
     d->origin = Origin;
     p->setTransform(QTransform::fromTranslate(Origin.X, Origin.Y));
     // Pattern brushes stay aligned to the device, as the window system aligns them.
     p->setBrushOrigin(-Origin.X, -Origin.Y);
 }
 
-TPoint TCanvas::Origin() const { return d->origin; }
+TPoint TCanvas::Origin() const {
+    return d->origin;
+}
 
 // --- copying ---------------------------------------------------------------------------------------------
 
@@ -1229,25 +1293,32 @@ void TCanvas::Blit(QPainter& P, const QRect& Dest, const QImage& Image, const QR
         P.drawImage(QRectF(Dest), masked, QRectF(masked.rect()));
         return;
     }
-    case cmSrcPaint: P.setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
-    case cmSrcAnd: P.setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
-    case cmSrcInvert: P.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
-    case cmNotSrcCopy: P.setCompositionMode(QPainter::RasterOp_NotSource); break;
-    default: P.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    case cmSrcPaint:
+        P.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+        break;
+    case cmSrcAnd:
+        P.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        break;
+    case cmSrcInvert:
+        P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        break;
+    case cmNotSrcCopy:
+        P.setCompositionMode(QPainter::RasterOp_NotSource);
+        break;
+    default:
+        P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        break;
     }
     P.drawImage(QRectF(Dest), Image, QRectF(Source));
 }
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) {
-    if (!Canvas || Dest.IsEmpty() || Source.IsEmpty())
-        return;
+    if (!Canvas || Dest.IsEmpty() || Source.IsEmpty()) return;
     QPainter* p = Ready();
-    if (!p)
-        return;
+    if (!p) return;
     Canvas->Painter();
     const QImage* src = Canvas->d->image;
-    if (!src)
-        return;
+    if (!src) return;
     QRect from = ToQRect(Source).translated(Canvas->d->origin.X, Canvas->d->origin.Y);
     if (src == d->image) {
         // Overlapping copies within one image read a snapshot.
@@ -1259,24 +1330,19 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) 
 }
 
 void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
-    if (Graphic)
-        Graphic->Draw(this, Bounds(X, Y, Graphic->Width(), Graphic->Height()));
+    if (Graphic) Graphic->Draw(this, Bounds(X, Y, Graphic->Width(), Graphic->Height()));
 }
 
 void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
-    if (Graphic)
-        Graphic->Draw(this, R);
+    if (Graphic) Graphic->Draw(this, R);
 }
 
 void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color) {
-    if (!Bitmap || Dest.IsEmpty() || Source.IsEmpty())
-        return;
+    if (!Bitmap || Dest.IsEmpty() || Source.IsEmpty()) return;
     Bitmap->FinishPainting();
-    if (Bitmap->Empty())
-        return;
+    if (Bitmap->Empty()) return;
     QPainter* p = Ready();
-    if (!p)
-        return;
+    if (!p) return;
     // The brush goes under the whole rectangle and shows where the key colour was.
     FillRect(Dest);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -1293,8 +1359,7 @@ public:
 
 protected:
     void CreateHandle() override {
-        if (!FImage->isNull())
-            BeginPaint(FImage);
+        if (!FImage->isNull()) BeginPaint(FImage);
     }
     bool RequiresHandle() const override { return false; }
 
@@ -1304,9 +1369,9 @@ private:
 
 // New bitmaps are white, as the original's are; pictures with an alpha channel keep it.
 QImage Normalize(QImage img) {
-    if (img.isNull())
-        return img;
-    return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (img.isNull()) return img;
+    return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                     : QImage::Format_RGB32);
 }
 
 } // namespace
@@ -1321,23 +1386,22 @@ struct TBitmap::Impl {
 
 TBitmap::TBitmap() : d(std::make_unique<Impl>()) {}
 
-TBitmap::TBitmap(int AWidth, int AHeight) : TBitmap() { SetSize(AWidth, AHeight); }
+TBitmap::TBitmap(int AWidth, int AHeight) : TBitmap() {
+    SetSize(AWidth, AHeight);
+}
 
 TBitmap::~TBitmap() = default;
 
 void TBitmap::FinishPainting() const {
-    if (d->canvas)
-        d->canvas->EndPaint();
+    if (d->canvas) d->canvas->EndPaint();
 }
 
 void TBitmap::Changed() {
-    if (OnChange)
-        OnChange(this);
+    if (OnChange) OnChange(this);
 }
 
 void TBitmap::Assign(TPersistent* Source) {
-    if (Source == this)
-        return;
+    if (Source == this) return;
     if (!Source) {
         FinishPainting();
         d->image = QImage();
@@ -1360,19 +1424,26 @@ void TBitmap::Assign(TPersistent* Source) {
     Changed();
 }
 
-int TBitmap::Width() const { return d->image.width(); }
+int TBitmap::Width() const {
+    return d->image.width();
+}
 
-int TBitmap::Height() const { return d->image.height(); }
+int TBitmap::Height() const {
+    return d->image.height();
+}
 
-void TBitmap::SetWidth(int v) { SetSize(v, Height()); }
+void TBitmap::SetWidth(int v) {
+    SetSize(v, Height());
+}
 
-void TBitmap::SetHeight(int v) { SetSize(Width(), v); }
+void TBitmap::SetHeight(int v) {
+    SetSize(Width(), v);
+}
 
 void TBitmap::SetSize(int AWidth, int AHeight) {
     AWidth = std::max(0, AWidth);
     AHeight = std::max(0, AHeight);
-    if (AWidth == Width() && AHeight == Height())
-        return;
+    if (AWidth == Width() && AHeight == Height()) return;
     FinishPainting();
     QImage img;
     if (AWidth > 0 && AHeight > 0) {
@@ -1390,45 +1461,37 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
 }
 
 TCanvas* TBitmap::Canvas() {
-    if (!d->canvas)
-        d->canvas = std::make_unique<TBitmapCanvas>(&d->image);
+    if (!d->canvas) d->canvas = std::make_unique<TBitmapCanvas>(&d->image);
     return d->canvas.get();
 }
 
 TColor TBitmap::TransparentColor() const {
-    if (FTransparentColor != clDefault)
-        return ColorToRGB(FTransparentColor);
-    if (d->image.isNull())
-        return clNone;
-    if (FMonochrome)
-        return clWhite;
+    if (FTransparentColor != clDefault) return ColorToRGB(FTransparentColor);
+    if (d->image.isNull()) return clNone;
+    if (FMonochrome) return clWhite;
     return FromQRgb(d->image.pixel(0, d->image.height() - 1));
 }
 
 void TBitmap::SetTransparentColor(TColor v) {
-    if (v == FTransparentColor)
-        return;
+    if (v == FTransparentColor) return;
     FTransparentMode = v == clDefault ? tmAuto : tmFixed;
     FTransparentColor = v;
     Changed();
 }
 
 void TBitmap::SetTransparentMode(TTransparentMode v) {
-    if (v == FTransparentMode)
-        return;
+    if (v == FTransparentMode) return;
     SetTransparentColor(v == tmAuto ? clDefault : TransparentColor());
 }
 
 const QImage& TBitmap::MaskedImage(TColor Key) const {
     QRgb key = ToQRgb(Key) & 0xFFFFFF;
-    if (!d->masked.isNull() && d->maskedKey == d->image.cacheKey() && d->maskedColor == key)
-        return d->masked;
+    if (!d->masked.isNull() && d->maskedKey == d->image.cacheKey() && d->maskedColor == key) return d->masked;
     QImage m = d->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < m.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(m.scanLine(y));
         for (int x = 0; x < m.width(); ++x)
-            if (qAlpha(line[x]) == 255 && (line[x] & 0xFFFFFF) == key)
-                line[x] = 0;
+            if (qAlpha(line[x]) == 255 && (line[x] & 0xFFFFFF) == key) line[x] = 0;
     }
     d->masked = m;
     d->maskedKey = d->image.cacheKey();
@@ -1439,21 +1502,22 @@ const QImage& TBitmap::MaskedImage(TColor Key) const {
 void TBitmap::LoadFromFile(const String& FileName) {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QString("Cannot open file \"%1\". %2").arg(QFileInfo(FileName).absoluteFilePath(), file.errorString()));
+        throw EFOpenError(QString("Cannot open file \"%1\". %2")
+                              .arg(QFileInfo(FileName).absoluteFilePath(), file.errorString()));
     QByteArray bytes = file.readAll();
-    LoadFromBytes(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+    LoadFromBytes(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                  static_cast<std::size_t>(bytes.size()));
 }
 
 void TBitmap::SaveToFile(const String& FileName) {
     FinishPainting();
     QFile file(FileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(QString("Cannot create file \"%1\". %2").arg(QFileInfo(FileName).absoluteFilePath(), file.errorString()));
-    if (d->image.isNull())
-        return;
+        throw EFCreateError(QString("Cannot create file \"%1\". %2")
+                                .arg(QFileInfo(FileName).absoluteFilePath(), file.errorString()));
+    if (d->image.isNull()) return;
     const char* format = FileName.endsWith(".png", Qt::CaseInsensitive) ? "PNG" : "BMP";
-    if (!d->image.save(&file, format))
-        throw EWriteError(QString("Cannot write file \"%1\"").arg(FileName));
+    if (!d->image.save(&file, format)) throw EWriteError(QString("Cannot write file \"%1\"").arg(FileName));
 }
 
 void TBitmap::LoadFromBytes(const unsigned char* Data, std::size_t Size) {
@@ -1467,20 +1531,16 @@ void TBitmap::LoadFromBytes(const unsigned char* Data, std::size_t Size) {
 
 void TBitmap::LoadFromResourceName(const String& Name) {
     const brx::ResourceEntry* res = brx::FindResource(("pictures/" + Name + ".png").toStdString());
-    if (!res)
-        throw EResNotFound(QString("Resource %1 not found").arg(Name));
+    if (!res) throw EResNotFound(QString("Resource %1 not found").arg(Name));
     LoadFromBytes(res->data, res->size);
 }
 
 void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
-    if (!ACanvas || R.IsEmpty())
-        return;
+    if (!ACanvas || R.IsEmpty()) return;
     FinishPainting();
-    if (d->image.isNull())
-        return;
+    if (d->image.isNull()) return;
     QPainter* p = ACanvas->Ready();
-    if (!p)
-        return;
+    if (!p) return;
     if (FTransparent) {
         p->setCompositionMode(QPainter::CompositionMode_SourceOver);
         p->drawImage(QRectF(ToQRect(R)), MaskedImage(TransparentColor()), QRectF(d->image.rect()));

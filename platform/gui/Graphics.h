@@ -75,10 +75,18 @@ constexpr TColor clMedGray = 0xA4A0A0;
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
-constexpr TColor RGB(int r, int g, int b) { return TColor((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16)); }
-constexpr int GetRValue(TColor c) { return c & 0xFF; }
-constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
-constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
+constexpr TColor RGB(int r, int g, int b) {
+    return TColor((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr int GetRValue(TColor c) {
+    return c & 0xFF;
+}
+constexpr int GetGValue(TColor c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int GetBValue(TColor c) {
+    return (c >> 16) & 0xFF;
+}
 // System colours resolved to their current RGB value; other colours unchanged (high byte cleared, so
 // clNone reads as white and clDefault as black).
 TColor ColorToRGB(TColor Color);
@@ -146,7 +154,24 @@ private:
 };
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-enum TPenMode { pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot, pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor };
+enum TPenMode {
+    pmBlack,
+    pmWhite,
+    pmNop,
+    pmNot,
+    pmCopy,
+    pmNotCopy,
+    pmMergePenNot,
+    pmMaskPenNot,
+    pmMergeNotPen,
+    pmMaskNotPen,
+    pmMerge,
+    pmNotMerge,
+    pmMask,
+    pmNotMask,
+    pmXor,
+    pmNotXor
+};
 
 class TPen : public TGraphicsObject {
 public:
@@ -167,7 +192,16 @@ private:
     TPenMode FMode = pmCopy;
 };
 
-enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TBrushStyle {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
 class TBitmap;
 
 class TBrush : public TGraphicsObject {
@@ -216,7 +250,18 @@ constexpr unsigned DT_HIDEPREFIX = 0x100000;
 
 // --- canvas ------------------------------------------------------------------------------------------
 class TGraphic;
-enum TCopyMode : unsigned { cmSrcCopy = 0x00CC0020, cmSrcPaint = 0x00EE0086, cmSrcAnd = 0x008800C6, cmSrcInvert = 0x00660046, cmBlackness = 0x00000042, cmWhiteness = 0x00FF0062, cmDstInvert = 0x00550009, cmMergeCopy = 0x00C000CA, cmNotSrcCopy = 0x00330008, cmPatCopy = 0x00F00021 };
+enum TCopyMode : unsigned {
+    cmSrcCopy = 0x00CC0020,
+    cmSrcPaint = 0x00EE0086,
+    cmSrcAnd = 0x008800C6,
+    cmSrcInvert = 0x00660046,
+    cmBlackness = 0x00000042,
+    cmWhiteness = 0x00FF0062,
+    cmDstInvert = 0x00550009,
+    cmMergeCopy = 0x00C000CA,
+    cmNotSrcCopy = 0x00330008,
+    cmPatCopy = 0x00F00021
+};
 
 class TCanvas : public TPersistent {
 public:
@@ -312,6 +357,7 @@ private:
     const QFontMetrics& Metrics();
     void UseFont(QPainter& P);
     bool PrepareShape(QPainter& P);
+    void ThinLine(QPainter& P, TPoint A, TPoint B, int& Phase);
     void DrawCurve(int X1, int Y1, int X2, int Y2, int Kind, double A1, double A2, int RX, int RY);
     void DrawTextLine(QPainter& P, int X, int Y, const String& Text, int Width, int Marked, bool Expand);
     void Blit(QPainter& P, const QRect& Dest, const QImage& Image, const QRect& Source);

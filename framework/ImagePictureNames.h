@@ -6,9 +6,9 @@
 // Geometry conventions the painting code relies on:
 // - Keyed pictures are drawn with their pixel (0,0) as the transparent colour; the bottom-left pixel
 //   holds the same colour, so the automatic transparent colour of a bitmap agrees.
-// - Glyph strips hold States equal square frames side by side (button glyphs: normal, disabled,
-//   hot/down; "Check": checked, unchecked, greyed; "Radio": unchecked, checked; touch bullets:
-//   normal, disabled). A frame is Height pixels wide.
+// - Glyph strips of more than one state hold States equal square frames side by side (button
+//   glyphs: normal, disabled, hot/down; "Check": checked, unchecked, greyed; "Radio": unchecked,
+//   checked; touch bullets: normal, disabled). A frame is Height pixels wide.
 // - Nine-slice faces ("ButtonFace", "SpeedFace"): nine equal slices left to right, left/middle/right
 //   of the normal, hot and down states; the middle slices are fully opaque and the same in every
 //   column, so they tile.

@@ -212,9 +212,9 @@ QImage MainTitleSlice(bool Active) {
 }
 
 QImage TitleSlice(bool Active) {
-    const QColor top = Active ? QColor(150, 186, 222) : QColor(200, 203, 208);
-    const QColor mid = Active ? QColor(92, 140, 190) : QColor(168, 172, 178);
-    const QColor bottom = Active ? QColor(60, 108, 162) : QColor(150, 154, 160);
+    const QColor top = Active ? QColor(104, 148, 198) : QColor(196, 199, 204);
+    const QColor mid = Active ? QColor(58, 108, 166) : QColor(166, 170, 176);
+    const QColor bottom = Active ? QColor(34, 80, 138) : QColor(148, 152, 158);
     QImage img(16, 32, QImage::Format_RGB32);
     for (int y = 0; y < 32; ++y) {
         const double t = y / 24.0;
@@ -223,7 +223,7 @@ QImage TitleSlice(bool Active) {
             img.setPixelColor(x, y, c);
     }
     for (int x = 0; x < 16; ++x)
-        img.setPixelColor(x, 0, Active ? QColor(190, 214, 238) : QColor(220, 222, 226));
+        img.setPixelColor(x, 0, Active ? QColor(160, 192, 226) : QColor(220, 222, 226));
     return img;
 }
 

@@ -1,0 +1,29 @@
+#include "launcher/Startup.h"
+#include "platform/gui/WindowSystem.h"
+
+const String LauncherTitle = String("BRXGroup");
+
+unsigned long TX11WindowSystem::FindWindow(const String& Title) {
+    return ::FindWindow(Title);
+}
+
+bool TX11WindowSystem::ForceForegroundWindow(unsigned long Wnd) {
+    return ::ForceForegroundWindow(Wnd);
+}
+
+void TX11WindowSystem::SendCloseRequest(unsigned long Wnd) {
+    ::SendCloseRequest(Wnd);
+}
+
+bool BringRunningCopyForward(IWindowSystem& WindowSystem) {
+    try {
+        unsigned long wnd = WindowSystem.FindWindow(LauncherTitle);
+        if (wnd == 0) return false;
+        if (WindowSystem.ForceForegroundWindow(wnd)) return true;
+        // A copy that does not come forward is hung or busy: ask it to close as the user would, so
+        // that its close handler still saves its board, notices and size, and take over.
+        WindowSystem.SendCloseRequest(wnd);
+    } catch (...) {
+    }
+    return false;
+}

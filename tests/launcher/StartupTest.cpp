@@ -1,0 +1,62 @@
+#include "launcher/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+enum class TStep { Ok, Fail, Raise };
+
+// A desktop that answers as scripted and writes down what it was asked.
+class TScriptedWindowSystem : public IWindowSystem {
+public:
+    unsigned long Found = 0;
+    TStep Find = TStep::Ok, Force = TStep::Ok, Close = TStep::Ok;
+    std::string Log;
+
+    unsigned long FindWindow(const String& Title) override {
+        Log += "find(" + Title.toStdString() + ")";
+        if (Find == TStep::Raise) throw Exception("no display");
+        return Found;
+    }
+    bool ForceForegroundWindow(unsigned long Wnd) override {
+        Log += " force(" + std::to_string(Wnd) + ")";
+        if (Force == TStep::Raise) throw EOSError("refused");
+        return Force == TStep::Ok;
+    }
+    void SendCloseRequest(unsigned long Wnd) override {
+        Log += " close(" + std::to_string(Wnd) + ")";
+        if (Close == TStep::Raise) throw std::runtime_error("gone");
+    }
+};
+
+TEST(Startup, SingleInstanceDecision) {
+    struct TCase {
+        const char* Name;
+        unsigned long Found;
+        TStep Find, Force, Close;
+        bool EndsThisCopy;
+        const char* Calls;
+    } cases[] = {
+        {"no running copy", 0, TStep::Ok, TStep::Ok, TStep::Ok, false, "find(BRXGroup)"},
+        {"copy brought forward", 77, TStep::Ok, TStep::Ok, TStep::Ok, true, "find(BRXGroup) force(77)"},
+        {"copy not brought forward is asked to close", 77, TStep::Ok, TStep::Fail, TStep::Ok, false,
+         "find(BRXGroup) force(77) close(77)"},
+        {"search fails", 0, TStep::Raise, TStep::Ok, TStep::Ok, false, "find(BRXGroup)"},
+        {"bringing forward fails", 77, TStep::Ok, TStep::Raise, TStep::Ok, false, "find(BRXGroup) force(77)"},
+        {"close request fails", 77, TStep::Ok, TStep::Fail, TStep::Raise, false,
+         "find(BRXGroup) force(77) close(77)"},
+    };
+    for (const TCase& c : cases) {
+        TScriptedWindowSystem ws;
+        ws.Found = c.Found;
+        ws.Find = c.Find;
+        ws.Force = c.Force;
+        ws.Close = c.Close;
+        EXPECT_EQ(BringRunningCopyForward(ws), c.EndsThisCopy) << c.Name;
+        EXPECT_EQ(ws.Log, c.Calls) << c.Name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// The launcher window's settings outside the window: the per-user application-data folder it publishes
+// for the framework, and the sizes it keeps in [BRXGROUP] of "Defaults.Ini".
+#include "platform/os/Folders.h"
+
+// Makes UserFolder + "/Dravolisk/" (one folder, its parent must exist) and publishes it through
+// SetApplicationDataPath. False, with nothing published, when UserFolder is empty or relative or the
+// folder cannot be made; the window then shows "Cannot configure environment!" and runs on.
+bool ConfigureApplicationDataPath(const String& UserFolder = ApplicationDataFolder());
+
+// The window's width and height and the notice panel's height, in pixels.
+struct TGroupWindowSizes {
+    int Width = 0;
+    int Height = 0;
+    int MemoHeight = 0;
+    friend bool operator==(const TGroupWindowSizes&, const TGroupWindowSizes&) = default;
+};
+
+// Reads "Width", "Height" and "MemoHeight" in this order, each defaulting to its Current value. A value
+// that is not an integer stops the reading: it and the keys after it keep their Current values. The sizes
+// are then kept usable: width and height within Minimum and the screen (Minimum wins on a smaller
+// screen), the memo at least Minimum.MemoHeight and no taller than leaves the rest of the window as tall
+// as in the smallest window.
+TGroupWindowSizes ReadGroupWindowSizes(const TGroupWindowSizes& Current, int ScreenWidth, int ScreenHeight,
+                                       const TGroupWindowSizes& Minimum);
+// Writes the three sizes as decimal numbers; raises as WriteDefaultValue does.
+void WriteGroupWindowSizes(const TGroupWindowSizes& Sizes);

@@ -1,5 +1,7 @@
 #include "framework/BrixCtrl32Tools.h"
 
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/Process.h"
 
@@ -77,6 +79,20 @@ String ZString(int Value, int Width, char16_t Pad) {
 
 int HexVal(const String& Text) {
     return StrToInt(Text);
+}
+
+void DoPopUpFromButton(TControl* Button, TPopupMenu* Menu) {
+    if (!Button || !Menu) return;
+    const TPoint p = Button->ClientToScreen(Point(0, Button->Height()));
+    Menu->Popup(p.X, p.Y);
+}
+
+void BEGIN_DATABASE_OPERATION() {
+    Screen->SetCursor(crHourGlass);
+}
+
+void END_DATABASE_OPERATION() {
+    Screen->SetCursor(crDefault);
 }
 
 void TBrixGraphicUtils::FillWithBitmap(TCanvas* Canvas, const TRect& R, TBitmap* Bitmap) {

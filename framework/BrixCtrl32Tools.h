@@ -37,6 +37,24 @@ inline double Max(double A, double B) {
 // The text as an integer: decimal, or hexadecimal after "$" (or "0x"); EConvertError otherwise.
 int HexVal(const String& Text);
 
+class TControl;
+class TPopupMenu;
+
+// Opens Menu under Button's lower-left corner.
+void DoPopUpFromButton(TControl* Button, TPopupMenu* Menu);
+
+// The hourglass for the whole application during a database operation, and back to the default cursor.
+void BEGIN_DATABASE_OPERATION();
+void END_DATABASE_OPERATION();
+// Keeps the hourglass for its lifetime, so that the cursor comes back even when an exception passes.
+class TDatabaseOperationCursor {
+public:
+    TDatabaseOperationCursor() { BEGIN_DATABASE_OPERATION(); }
+    ~TDatabaseOperationCursor() { END_DATABASE_OPERATION(); }
+    TDatabaseOperationCursor(const TDatabaseOperationCursor&) = delete;
+    TDatabaseOperationCursor& operator=(const TDatabaseOperationCursor&) = delete;
+};
+
 class TBrixGraphicUtils {
 public:
     // Tiles Bitmap across R from left to right, the last copy cut to R.

@@ -104,7 +104,18 @@ void TNoticeBoard::LoadNotice() {
     if (!FJournalRead) ReadJournal();
     FLines.SetText(String());
     String text, error;
-    if (brx::ReadTextFile(FMemoName, text, error) == brx::TTextReadResult::Ok) FLines.SetText(text);
+    switch (brx::ReadTextFile(FMemoName, text, error)) {
+    case brx::TTextReadResult::Ok:
+        FLines.SetText(text);
+        [[fallthrough]];
+    case brx::TTextReadResult::Missing:
+        FNoticeState = TNoticeState::Loaded;
+        break;
+    case brx::TTextReadResult::Failed:
+        FNoticeState = TNoticeState::Unreadable;
+        FNoticeError = QStringLiteral("Cannot open file \"%1\". %2").arg(FMemoName, error);
+        break;
+    }
 }
 
 bool TNoticeBoard::CreateInbox() {
@@ -124,8 +135,13 @@ bool TNoticeBoard::ReadIdentity(const String& FileName, TIdentity& Identity) {
 }
 
 TNoticeMergeResult TNoticeBoard::MergeInbox() {
-    if (!FJournalRead) ReadJournal();
+    if (FNoticeState == TNoticeState::NotLoaded) LoadNotice();
     TNoticeMergeResult result;
+    // Saving the merge would write an empty memo over notices that could not be read.
+    if (FNoticeState == TNoticeState::Unreadable) {
+        result.ErrorText = FNoticeError;
+        return result;
+    }
 
     TStringList names; // sorted once all are in: case-insensitive name order
     names.SetDuplicates(dupAccept);
@@ -209,7 +225,8 @@ TNoticeMergeResult TNoticeBoard::MergeInbox() {
 }
 
 void TNoticeBoard::SaveNotice() {
-    if (!FJournalRead) ReadJournal();
+    if (FNoticeState == TNoticeState::NotLoaded) return;
+    if (FNoticeState == TNoticeState::Unreadable) throw EFOpenError(FNoticeError);
     std::exception_ptr journalError;
     try {
         FlushJournal();

@@ -71,16 +71,19 @@ public:
     // Program folder + "BRXNotice_Insert/".
     const String& MemoAddPath() const { return FMemoAddPath; }
 
-    // Clears the memo and loads the notice file into it; a missing or unreadable file leaves it empty.
+    // Clears the memo and loads the notice file into it; a missing file leaves it empty. A file that exists
+    // but cannot be read leaves it empty too, and is then never written over: merges report it and leave
+    // the inbox alone, and SaveNotice raises EFOpenError.
     void LoadNotice();
     // Creates the inbox with every missing parent; false when it cannot be made (merges then find nothing).
     bool CreateInbox();
     // Appends every "*.txt" file of the inbox that is not a folder, in name order without regard to case,
     // as the line "  []   " followed by the file's text (its further lines become further memo lines),
     // saves the memo and deletes the files merged. A file that cannot be read ends the merge; it and the
-    // files after it stay for the next one.
+    // files after it stay for the next one. Loads the notice file first when LoadNotice has not run.
     TNoticeMergeResult MergeInbox();
-    // Saves the memo to the notice file; raises EFCreateError when it cannot be written.
+    // Saves the memo to the notice file; raises EFCreateError when it cannot be written. Writes nothing
+    // when the notice file was never loaded, so a window closed before it was shown empties nothing.
     void SaveNotice();
 
     TNoticeFileOperations FileOperations;
@@ -93,7 +96,11 @@ private:
     };
     using TMergedFiles = std::map<String, TIdentity>;
 
+    enum class TNoticeState { NotLoaded, Loaded, Unreadable };
+
     TNoticeLines& FLines;
+    TNoticeState FNoticeState = TNoticeState::NotLoaded;
+    String FNoticeError; // why the notice file could not be read
     String FMemoName;
     String FMemoAddPath;
     String FJournalName;

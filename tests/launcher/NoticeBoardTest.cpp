@@ -138,6 +138,51 @@ TEST_F(NoticeBoard, LoadingClearsTheMemoAndAMissingFileLeavesItEmpty) {
     EXPECT_EQ(S(Read(Board->MemoName())), "a\nb\ntyped\n");
 }
 
+// A window that merges or closes before it loaded the memo neither drops nor empties the notice file.
+TEST_F(NoticeBoard, NothingIsWrittenOverANoticeFileThatWasNotLoaded) {
+    Write(Board->MemoName(), "kept\n");
+    TStringList other;
+    TStringListNoticeLines otherLines(other);
+    {
+        TNoticeBoard board(otherLines);
+        board.SaveNotice();
+        EXPECT_EQ(S(Read(Board->MemoName())), "kept\n");
+    }
+    Write(Inbox + "a.txt", "A");
+    TNoticeBoard board(otherLines);
+    EXPECT_EQ(board.MergeInbox().Merged, 1);
+    EXPECT_EQ(S(other.Text()), "kept\n  []   A\n");
+    EXPECT_EQ(S(Read(Board->MemoName())), "kept\n  []   A\n");
+}
+
+// A notice file that exists but cannot be read is never replaced by the empty memo.
+TEST_F(NoticeBoard, AnUnreadableNoticeFileIsNeverWrittenOver) {
+    Write(Inbox + "a.txt", "A");
+    const auto check = [this] {
+        Restart();
+        EXPECT_EQ(Memo.Count(), 0);
+        const TNoticeMergeResult r = Board->MergeInbox();
+        EXPECT_EQ(r.Merged, 0);
+        EXPECT_TRUE(r.ErrorText.contains("BRXNotice.txt")) << S(r.ErrorText);
+        EXPECT_EQ(InboxNames(), (std::vector<std::string>{"a.txt"}));
+        Memo.Add("typed");
+        EXPECT_THROW(Board->SaveNotice(), EFOpenError);
+    };
+    // A folder in its place cannot be read whoever runs the test.
+    ASSERT_TRUE(ForceDirectories(Board->MemoName()));
+    check();
+    ASSERT_TRUE(std::filesystem::remove(Board->MemoName().toStdString()));
+
+    Write(Board->MemoName(), "secret\n");
+    ::chmod(Board->MemoName().toLocal8Bit().constData(), 0200);
+    String text, error;
+    if (brx::ReadTextFile(Board->MemoName(), text, error) == brx::TTextReadResult::Ok)
+        GTEST_SKIP() << "permissions do not stop this user from reading";
+    check();
+    ::chmod(Board->MemoName().toLocal8Bit().constData(), 0600);
+    EXPECT_EQ(S(Read(Board->MemoName())), "secret\n");
+}
+
 // An unreadable file ends the merge: it and the files after it wait for the next activation.
 TEST_F(NoticeBoard, AFileThatCannotBeReadEndsTheMergeAndStays) {
     Write(Inbox + "a.txt", "A");

@@ -99,9 +99,17 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 void TComponent::DestroyComponents() {
     while (!FComponents.empty()) {
         TComponent* c = FComponents.back();
+        c->BeforeDestruction();
+        if (FComponents.empty() || FComponents.back() != c)
+            continue; // it went away on its own
         Remove(c);
         delete c;
     }
+}
+
+void TComponent::Free() {
+    BeforeDestruction();
+    delete this;
 }
 
 void TComponent::Destroying() { FComponentState.Include(csDestroying); }

@@ -75,6 +75,12 @@ public:
     // Runs once the component's layout has been read.
     virtual void Loaded();
 
+    // Runs before the destructors, while the whole object still stands (a form's OnDestroy); Free and an
+    // owner's DestroyComponents call it, once.
+    virtual void BeforeDestruction() {}
+    // BeforeDestruction, then delete.
+    void Free();
+
 protected:
     virtual void Notification(TComponent* AComponent, TOperation Operation);
     virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);

@@ -1,0 +1,154 @@
+#pragma once
+// Inside the layer: the widgets that stand for controls and forms, and how window-system events become
+// messages. Nothing outside platform/gui includes this.
+#include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
+
+#include <QColor>
+#include <QCursor>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
+class QFocusEvent;
+
+namespace brx::gui {
+
+// The widget of a control: windowed controls get their own, graphic controls a light one that lets the
+// mouse through to the parent (which hands mouse messages on as the original does).
+class TControlWidget : public QWidget {
+public:
+    TControlWidget(TControl* Control, bool Graphic);
+    ~TControlWidget() override;
+    TControl* Control;
+    bool Graphic;
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// The top-level window of a form: it draws the frame (the image WM_NCPAINT fills) around the client widget.
+class TFrameWidget : public QWidget {
+public:
+    explicit TFrameWidget(TCustomForm* Form);
+    ~TFrameWidget() override;
+    TCustomForm* Form;
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// A message waiting in the queue (PostMessage).
+class TPostedMessageEvent : public QEvent {
+public:
+    explicit TPostedMessageEvent(const TMessage& M);
+    static QEvent::Type EventType();
+    TMessage Message;
+};
+
+// The window-system event being turned into messages: DefaultHandler of the message it became hands it
+// on to the inner editor (once).
+struct TEventContext {
+    QEvent* Event = nullptr;
+    QObject* Receiver = nullptr; // the inner editor (or its viewport) that got the event, else nullptr
+    TWinControl* Target = nullptr;
+    Cardinal Origin = 0;
+    bool Delivered = false;
+    bool HasText = false;
+    TEventContext* Prev = nullptr;
+};
+TEventContext* CurrentContext();
+class TContextScope {
+public:
+    explicit TContextScope(TEventContext& C);
+    ~TContextScope();
+
+private:
+    TEventContext& FContext;
+};
+
+// Sends E to Receiver past the layer's own filters (the event's default handling).
+void DeliverEvent(QObject* Receiver, QEvent* E);
+bool IsBeingDelivered(QEvent* E);
+
+// Input routing (the widget's control, the widget that got it, the inner editor when it was one).
+bool RouteMouse(TWinControl* Control, QWidget* Source, QMouseEvent* E, QObject* Inner);
+bool RouteWheel(TWinControl* Control, QWheelEvent* E, QObject* Inner);
+bool RouteKey(TWinControl* Control, QKeyEvent* E, QObject* Inner);
+void RouteFocus(TWinControl* Control, QFocusEvent* E);
+void MouseLeftWindow(TCustomForm* Form);
+bool ShowHintAt(TWinControl* Control, QEvent* E);
+void DeliverPosted(TWinControl* Control, TPostedMessageEvent* E);
+// Runs the key messages of a posted or synthesized key through the same path as a typed one.
+void DeliverKeyMessage(TWinControl* Control, TMessage& M);
+// Moves or sizes a form by the mouse when the window system cannot (offscreen).
+bool NCDragActive();
+
+Word QtKeyToVK(int Key, Qt::KeyboardModifiers Modifiers);
+int VKToQtKey(Word VK);
+QColor ToQColor(TColor C);
+QCursor ToQCursor(TCursor C);
+void SetCurrentModifiers(Qt::KeyboardModifiers M);
+Qt::KeyboardModifiers CurrentModifiers();
+TShiftState ModifiersToShift(Qt::KeyboardModifiers M);
+void SetLastMousePos(TPoint P);
+TPoint LastMousePos();
+
+// The focus as the layer keeps it (the window that gets the keys).
+void SetFocusWindow(TWinControl* Control, bool MoveQtFocus);
+// The window SetFocus is moving the focus to while it activates that window's form.
+TWinControl* PendingFocus();
+void ActivateForm(TCustomForm* Form);
+// Raises a top-level window (and asks the window system to activate it); nothing on platforms without
+// window stacking.
+void RaiseWindow(QWidget* Window, bool Activate);
+void FormHidden(TCustomForm* Form);
+TCustomForm* ActiveWindowForm();
+void ClearActiveWindow();
+void ControlDestroyed(TControl* Control);
+
+// Exceptions leaving a message handler reach the application here.
+void ReportException(TObject* Sender);
+template <class F> void Guarded(TObject* Sender, F&& Fn) {
+    try {
+        Fn();
+    } catch (...) {
+        ReportException(Sender);
+    }
+}
+
+bool RunKeyboardHooks(Word Key, TShiftState Shift, bool KeyDown);
+void KillTimersOf(TWinControl* Control);
+
+} // namespace brx::gui
+
+// Access to the protected parts of controls for the layer's own routines.
+struct TGuiAccess {
+    static QWidget* Widget(const TControl* C) { return C->FWidget; }
+    static QWidget* ClientWidget(const TWinControl* C) { return C->ClientWidget(); }
+    static QWidget* Inner(const TWinControl* C) { return C->FInner; }
+    static QWidget* Frame(const TCustomForm* F) { return F->FFrame; }
+    static void SetWidget(TControl* C, QWidget* W) { C->FWidget = W; }
+    static bool DeliverToInner(TWinControl* C, TMessage& M) { return C->DeliverToInner(M); }
+    static void PaintNC(TWinControl* C, TCanvas* Canvas) { C->PaintNCDefault(Canvas); }
+    static TControlCanvas* CanvasOf(TControl* C);
+    static void FrameResized(TCustomForm* F, int W, int H) { F->FrameResized(W, H); }
+    static void FrameMoved(TCustomForm* F, int X, int Y) { F->FrameMoved(X, Y); }
+    static bool WindowEnabled(const TCustomForm* F) { return F->FWindowEnabled; }
+    static QImage* NCImage(TCustomForm* F);
+    static bool NCImageValid(const TCustomForm* F) { return F->FNCImageValid; }
+    static void SetNCImageValid(TCustomForm* F, bool v) { F->FNCImageValid = v; }
+    static bool SelfFrame(const TCustomForm* F) { return F->FSelfFrame; }
+    static void SetActiveFlag(TCustomForm* F, bool v) { F->SetActive(v); }
+    static TWinControl* FocusedControl(const TCustomForm* F) { return F->FFocusedControl; }
+    static TWinControl* ActiveControl(const TCustomForm* F) { return F->FActiveControl; }
+    static void ScreenFormFocused(TCustomForm* F);
+    static void SetWindowState(TCustomForm* F, TWindowState S) { F->FWindowState = S; }
+    static TRect& NormalBounds(TCustomForm* F) { return F->FNormalBounds; }
+    static void SetAppActive(bool v);
+};

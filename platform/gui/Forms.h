@@ -1,0 +1,453 @@
+#pragma once
+// Forms, the application and the screen.
+//
+// Making a form: a form class's constructor cannot read the layout of the class being made (the derived
+// parts do not exist yet), so forms are made in two steps, which CreateForm<T>(owner, ...) runs:
+// `new T(owner, ...)`, then ReadLayout() (the layouts of the class chain, raising EResNotFound naming the
+// class when there is none; a form made with the CreateNew constructor TCustomForm(owner, 0) reads none),
+// then AfterConstruction() (OnCreate). A form class that must act after its layout is read overrides
+// ReadLayout and calls the base first. Application->CreateForm<T>() does the same with the application as
+// owner and makes the first form the main form; BRX_FORM(TClass) in a class body adds TClass::Create(...).
+// Free(), Release() or the owner run OnDestroy before the destructors; a plain delete does not (the
+// derived parts an OnDestroy handler uses are gone by the time a base destructor runs).
+//
+// Self-drawn frames: a form whose window style (CreateParams, after WM_NCCREATE) lacks WS_CAPTION has no
+// frame from the window system. Its client area is what WM_NCCALCSIZE answers; WM_NCPAINT draws the rest
+// through a TWindowCanvas; WM_NCHITTEST answers decide what a press there does (HTCAPTION moves the form,
+// the border codes size it, other codes reach WM_NCLBUTTONDOWN & co. for the form to act on).
+#include "platform/gui/Controls.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TAppWindow;
+class TStringList;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+enum TPosition {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter
+};
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSet<TBorderIcon>;
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
+using TFormState = TSet<TFormStateItem>;
+
+struct TCreateParams {
+    String Caption;
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    HWND WndParent = nullptr;
+};
+
+class TCustomForm : public TWinControl {
+public:
+    // The layout constructor: the layout is read by CreateForm (see above).
+    explicit TCustomForm(TComponent* AOwner);
+    // CreateNew: a form without a layout.
+    TCustomForm(TComponent* AOwner, int Dummy);
+    ~TCustomForm() override;
+
+    // Reads the layouts of the class chain (stopping before TForm). Raises EResNotFound naming the class
+    // when none is found; does nothing for a form made by CreateNew.
+    virtual void ReadLayout();
+    // Runs OnCreate (unless the layout asked for the old creation order, which runs it in ReadLayout).
+    virtual void AfterConstruction();
+    // Runs OnDestroy.
+    void BeforeDestruction() override;
+
+    void Show();
+    void Hide();
+    // Asks CloseQuery, then OnClose; the action decides (hide, free, minimise, nothing). Closing the main
+    // form ends the application; closing a modal form sets ModalResult to mrCancel.
+    void Close();
+    // Shows the form, disables the other forms (WM_ENABLE false, then true again), runs the messages until
+    // ModalResult is set (or the application ends: mrCancel), hides the form and answers ModalResult.
+    virtual int ShowModal();
+    // Frees the form once the messages waiting now have been handled.
+    void Release();
+    virtual bool CloseQuery();
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult v);
+
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* Control);
+    // Moves the keyboard focus to Control (sending CM_EXIT/CM_ENTER along the way); false when refused.
+    bool SetFocusedControl(TWinControl* Control);
+    void FocusControl(TWinControl* Control);
+    void DefocusControl(TWinControl* Control, bool Removing);
+    bool Active() const { return FActive; }
+    TFormState FormState() const { return FFormState; }
+
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle v);
+    TBorderIcons BorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons v);
+    TFormStyle FormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle v);
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition v);
+    TWindowState WindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState v);
+    bool KeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool v) { FKeyPreview = v; }
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int v);
+    bool Scaled() const { return FScaled; }
+    void SetScaled(bool v) { FScaled = v; }
+    bool OldCreateOrder() const { return FOldCreateOrder; }
+    void SetOldCreateOrder(bool v) { FOldCreateOrder = v; }
+    TCanvas* Canvas() const;
+    // The client area's colour-free size as a layout gives it (ClientWidth/ClientHeight are kept while the
+    // frame is not known yet).
+    void SetClientSize(int W, int H) override;
+
+    bool CanFocus() const override;
+    void SetFocus() override;
+    void SetVisible(bool v) override;
+    void Loaded() override;
+    TRect ClientRect() const override;
+    TPoint ClientOrigin() const override;
+    bool Showing() const override;
+    void SetZOrder(bool TopMost) override;
+    // Re-reads the window style (CreateParams, WM_NCCREATE) and rebuilds the frame.
+    void RecreateWnd();
+    // Recomputes the client area (WM_NCCALCSIZE) and repaints the frame.
+    void FrameChanged();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnPaint;
+
+protected:
+    friend class TApplication;
+    friend class TScreen;
+    friend struct TGuiAccess;
+
+    // Reads the layouts of the class chain up to (not including) StopClass; raises EResNotFound when none.
+    void ReadLayoutUpTo(const String& StopClass);
+    virtual void CreateParams(TCreateParams& Params);
+    virtual void DoCreate();
+    virtual void DoDestroy();
+    virtual void DoShow();
+    virtual void DoHide();
+    virtual void DoClose(TCloseAction& Action);
+    virtual void Activate();
+    virtual void Deactivate();
+    virtual void Paint();
+    void SetActive(bool Value);
+    void SetWindowFocus();
+    QWidget* ClientWidget() const override;
+    void UpdateWidgetGeometry() override;
+    void UpdateWidgetVisibility() override;
+    void SetTextBuf(const String& Value) override;
+    void PaintNCDefault(TCanvas* Canvas) override;
+
+    void WMPaint(TWMPaint& Message) override;
+    void WMNCHitTest(TWMNCHitTest& Message) override;
+    void WMNCCalcSize(TWMNCCalcSize& Message) override;
+    void WMNCPaint(TWMNCPaint& Message) override;
+    void WMNCActivate(TWMNCActivate& Message) override;
+    void WMNCLButtonDown(TWMNCMouse& Message) override;
+    void WMNCLButtonDblClk(TWMNCMouse& Message) override;
+    void WMSysCommand(TWMSysCommand& Message) override;
+    void WMActivate(TWMActivate& Message) override;
+    void WMClose(TMessage& Message) override;
+    void WMGetMinMaxInfo(TWMGetMinMaxInfo& Message) override;
+    void CMActivate(TMessage& Message) override;
+    void CMDeactivate(TMessage& Message) override;
+    void CMDialogKey(TCMDialogKey& Message) override;
+    void CMShowingChanged(TMessage& Message) override;
+    void CMRelease(TMessage& Message) override;
+    void CMTextChanged(TMessage& Message) override;
+    void CMVisibleChanged(TMessage& Message) override;
+    void ChangeScale(int M, int D) override;
+
+private:
+    void Construct();
+    void EnsureWindow();
+    void ApplyWindowFlags();
+    void LayoutFrame(bool SendSize);
+    void ApplyPosition();
+    void ApplyMinMax();
+    void CloseModal();
+    void SetWindowEnabledFlag(bool v) { FWindowEnabled = v; }
+    // The frame's size from the window system (user resize, maximise).
+    void FrameResized(int W, int H);
+    void FrameMoved(int X, int Y);
+    int FrameThickness() const;
+
+    QWidget* FFrame = nullptr;
+    std::unique_ptr<TControlCanvas> FCanvas;
+    std::unique_ptr<class QImage> FNCImage;
+    bool FNCImageValid = false;
+    TWinControl* FActiveControl = nullptr;
+    TWinControl* FFocusedControl = nullptr;
+    TModalResult FModalResult = mrNone;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+    TFormStyle FFormStyle = fsNormal;
+    TPosition FPosition = poDesigned;
+    TWindowState FWindowState = wsNormal;
+    TFormState FFormState;
+    bool FKeyPreview = false;
+    int FPixelsPerInch = 96;
+    bool FScaled = true;
+    bool FOldCreateOrder = false;
+    bool FCreatedNew = false;
+    bool FInitialized = false;
+    bool FDestroyRun = false;
+    bool FActive = false;
+    bool FWindowCreated = false;
+    bool FSelfFrame = false;
+    bool FPositionPending = true;
+    bool FWindowEnabled = true;
+    bool FInLayout = false;
+    bool FInLayoutCalc = false;
+    TPoint FPendingClient{-1, -1};
+    DWORD FStyle = 0;
+    DWORD FExStyle = 0;
+    TRect FClientInWindow;
+    TRect FNormalBounds;
+    struct TModalLoop* FModalLoop = nullptr;
+    friend bool EnableWindow(HWND, bool);
+    friend bool IsWindowEnabled(HWND);
+    friend LongInt GetWindowLong(HWND, int);
+    friend LongInt SetWindowLong(HWND, int, LongInt);
+    friend class TWindowCanvas;
+};
+
+class TForm : public TCustomForm {
+public:
+    explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+    TForm(TComponent* AOwner, int Dummy) : TCustomForm(AOwner, Dummy) {}
+};
+
+// Makes a form in the two steps described above; a failure frees the half-made form and raises on.
+template <class T, class... A> T* CreateForm(A&&... Args) {
+    T* Form = new T(std::forward<A>(Args)...);
+    try {
+        Form->ReadLayout();
+        Form->AfterConstruction();
+    } catch (...) {
+        delete Form;
+        throw;
+    }
+    return Form;
+}
+
+#define BRX_FORM(TClass)                                                                                     \
+    template <class... A> static TClass* Create(A&&... Args) {                                               \
+        return ::CreateForm<TClass>(std::forward<A>(Args)...);                                               \
+    }
+
+// --- the application
+// -------------------------------------------------------------------------------------------
+using TExceptionEvent = std::function<void(TObject* Sender, Exception& E)>;
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+
+// MessageBox buttons and icons, and the answers.
+constexpr int MB_OK = 0x00;
+constexpr int MB_OKCANCEL = 0x01;
+constexpr int MB_ABORTRETRYIGNORE = 0x02;
+constexpr int MB_YESNOCANCEL = 0x03;
+constexpr int MB_YESNO = 0x04;
+constexpr int MB_RETRYCANCEL = 0x05;
+constexpr int MB_ICONHAND = 0x10;
+constexpr int MB_ICONERROR = 0x10;
+constexpr int MB_ICONQUESTION = 0x20;
+constexpr int MB_ICONEXCLAMATION = 0x30;
+constexpr int MB_ICONWARNING = 0x30;
+constexpr int MB_ICONASTERISK = 0x40;
+constexpr int MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+class TApplication : public TComponent {
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+
+    // Attaches to the program's QApplication, making one when there is none, and makes the hidden
+    // application window that carries the title.
+    void Initialize();
+    void Initialize(int& argc, char** argv);
+    String Title() const { return FTitle; }
+    void SetTitle(const String& v);
+    String ExeName() const;
+
+    // Makes a form with the application as owner (see CreateForm); the first one becomes the main form.
+    template <class T, class... A> T* CreateForm(A&&... Args) {
+        T* Form = ::CreateForm<T>(static_cast<TComponent*>(this), std::forward<A>(Args)...);
+        FormCreated(Form);
+        return Form;
+    }
+    template <class T> void CreateForm(T*& Reference) { Reference = CreateForm<T>(); }
+    TCustomForm* MainForm() const { return FMainForm; }
+    bool ShowMainForm() const { return FShowMainForm; }
+    void SetShowMainForm(bool v) { FShowMainForm = v; }
+
+    // Shows the main form and runs the messages until Terminate (or the main form closes).
+    void Run();
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    // Handles every message waiting now.
+    void ProcessMessages();
+    // Waits for a message and handles it (and whatever waits with it).
+    void HandleMessage();
+    // True while one of the program's windows is the active one.
+    bool Active() const { return FActive; }
+    void BringToFront();
+    void Minimize();
+    void Restore();
+
+    // Call inside a catch block: the exception goes to OnException, or to ShowException. EAbort is silent.
+    void HandleException(TObject* Sender);
+    // Reports the error on the standard error stream.
+    void ShowException(const Exception& E);
+    // A plain message box (QMessageBox) with MB_* buttons; answers ID*.
+    int MessageBox(const String& Text, const String& Caption, int Flags = MB_OK);
+
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool v) { FShowHint = v; }
+    int ExitCode() const { return FExitCode; }
+
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TExceptionEvent OnException;
+    TIdleEvent OnIdle;
+
+private:
+    friend struct TGuiAccess;
+    friend class TCustomForm;
+    void FormCreated(TCustomForm* Form);
+    void EnsureGui();
+    void AttachToGui();
+    void ShutdownGui();
+    void SetActive(bool v);
+    void DoIdle();
+    static void PostRoutine();
+
+    String FTitle;
+    TCustomForm* FMainForm = nullptr;
+    bool FShowMainForm = true;
+    bool FTerminated = false;
+    bool FActive = false;
+    bool FShowHint = true;
+    bool FAttached = false;
+    bool FOwnsGui = false;
+    int FExitCode = 0;
+    int FRunLevel = 0;
+    std::unique_ptr<TAppWindow> FAppWindow;
+    class QEventLoop* FMainLoop = nullptr;
+    class QApplication* FGui = nullptr;
+    class QObject* FStateWatcher = nullptr;
+};
+
+// --- the screen
+// ---------------------------------------------------------------------------------------------
+class TScreen : public TComponent {
+public:
+    explicit TScreen(TComponent* AOwner);
+    ~TScreen() override;
+
+    int Width() const;
+    int Height() const;
+    int DesktopWidth() const { return Width(); }
+    int DesktopHeight() const { return Height(); }
+    // The desktop without panels and docks.
+    TRect WorkAreaRect() const;
+    int WorkAreaLeft() const { return WorkAreaRect().Left; }
+    int WorkAreaTop() const { return WorkAreaRect().Top; }
+    int WorkAreaWidth() const { return WorkAreaRect().Width(); }
+    int WorkAreaHeight() const { return WorkAreaRect().Height(); }
+    int PixelsPerInch() const;
+
+    // The form that last had the focus (it stays while another program is active).
+    TCustomForm* ActiveForm() const { return FActiveForm; }
+    TCustomForm* ActiveCustomForm() const { return FActiveForm; }
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    // Every form, the most recently active first.
+    int FormCount() const { return static_cast<int>(FForms.size()); }
+    TCustomForm* Forms(int Index) const;
+    int CustomFormCount() const { return FormCount(); }
+    TCustomForm* CustomForms(int Index) const { return Forms(Index); }
+
+    // A cursor for the whole application while not crDefault (crHourGlass around long work); setting
+    // crDefault gives every control its own cursor back.
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor v);
+    // Font family names, sorted.
+    TStringList* Fonts();
+
+    TNotifyEvent OnActiveFormChange;
+    TNotifyEvent OnActiveControlChange;
+
+private:
+    friend class TCustomForm;
+    friend struct TGuiAccess;
+    void AddForm(TCustomForm* Form);
+    void RemoveForm(TCustomForm* Form);
+    void FormFocused(TCustomForm* Form);
+    void SetActiveForm(TCustomForm* Form);
+    void SetActiveControl(TWinControl* Control);
+
+    std::vector<TCustomForm*> FForms;
+    TCustomForm* FActiveForm = nullptr;
+    TWinControl* FActiveControl = nullptr;
+    TCursor FCursor = crDefault;
+    std::unique_ptr<TStringList> FFonts;
+};
+
+// The global objects, made on first use and alive for the program's run.
+TApplication* GetApplication();
+TScreen* GetScreen();
+struct TApplicationRef {
+    TApplication* operator->() const { return GetApplication(); }
+    operator TApplication*() const { return GetApplication(); }
+};
+struct TScreenRef {
+    TScreen* operator->() const { return GetScreen(); }
+    operator TScreen*() const { return GetScreen(); }
+};
+inline constexpr TApplicationRef Application{};
+inline constexpr TScreenRef Screen{};
+
+// --- the application-wide keyboard hook
+// ---------------------------------------------------------------------- Every key press and release of the
+// program's windows passes the hooks (the latest added first) before any control sees it; a hook answers true
+// to consume the key. Key is the virtual-key code.
+using TKeyboardHook = std::function<bool(Word Key, TShiftState Shift, bool KeyDown)>;
+int AddKeyboardHook(TKeyboardHook Hook);
+void RemoveKeyboardHook(int Id);
+
+// The windows of the program's forms other than Except, enabled and visible, are disabled; Enable gives
+// them back.
+std::vector<TCustomForm*> DisableTaskWindows(TCustomForm* Except);
+void EnableTaskWindows(const std::vector<TCustomForm*>& Windows);

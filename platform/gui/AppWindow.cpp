@@ -6,11 +6,13 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -68,29 +70,59 @@ struct TAppWindow::TImpl : public QAbstractNativeEventFilter {
     }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (ActivateAtom == XCB_ATOM_NONE || eventType != "xcb_generic_event_t") return false;
+        if (ActivateAtom == XCB_ATOM_NONE || !Widget || eventType != "xcb_generic_event_t") return false;
         auto* ev = static_cast<xcb_generic_event_t*>(message);
-        if ((ev->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
-        auto* cm = reinterpret_cast<xcb_client_message_event_t*>(ev);
-        if (cm->type != ActivateAtom || cm->format != 32) return false;
-        // Such a message only reaches us when it was sent to one of our windows: whichever of them the
-        // other copy found, the answer is the same.
-        uint32_t replyTo = cm->data.data32[0];
-        uint32_t serial = cm->data.data32[1];
-        QMetaObject::invokeMethod(
-            Widget,
-            [this, replyTo, serial] {
-                bool inFront = false;
-                try {
-                    inFront = Owner->OnActivateRequest && Owner->OnActivateRequest();
-                } catch (...) {
-                    Answer(replyTo, serial, false);
-                    throw;
-                }
-                Answer(replyTo, serial, inFront);
-            },
-            Qt::QueuedConnection);
-        return true;
+        switch (ev->response_type & 0x7f) {
+        case XCB_CLIENT_MESSAGE: {
+            auto* cm = reinterpret_cast<xcb_client_message_event_t*>(ev);
+            if (cm->type != ActivateAtom || cm->format != 32) return false;
+            // Such a message only reaches us when it was sent to one of our windows: whichever of them
+            // the other copy found, the answer is the same.
+            Pending.push_back({cm->data.data32[0], cm->data.data32[1]});
+            // The window system only lets a window take the focus with a time later than the last focus
+            // change, and the GUI's idea of the time is that of its last event, which may be older. A
+            // property change on our own window brings a current time (PropertyNotify); the request is
+            // served once the GUI has seen it.
+            xcb_change_property(Conn, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(Widget->winId()),
+                                ActivateAtom, XCB_ATOM_INTEGER, 32, 0, nullptr);
+            xcb_flush(Conn);
+            return true;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            auto* pn = reinterpret_cast<xcb_property_notify_event_t*>(ev);
+            if (pn->atom != ActivateAtom || pn->window != static_cast<xcb_window_t>(Widget->winId()))
+                return false;
+            for (const TRequest& r : Pending)
+                QMetaObject::invokeMethod(
+                    Widget, [this, r] { Serve(r); }, Qt::QueuedConnection);
+            Pending.clear();
+            return false; // the GUI takes the time from it
+        }
+        default:
+            return false;
+        }
+    }
+
+    struct TRequest {
+        uint32_t ReplyTo;
+        uint32_t Serial;
+    };
+    std::vector<TRequest> Pending;
+
+    void Serve(const TRequest& r) {
+        bool inFront = false;
+        try {
+            inFront = Owner->OnActivateRequest && Owner->OnActivateRequest();
+            // The active window may still be ours in the GUI's eyes after the focus went elsewhere, and
+            // then nothing above asked for it again.
+            if (inFront)
+                if (QWidget* w = QApplication::activeWindow())
+                    if (QWindow* h = w->windowHandle()) h->requestActivate();
+        } catch (...) {
+            Answer(r.ReplyTo, r.Serial, false);
+            throw;
+        }
+        Answer(r.ReplyTo, r.Serial, inFront);
     }
 
     void Answer(uint32_t replyTo, uint32_t serial, bool inFront) {

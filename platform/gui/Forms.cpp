@@ -1548,6 +1548,16 @@ TApplication* GetApplication() {
     return &app;
 }
 
+void DoneApplication() {
+    TApplication* app = GetApplication();
+    app->ShutdownGui();
+    if (app->FOwnsGui && app->FGui) {
+        delete app->FGui;
+        app->FGui = nullptr;
+        app->FOwnsGui = false;
+    }
+}
+
 TScreen* GetScreen() {
     static TScreen screen(nullptr);
     return &screen;

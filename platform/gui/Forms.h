@@ -345,6 +345,7 @@ public:
 
 private:
     friend struct TGuiAccess;
+    friend void DoneApplication();
     friend class TCustomForm;
     void FormCreated(TCustomForm* Form);
     void EnsureGui();
@@ -427,6 +428,10 @@ private:
 
 // The global objects, made on first use and alive for the program's run.
 TApplication* GetApplication();
+// Ends the application object's work while the GUI still runs: frees its forms (their OnDestroy runs),
+// its application window and the GUI it made. The program's entry calls it after Run; left to the end
+// of the process it would come after the GUI's own state is gone.
+void DoneApplication();
 TScreen* GetScreen();
 struct TApplicationRef {
     TApplication* operator->() const { return GetApplication(); }

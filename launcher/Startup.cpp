@@ -1,4 +1,6 @@
 #include "launcher/Startup.h"
+#include "launcher/FrmGroupMain.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/WindowSystem.h"
 
 const String LauncherTitle = String("BRXGroup");
@@ -26,4 +28,14 @@ bool BringRunningCopyForward(IWindowSystem& WindowSystem) {
     } catch (...) {
     }
     return false;
+}
+
+int RunLauncher(IWindowSystem& WindowSystem) {
+    Application->SetTitle("BRX");
+    if (BringRunningCopyForward(WindowSystem)) return 0;
+    Application->Initialize();
+    Application->SetTitle(LauncherTitle);
+    Application->CreateForm<TFrmGroupMain>();
+    Application->Run();
+    return Application->ExitCode();
 }

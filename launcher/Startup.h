@@ -29,3 +29,8 @@ extern const String LauncherTitle;
 // The single-instance test: true when a running copy was found and brought to the front, so that this
 // one must end. Any error raised in it is swallowed and counts as "no running copy".
 bool BringRunningCopyForward(IWindowSystem& WindowSystem);
+
+// The program's entry: the application title "BRX" while another copy is looked for (so that this one's
+// own application window is not taken for it), the single-instance test, then the application with the
+// title "BRXGroup", the main window and the message loop. Answers the program's exit code.
+int RunLauncher(IWindowSystem& WindowSystem);

@@ -1,1 +1,16 @@
-int main() { return 0; }
+// BRXGroup: the suite's group launcher. The command line is ignored.
+#include "launcher/Startup.h"
+#include "platform/gui/Forms.h"
+
+int main() {
+    int exitCode = 1;
+    try {
+        TX11WindowSystem windowSystem;
+        exitCode = RunLauncher(windowSystem);
+    } catch (...) {
+        // Nothing is running any more to show it: the error goes to the standard error stream.
+        Application->HandleException(nullptr);
+    }
+    DoneApplication();
+    return exitCode;
+}

@@ -1,7 +1,11 @@
+#include "launcher/FrmGroupMain.h"
 #include "launcher/Startup.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Messages.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -15,8 +19,13 @@ public:
     TStep Find = TStep::Ok, Force = TStep::Ok, Close = TStep::Ok;
     std::string Log;
 
+    String TitleWhileSearching;
+    std::function<void()> OnFind;
+
     unsigned long FindWindow(const String& Title) override {
         Log += "find(" + Title.toStdString() + ")";
+        TitleWhileSearching = Application->Title();
+        if (OnFind) OnFind();
         if (Find == TStep::Raise) throw Exception("no display");
         return Found;
     }
@@ -57,6 +66,41 @@ TEST(Startup, SingleInstanceDecision) {
         EXPECT_EQ(BringRunningCopyForward(ws), c.EndsThisCopy) << c.Name;
         EXPECT_EQ(ws.Log, c.Calls) << c.Name;
     }
+}
+
+// The entry runs against the program's one application object: first the start that ends at once, then
+// the one that runs the launcher window until it is closed.
+TEST(Startup, ACopyBroughtForwardEndsThisStartBeforeAnyWindow) {
+    TScriptedWindowSystem ws;
+    ws.Found = 77;
+    EXPECT_EQ(RunLauncher(ws), 0);
+    EXPECT_EQ(ws.Log, "find(BRXGroup) force(77)");
+    // Its own application window must not carry the title it looks for.
+    EXPECT_EQ(ws.TitleWhileSearching, "BRX");
+    EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST(Startup, WithoutARunningCopyTheLauncherWindowRunsUntilClosed) {
+    TScriptedWindowSystem ws;
+    bool shown = false;
+    ws.OnFind = [&] {
+        // Once the loop runs, the shown main window is closed as the user would.
+        Application->OnIdle = [&](TObject*, bool&) {
+            TCustomForm* main = Application->MainForm();
+            if (main && main->Visible() && !shown) {
+                shown = true;
+                main->Close();
+            }
+        };
+        PostMessage(nullptr, WM_NULL, 0, 0);
+    };
+    EXPECT_EQ(RunLauncher(ws), 0);
+    Application->OnIdle = nullptr;
+    EXPECT_EQ(ws.TitleWhileSearching, "BRX");
+    EXPECT_TRUE(shown);
+    ASSERT_NE(dynamic_cast<TFrmGroupMain*>(Application->MainForm()), nullptr);
+    EXPECT_EQ(Application->MainForm()->Caption(), "BRXGroup");
+    EXPECT_EQ(Application->Title(), "BRXGroup");
 }
 
 } // namespace

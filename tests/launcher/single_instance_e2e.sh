@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Two real launchers on one X display (a private Xvfb, no window manager): a second start brings the
+# running copy forward and ends; when the running copy does not answer, the second one asks it to close
+# and opens its own window, and the first closes normally once it runs again.
+# Usage: single_instance_e2e.sh path/to/brxgroup
+set -u
+
+if [ -z "${BRX_E2E_DISPLAY_READY:-}" ]; then
+    export BRX_E2E_DISPLAY_READY=1
+    exec timeout 60 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
+fi
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Bounded wait: polls a condition every 0.1 s, at most $1 seconds.
+wait_for() {
+    local limit=$(( $1 * 10 )) i=0
+    shift
+    until "$@"; do
+        i=$((i + 1))
+        [ "$i" -ge "$limit" ] && return 1
+        sleep 0.1
+    done
+}
+
+# Window ids (decimal) of a process's mapped windows, and of every mapped window but the root.
+mapped_windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
+mapped_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | grep -vx "$ROOT"; }
+# The process's application window: the one titled BRXGroup that is never shown.
+app_window_of() {
+    local w
+    for w in $(xdotool search --all --pid "$1" --name '^BRXGroup$' 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsUnMapped' && echo "$w"
+    done
+}
+has_app_window() { [ -n "$(app_window_of "$1")" ]; }
+has_mapped_window() { [ -n "$(mapped_windows_of "$1")" ]; }
+# A child that has ended stays a zombie until waited for: that counts as ended.
+running() {
+    local s
+    s=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+    [ "${s:0:1}" != Z ]
+}
+stopped() { [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" = T ]; }
+focused_in() {
+    local focus
+    focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
+    mapped_windows_of "$1" | grep -qx "$focus"
+}
+exited() { ! running "$1"; }
+
+# The program keeps its files beside itself and under the user's folders: give it a place of its own.
+WORK=$(mktemp -d)
+PIDS=()
+cleanup() {
+    local p
+    for p in "${PIDS[@]}"; do
+        kill -CONT "$p" 2>/dev/null
+        kill -KILL "$p" 2>/dev/null
+    done
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+mkdir -p "$WORK/bin" "$WORK/home" "$WORK/run"
+chmod 700 "$WORK/run"
+cp "$1" "$WORK/bin/brxgroup" || fail "no program at $1"
+BIN="$WORK/bin/brxgroup"
+export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home/.config"
+export XDG_DATA_HOME="$WORK/home/.local/share" QT_QPA_PLATFORM=xcb
+ROOT=$(( $(xwininfo -root | awk '/Window id:/ {print $4}') ))
+
+start_copy() {
+    "$BIN" >"$WORK/out.$1" 2>&1 &
+    PIDS+=($!)
+    eval "$2=$!"
+}
+
+# 1. The first copy opens its window and carries the title that later starts look for.
+start_copy 1 P1
+wait_for 10 has_app_window "$P1" || fail "copy 1 has no hidden application window titled BRXGroup"
+wait_for 10 has_mapped_window "$P1" || fail "copy 1 shows no main window"
+
+# 2. A second start brings it forward and ends with exit code 0, showing nothing of its own.
+xdotool windowfocus "$ROOT" 2>/dev/null
+start_copy 2 P2
+ticks=0
+while running "$P2"; do
+    has_mapped_window "$P2" && fail "copy 2 showed a window of its own"
+    ticks=$((ticks + 1))
+    [ "$ticks" -ge 50 ] && fail "copy 2 is still running"
+    sleep 0.1
+done
+wait "$P2"
+rc=$?
+[ "$rc" -eq 0 ] || fail "copy 2 ended with exit code $rc"
+running "$P1" || fail "copy 1 ended"
+has_mapped_window "$P1" || fail "the main window of copy 1 is no longer mapped"
+wait_for 5 focused_in "$P1" || fail "copy 1 was not activated"
+[ "$(mapped_windows | sort)" = "$(mapped_windows_of "$P1" | sort)" ] ||
+    fail "another window is shown besides copy 1's"
+
+# 3. A copy that does not answer: the next start waits, asks it to close and opens its own window.
+kill -STOP "$P1"
+wait_for 5 stopped "$P1" || fail "copy 1 did not stop"
+start_copy 3 P3
+ticks=0
+while running "$P3" && ! has_mapped_window "$P3"; do
+    ticks=$((ticks + 1))
+    [ "$ticks" -ge 100 ] && fail "copy 3 opened no window"
+    sleep 0.1
+done
+running "$P3" || fail "copy 3 ended instead of taking over"
+has_app_window "$P3" || fail "copy 3 has no application window titled BRXGroup"
+
+# Once it runs again, the first copy closes as if the user had closed it.
+kill -CONT "$P1"
+wait_for 10 exited "$P1" || fail "copy 1 did not close on the close request"
+wait "$P1"
+rc=$?
+[ "$rc" -eq 0 ] || fail "copy 1 ended with exit code $rc instead of closing normally"
+running "$P3" || fail "copy 3 ended"
+
+# 4. The copy that took over is the one a later start finds.
+xdotool windowfocus "$ROOT" 2>/dev/null
+start_copy 4 P4
+wait_for 5 exited "$P4" || fail "copy 4 is still running"
+wait "$P4"
+rc=$?
+[ "$rc" -eq 0 ] || fail "copy 4 ended with exit code $rc"
+wait_for 5 focused_in "$P3" || fail "copy 3 was not activated"
+
+echo "single instance: all checks passed"
+exit 0

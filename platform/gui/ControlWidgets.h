@@ -122,7 +122,7 @@ template <class F> void Guarded(TObject* Sender, F&& Fn) {
     }
 }
 
-bool RunKeyboardHooks(Word Key, TShiftState Shift, bool KeyDown);
+bool RunKeyboardHooks(Word Key, TShiftState Shift, bool KeyDown, bool AutoRepeat = false);
 void KillTimersOf(TWinControl* Control);
 
 } // namespace brx::gui

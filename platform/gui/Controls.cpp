@@ -844,7 +844,7 @@ bool RouteKey(TWinControl* Control, QKeyEvent* E, QObject* Inner) {
     if (vk) gKeysDown[vk] = down;
     TShiftState shift = ModifiersToShift(E->modifiers());
     E->accept();
-    if (RunKeyboardHooks(vk, shift, down)) return true;
+    if (RunKeyboardHooks(vk, shift, down, E->isAutoRepeat())) return true;
     Guarded(Control, [&] {
         // Keys go to the focused window of this form (the window system may have sent them elsewhere).
         TWinControl* target = Control;

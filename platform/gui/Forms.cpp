@@ -33,7 +33,7 @@ TFrameWidget* gPaintingFrame = nullptr;
 
 struct THook {
     int Id;
-    TKeyboardHook Fn;
+    TKeyboardHookEx Fn;
 };
 std::vector<THook>& Hooks() {
     static std::vector<THook> h;
@@ -100,11 +100,14 @@ void FormHidden(TCustomForm* Form) {
     }
 }
 
-bool RunKeyboardHooks(Word Key, TShiftState Shift, bool KeyDown) {
+bool RunKeyboardHooks(Word Key, TShiftState Shift, bool KeyDown, bool AutoRepeat) {
+    std::uint32_t data = 1;
+    if (AutoRepeat || !KeyDown) data |= 1u << 30;
+    if (!KeyDown) data |= 1u << 31;
     std::vector<THook> hooks = Hooks();
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
         bool consumed = false;
-        Guarded(nullptr, [&] { consumed = it->Fn(Key, Shift, KeyDown); });
+        Guarded(nullptr, [&] { consumed = it->Fn(Key, Shift, static_cast<LongInt>(data)); });
         if (consumed) return true;
     }
     return false;
@@ -113,6 +116,12 @@ bool RunKeyboardHooks(Word Key, TShiftState Shift, bool KeyDown) {
 } // namespace brx::gui
 
 int AddKeyboardHook(TKeyboardHook Hook) {
+    return AddKeyboardHookEx([Hook = std::move(Hook)](Word Key, TShiftState Shift, LongInt KeyData) {
+        return Hook(Key, Shift, (static_cast<std::uint32_t>(KeyData) & (1u << 31)) == 0);
+    });
+}
+
+int AddKeyboardHookEx(TKeyboardHookEx Hook) {
     static int next = 0;
     Hooks().push_back({++next, std::move(Hook)});
     return next;

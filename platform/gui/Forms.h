@@ -450,6 +450,10 @@ inline constexpr TScreenRef Screen{};
 // to consume the key. Key is the virtual-key code.
 using TKeyboardHook = std::function<bool(Word Key, TShiftState Shift, bool KeyDown)>;
 int AddKeyboardHook(TKeyboardHook Hook);
+// The same with the key data the window system's keyboard hook gets: bit 30 set when the key was down
+// already (an auto-repeat, and every release), bit 31 set on release.
+using TKeyboardHookEx = std::function<bool(Word Key, TShiftState Shift, LongInt KeyData)>;
+int AddKeyboardHookEx(TKeyboardHookEx Hook);
 void RemoveKeyboardHook(int Id);
 
 // The windows of the program's forms other than Except, enabled and visible, are disabled; Enable gives

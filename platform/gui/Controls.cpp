@@ -2896,19 +2896,30 @@ protected:
 } // namespace
 
 void TWinControl::SetInnerWidget(QWidget* Inner) {
-    FInner = Inner;
-    if (!Inner) return;
-    Inner->setParent(FWidget);
-    Inner->setGeometry(0, 0, FWidth, FHeight);
-    Inner->show();
-    Inner->setFocusPolicy(Qt::ClickFocus);
-    FWidget->setFocusProxy(Inner);
-    auto* filter = new TInnerFilter(this);
-    filter->setParent(Inner);
-    Inner->installEventFilter(filter);
-    for (QWidget* child : Inner->findChildren<QWidget*>()) {
-        child->installEventFilter(filter);
-        if (child->focusPolicy() != Qt::NoFocus) child->setFocusPolicy(Qt::ClickFocus);
+    if (FInner != Inner) {
+        FInner = Inner;
+        if (!Inner) return;
+        Inner->setParent(FWidget);
+        Inner->setGeometry(0, 0, FWidth, FHeight);
+        Inner->show();
+        FWidget->setFocusProxy(Inner);
+    }
+    // The editor and every part of it (viewport, line edit, scroll bars) pass their input through us; a
+    // part made later (a combo box's line edit) is taken in when this is called again.
+    QObject* filter = Inner->property("brxFilter").value<QObject*>();
+    if (!filter) {
+        filter = new TInnerFilter(this);
+        filter->setParent(Inner);
+        Inner->setProperty("brxFilter", QVariant::fromValue<QObject*>(filter));
+    }
+    std::vector<QWidget*> all{Inner};
+    for (QWidget* child : Inner->findChildren<QWidget*>())
+        all.push_back(child);
+    for (QWidget* w : all) {
+        if (w->property("brxFiltered").toBool()) continue;
+        w->setProperty("brxFiltered", true);
+        w->installEventFilter(filter);
+        if (w->focusPolicy() != Qt::NoFocus) w->setFocusPolicy(Qt::ClickFocus);
     }
 }
 
@@ -3056,6 +3067,8 @@ void TWinControl::DefaultHandler(TMessage& Message) {
         return;
     case WM_RBUTTONUP: {
         DeliverToInner(Message);
+        if (FInner && gCaptureControl == this && QGuiApplication::mouseButtons() == Qt::NoButton)
+            SetCaptureControl(nullptr);
         TPoint s = ClientToScreen(LParamToPoint(Message.LParam));
         Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(this), PointToLParam(s));
         return;
@@ -3086,13 +3099,21 @@ void TWinControl::DefaultHandler(TMessage& Message) {
         Message.Result = 1;
         return;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
     case WM_MBUTTONDBLCLK:
+        // An editor keeps the mouse from a press to the release, as the window system's editors do.
+        DeliverToInner(Message);
+        if (FInner && !gCaptureControl) SetCaptureControl(this);
+        return;
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+        DeliverToInner(Message);
+        if (FInner && gCaptureControl == this && QGuiApplication::mouseButtons() == Qt::NoButton)
+            SetCaptureControl(nullptr);
+        return;
     case WM_MOUSEMOVE:
     case WM_KEYDOWN:
     case WM_KEYUP:

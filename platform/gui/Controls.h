@@ -430,8 +430,9 @@ protected:
     std::unique_ptr<TSizeConstraints> FConstraints;
     QWidget* FWidget = nullptr;
 
-private:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
     void DoMouseDown(TWMMouse& Message, TMouseButton Button, TShiftState Shift);
     void DoMouseUp(TWMMouse& Message, TMouseButton Button);
     template <class T> void Call(TMessage& Message, void (TControl::*Handler)(T&));

@@ -1,0 +1,1834 @@
+#include "platform/gui/StdCtrls.h"
+
+#include "platform/gui/ControlWidgets.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/TypInfo.h"
+#include "platform/os/StringList.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <algorithm>
+
+using namespace brx::gui;
+
+namespace {
+
+// Text in the disabled look: a light copy one pixel down-right under the shadow-coloured one.
+void DrawEmbossed(TCanvas* c, const String& text, TRect r, unsigned flags) {
+    TRect r2 = r;
+    OffsetRect(r2, 1, 1);
+    c->Font()->SetColor(clBtnHighlight);
+    c->DrawText(text, r2, flags);
+    c->Font()->SetColor(clBtnShadow);
+    c->DrawText(text, r, flags);
+}
+
+void DrawCheckGlyph(TCanvas* c, TRect box, TCheckBoxState state, bool enabled) {
+    TRect r = box;
+    Frame3D(c, r, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(c, r, cl3DDkShadow, cl3DLight, 1);
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(state == cbGrayed || !enabled ? clBtnFace : clWindow);
+    c->FillRect(r);
+    if (state == cbUnchecked) return;
+    c->Pen()->SetColor(state == cbGrayed || !enabled ? clBtnShadow : clWindowText);
+    c->Pen()->SetWidth(1);
+    int x = r.Left + 1, y = r.Top + 3;
+    for (int i = 0; i < 3; ++i) {
+        c->MoveTo(x, y + 2 + i);
+        c->LineTo(x + 2, y + 4 + i);
+        c->LineTo(x + 7, y - 1 + i);
+    }
+}
+
+void DrawRadioGlyph(TCanvas* c, TRect box, bool checked, bool enabled) {
+    c->Pen()->SetWidth(1);
+    c->Brush()->SetStyle(bsSolid);
+    c->Pen()->SetColor(clBtnShadow);
+    c->Brush()->SetColor(enabled ? clWindow : clBtnFace);
+    c->Ellipse(box);
+    if (checked) {
+        TRect dot = box;
+        InflateRect(dot, -4, -4);
+        c->Pen()->SetColor(enabled ? clWindowText : clBtnShadow);
+        c->Brush()->SetColor(enabled ? clWindowText : clBtnShadow);
+        c->Ellipse(dot);
+    }
+}
+
+// The caption of a check box or radio button beside its 13-pixel glyph; answers the text's rectangle.
+TRect PaintCheckCaption(TWinControl* ctl, TCanvas* c, TAlignment alignment, TRect& glyph) {
+    TRect client = ctl->ClientRect();
+    int gy = (client.Height() - 13) / 2;
+    TRect text;
+    if (alignment == taRightJustify) {
+        glyph = Bounds(0, gy, 13, 13);
+        text = TRect(17, 0, client.Right, client.Bottom);
+    } else {
+        glyph = Bounds(client.Right - 13, gy, 13, 13);
+        text = TRect(0, 0, client.Right - 17, client.Bottom);
+    }
+    c->SetFont(ctl->Font());
+    c->Brush()->SetStyle(bsClear);
+    unsigned flags = DT_SINGLELINE | DT_VCENTER | (alignment == taRightJustify ? DT_LEFT : DT_RIGHT);
+    if (ctl->Enabled())
+        c->DrawText(ctl->Caption(), text, flags);
+    else
+        DrawEmbossed(c, ctl->Caption(), text, flags);
+    TRect measured = text;
+    c->DrawText(ctl->Caption(), measured, flags | DT_CALCRECT);
+    int h = measured.Height();
+    measured.Top = (client.Height() - h) / 2;
+    measured.Bottom = measured.Top + h;
+    if (alignment != taRightJustify) OffsetRect(measured, text.Right - measured.Right, 0);
+    return measured;
+}
+
+} // namespace
+
+// ====================================================================================================
+// TCustomLabel
+// ====================================================================================================
+TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+    FControlStyle += TControlStyle{csOpaque, csReplicatable};
+    FWidth = 65;
+    FHeight = 17;
+}
+
+void TCustomLabel::SetAlignment(TAlignment v) {
+    if (FAlignment == v) return;
+    FAlignment = v;
+    Invalidate();
+}
+
+void TCustomLabel::SetLayout(TTextLayout v) {
+    if (FLayout == v) return;
+    FLayout = v;
+    Invalidate();
+}
+
+void TCustomLabel::SetAutoSize(bool v) {
+    if (FAutoSize == v) return;
+    FAutoSize = v;
+    AdjustBounds();
+}
+
+void TCustomLabel::SetWordWrap(bool v) {
+    if (FWordWrap == v) return;
+    FWordWrap = v;
+    AdjustBounds();
+    Invalidate();
+}
+
+void TCustomLabel::SetTransparent(bool v) {
+    if (FTransparent == v) return;
+    FTransparent = v;
+    if (v)
+        FControlStyle.Exclude(csOpaque);
+    else
+        FControlStyle.Include(csOpaque);
+    Invalidate();
+}
+
+void TCustomLabel::SetShowAccelChar(bool v) {
+    if (FShowAccelChar == v) return;
+    FShowAccelChar = v;
+    AdjustBounds();
+    Invalidate();
+}
+
+void TCustomLabel::SetFocusControl(TWinControl* v) {
+    if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+    FFocusControl = v;
+    if (v) v->FreeNotification(this);
+}
+
+void TCustomLabel::Notification(TComponent* AComponent, TOperation Operation) {
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+void TCustomLabel::Loaded() {
+    TGraphicControl::Loaded();
+    AdjustBounds();
+}
+
+void TCustomLabel::DoDrawText(TRect& Rect, unsigned Flags) {
+    String text = GetLabelText();
+    if ((Flags & DT_CALCRECT) && (text.isEmpty() || (FShowAccelChar && text == "&"))) text += " ";
+    if (!FShowAccelChar) Flags |= DT_NOPREFIX;
+    TCanvas* c = Canvas();
+    c->SetFont(Font());
+    if (!Enabled() && !(Flags & DT_CALCRECT)) {
+        DrawEmbossed(c, text, Rect, Flags);
+        return;
+    }
+    c->DrawText(text, Rect, Flags);
+}
+
+void TCustomLabel::Paint() {
+    TCanvas* c = Canvas();
+    TRect r = ClientRect();
+    if (!FTransparent) {
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(Color());
+        c->FillRect(r);
+    }
+    c->Brush()->SetStyle(bsClear);
+    unsigned flags = DT_EXPANDTABS | (FWordWrap ? DT_WORDBREAK : 0);
+    if (FAlignment == taRightJustify)
+        flags |= DT_RIGHT;
+    else if (FAlignment == taCenter)
+        flags |= DT_CENTER;
+    if (FLayout != tlTop) {
+        TRect calc = r;
+        DoDrawText(calc, flags | DT_CALCRECT);
+        OffsetRect(r, 0, FLayout == tlBottom ? Height() - calc.Bottom : (Height() - calc.Bottom) / 2);
+    }
+    DoDrawText(r, flags);
+}
+
+void TCustomLabel::AdjustBounds() {
+    if (ComponentState().Contains(csLoading) || !FAutoSize) return;
+    TRect r = ClientRect();
+    DoDrawText(r, DT_EXPANDTABS | DT_CALCRECT | (FWordWrap ? DT_WORDBREAK : 0));
+    int x = Left();
+    if (FAlignment == taRightJustify) x += Width() - r.Right;
+    SetBounds(x, Top(), r.Right, r.Bottom);
+}
+
+void TCustomLabel::CMTextChanged(TMessage&) {
+    Invalidate();
+    AdjustBounds();
+}
+
+void TCustomLabel::CMFontChanged(TMessage& Message) {
+    TGraphicControl::CMFontChanged(Message);
+    AdjustBounds();
+}
+
+void TCustomLabel::CMDialogChar(TCMDialogChar& Message) {
+    if (FFocusControl && Enabled() && FShowAccelChar && IsAccel(Message.CharCode(), Caption()) &&
+        FFocusControl->CanFocus()) {
+        FFocusControl->SetFocus();
+        Message.Result = 1;
+    }
+}
+
+// ====================================================================================================
+// buttons
+// ====================================================================================================
+TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {}
+
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
+    FControlStyle = {csSetCaption, csDoubleClicks};
+    FWidth = 75;
+    FHeight = 25;
+    FTabStop = true;
+    FColor = clBtnFace;
+    FParentColor = false;
+    FBrush->SetColor(FColor);
+}
+
+void TButton::SetDefault(bool v) {
+    FDefault = v;
+    if (TCustomForm* f = GetParentForm(this))
+        f->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(f->ActiveControl()));
+    else {
+        FActive = v;
+        SetButtonStyle(v);
+    }
+}
+
+void TButton::SetOwnerDraw(bool v) {
+    if (FOwnerDraw == v) return;
+    FOwnerDraw = v;
+    Invalidate();
+}
+
+void TButton::Click() {
+    if (TCustomForm* f = GetParentForm(this)) f->SetModalResult(FModalResult);
+    TButtonControl::Click();
+}
+
+void TButton::SetButtonStyle(bool ADefault) {
+    if (ADefault == FDefaultStyle) return;
+    FDefaultStyle = ADefault;
+    Invalidate();
+}
+
+void TButton::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_CAPTURECHANGED && FPressed && !FSpaceDown) {
+        FPressed = false;
+        Invalidate();
+    }
+    TButtonControl::WndProc(Message);
+}
+
+void TButton::DefaultHandler(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        if (CanFocus() && !Focused()) SetFocus();
+        FPressed = true;
+        FMouseInside = true;
+        SetCaptureControl(this);
+        Invalidate();
+        return;
+    }
+    case WM_MOUSEMOVE:
+        if (FPressed && !FSpaceDown) {
+            bool in = ClientRect().Contains(LParamToPoint(Message.LParam));
+            if (in != FMouseInside) {
+                FMouseInside = in;
+                Invalidate();
+            }
+        }
+        return;
+    case WM_LBUTTONUP:
+        if (FPressed && !FSpaceDown) {
+            bool in = ClientRect().Contains(LParamToPoint(Message.LParam));
+            FPressed = false;
+            FMouseInside = false;
+            if (GetCaptureControl() == this) SetCaptureControl(nullptr);
+            Invalidate();
+            if (in)
+                Perform(CN_COMMAND, MAKEWPARAM(0, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(static_cast<TWinControl*>(this)));
+        }
+        return;
+    case WM_KEYDOWN:
+        if (Message.WParam == VK_SPACE && !FSpaceDown) {
+            FSpaceDown = true;
+            FPressed = true;
+            FMouseInside = true;
+            Invalidate();
+        }
+        return;
+    case WM_KEYUP:
+        if (Message.WParam == VK_SPACE && FSpaceDown) {
+            FSpaceDown = false;
+            FPressed = false;
+            Invalidate();
+            Perform(CN_COMMAND, MAKEWPARAM(0, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(static_cast<TWinControl*>(this)));
+        }
+        return;
+    case WM_KILLFOCUS:
+        if (FSpaceDown) {
+            FSpaceDown = false;
+            FPressed = false;
+            Invalidate();
+        }
+        return;
+    case BM_CLICK:
+        Perform(CN_COMMAND, MAKEWPARAM(0, BN_CLICKED),
+                reinterpret_cast<LPARAM>(static_cast<TWinControl*>(this)));
+        return;
+    case BM_GETSTATE:
+        Message.Result = (Pressed() ? BST_PUSHED : 0) | (Focused() ? 8 : 0);
+        return;
+    default:
+        TButtonControl::DefaultHandler(Message);
+    }
+}
+
+void TButton::WMPaint(TWMPaint& Message) {
+    TCanvas* c = Message.DC();
+    if (!c) return;
+    TRect r = ClientRect();
+    if (FOwnerDraw) {
+        TDrawItemStruct dis;
+        dis.CtlType = ODT_BUTTON;
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = (Pressed() ? ODS_SELECTED : 0) | (Focused() ? ODS_FOCUS : 0) |
+                        (!Enabled() ? ODS_DISABLED : 0) | (FDefaultStyle ? ODS_DEFAULT : 0);
+        dis.hwndItem = this;
+        dis.hDC = c;
+        dis.rcItem = r;
+        Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+        return;
+    }
+    bool framed = FDefaultStyle || Focused();
+    TRect face = r;
+    if (framed) {
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(clWindowFrame);
+        c->FrameRect(face);
+        InflateRect(face, -1, -1);
+    }
+    TRect inner = DrawButtonFace(c, face, 1, bsNew, false, Pressed(), framed);
+    c->SetFont(Font());
+    c->Brush()->SetStyle(bsClear);
+    TRect tr = inner;
+    unsigned flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    if (Enabled())
+        c->DrawText(Caption(), tr, flags);
+    else
+        DrawEmbossed(c, Caption(), tr, flags);
+    if (Focused()) {
+        TRect fr = face;
+        InflateRect(fr, -4, -4);
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(Color());
+        c->DrawFocusRect(fr);
+    }
+}
+
+void TButton::WMGetDlgCode(TMessage& Message) {
+    Message.Result = DLGC_BUTTON | (FActive ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+}
+
+void TButton::CNCommand(TWMCommand& Message) {
+    if (Message.NotifyCode() == BN_CLICKED) Click();
+}
+
+void TButton::CMDialogKey(TCMDialogKey& Message) {
+    Word code = Message.CharCode();
+    if (((code == VK_RETURN && FActive) || (code == VK_ESCAPE && FCancel)) &&
+        KeyDataToShiftState(Message.KeyData()).Empty() && CanFocus()) {
+        Click();
+        Message.Result = 1;
+        return;
+    }
+    TButtonControl::CMDialogKey(Message);
+}
+
+void TButton::CMDialogChar(TCMDialogChar& Message) {
+    if (IsAccel(Message.CharCode(), Caption()) && CanFocus()) {
+        Click();
+        Message.Result = 1;
+        return;
+    }
+    TButtonControl::CMDialogChar(Message);
+}
+
+void TButton::CMFocusChanged(TMessage& Message) {
+    auto* sender = reinterpret_cast<TWinControl*>(Message.LParam);
+    if (dynamic_cast<TButton*>(sender))
+        FActive = sender == this;
+    else
+        FActive = FDefault;
+    SetButtonStyle(FActive);
+    TButtonControl::CMFocusChanged(Message);
+}
+
+void TButton::CMEnter(TMessage& Message) {
+    Invalidate();
+    TButtonControl::CMEnter(Message);
+}
+
+void TButton::CMExit(TMessage& Message) {
+    Invalidate();
+    TButtonControl::CMExit(Message);
+}
+
+void TButton::CMTextChanged(TMessage&) {
+    Invalidate();
+}
+
+// --- check box ---
+TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
+    FControlStyle = {csSetCaption, csDoubleClicks};
+    FWidth = 97;
+    FHeight = 17;
+    FTabStop = true;
+}
+
+void TCustomCheckBox::SetState(TCheckBoxState v) {
+    if (FState == v) return;
+    FState = v;
+    Invalidate();
+    if (!FClicksDisabled) Click();
+}
+
+void TCustomCheckBox::SetAlignment(TAlignment v) {
+    if (FAlignment == v) return;
+    FAlignment = v;
+    Invalidate();
+}
+
+void TCustomCheckBox::Toggle() {
+    switch (FState) {
+    case cbUnchecked:
+        SetState(FAllowGrayed ? cbGrayed : cbChecked);
+        break;
+    case cbChecked:
+        SetState(cbUnchecked);
+        break;
+    case cbGrayed:
+        SetState(cbChecked);
+        break;
+    }
+}
+
+namespace {
+// Press, release inside and the space bar, as the window system's check boxes and radio buttons take them.
+template <class F> bool ButtonLikeInput(TButtonControl* b, TMessage& m, bool& pressed, F activate) {
+    switch (m.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (b->CanFocus() && !b->Focused()) b->SetFocus();
+        pressed = true;
+        SetCaptureControl(b);
+        return true;
+    case WM_LBUTTONUP:
+        if (pressed) {
+            pressed = false;
+            if (GetCaptureControl() == b) SetCaptureControl(nullptr);
+            if (b->ClientRect().Contains(LParamToPoint(m.LParam))) activate();
+        }
+        return true;
+    case WM_KEYUP:
+        if (m.WParam == VK_SPACE) activate();
+        return true;
+    case WM_MOUSEMOVE:
+    case WM_KEYDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void TCustomCheckBox::DefaultHandler(TMessage& Message) {
+    if (!ButtonLikeInput(this, Message, FMousePressed, [this] { Toggle(); }))
+        TButtonControl::DefaultHandler(Message);
+}
+
+void TCustomCheckBox::WMPaint(TWMPaint& Message) {
+    TCanvas* c = Message.DC();
+    if (!c) return;
+    TRect glyph;
+    TRect text = PaintCheckCaption(this, c, FAlignment, glyph);
+    DrawCheckGlyph(c, glyph, FState, Enabled());
+    if (Focused() && !Caption().isEmpty()) {
+        InflateRect(text, 1, 1);
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(Color());
+        c->DrawFocusRect(text);
+    }
+}
+
+void TCustomCheckBox::WMGetDlgCode(TMessage& Message) {
+    Message.Result = DLGC_BUTTON;
+}
+
+void TCustomCheckBox::CMDialogChar(TCMDialogChar& Message) {
+    if (IsAccel(Message.CharCode(), Caption()) && CanFocus()) {
+        SetFocus();
+        if (Focused()) Toggle();
+        Message.Result = 1;
+        return;
+    }
+    TButtonControl::CMDialogChar(Message);
+}
+
+void TCustomCheckBox::CMEnter(TMessage& Message) {
+    Invalidate();
+    TButtonControl::CMEnter(Message);
+}
+
+void TCustomCheckBox::CMExit(TMessage& Message) {
+    Invalidate();
+    TButtonControl::CMExit(Message);
+}
+
+void TCustomCheckBox::CMTextChanged(TMessage&) {
+    Invalidate();
+}
+
+// --- radio button ---
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
+    FControlStyle = {csSetCaption, csDoubleClicks};
+    FWidth = 113;
+    FHeight = 17;
+}
+
+void TRadioButton::SetAlignment(TAlignment v) {
+    if (FAlignment == v) return;
+    FAlignment = v;
+    Invalidate();
+}
+
+void TRadioButton::SetChecked(bool v) {
+    if (FChecked == v) return;
+    FChecked = v;
+    SetTabStop(v);
+    Invalidate();
+    if (!v) return;
+    if (TWinControl* p = Parent())
+        for (int i = 0; i < p->ControlCount(); ++i)
+            if (auto* r = dynamic_cast<TRadioButton*>(p->Controls(i)); r && r != this && r->FChecked) {
+                r->FClicksDisabled = true;
+                r->SetChecked(false);
+                r->FClicksDisabled = false;
+            }
+    if (!FClicksDisabled) Click();
+}
+
+void TRadioButton::DefaultHandler(TMessage& Message) {
+    if (Message.Msg == WM_LBUTTONDBLCLK) {
+        DblClick();
+        return;
+    }
+    if (!ButtonLikeInput(this, Message, FMousePressed, [this] { SetChecked(true); }))
+        TButtonControl::DefaultHandler(Message);
+}
+
+void TRadioButton::WMPaint(TWMPaint& Message) {
+    TCanvas* c = Message.DC();
+    if (!c) return;
+    TRect glyph;
+    TRect text = PaintCheckCaption(this, c, FAlignment, glyph);
+    DrawRadioGlyph(c, glyph, FChecked, Enabled());
+    if (Focused() && !Caption().isEmpty()) {
+        InflateRect(text, 1, 1);
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(Color());
+        c->DrawFocusRect(text);
+    }
+}
+
+void TRadioButton::WMGetDlgCode(TMessage& Message) {
+    Message.Result = DLGC_BUTTON | DLGC_RADIOBUTTON;
+}
+
+void TRadioButton::CMDialogChar(TCMDialogChar& Message) {
+    if (IsAccel(Message.CharCode(), Caption()) && CanFocus()) {
+        SetFocus();
+        if (Focused()) SetChecked(true);
+        Message.Result = 1;
+        return;
+    }
+    TButtonControl::CMDialogChar(Message);
+}
+
+void TRadioButton::CMEnter(TMessage& Message) {
+    Invalidate();
+    TButtonControl::CMEnter(Message);
+}
+
+void TRadioButton::CMExit(TMessage& Message) {
+    Invalidate();
+    TButtonControl::CMExit(Message);
+}
+
+void TRadioButton::CMTextChanged(TMessage&) {
+    Invalidate();
+}
+
+// ====================================================================================================
+// TCustomEdit
+// ====================================================================================================
+struct TEditAccess {
+    static void Changed(TCustomEdit* e) {
+        Guarded(e, [&] {
+            if (e->FCharCase != ecNormal && e->FLine) {
+                QString t = e->FLine->text();
+                QString want = e->FCharCase == ecUpperCase ? t.toUpper() : t.toLower();
+                if (want != t) {
+                    int pos = e->FLine->cursorPosition();
+                    e->FLine->setText(want);
+                    e->FLine->setCursorPosition(pos);
+                    return; // the second change reports
+                }
+            }
+            e->Change();
+        });
+    }
+    static void MemoChanged(TCustomMemo* m) {
+        Guarded(m, [&] { m->EditorChanged(); });
+    }
+};
+
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TCustomEdit(AOwner, false) {}
+
+TCustomEdit::TCustomEdit(TComponent* AOwner, bool MultiLine) : TWinControl(AOwner) {
+    FControlStyle = {csClickEvents, csSetCaption, csDoubleClicks};
+    FWidth = 121;
+    FHeight = 21;
+    FTabStop = true;
+    FColor = clWindow;
+    FParentColor = false;
+    FBrush->SetColor(FColor);
+    if (!MultiLine) {
+        FLine = new QLineEdit;
+        QObject::connect(FLine, &QLineEdit::textChanged, FLine, [this] { TEditAccess::Changed(this); });
+        SetInnerWidget(FLine);
+        ApplyEditorSettings();
+        TMessage m;
+        TWinControl::CMFontChanged(m);
+        TWinControl::CMColorChanged(m);
+    }
+}
+
+TCustomEdit::~TCustomEdit() {
+    if (FLine) QObject::disconnect(FLine, nullptr, nullptr, nullptr);
+}
+
+void TCustomEdit::ApplyEditorSettings() {
+    if (!FLine) return;
+    FLine->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+    FLine->setReadOnly(FReadOnly);
+    FLine->setEchoMode(FPasswordChar.unicode() ? QLineEdit::Password : QLineEdit::Normal);
+    FLine->setFrame(FBorderStyle != bsNone);
+}
+
+void TCustomEdit::SetMaxLength(int v) {
+    FMaxLength = v;
+    ApplyEditorSettings();
+}
+
+void TCustomEdit::SetReadOnly(bool v) {
+    FReadOnly = v;
+    ApplyEditorSettings();
+}
+
+void TCustomEdit::SetPasswordChar(Char v) {
+    FPasswordChar = v;
+    ApplyEditorSettings();
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase v) {
+    FCharCase = v;
+    if (v == ecUpperCase)
+        SetText(Text().toUpper());
+    else if (v == ecLowerCase)
+        SetText(Text().toLower());
+}
+
+void TCustomEdit::SetBorderStyle(TBorderStyle v) {
+    FBorderStyle = v;
+    ApplyEditorSettings();
+}
+
+bool TCustomEdit::Modified() const {
+    return FLine ? FLine->isModified() : FModified;
+}
+
+void TCustomEdit::SetModified(bool v) {
+    FModified = v;
+    if (FLine) FLine->setModified(v);
+}
+
+String TCustomEdit::GetText() const {
+    return FLine ? FLine->text() : FText;
+}
+
+void TCustomEdit::SetTextBuf(const String& Value) {
+    FText = Value;
+    if (FLine) {
+        String v = Value;
+        if (FCharCase == ecUpperCase)
+            v = v.toUpper();
+        else if (FCharCase == ecLowerCase)
+            v = v.toLower();
+        FLine->setText(v);
+    }
+}
+
+void TCustomEdit::Change() {
+    if (OnChange) OnChange(this);
+}
+
+int TCustomEdit::EditorSelStart() const {
+    if (!FLine) return 0;
+    return FLine->hasSelectedText() ? FLine->selectionStart() : FLine->cursorPosition();
+}
+
+int TCustomEdit::EditorSelLength() const {
+    return FLine ? static_cast<int>(FLine->selectedText().size()) : 0;
+}
+
+void TCustomEdit::EditorSetSel(int Start, int Length) {
+    if (!FLine) return;
+    int n = static_cast<int>(FLine->text().size());
+    Start = std::clamp(Start, 0, n);
+    Length = std::clamp(Length, 0, n - Start);
+    if (Length == 0) {
+        FLine->deselect();
+        FLine->setCursorPosition(Start);
+    } else {
+        FLine->setSelection(Start, Length);
+    }
+}
+
+String TCustomEdit::EditorSelText() const {
+    return FLine ? FLine->selectedText() : String();
+}
+
+void TCustomEdit::EditorReplaceSel(const String& S) {
+    if (FLine) FLine->insert(S);
+}
+
+int TCustomEdit::EditorCharFromPos(TPoint P) const {
+    return FLine ? FLine->cursorPositionAt(QPoint(P.X, P.Y)) : 0;
+}
+
+int TCustomEdit::SelStart() const {
+    return EditorSelStart();
+}
+void TCustomEdit::SetSelStart(int v) {
+    EditorSetSel(v, 0);
+}
+int TCustomEdit::SelLength() const {
+    return EditorSelLength();
+}
+void TCustomEdit::SetSelLength(int v) {
+    EditorSetSel(EditorSelStart(), v);
+}
+String TCustomEdit::SelText() const {
+    return EditorSelText();
+}
+void TCustomEdit::SetSelText(const String& v) {
+    EditorReplaceSel(v);
+}
+void TCustomEdit::SelectAll() {
+    EditorSetSel(0, static_cast<int>(Text().size()));
+}
+void TCustomEdit::ClearSelection() {
+    EditorReplaceSel(String());
+}
+void TCustomEdit::CopyToClipboard() {
+    Perform(WM_COPY, 0, 0);
+}
+void TCustomEdit::CutToClipboard() {
+    Perform(WM_CUT, 0, 0);
+}
+void TCustomEdit::PasteFromClipboard() {
+    Perform(WM_PASTE, 0, 0);
+}
+void TCustomEdit::Undo() {
+    Perform(WM_UNDO, 0, 0);
+}
+bool TCustomEdit::CanUndo() const {
+    return FLine ? FLine->isUndoAvailable() : false;
+}
+
+void TCustomEdit::DefaultHandler(TMessage& Message) {
+    switch (Message.Msg) {
+    case EM_SETSEL: {
+        int s = static_cast<int>(static_cast<std::intptr_t>(Message.WParam));
+        int e = static_cast<int>(Message.LParam);
+        int n = static_cast<int>(Text().size());
+        if (s < 0) {
+            EditorSetSel(EditorSelStart(), 0);
+            return;
+        }
+        if (e < 0) e = n;
+        if (e < s) std::swap(s, e);
+        EditorSetSel(s, e - s);
+        return;
+    }
+    case EM_GETSEL: {
+        int s = EditorSelStart();
+        Message.Result = MAKELONG(s, s + EditorSelLength());
+        return;
+    }
+    case EM_REPLACESEL:
+        if (Message.LParam) EditorReplaceSel(*reinterpret_cast<const String*>(Message.LParam));
+        return;
+    case EM_LIMITTEXT:
+        SetMaxLength(static_cast<int>(Message.WParam));
+        return;
+    case EM_SETREADONLY:
+        SetReadOnly(Message.WParam != 0);
+        Message.Result = 1;
+        return;
+    case EM_GETMODIFY:
+        Message.Result = Modified() ? 1 : 0;
+        return;
+    case EM_SETMODIFY:
+        SetModified(Message.WParam != 0);
+        return;
+    case EM_CANUNDO:
+        Message.Result = CanUndo() ? 1 : 0;
+        return;
+    case EM_CHARFROMPOS:
+        Message.Result = MAKELONG(EditorCharFromPos(LParamToPoint(Message.LParam)), 0);
+        return;
+    case WM_CUT:
+        if (FLine) FLine->cut();
+        return;
+    case WM_COPY:
+        if (FLine) FLine->copy();
+        return;
+    case WM_PASTE:
+        if (FLine) FLine->paste();
+        return;
+    case WM_CLEAR:
+        EditorReplaceSel(String());
+        return;
+    case WM_UNDO:
+    case EM_UNDO:
+        if (FLine) FLine->undo();
+        return;
+    case WM_CONTEXTMENU:
+        if (Message.Result == 0 && FLine && !GetPopupMenu()) {
+            TPoint p = LParamToPoint(Message.LParam);
+            std::unique_ptr<QMenu> menu(FLine->createStandardContextMenu());
+            if (menu) menu->exec(QPoint(p.X, p.Y));
+            Message.Result = 1;
+            return;
+        }
+        TWinControl::DefaultHandler(Message);
+        return;
+    default:
+        TWinControl::DefaultHandler(Message);
+    }
+}
+
+void TCustomEdit::WMGetDlgCode(TMessage& Message) {
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+}
+
+void TCustomEdit::CMEnter(TMessage& Message) {
+    if (FAutoSelect && !FControlState.Contains(csLButtonDown)) SelectAll();
+    TWinControl::CMEnter(Message);
+}
+
+void TCustomEdit::CMEnabledChanged(TMessage& Message) {
+    TWinControl::CMEnabledChanged(Message);
+}
+
+// ====================================================================================================
+// TCustomMemo
+// ====================================================================================================
+TCustomMemo::TCustomMemo(TComponent* AOwner)
+    : TCustomEdit(AOwner, true), FLines(std::make_unique<TStringList>()) {
+    FWidth = 185;
+    FHeight = 89;
+    FAutoSelect = false;
+    FPlain = new QPlainTextEdit;
+    FPlain->setTabChangesFocus(false);
+    QObject::connect(FPlain, &QPlainTextEdit::textChanged, FPlain,
+                     [this] { TEditAccess::MemoChanged(this); });
+    FLines->OnChange = [this](TStringList*) { Guarded(this, [&] { LinesChanged(); }); };
+    SetInnerWidget(FPlain);
+    ApplyEditorSettings();
+    TMessage m;
+    TWinControl::CMFontChanged(m);
+    TWinControl::CMColorChanged(m);
+}
+
+TCustomMemo::~TCustomMemo() {
+    if (FPlain) QObject::disconnect(FPlain, nullptr, nullptr, nullptr);
+    FLines->OnChange = nullptr;
+}
+
+void TCustomMemo::ApplyEditorSettings() {
+    if (!FPlain) return;
+    FPlain->setReadOnly(FReadOnly);
+    FPlain->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    bool h = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+    bool v = FScrollBars == ssVertical || FScrollBars == ssBoth;
+    FPlain->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    FPlain->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    FPlain->setFrameShape(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+void TCustomMemo::SetLines(TStringList* v) {
+    FLines->Assign(v);
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle v) {
+    FScrollBars = v;
+    ApplyEditorSettings();
+}
+
+void TCustomMemo::SetWordWrap(bool v) {
+    FWordWrap = v;
+    ApplyEditorSettings();
+}
+
+void TCustomMemo::SetReadOnly(bool v) {
+    FReadOnly = v;
+    ApplyEditorSettings();
+}
+
+void TCustomMemo::SetMaxLength(int v) {
+    FMaxLength = v;
+}
+
+String TCustomMemo::GetText() const {
+    String t = FPlain ? FPlain->toPlainText() : String();
+    t.replace('\n', QStringLiteral("\r\n"));
+    return t;
+}
+
+void TCustomMemo::SetTextBuf(const String& Value) {
+    if (!FPlain) return;
+    String v = Value;
+    v.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    FPlain->setPlainText(v);
+}
+
+void TCustomMemo::LinesChanged() {
+    if (FSyncing || !FPlain) return;
+    FSyncing = true;
+    struct TReset {
+        bool& f;
+        ~TReset() { f = false; }
+    } reset{FSyncing};
+    String text = FLines->Text();
+    if (text.endsWith('\n')) text.chop(1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    FPlain->setPlainText(text);
+    // A line holding line breaks becomes several lines, as in the editor.
+    FLines->SetText(FPlain->toPlainText());
+}
+
+void TCustomMemo::EditorChanged() {
+    if (!FSyncing) {
+        FSyncing = true;
+        struct TReset {
+            bool& f;
+            ~TReset() { f = false; }
+        } reset{FSyncing};
+        FLines->SetText(FPlain->toPlainText());
+    }
+    Change();
+}
+
+TPoint TCustomMemo::CaretPos() const {
+    if (!FPlain) return TPoint();
+    QTextCursor c = FPlain->textCursor();
+    return TPoint(c.positionInBlock(), c.blockNumber());
+}
+
+void TCustomMemo::SetCaretPos(TPoint v) {
+    if (!FPlain) return;
+    QTextBlock b = FPlain->document()->findBlockByNumber(std::max(0, v.Y));
+    if (!b.isValid()) return;
+    QTextCursor c(b);
+    c.setPosition(b.position() + std::clamp(v.X, 0, static_cast<int>(b.length()) - 1));
+    FPlain->setTextCursor(c);
+}
+
+// Positions count CR LF as two characters, as the original's memo does.
+namespace {
+int ToEditorPos(const QString& plain, int pos) {
+    int lines = 0, i = 0;
+    for (int k = 0; k < plain.size() && i < pos; ++k) {
+        i += plain[k] == '\n' ? 2 : 1;
+        if (plain[k] == '\n') ++lines;
+    }
+    return std::max(0, pos - lines);
+}
+int FromEditorPos(const QString& plain, int pos) {
+    int lines = 0;
+    for (int k = 0; k < pos && k < plain.size(); ++k)
+        if (plain[k] == '\n') ++lines;
+    return pos + lines;
+}
+} // namespace
+
+int TCustomMemo::EditorSelStart() const {
+    if (!FPlain) return 0;
+    return FromEditorPos(FPlain->toPlainText(), FPlain->textCursor().selectionStart());
+}
+
+int TCustomMemo::EditorSelLength() const {
+    if (!FPlain) return 0;
+    QTextCursor c = FPlain->textCursor();
+    QString plain = FPlain->toPlainText();
+    return FromEditorPos(plain, c.selectionEnd()) - FromEditorPos(plain, c.selectionStart());
+}
+
+void TCustomMemo::EditorSetSel(int Start, int Length) {
+    if (!FPlain) return;
+    QString plain = FPlain->toPlainText();
+    int s = std::clamp(ToEditorPos(plain, Start), 0, static_cast<int>(plain.size()));
+    int e = std::clamp(ToEditorPos(plain, Start + std::max(0, Length)), s, static_cast<int>(plain.size()));
+    QTextCursor c = FPlain->textCursor();
+    c.setPosition(s);
+    c.setPosition(e, QTextCursor::KeepAnchor);
+    FPlain->setTextCursor(c);
+}
+
+String TCustomMemo::EditorSelText() const {
+    if (!FPlain) return String();
+    String t = FPlain->textCursor().selectedText();
+    t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return t;
+}
+
+void TCustomMemo::EditorReplaceSel(const String& S) {
+    if (!FPlain) return;
+    String v = S;
+    v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    FPlain->textCursor().insertText(v);
+}
+
+int TCustomMemo::EditorCharFromPos(TPoint P) const {
+    if (!FPlain) return 0;
+    QPoint vp = FPlain->viewport()->mapFrom(FPlain, QPoint(P.X, P.Y));
+    QTextCursor c = FPlain->cursorForPosition(vp);
+    return FromEditorPos(FPlain->toPlainText(), c.position());
+}
+
+void TCustomMemo::WMGetDlgCode(TMessage& Message) {
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+    if (FWantReturns) Message.Result |= DLGC_WANTALLKEYS;
+    if (FWantTabs) Message.Result |= DLGC_WANTTAB;
+}
+
+void TCustomMemo::DefaultHandler(TMessage& Message) {
+    switch (Message.Msg) {
+    case EM_GETLINECOUNT:
+        Message.Result = FPlain ? FPlain->document()->blockCount() : 0;
+        return;
+    case EM_LINEINDEX: {
+        if (!FPlain) return;
+        int line = static_cast<int>(static_cast<std::intptr_t>(Message.WParam));
+        QTextBlock b = line < 0 ? FPlain->textCursor().block() : FPlain->document()->findBlockByNumber(line);
+        Message.Result = b.isValid() ? FromEditorPos(FPlain->toPlainText(), b.position()) : -1;
+        return;
+    }
+    case EM_LINEFROMCHAR: {
+        if (!FPlain) return;
+        int pos = static_cast<int>(static_cast<std::intptr_t>(Message.WParam));
+        QString plain = FPlain->toPlainText();
+        int p = pos < 0 ? FPlain->textCursor().position() : ToEditorPos(plain, pos);
+        Message.Result = FPlain->document()->findBlock(p).blockNumber();
+        return;
+    }
+    case EM_CHARFROMPOS: {
+        int pos = EditorCharFromPos(LParamToPoint(Message.LParam));
+        int line =
+            FPlain ? FPlain->document()->findBlock(ToEditorPos(FPlain->toPlainText(), pos)).blockNumber() : 0;
+        Message.Result = MAKELONG(pos, line);
+        return;
+    }
+    case WM_CUT:
+        if (FPlain) FPlain->cut();
+        return;
+    case WM_COPY:
+        if (FPlain) FPlain->copy();
+        return;
+    case WM_PASTE:
+        if (FPlain) FPlain->paste();
+        return;
+    case WM_UNDO:
+    case EM_UNDO:
+        if (FPlain) FPlain->undo();
+        return;
+    case EM_CANUNDO:
+        Message.Result = FPlain && FPlain->document()->isUndoAvailable() ? 1 : 0;
+        return;
+    case EM_GETMODIFY:
+        Message.Result = FPlain && FPlain->document()->isModified() ? 1 : 0;
+        return;
+    case EM_SETMODIFY:
+        if (FPlain) FPlain->document()->setModified(Message.WParam != 0);
+        return;
+    case WM_CONTEXTMENU:
+        if (Message.Result == 0 && FPlain && !GetPopupMenu()) {
+            TPoint p = LParamToPoint(Message.LParam);
+            std::unique_ptr<QMenu> menu(FPlain->createStandardContextMenu());
+            if (menu) menu->exec(QPoint(p.X, p.Y));
+            Message.Result = 1;
+            return;
+        }
+        TCustomEdit::DefaultHandler(Message);
+        return;
+    default:
+        TCustomEdit::DefaultHandler(Message);
+    }
+}
+
+void TCustomMemo::CMEnter(TMessage& Message) {
+    TWinControl::CMEnter(Message);
+}
+
+// ====================================================================================================
+// TCustomListBox
+// ====================================================================================================
+class TListDelegate : public QStyledItemDelegate {
+public:
+    TListDelegate(TCustomListBox* box) : QStyledItemDelegate(nullptr), Box(box) {}
+    TCustomListBox* Box;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (Box->FStyle != lbOwnerDrawFixed && Box->FStyle != lbOwnerDrawVariable) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QRect qr = option.rect;
+        if (qr.isEmpty()) return;
+        QImage img(qr.size(), QImage::Format_RGB32);
+        img.fill(ToQColor(Box->Color()));
+        TRect r = Box->ItemRect(index.row());
+        TOwnerDrawState state;
+        if (option.state & QStyle::State_Selected) state.Include(odSelected);
+        if (option.state & QStyle::State_HasFocus) state.Include(odFocused);
+        if (!Box->Enabled()) state.Include(odDisabled);
+        TControlCanvas* c = Box->FCanvas.get();
+        c->BeginPaint(&img);
+        c->SetOrigin(TPoint(-r.Left, -r.Top));
+        Guarded(Box, [&] { Box->DrawItem(index.row(), r, state); });
+        c->EndPaint();
+        painter->drawImage(qr.topLeft(), img);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        if (Box->FItemHeight > 0) s.setHeight(Box->FItemHeight);
+        return s;
+    }
+};
+
+TCustomListBox::TCustomListBox(TComponent* AOwner)
+    : TWinControl(AOwner), FItems(std::make_unique<TStringList>()),
+      FCanvas(std::make_unique<TControlCanvas>()) {
+    FControlStyle = {csSetCaption, csDoubleClicks};
+    FWidth = 121;
+    FHeight = 97;
+    FTabStop = true;
+    FColor = clWindow;
+    FParentColor = false;
+    FBrush->SetColor(FColor);
+    FCanvas->SetControl(this);
+    FList = new QListWidget;
+    FList->setItemDelegate(new TListDelegate(this));
+    FList->itemDelegate()->setParent(FList);
+    FList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FList->setUniformItemSizes(true);
+    QObject::connect(FList, &QListWidget::currentRowChanged, FList, [this](int) { RowChanged(); });
+    FItems->OnChange = [this](TStringList*) { Guarded(this, [&] { ItemsChanged(); }); };
+    SetInnerWidget(FList);
+    TMessage m;
+    TWinControl::CMFontChanged(m);
+    TWinControl::CMColorChanged(m);
+}
+
+TCustomListBox::~TCustomListBox() {
+    if (FList) QObject::disconnect(FList, nullptr, nullptr, nullptr);
+    FItems->OnChange = nullptr;
+}
+
+void TCustomListBox::SetItems(TStringList* v) {
+    FItems->Assign(v);
+}
+
+void TCustomListBox::ItemsChanged() {
+    if (FSyncing) return;
+    RebuildItems();
+}
+
+void TCustomListBox::RebuildItems() {
+    FSyncing = true;
+    struct TReset {
+        bool& f;
+        ~TReset() { f = false; }
+    } reset{FSyncing};
+    int index = FList->currentRow();
+    int top = TopIndex();
+    QSignalBlocker block(FList);
+    FList->clear();
+    for (int i = 0; i < FItems->Count(); ++i)
+        FList->addItem(FItems->Strings(i));
+    if (index >= FList->count()) index = -1;
+    FList->setCurrentRow(index);
+    if (index < 0) FList->clearSelection();
+    SetTopIndex(top);
+}
+
+void TCustomListBox::RowChanged() {
+    if (FSyncing) return;
+    // A change of the selected item by the user reports as a click.
+    Guarded(this, [&] { Click(); });
+}
+
+int TCustomListBox::Count() const {
+    return FItems->Count();
+}
+
+int TCustomListBox::ItemIndex() const {
+    return FList->currentRow();
+}
+
+void TCustomListBox::SetItemIndex(int v) {
+    if (v < -1 || v >= Count()) v = -1;
+    QSignalBlocker block(FList);
+    FList->setCurrentRow(v);
+    if (v < 0) FList->clearSelection();
+}
+
+void TCustomListBox::SetMultiSelect(bool v) {
+    FMultiSelect = v;
+    FList->setSelectionMode(v ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool TCustomListBox::Selected(int Index) const {
+    if (Index < 0 || Index >= Count()) throw EListError(QString("List index out of bounds (%1)").arg(Index));
+    QListWidgetItem* it = FList->item(Index);
+    return it && it->isSelected();
+}
+
+void TCustomListBox::SetSelected(int Index, bool v) {
+    if (Index < 0 || Index >= Count()) throw EListError(QString("List index out of bounds (%1)").arg(Index));
+    QSignalBlocker block(FList);
+    if (!FMultiSelect) {
+        if (v)
+            FList->setCurrentRow(Index);
+        else if (FList->currentRow() == Index)
+            FList->clearSelection();
+        return;
+    }
+    if (QListWidgetItem* it = FList->item(Index)) it->setSelected(v);
+}
+
+int TCustomListBox::SelCount() const {
+    return FMultiSelect ? static_cast<int>(FList->selectedItems().size()) : -1;
+}
+
+void TCustomListBox::SetSorted(bool v) {
+    FSorted = v;
+    FItems->SetSorted(v);
+}
+
+int TCustomListBox::TopIndex() const {
+    QListWidgetItem* it = FList->itemAt(QPoint(1, 1));
+    return it ? FList->row(it) : 0;
+}
+
+void TCustomListBox::SetTopIndex(int v) {
+    if (v < 0 || v >= FList->count()) return;
+    FList->scrollToItem(FList->item(v), QAbstractItemView::PositionAtTop);
+}
+
+void TCustomListBox::SetStyle(TListBoxStyle v) {
+    FStyle = v;
+    FList->viewport()->update();
+}
+
+int TCustomListBox::ItemHeight() const {
+    if (FItemHeight > 0) return FItemHeight;
+    int h = FList->count() > 0 ? FList->sizeHintForRow(0) : -1;
+    return h > 0 ? h : FList->fontMetrics().height();
+}
+
+void TCustomListBox::SetItemHeight(int v) {
+    FItemHeight = v;
+    FList->doItemsLayout();
+}
+
+void TCustomListBox::SetBorderStyle(TBorderStyle v) {
+    FBorderStyle = v;
+    FList->setFrameShape(v == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) const {
+    QPoint vp = FList->viewport()->mapFrom(FList, QPoint(Pos.X, Pos.Y));
+    QListWidgetItem* it = FList->itemAt(vp);
+    if (it) return FList->row(it);
+    if (Existing) return -1;
+    return Count();
+}
+
+TRect TCustomListBox::ItemRect(int Index) const {
+    QListWidgetItem* it = FList->item(Index);
+    if (!it) return TRect();
+    QRect r = FList->visualItemRect(it);
+    QPoint tl = FList->viewport()->mapTo(FList, r.topLeft());
+    return Bounds(tl.x(), tl.y(), r.width(), r.height());
+}
+
+void TCustomListBox::Clear() {
+    FItems->Clear();
+}
+
+void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+    if (OnDrawItem) {
+        OnDrawItem(this, Index, Rect, State);
+        return;
+    }
+    TCanvas* c = FCanvas.get();
+    c->Brush()->SetColor(State.Contains(odSelected) ? clHighlight : Color());
+    c->FillRect(Rect);
+    c->SetFont(Font());
+    if (State.Contains(odSelected)) c->Font()->SetColor(clHighlightText);
+    if (Index >= 0 && Index < Count()) c->TextOut(Rect.Left + 2, Rect.Top, FItems->Strings(Index));
+}
+
+void TCustomListBox::WMGetDlgCode(TMessage& Message) {
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+}
+
+void TCustomListBox::DefaultHandler(TMessage& Message) {
+    switch (Message.Msg) {
+    case LB_GETCOUNT:
+        Message.Result = Count();
+        return;
+    case LB_GETCURSEL:
+        Message.Result = ItemIndex();
+        return;
+    case LB_SETCURSEL:
+        SetItemIndex(static_cast<int>(static_cast<std::intptr_t>(Message.WParam)));
+        Message.Result = ItemIndex();
+        return;
+    case LB_GETTOPINDEX:
+        Message.Result = TopIndex();
+        return;
+    case LB_SETTOPINDEX:
+        SetTopIndex(static_cast<int>(Message.WParam));
+        return;
+    case LB_ITEMFROMPOINT: {
+        int i = ItemAtPos(LParamToPoint(Message.LParam), true);
+        Message.Result = i < 0 ? MAKELONG(Count(), 1) : MAKELONG(i, 0);
+        return;
+    }
+    case LB_RESETCONTENT:
+        Clear();
+        return;
+    default:
+        TWinControl::DefaultHandler(Message);
+    }
+}
+
+// ====================================================================================================
+// TCustomComboBox
+// ====================================================================================================
+class TQtComboBox : public QComboBox {
+public:
+    explicit TQtComboBox(TCustomComboBox* box) : Box(box) {}
+    TCustomComboBox* Box;
+    void showPopup() override {
+        Guarded(Box, [&] { Box->DropDown(); });
+        QComboBox::showPopup();
+    }
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        Guarded(Box, [&] { Box->CloseUp(); });
+    }
+};
+
+TCustomComboBox::TCustomComboBox(TComponent* AOwner)
+    : TWinControl(AOwner), FItems(std::make_unique<TStringList>()) {
+    FControlStyle = {csSetCaption, csDoubleClicks, csFixedHeight};
+    FWidth = 145;
+    FHeight = 21;
+    FTabStop = true;
+    FColor = clWindow;
+    FParentColor = false;
+    FBrush->SetColor(FColor);
+    auto* combo = new TQtComboBox(this);
+    FCombo = combo;
+    FCombo->setEditable(true);
+    FCombo->setInsertPolicy(QComboBox::NoInsert);
+    FCombo->setMaxVisibleItems(FDropDownCount);
+    QObject::connect(FCombo, QOverload<int>::of(&QComboBox::activated), FCombo, [this](int) {
+        Guarded(this, [&] {
+            Click();
+            Select();
+        });
+    });
+    FItems->OnChange = [this](TStringList*) { Guarded(this, [&] { ItemsChanged(); }); };
+    Rewire();
+    SetInnerWidget(FCombo);
+    TMessage m;
+    TWinControl::CMFontChanged(m);
+    TWinControl::CMColorChanged(m);
+}
+
+TCustomComboBox::~TCustomComboBox() {
+    if (FCombo) QObject::disconnect(FCombo, nullptr, nullptr, nullptr);
+    FItems->OnChange = nullptr;
+}
+
+// The line edit is remade when the style changes; its signals and input filter follow it.
+void TCustomComboBox::Rewire() {
+    if (QLineEdit* le = FCombo->lineEdit()) {
+        le->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+        QObject::connect(le, &QLineEdit::textEdited, le, [this](const QString&) {
+            Guarded(this, [&] {
+                if (FCharCase != ecNormal) {
+                    QLineEdit* l = FCombo->lineEdit();
+                    QString t = l->text();
+                    QString want = FCharCase == ecUpperCase ? t.toUpper() : t.toLower();
+                    if (want != t) {
+                        int pos = l->cursorPosition();
+                        l->setText(want);
+                        l->setCursorPosition(pos);
+                    }
+                }
+                Change();
+            });
+        });
+    }
+}
+
+void TCustomComboBox::SetItems(TStringList* v) {
+    FItems->Assign(v);
+}
+
+void TCustomComboBox::ItemsChanged() {
+    if (FSyncing) return;
+    RebuildItems();
+}
+
+void TCustomComboBox::RebuildItems() {
+    FSyncing = true;
+    struct TReset {
+        bool& f;
+        ~TReset() { f = false; }
+    } reset{FSyncing};
+    String text = GetText();
+    int index = FCombo->currentIndex();
+    QSignalBlocker block(FCombo);
+    FCombo->clear();
+    for (int i = 0; i < FItems->Count(); ++i)
+        FCombo->addItem(FItems->Strings(i));
+    if (FStyle == csDropDownList || FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) {
+        FCombo->setCurrentIndex(index < FCombo->count() ? index : -1);
+    } else {
+        FCombo->setCurrentIndex(-1);
+        FCombo->setEditText(text);
+    }
+}
+
+int TCustomComboBox::ItemIndex() const {
+    int i = FCombo->currentIndex();
+    if (FCombo->isEditable() && i >= 0 && FCombo->itemText(i) != FCombo->currentText()) return -1;
+    return i;
+}
+
+void TCustomComboBox::SetItemIndex(int v) {
+    if (v < -1 || v >= FItems->Count()) v = -1;
+    QSignalBlocker block(FCombo);
+    FCombo->setCurrentIndex(v);
+    if (v < 0 && FCombo->isEditable()) FCombo->setEditText(String());
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle v) {
+    if (FStyle == v) return;
+    FStyle = v;
+    String text = GetText();
+    bool editable = v == csDropDown || v == csSimple;
+    FCombo->setEditable(editable);
+    if (editable) {
+        FCombo->setInsertPolicy(QComboBox::NoInsert);
+        Rewire();
+        SetInnerWidget(FCombo);
+        FCombo->setEditText(text);
+    }
+}
+
+void TCustomComboBox::SetDropDownCount(int v) {
+    FDropDownCount = v;
+    FCombo->setMaxVisibleItems(std::max(1, v));
+}
+
+void TCustomComboBox::SetSorted(bool v) {
+    FSorted = v;
+    FItems->SetSorted(v);
+}
+
+void TCustomComboBox::SetMaxLength(int v) {
+    FMaxLength = v;
+    if (QLineEdit* le = FCombo->lineEdit()) le->setMaxLength(v > 0 ? v : 32767);
+}
+
+void TCustomComboBox::SetCharCase(TEditCharCase v) {
+    FCharCase = v;
+}
+
+bool TCustomComboBox::DroppedDown() const {
+    return FCombo->view() && FCombo->view()->isVisible();
+}
+
+void TCustomComboBox::SetDroppedDown(bool v) {
+    if (v == DroppedDown()) return;
+    if (v)
+        FCombo->showPopup();
+    else
+        FCombo->hidePopup();
+}
+
+int TCustomComboBox::SelStart() const {
+    QLineEdit* le = FCombo->lineEdit();
+    if (!le) return 0;
+    return le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
+}
+
+void TCustomComboBox::SetSelStart(int v) {
+    if (QLineEdit* le = FCombo->lineEdit()) {
+        le->deselect();
+        le->setCursorPosition(v);
+    }
+}
+
+int TCustomComboBox::SelLength() const {
+    QLineEdit* le = FCombo->lineEdit();
+    return le ? static_cast<int>(le->selectedText().size()) : 0;
+}
+
+void TCustomComboBox::SetSelLength(int v) {
+    if (QLineEdit* le = FCombo->lineEdit()) le->setSelection(SelStart(), v);
+}
+
+void TCustomComboBox::SelectAll() {
+    if (QLineEdit* le = FCombo->lineEdit()) le->selectAll();
+}
+
+void TCustomComboBox::Clear() {
+    FItems->Clear();
+    SetText(String());
+}
+
+String TCustomComboBox::GetText() const {
+    return FCombo ? FCombo->currentText() : FText;
+}
+
+void TCustomComboBox::SetTextBuf(const String& Value) {
+    FText = Value;
+    QSignalBlocker block(FCombo);
+    if (FCombo->isEditable()) {
+        FCombo->setEditText(Value);
+    } else {
+        int i = FCombo->findText(Value, Qt::MatchFixedString);
+        if (i >= 0) FCombo->setCurrentIndex(i);
+    }
+}
+
+void TCustomComboBox::Change() {
+    if (OnChange) OnChange(this);
+}
+
+void TCustomComboBox::Select() {
+    if (OnSelect)
+        OnSelect(this);
+    else
+        Change();
+}
+
+void TCustomComboBox::DropDown() {
+    if (OnDropDown) OnDropDown(this);
+}
+
+void TCustomComboBox::CloseUp() {
+    if (OnCloseUp) OnCloseUp(this);
+}
+
+void TCustomComboBox::WMGetDlgCode(TMessage& Message) {
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    if (DroppedDown()) Message.Result |= DLGC_WANTALLKEYS;
+}
+
+void TCustomComboBox::DefaultHandler(TMessage& Message) {
+    switch (Message.Msg) {
+    case CB_GETCOUNT:
+        Message.Result = FItems->Count();
+        return;
+    case CB_GETCURSEL:
+        Message.Result = ItemIndex();
+        return;
+    case CB_SETCURSEL:
+        SetItemIndex(static_cast<int>(static_cast<std::intptr_t>(Message.WParam)));
+        Message.Result = ItemIndex();
+        return;
+    case CB_ADDSTRING:
+        if (Message.LParam) Message.Result = FItems->Add(*reinterpret_cast<const String*>(Message.LParam));
+        return;
+    case CB_INSERTSTRING:
+        if (Message.LParam) {
+            int i = static_cast<int>(static_cast<std::intptr_t>(Message.WParam));
+            if (i < 0) i = FItems->Count();
+            FItems->Insert(i, *reinterpret_cast<const String*>(Message.LParam));
+            Message.Result = i;
+        }
+        return;
+    case CB_DELETESTRING:
+        FItems->Delete(static_cast<int>(Message.WParam));
+        Message.Result = FItems->Count();
+        return;
+    case CB_RESETCONTENT:
+        FItems->Clear();
+        return;
+    case CB_SHOWDROPDOWN:
+        SetDroppedDown(Message.WParam != 0);
+        return;
+    case CB_GETDROPPEDSTATE:
+        Message.Result = DroppedDown() ? 1 : 0;
+        return;
+    case CB_LIMITTEXT:
+        SetMaxLength(static_cast<int>(Message.WParam));
+        return;
+    default:
+        TWinControl::DefaultHandler(Message);
+    }
+}
+
+void TCustomComboBox::CMEnabledChanged(TMessage& Message) {
+    TWinControl::CMEnabledChanged(Message);
+}
+
+// ====================================================================================================
+// TCustomGroupBox
+// ====================================================================================================
+TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
+    FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents,
+                     csSetCaption,      csDoubleClicks, csReplicatable};
+    FWidth = 185;
+    FHeight = 105;
+}
+
+void TCustomGroupBox::AdjustClientRect(TRect& Rect) {
+    TCanvas* c = Canvas();
+    c->SetFont(Font());
+    Rect.Top += c->TextHeight("0");
+    InflateRect(Rect, -2, -2);
+}
+
+void TCustomGroupBox::Paint() {
+    TCanvas* c = Canvas();
+    c->SetFont(Font());
+    int h = c->TextHeight("0");
+    TRect r(0, h / 2 - 1, Width(), Height());
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(clBtnHighlight);
+    c->FrameRect(r);
+    OffsetRect(r, -1, -1);
+    c->Brush()->SetColor(clBtnShadow);
+    c->FrameRect(r);
+    if (!Caption().isEmpty()) {
+        TRect tr(8, 0, 0, h);
+        c->DrawText(Caption(), tr, DT_CALCRECT | DT_SINGLELINE);
+        c->Brush()->SetColor(Color());
+        c->FillRect(tr);
+        c->Brush()->SetStyle(bsClear);
+        if (Enabled())
+            c->DrawText(Caption(), tr, DT_SINGLELINE);
+        else
+            DrawEmbossed(c, Caption(), tr, DT_SINGLELINE);
+    }
+}
+
+void TCustomGroupBox::CMTextChanged(TMessage&) {
+    Invalidate();
+}
+
+void TCustomGroupBox::CMFontChanged(TMessage& Message) {
+    TCustomControl::CMFontChanged(Message);
+    Realign();
+}
+
+// ====================================================================================================
+// registration
+// ====================================================================================================
+namespace {
+const bool registered = [] {
+    RegisterEnum<TCheckBoxState>(
+        {{"cbUnchecked", cbUnchecked}, {"cbChecked", cbChecked}, {"cbGrayed", cbGrayed}});
+    RegisterEnum<TEditCharCase>(
+        {{"ecNormal", ecNormal}, {"ecUpperCase", ecUpperCase}, {"ecLowerCase", ecLowerCase}});
+    RegisterEnum<TScrollStyle>(
+        {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}});
+    RegisterEnum<TListBoxStyle>({{"lbStandard", lbStandard},
+                                 {"lbOwnerDrawFixed", lbOwnerDrawFixed},
+                                 {"lbOwnerDrawVariable", lbOwnerDrawVariable},
+                                 {"lbVirtual", lbVirtual},
+                                 {"lbVirtualOwnerDraw", lbVirtualOwnerDraw}});
+    RegisterEnum<TComboBoxStyle>({{"csDropDown", csDropDown},
+                                  {"csSimple", csSimple},
+                                  {"csDropDownList", csDropDownList},
+                                  {"csOwnerDrawFixed", csOwnerDrawFixed},
+                                  {"csOwnerDrawVariable", csOwnerDrawVariable}});
+
+    RegisterClassInfo<TCustomLabel, TGraphicControl>("TCustomLabel")
+        .Prop("Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment)
+        .Prop("Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout)
+        .Prop("AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize)
+        .Prop("WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap)
+        .Prop("Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent)
+        .Prop("ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar)
+        .RefProp("FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl);
+    RegisterClassInfo<TLabel, TCustomLabel>("TLabel");
+
+    RegisterClassInfo<TButtonControl, TWinControl>("TButtonControl");
+    RegisterClassInfo<TButton, TButtonControl>("TButton")
+        .Prop("Default", &TButton::Default, &TButton::SetDefault)
+        .Prop("Cancel", &TButton::Cancel, &TButton::SetCancel)
+        .Prop("ModalResult", &TButton::ModalResult, &TButton::SetModalResult);
+    RegisterClassInfo<TCustomCheckBox, TButtonControl>("TCustomCheckBox")
+        .Prop("State", &TCustomCheckBox::State, &TCustomCheckBox::SetState)
+        .Prop("Checked", &TCustomCheckBox::GetChecked, &TCustomCheckBox::SetChecked)
+        .Prop("AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed)
+        .Prop("Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment);
+    RegisterClassInfo<TCheckBox, TCustomCheckBox>("TCheckBox");
+    RegisterClassInfo<TRadioButton, TButtonControl>("TRadioButton")
+        .Prop("Checked", &TRadioButton::GetChecked, &TRadioButton::SetChecked)
+        .Prop("Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment);
+
+    RegisterClassInfo<TCustomEdit, TWinControl>("TCustomEdit")
+        .Prop("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength)
+        .Prop("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly)
+        .Prop("CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase)
+        .Prop("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect)
+        .Prop("BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle)
+        .Prop("HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection)
+        .Custom([] {
+            TPropInfo p;
+            p.Name = "PasswordChar";
+            p.Kind = TTypeKind::tkString;
+            p.Get = [](TObject* o) { return TValue(String(static_cast<TCustomEdit*>(o)->PasswordChar())); };
+            p.Set = [](TObject* o, const TValue& v, TComponent*) {
+                String s = v.AsString();
+                if (v.ValueKind() == TValue::vkInt) s = QString(QChar(static_cast<char16_t>(v.AsInt())));
+                static_cast<TCustomEdit*>(o)->SetPasswordChar(s.isEmpty() ? QChar(0) : s[0]);
+            };
+            return p;
+        }())
+        .EventProp("OnChange", &TCustomEdit::OnChange);
+    RegisterClassInfo<TEdit, TCustomEdit>("TEdit");
+    RegisterClassInfo<TCustomMaskEdit, TCustomEdit>("TCustomMaskEdit")
+        .Prop("EditMask", &TCustomMaskEdit::EditMask, &TCustomMaskEdit::SetEditMask);
+    RegisterClassInfo<TMaskEdit, TCustomMaskEdit>("TMaskEdit");
+    RegisterClassInfo<TCustomMemo, TCustomEdit>("TCustomMemo")
+        .StringsProp("Lines", &TCustomMemo::Lines)
+        .Prop("ScrollBars", &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars)
+        .Prop("WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap)
+        .Prop("WantReturns", &TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns)
+        .Prop("WantTabs", &TCustomMemo::WantTabs, &TCustomMemo::SetWantTabs);
+    RegisterClassInfo<TMemo, TCustomMemo>("TMemo");
+
+    RegisterClassInfo<TCustomListBox, TWinControl>("TCustomListBox")
+        .StringsProp("Items", &TCustomListBox::Items)
+        .Prop("ItemIndex", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex)
+        .Prop("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect)
+        .Prop("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted)
+        .Prop("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle)
+        .Prop("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight)
+        .Prop("BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle)
+        .EventProp("OnDrawItem", &TCustomListBox::OnDrawItem);
+    RegisterClassInfo<TListBox, TCustomListBox>("TListBox");
+    RegisterClassInfo<TCustomComboBox, TWinControl>("TCustomComboBox")
+        .StringsProp("Items", &TCustomComboBox::Items)
+        .Prop("ItemIndex", &TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex)
+        .Prop("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle)
+        .Prop("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount)
+        .Prop("Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted)
+        .Prop("MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength)
+        .Prop("CharCase", &TCustomComboBox::CharCase, &TCustomComboBox::SetCharCase)
+        .EventProp("OnChange", &TCustomComboBox::OnChange)
+        .EventProp("OnSelect", &TCustomComboBox::OnSelect)
+        .EventProp("OnDropDown", &TCustomComboBox::OnDropDown)
+        .EventProp("OnCloseUp", &TCustomComboBox::OnCloseUp);
+    RegisterClassInfo<TComboBox, TCustomComboBox>("TComboBox");
+    RegisterClassInfo<TCustomGroupBox, TCustomControl>("TCustomGroupBox");
+    RegisterClassInfo<TGroupBox, TCustomGroupBox>("TGroupBox");
+    return true;
+}();
+} // namespace

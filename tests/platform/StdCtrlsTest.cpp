@@ -1,0 +1,441 @@
+// The standard controls: default and cancel buttons, owner drawing, editors, lists, panels, splitters,
+// timers, popup menus and the clipboard.
+#include "platform/gui/Clipbrd.h"
+#include "platform/gui/ControlWidgets.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/os/StringList.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr Cardinal WM_SCRIPT = WM_USER + 200;
+
+template <class F> bool ProcessUntil(F cond) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return cond();
+}
+
+// Sends the event to the widget under the point, as the window system does (an editor's viewport ...).
+void Mouse(TWinControl* target, QEvent::Type type, TPoint client, Qt::MouseButton button = Qt::LeftButton) {
+    QWidget* w = TGuiAccess::Widget(target);
+    QPoint local(client.X, client.Y);
+    if (QWidget* child = w->childAt(local)) {
+        local = child->mapFrom(w, local);
+        w = child;
+    }
+    TPoint s = target->ClientToScreen(client);
+    Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
+                                   ? Qt::NoButton
+                                   : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(local), QPointF(s.X, s.Y), type == QEvent::MouseMove ? Qt::NoButton : button,
+                  buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void Drag(TWinControl* target, QEvent::Type type, TPoint client) {
+    QWidget* w = TGuiAccess::Widget(target);
+    TPoint s = target->ClientToScreen(client);
+    Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(client.X, client.Y), QPointF(s.X, s.Y),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void Click(TWinControl* target, TPoint client, Qt::MouseButton button = Qt::LeftButton) {
+    Mouse(target, QEvent::MouseButtonPress, client, button);
+    Mouse(target, QEvent::MouseButtonRelease, client, button);
+}
+
+void Type(TWinControl* target, int key, const QString& text = QString(),
+          Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* w = TGuiAccess::Widget(target);
+    if (QWidget* inner = TGuiAccess::Inner(target)) w = inner->focusProxy() ? inner->focusProxy() : inner;
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+// A dialog that runs a script once its modal loop is running.
+class TScripted : public TForm {
+public:
+    TScripted() : TForm(nullptr, 0) { SetBounds(0, 0, 300, 200); }
+    std::function<void()> Script;
+
+protected:
+    void WndProc(TMessage& M) override {
+        if (M.Msg == WM_SCRIPT && Script) {
+            Script();
+            return;
+        }
+        TForm::WndProc(M);
+    }
+};
+
+struct TDialogFixture : ::testing::Test {
+    TScripted* Dialog = nullptr;
+    TEdit* Edit = nullptr;
+    TButton* Ok = nullptr;
+    TButton* Cancel = nullptr;
+    TButton* Other = nullptr;
+    int OtherClicks = 0;
+    void SetUp() override {
+        Dialog = new TScripted;
+        Edit = new TEdit(Dialog);
+        Edit->SetParent(Dialog);
+        Ok = new TButton(Dialog);
+        Ok->SetParent(Dialog);
+        Ok->SetBounds(10, 100, 75, 25);
+        Ok->SetDefault(true);
+        Ok->SetModalResult(mrOk);
+        Cancel = new TButton(Dialog);
+        Cancel->SetParent(Dialog);
+        Cancel->SetBounds(100, 100, 75, 25);
+        Cancel->SetCancel(true);
+        Cancel->SetModalResult(mrCancel);
+        Other = new TButton(Dialog);
+        Other->SetParent(Dialog);
+        Other->SetBounds(190, 100, 75, 25);
+        Other->OnClick = [this](TObject*) {
+            ++OtherClicks;
+            Dialog->SetModalResult(mrRetry);
+        };
+    }
+    void TearDown() override { delete Dialog; }
+    int Run(std::function<void()> script) {
+        Dialog->Script = std::move(script);
+        PostMessage(Dialog, WM_SCRIPT, 0, 0);
+        return Dialog->ShowModal();
+    }
+};
+
+} // namespace
+
+TEST_F(TDialogFixture, EnterInAnEditPressesTheDefaultButton) {
+    EXPECT_EQ(Run([&] {
+                  ASSERT_EQ(GetFocus(), Edit);
+                  Type(Edit, Qt::Key_Return, "\r");
+              }),
+              mrOk);
+}
+
+TEST_F(TDialogFixture, EscapePressesTheCancelButton) {
+    EXPECT_EQ(Run([&] { Type(Edit, Qt::Key_Escape, QString(QChar(27))); }), mrCancel);
+}
+
+TEST_F(TDialogFixture, EnterPressesTheFocusedButtonRatherThanTheDefault) {
+    EXPECT_EQ(Run([&] {
+                  Other->SetFocus();
+                  EXPECT_TRUE(Other->IsActiveDefault());
+                  EXPECT_FALSE(Ok->IsActiveDefault());
+                  Type(Other, Qt::Key_Return, "\r");
+              }),
+              mrRetry);
+    EXPECT_EQ(OtherClicks, 1);
+}
+
+TEST_F(TDialogFixture, APostedEnterKeyPressesTheDefaultButton) {
+    EXPECT_EQ(Run([&] { PostMessage(Dialog, WM_KEYDOWN, VK_RETURN, 0); }), mrOk);
+}
+
+TEST_F(TDialogFixture, TypedKeysReachTheEditAfterKeyPressMayChangeOrDropThem) {
+    std::vector<String> changes;
+    Edit->OnChange = [&](TObject*) { changes.push_back(Edit->Text()); };
+    Edit->OnKeyPress = [](TObject*, Char& k) {
+        if (k == 'x')
+            k = QChar(0);
+        else
+            k = k.toUpper();
+    };
+    Run([&] {
+        Type(Edit, Qt::Key_A, "a");
+        Type(Edit, Qt::Key_X, "x");
+        Type(Edit, Qt::Key_B, "b");
+        Dialog->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(Edit->Text(), "AB");
+    EXPECT_EQ(changes, (std::vector<String>{"A", "AB"}));
+}
+
+TEST_F(TDialogFixture, AClickWithTheMouseClicksOnlyWhenReleasedOverTheButton) {
+    int clicks = 0;
+    Cancel->OnClick = [&](TObject*) { ++clicks; };
+    Run([&] {
+        Mouse(Cancel, QEvent::MouseButtonPress, TPoint(10, 10));
+        EXPECT_TRUE(Cancel->Pressed());
+        Drag(Cancel, QEvent::MouseMove, TPoint(200, 10));
+        EXPECT_FALSE(Cancel->Pressed());
+        Mouse(Cancel, QEvent::MouseButtonRelease, TPoint(200, 10));
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(Dialog->ModalResult(), mrNone);
+        Click(Cancel, TPoint(10, 10));
+    });
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(StdCtrls, OwnerDrawnButtonDrawsThroughDrawItemWithItsState) {
+    class TOwnerButton : public TButton {
+    public:
+        using TButton::TButton;
+        std::vector<UINT> States;
+
+    protected:
+        void CNDrawItem(TWMDrawItem& M) override {
+            TDrawItemStruct* d = M.DrawItemStruct();
+            States.push_back(d->itemState);
+            d->hDC->Brush()->SetColor((d->itemState & ODS_SELECTED) ? clRed : clGreen);
+            d->hDC->FillRect(d->rcItem);
+        }
+    };
+    TForm form(nullptr, 0);
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(0, 0, 100, 60);
+    auto* b = new TOwnerButton(&form);
+    b->SetParent(&form);
+    b->SetBounds(10, 10, 60, 30);
+    b->SetOwnerDraw(true);
+    form.Show();
+    TBitmap bmp(100, 60);
+    b->PaintTo(bmp.Canvas(), 0, 0);
+    EXPECT_EQ(bmp.Canvas()->Pixels(30, 15), clGreen);
+    Mouse(b, QEvent::MouseButtonPress, TPoint(5, 5));
+    b->PaintTo(bmp.Canvas(), 0, 0);
+    EXPECT_EQ(bmp.Canvas()->Pixels(30, 15), clRed);
+    ASSERT_FALSE(b->States.empty());
+    EXPECT_TRUE(b->States.back() & ODS_SELECTED);
+    EXPECT_TRUE(b->States.back() & ODS_FOCUS);
+    Mouse(b, QEvent::MouseButtonRelease, TPoint(5, 5));
+}
+
+TEST(StdCtrls, MemoLinesAndTextFollowEachOther) {
+    TForm form(nullptr, 0);
+    auto* memo = new TMemo(&form);
+    memo->SetParent(&form);
+    memo->Lines()->Add("first");
+    memo->Lines()->Add("  []   two\r\nlines");
+    EXPECT_EQ(memo->Lines()->Count(), 3); // a line with a break becomes two, as in the editor
+    EXPECT_EQ(memo->Text(), "first\r\n  []   two\r\nlines");
+    memo->SetText("a\r\nb");
+    ASSERT_EQ(memo->Lines()->Count(), 2);
+    EXPECT_EQ(memo->Lines()->Strings(1), "b");
+    form.Show();
+    memo->SetFocus();
+    memo->SetSelStart(static_cast<int>(memo->Text().size()));
+    Type(memo, Qt::Key_Return, "\r");
+    Type(memo, Qt::Key_C, "c");
+    EXPECT_EQ(memo->Lines()->Count(), 3);
+    EXPECT_EQ(memo->Lines()->Strings(2), "c");
+}
+
+TEST(StdCtrls, AutoSizeLabelFollowsItsCaptionAndKeepsItsRightEdgeWhenRightAligned) {
+    TForm form(nullptr, 0);
+    auto* label = new TLabel(&form);
+    label->SetParent(&form);
+    label->SetBounds(200, 10, 10, 10);
+    label->SetAlignment(taRightJustify);
+    label->SetCaption("W");
+    int oneWide = label->Width();
+    EXPECT_GT(oneWide, 0);
+    EXPECT_EQ(label->Left() + label->Width(), 210);
+    label->SetCaption("WWWW");
+    EXPECT_GT(label->Width(), 3 * oneWide);
+    EXPECT_EQ(label->Left() + label->Width(), 210);
+}
+
+TEST(StdCtrls, PanelPaintsItsBevelAndColour) {
+    TForm form(nullptr, 0);
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(0, 0, 100, 80);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(10, 10, 50, 40);
+    panel->SetColor(clYellow);
+    panel->SetBevelOuter(bvLowered);
+    form.Show();
+    TBitmap bmp(100, 80);
+    form.PaintTo(bmp.Canvas(), 0, 0);
+    EXPECT_EQ(bmp.Canvas()->Pixels(10, 10), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(bmp.Canvas()->Pixels(59, 49), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(bmp.Canvas()->Pixels(30, 30), clYellow);
+    TRect r = panel->ClientRect();
+    panel->AdjustClientRect(r);
+    EXPECT_EQ(r, Rect(1, 1, 49, 39));
+}
+
+TEST(StdCtrls, SplitterDragsTheSizeOfTheControlItFollows) {
+    for (TResizeStyle style : {rsUpdate, rsLine}) {
+        TForm form(nullptr, 0);
+        form.SetBorderStyle(bsNone);
+        form.SetBounds(0, 0, 200, 300);
+        auto* top = new TPanel(&form);
+        top->SetParent(&form);
+        top->SetAlign(alClient);
+        auto* bottom = new TPanel(&form);
+        bottom->SetParent(&form);
+        bottom->SetHeight(100);
+        bottom->SetAlign(alBottom);
+        auto* split = new TSplitter(&form);
+        split->SetParent(&form);
+        split->SetTop(150);
+        split->SetAlign(alBottom);
+        split->SetResizeStyle(style);
+        form.Show();
+        ASSERT_EQ(split->Top(), 197);
+        int moved = 0;
+        split->OnMoved = [&](TObject*) { ++moved; };
+        // The splitter is a graphic control: its parent's window gets the mouse and hands it on.
+        Drag(&form, QEvent::MouseButtonPress, TPoint(50, 198));
+        Drag(&form, QEvent::MouseMove, TPoint(50, 148));
+        Drag(&form, QEvent::MouseButtonRelease, TPoint(50, 148));
+        EXPECT_EQ(bottom->Height(), 150) << style;
+        EXPECT_EQ(split->Top(), 147) << style;
+        EXPECT_EQ(top->Height(), 147) << style;
+        EXPECT_EQ(moved, 1) << style;
+    }
+}
+
+TEST(StdCtrls, CheckBoxCyclesThroughGreyedAndRadioButtonsExcludeEachOther) {
+    TForm form(nullptr, 0);
+    form.Show();
+    auto* cb = new TCheckBox(&form);
+    cb->SetParent(&form);
+    cb->SetAllowGrayed(true);
+    int clicks = 0;
+    cb->OnClick = [&](TObject*) { ++clicks; };
+    std::vector<TCheckBoxState> states;
+    for (int i = 0; i < 3; ++i) {
+        Click(cb, TPoint(5, 5));
+        states.push_back(cb->State());
+    }
+    EXPECT_EQ(states, (std::vector<TCheckBoxState>{cbGrayed, cbChecked, cbUnchecked}));
+    EXPECT_EQ(clicks, 3);
+
+    auto* r1 = new TRadioButton(&form);
+    r1->SetParent(&form);
+    auto* r2 = new TRadioButton(&form);
+    r2->SetParent(&form);
+    r1->SetChecked(true);
+    Click(r2, TPoint(5, 5));
+    EXPECT_TRUE(r2->Checked());
+    EXPECT_FALSE(r1->Checked());
+}
+
+TEST(StdCtrls, ListAndComboKeepTheirItemsAndSelection) {
+    TForm form(nullptr, 0);
+    form.SetBounds(0, 0, 300, 300);
+    auto* list = new TListBox(&form);
+    list->SetParent(&form);
+    list->SetBounds(0, 0, 150, 200);
+    list->Items()->Add("one");
+    list->Items()->Add("two");
+    list->Items()->Add("three");
+    list->SetItemIndex(1);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    form.Show();
+    int clicks = 0;
+    list->OnClick = [&](TObject*) { ++clicks; };
+    TRect r = list->ItemRect(2);
+    ASSERT_FALSE(r.IsEmpty());
+    EXPECT_EQ(list->ItemAtPos(TPoint(r.Left + 2, r.Top + 2), true), 2);
+    Click(list, TPoint(r.Left + 2, r.Top + 2));
+    EXPECT_EQ(list->ItemIndex(), 2);
+    EXPECT_EQ(clicks, 1);
+    list->Items()->Delete(2);
+    EXPECT_EQ(list->ItemIndex(), -1);
+
+    auto* combo = new TComboBox(&form);
+    combo->SetParent(&form);
+    combo->Items()->Add("alpha");
+    combo->Items()->Add("beta");
+    combo->SetItemIndex(1);
+    EXPECT_EQ(combo->Text(), "beta");
+    combo->SetText("gamma");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    combo->SetStyle(csDropDownList);
+    combo->SetItemIndex(0);
+    EXPECT_EQ(combo->Text(), "alpha");
+}
+
+TEST(StdCtrls, TimerRunsWhileEnabled) {
+    TTimer timer(nullptr);
+    int ticks = 0;
+    timer.OnTimer = [&](TObject*) {
+        if (++ticks == 2) timer.SetEnabled(false);
+    };
+    timer.SetInterval(5);
+    ASSERT_TRUE(ProcessUntil([&] { return ticks >= 2; }));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 50)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST(StdCtrls, RightClickPopsTheControlsMenuAtTheMousePoint) {
+    class TRecMenu : public TPopupMenu {
+    public:
+        using TPopupMenu::TPopupMenu;
+        std::vector<TPoint> At;
+        void Popup(int X, int Y) override { At.push_back(TPoint(X, Y)); }
+    };
+    TForm form(nullptr, 0);
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(40, 30, 200, 150);
+    auto* menu = new TRecMenu(&form);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(10, 10, 100, 100);
+    auto* label = new TLabel(&form);
+    label->SetParent(panel);
+    label->SetBounds(5, 5, 30, 15);
+    form.SetPopupMenu(menu);
+    form.Show();
+    Click(panel, TPoint(20, 30), Qt::RightButton); // no menu of its own: the form's pops up
+    ASSERT_EQ(menu->At.size(), 1u);
+    EXPECT_EQ(menu->At[0], TPoint(40 + 10 + 20, 30 + 10 + 30));
+    menu->SetAutoPopup(false);
+    Click(panel, TPoint(20, 30), Qt::RightButton);
+    EXPECT_EQ(menu->At.size(), 1u);
+    menu->SetAutoPopup(true);
+    label->SetPopupMenu(menu);
+    Click(panel, TPoint(8, 8), Qt::RightButton); // on the label: its own menu, with it as the component
+    EXPECT_EQ(menu->At.size(), 2u);
+    EXPECT_EQ(menu->PopupComponent(), label);
+}
+
+TEST(StdCtrls, MenuItemsFromALayoutNestUnderTheirMenu) {
+    TForm form(nullptr, 0);
+    auto* menu = new TPopupMenu(&form);
+    auto* a = new TMenuItem(&form);
+    a->SetParentComponent(menu);
+    auto* b = new TMenuItem(&form);
+    b->SetParentComponent(a);
+    EXPECT_EQ(menu->Items()->Count(), 1);
+    EXPECT_EQ(a->Items(0), b);
+    EXPECT_EQ(b->GetParentComponent(), a);
+    EXPECT_EQ(a->GetParentComponent(), menu);
+    delete a; // its sub-item goes with it
+    EXPECT_EQ(menu->Items()->Count(), 0);
+    EXPECT_EQ(form.ComponentCount(), 1);
+}
+
+TEST(StdCtrls, ClipboardTakesAndGivesText) {
+    Clipboard()->SetAsText("Stiva de mesaje");
+    EXPECT_TRUE(Clipboard()->HasFormat(CF_TEXT));
+    EXPECT_EQ(Clipboard()->AsText(), "Stiva de mesaje");
+}

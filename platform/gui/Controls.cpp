@@ -1837,7 +1837,6 @@ void TControl::SetVisible(bool v) {
 }
 
 void TControl::Show() {
-    if (FParent) FParent->Show();
     SetVisible(true);
 }
 
@@ -2744,6 +2743,17 @@ void TWinControl::SetBorderWidth(TBorderWidth v) {
     Invalidate();
 }
 
+void TWinControl::ScrollBy(int DeltaX, int DeltaY) {
+    if (DeltaX == 0 && DeltaY == 0) return;
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* c = Controls(i);
+        c->FLeft += DeltaX;
+        c->FTop += DeltaY;
+        c->UpdateWidgetGeometry();
+    }
+    Invalidate();
+}
+
 void TWinControl::PaintTo(TCanvas* ACanvas, int X, int Y) {
     QWidget* w = this->FWidget;
     if (auto* f = dynamic_cast<TCustomForm*>(this))
@@ -3081,7 +3091,7 @@ void TWinControl::DefaultHandler(TMessage& Message) {
         HDC dc = reinterpret_cast<HDC>(Message.WParam);
         if (dc) {
             dc->Brush()->Assign(FBrush.get());
-            dc->FillRect(ClientRect());
+            dc->FillRect(FWidget ? TRect(0, 0, FWidget->width(), FWidget->height()) : ClientRect());
         }
         Message.Result = 1;
         return;

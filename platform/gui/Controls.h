@@ -512,6 +512,9 @@ public:
     bool ParentBackground() const { return FParentBackground; }
     void SetParentBackground(bool v) { FParentBackground = v; }
 
+    // Moves every child by (DeltaX, DeltaY) (scrolling).
+    void ScrollBy(int DeltaX, int DeltaY);
+
     // Paints the control, its frame and its children onto ACanvas with the top-left corner at (X, Y).
     void PaintTo(TCanvas* ACanvas, int X, int Y);
 
@@ -555,7 +558,7 @@ protected:
     void UpdateWidgetGeometry() override;
     void UpdateWidgetVisibility() override;
     // Stacks the children's widgets in z-order: graphic controls in their order, windowed ones above.
-    void RestackChildren();
+    virtual void RestackChildren();
     // The widget children are placed in (the client widget); a form's differs from its own window.
     virtual QWidget* ClientWidget() const { return FWidget; }
     // A window-system editor placed inside this control's widget (edits, memos, lists, combos): it gets

@@ -244,6 +244,95 @@ public:
     TForm(TComponent* AOwner, int Dummy) : TCustomForm(AOwner, Dummy) {}
 };
 
+// --- scrolling
+// -------------------------------------------------------------------------------------------------
+enum TScrollBarKind { sbHorizontal, sbVertical };
+
+class TScrollingWinControl;
+
+// One scroll bar of a scrolling control. Scrolling moves the children, as the original does: a child
+// scrolled out of view has a negative Left or Top.
+class TControlScrollBar : public TPersistent {
+public:
+    TControlScrollBar(TScrollingWinControl* Control, TScrollBarKind Kind) : FControl(Control), FKind(Kind) {}
+    TScrollBarKind Kind() const { return FKind; }
+    int Position() const { return FPosition; }
+    void SetPosition(int v);
+    // The scrolled extent; with AutoScroll it follows the children.
+    int Range() const { return FRange; }
+    void SetRange(int v);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool v);
+    int Increment() const { return FIncrement; }
+    void SetIncrement(int v) { FIncrement = v > 0 ? v : 1; }
+    // Shown now (the range exceeds the client area).
+    bool IsScrollBarVisible() const;
+    int ScrollPos() const { return IsScrollBarVisible() ? FPosition : 0; }
+
+private:
+    friend class TScrollingWinControl;
+    TScrollingWinControl* FControl;
+    TScrollBarKind FKind;
+    int FPosition = 0;
+    int FRange = 0;
+    bool FVisible = true;
+    int FIncrement = 8;
+};
+
+class TScrollingWinControl : public TWinControl {
+public:
+    explicit TScrollingWinControl(TComponent* AOwner);
+    ~TScrollingWinControl() override;
+
+    TControlScrollBar* HorzScrollBar() const { return FHorz.get(); }
+    TControlScrollBar* VertScrollBar() const { return FVert.get(); }
+    bool AutoScroll() const { return FAutoScroll; }
+    void SetAutoScroll(bool v);
+    // Scrolls so that the control is in view.
+    void ScrollInView(TControl* AControl);
+    // Moves every child by (DeltaX, DeltaY).
+    void ScrollBy(int DeltaX, int DeltaY);
+
+    TRect ClientRect() const override;
+    TPoint ClientOrigin() const override;
+
+protected:
+    friend class TControlScrollBar;
+    // The width of the border drawn around the client area (and the scroll bars).
+    virtual int BorderSize() const { return 0; }
+    void AlignControls(TControl* AControl, TRect& Rect) override;
+    void UpdateScrollBars();
+    QWidget* ClientWidget() const override { return FClient; }
+    void UpdateWidgetGeometry() override;
+    void RestackChildren() override;
+    void WMNCHitTest(TWMNCHitTest& Message) override;
+
+private:
+    void CalcAutoRange();
+    std::unique_ptr<TControlScrollBar> FHorz;
+    std::unique_ptr<TControlScrollBar> FVert;
+    bool FAutoScroll = true;
+    bool FUpdating = false;
+    QWidget* FClient = nullptr;
+    class QScrollBar* FHorzBar = nullptr;
+    class QScrollBar* FVertBar = nullptr;
+};
+
+// A scrolling area for other controls, with a sunken border when BorderStyle is bsSingle.
+class TScrollBox : public TScrollingWinControl {
+public:
+    explicit TScrollBox(TComponent* AOwner);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle v);
+
+protected:
+    int BorderSize() const override { return FBorderStyle == bsSingle ? 2 : 0; }
+    void WMPaint(TWMPaint& Message) override;
+
+private:
+    TBorderStyle FBorderStyle = bsSingle;
+};
+
 // Makes a form in the two steps described above; a failure frees the half-made form and raises on.
 template <class T, class... A> T* CreateForm(A&&... Args) {
     T* Form = new T(std::forward<A>(Args)...);

@@ -1,7 +1,9 @@
 // Messages, mouse and keyboard routing, alignment, modal loops and painting of the control layer.
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/FormLayout.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/TypInfo.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -101,6 +103,11 @@ protected:
         Canvas()->FillRect(ClientRect());
     }
 };
+
+const bool probeRegistered = [] {
+    RegisterClassInfo<TProbe, TCustomControl>("TProbe");
+    return true;
+}();
 
 // A graphic control that records presses and can refuse part of its area.
 class TSpot : public TGraphicControl {
@@ -597,4 +604,29 @@ TEST(Forms, AFormWithoutALayoutFailsNamingItsClass) {
     TNoLayoutForm* made = CreateForm<TNoLayoutForm>(nullptr, 0); // CreateNew reads nothing
     EXPECT_NE(made, nullptr);
     delete made;
+}
+
+TEST(Forms, ALayoutMadeAtAnotherPixelDensityIsScaledToTheScreens) {
+    ASSERT_EQ(Screen->PixelsPerInch(), 96);
+    TForm form(nullptr, 0);
+    ReadLayoutText(&form, "object F: TForm\n"
+                          "  BorderStyle = bsNone\n"
+                          "  ClientWidth = 600\n"
+                          "  ClientHeight = 400\n"
+                          "  PixelsPerInch = 120\n"
+                          "  object Bottom: TProbe\n"
+                          "    Left = 0\n"
+                          "    Top = 300\n"
+                          "    Width = 600\n"
+                          "    Height = 100\n"
+                          "    Align = alBottom\n"
+                          "  end\n"
+                          "end\n");
+    form.Show();
+    EXPECT_EQ(form.ClientWidth(), 480);
+    EXPECT_EQ(form.ClientHeight(), 320);
+    EXPECT_EQ(form.PixelsPerInch(), 96);
+    auto* bottom = dynamic_cast<TControl*>(form.FindComponent("Bottom"));
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(bottom->BoundsRect(), Rect(0, 240, 480, 320));
 }

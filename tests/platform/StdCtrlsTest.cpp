@@ -439,3 +439,39 @@ TEST(StdCtrls, ClipboardTakesAndGivesText) {
     EXPECT_TRUE(Clipboard()->HasFormat(CF_TEXT));
     EXPECT_EQ(Clipboard()->AsText(), "Stiva de mesaje");
 }
+
+TEST(StdCtrls, ScrollBoxScrollsItsChildrenWithinTheirRange) {
+    class TTarget : public TPanel {
+    public:
+        using TPanel::TPanel;
+        std::vector<TPoint> Downs;
+
+    protected:
+        void MouseDown(TMouseButton, TShiftState, int X, int Y) override { Downs.push_back(TPoint(X, Y)); }
+    };
+    TForm form(nullptr, 0);
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(0, 0, 200, 200);
+    auto* box = new TScrollBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(10, 10, 100, 100);
+    auto* child = new TTarget(&form);
+    child->SetParent(box);
+    child->SetBounds(0, 0, 50, 300);
+    form.Show();
+    EXPECT_TRUE(box->VertScrollBar()->IsScrollBarVisible());
+    EXPECT_FALSE(box->HorzScrollBar()->IsScrollBarVisible());
+    EXPECT_EQ(box->ClientHeight(), 96);
+    EXPECT_EQ(box->VertScrollBar()->Range(), 300);
+    box->VertScrollBar()->SetPosition(120);
+    EXPECT_EQ(child->Top(), -120);
+    box->VertScrollBar()->SetPosition(1000); // no further than the range allows
+    EXPECT_EQ(box->VertScrollBar()->Position(), 300 - 96);
+    EXPECT_EQ(child->Top(), -(300 - 96));
+    Click(child, TPoint(10, 250));
+    ASSERT_EQ(child->Downs.size(), 1u);
+    EXPECT_EQ(child->Downs[0], TPoint(10, 250));
+    EXPECT_EQ(child->ClientToScreen(TPoint(0, 0)), TPoint(12, 12 - (300 - 96)));
+    box->VertScrollBar()->SetPosition(0);
+    EXPECT_EQ(child->Top(), 0);
+}

@@ -763,9 +763,10 @@ bool RouteMouse(TWinControl* Control, QWidget* Source, QMouseEvent* E, QObject* 
         target = InputWindow(target);
         if (!target) return;
         if (!WindowInputEnabled(target)) {
-            // A window disabled by a modal form: only WM_SETCURSOR with HTERROR reaches it.
-            if (msg != WM_MOUSEMOVE)
-                target->Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELONG(HTERROR, msg));
+            // A form disabled by a modal one: only WM_SETCURSOR with HTERROR reaches it, and no further.
+            TWinControl* top = TopForm(target);
+            if (msg != WM_MOUSEMOVE && top)
+                top->Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(top), MAKELONG(HTERROR, msg));
             return;
         }
         int ht = static_cast<int>(target->Perform(WM_NCHITTEST, 0, PointToLParam(screen)));

@@ -630,3 +630,33 @@ TEST(Forms, ALayoutMadeAtAnotherPixelDensityIsScaledToTheScreens) {
     ASSERT_NE(bottom, nullptr);
     EXPECT_EQ(bottom->BoundsRect(), Rect(0, 240, 480, 320));
 }
+
+TEST(Forms, APressOnAFormDisabledByAModalOneOnlyAsksItForTheCursor) {
+    TRecForm main;
+    main.SetBorderStyle(bsNone);
+    main.SetBounds(0, 0, 200, 150);
+    auto* probe = new TProbe(&main);
+    probe->SetParent(&main);
+    probe->SetBounds(10, 10, 100, 100);
+    main.Show();
+    std::vector<TMessage> cursorAsks;
+    main.WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_SETCURSOR) cursorAsks.push_back(m);
+        TRecForm* f = &main;
+        static_cast<TControl*>(f)->WndProc(m);
+    };
+    TRecForm dialog;
+    dialog.OnTest = [&] {
+        Mouse(probe, QEvent::MouseButtonPress, TPoint(5, 5), Qt::RightButton);
+        Mouse(probe, QEvent::MouseButtonRelease, TPoint(5, 5), Qt::RightButton);
+        dialog.SetModalResult(mrOk);
+    };
+    PostMessage(&dialog, WM_TEST, 0, 0);
+    dialog.ShowModal();
+    main.WindowProc = nullptr;
+    EXPECT_TRUE(probe->Downs.empty());
+    ASSERT_EQ(cursorAsks.size(), 2u);
+    EXPECT_EQ(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(cursorAsks[0].LParam))), HTERROR);
+    EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(cursorAsks[0].LParam)), WM_RBUTTONDOWN);
+    EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(cursorAsks[1].LParam)), WM_RBUTTONUP);
+}

@@ -458,7 +458,14 @@ void TCustomForm::EnsureWindow() {
     FStyle = p.Style;
     FExStyle = p.ExStyle;
     FWindowCreated = true;
-    Perform(WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&p));
+    FInCreate = true;
+    try {
+        Perform(WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&p));
+    } catch (...) {
+        FInCreate = false;
+        throw;
+    }
+    FInCreate = false;
     FSelfFrame = (FStyle & WS_CAPTION) != WS_CAPTION;
     ApplyWindowFlags();
     LayoutFrame(true);
@@ -1412,6 +1419,47 @@ void TScrollBox::WMPaint(TWMPaint& Message) {
     TRect r(0, 0, FWidth, FHeight);
     Frame3D(c, r, clBtnShadow, clBtnHighlight, 1);
     Frame3D(c, r, cl3DDkShadow, cl3DLight, 1);
+}
+
+// ====================================================================================================
+// window styles
+// ====================================================================================================
+LongInt GetWindowLong(HWND Wnd, int Index) {
+    if (!Wnd) return 0;
+    DWORD style = 0;
+    if (auto* f = dynamic_cast<TCustomForm*>(Wnd)) {
+        if (!f->FWindowCreated) {
+            TCreateParams p;
+            f->CreateParams(p);
+            style = Index == GWL_STYLE ? p.Style : p.ExStyle;
+        } else {
+            style = Index == GWL_STYLE ? f->FStyle : f->FExStyle;
+        }
+        if (Index == GWL_STYLE && !f->FWindowEnabled) style |= WS_DISABLED;
+    } else if (Index == GWL_STYLE) {
+        style = WS_CHILD | WS_CLIPSIBLINGS;
+        if (!Wnd->Enabled()) style |= WS_DISABLED;
+        if (Wnd->TabStop()) style |= WS_TABSTOP;
+    }
+    if (Index == GWL_STYLE && Wnd->Visible()) style |= WS_VISIBLE;
+    return static_cast<LongInt>(style);
+}
+
+LongInt SetWindowLong(HWND Wnd, int Index, LongInt NewLong) {
+    auto* f = dynamic_cast<TCustomForm*>(Wnd);
+    LongInt old = GetWindowLong(Wnd, Index);
+    if (!f || (Index != GWL_STYLE && Index != GWL_EXSTYLE)) return old;
+    DWORD v = static_cast<DWORD>(NewLong);
+    if (Index == GWL_STYLE)
+        f->FStyle = v & ~(WS_VISIBLE | WS_DISABLED);
+    else
+        f->FExStyle = v;
+    if (f->FWindowCreated && !f->FInCreate) {
+        f->FSelfFrame = (f->FStyle & WS_CAPTION) != WS_CAPTION;
+        f->ApplyWindowFlags();
+        f->FrameChanged();
+    }
+    return old;
 }
 
 // ====================================================================================================

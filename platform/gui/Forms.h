@@ -225,6 +225,7 @@ private:
     bool FWindowEnabled = true;
     bool FInLayout = false;
     bool FInLayoutCalc = false;
+    bool FInCreate = false;
     TPoint FPendingClient{-1, -1};
     DWORD FStyle = 0;
     DWORD FExStyle = 0;

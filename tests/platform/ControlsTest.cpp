@@ -660,3 +660,34 @@ TEST(Forms, APressOnAFormDisabledByAModalOneOnlyAsksItForTheCursor) {
     EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(cursorAsks[0].LParam)), WM_RBUTTONDOWN);
     EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(cursorAsks[1].LParam)), WM_RBUTTONUP);
 }
+
+TEST(Forms, AStyleChangedOnNCCreateDecidesTheFrame) {
+    class TNoCaption : public TForm {
+    public:
+        TNoCaption() : TForm(nullptr, 0) {}
+
+    protected:
+        void WMNCCreate(TMessage& M) override {
+            TForm::WMNCCreate(M);
+            SetWindowLong(this, GWL_STYLE,
+                          GetWindowLong(this, GWL_STYLE) & ~static_cast<LongInt>(WS_DLGFRAME));
+        }
+    };
+    TNoCaption sizeable;
+    sizeable.SetBorderStyle(bsSizeable);
+    sizeable.SetBounds(0, 0, 200, 100);
+    sizeable.Show();
+    EXPECT_EQ(sizeable.ClientRect(), Rect(0, 0, 192, 92)); // the sizing frame, drawn by the layer
+    EXPECT_EQ(sizeable.Perform(WM_NCHITTEST, 0, PointToLParam(TPoint(199, 99))), HTBOTTOMRIGHT);
+    EXPECT_EQ(sizeable.Perform(WM_NCHITTEST, 0, PointToLParam(TPoint(1, 50))), HTLEFT);
+    TNoCaption dialog;
+    dialog.SetBorderStyle(bsDialog);
+    dialog.SetBounds(0, 0, 200, 100);
+    dialog.Show();
+    EXPECT_EQ(dialog.ClientRect(), Rect(0, 0, 198, 98)); // a thin border
+    EXPECT_EQ(dialog.Perform(WM_NCHITTEST, 0, PointToLParam(TPoint(0, 50))), HTBORDER);
+    TForm plain(nullptr, 0);
+    plain.SetBounds(0, 0, 200, 100);
+    plain.Show();
+    EXPECT_EQ(plain.ClientRect(), Rect(0, 0, 200, 100)); // the window system's frame lies outside
+}

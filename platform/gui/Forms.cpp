@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -789,6 +790,15 @@ int TCustomForm::ShowModal() {
         if (activeBefore && FormAlive(activeBefore) && activeBefore != this) ActivateForm(activeBefore);
         FFormState.Exclude(fsModal);
     };
+    // The window system keeps a modal form above the one it was opened from.
+    EnsureWindow();
+    TCustomForm* over = activeBefore ? activeBefore : Application->MainForm();
+    if (FFrame && over && over != this && TGuiAccess::Frame(over) &&
+        TGuiAccess::Frame(over)->windowHandle()) {
+        FFrame->winId();
+        if (QWindow* w = FFrame->windowHandle())
+            w->setTransientParent(TGuiAccess::Frame(over)->windowHandle());
+    }
     try {
         Show();
         try {

@@ -151,4 +151,6 @@ struct TGuiAccess {
     static void SetWindowState(TCustomForm* F, TWindowState S) { F->FWindowState = S; }
     static TRect& NormalBounds(TCustomForm* F) { return F->FNormalBounds; }
     static void SetAppActive(bool v);
+    // Lets the application run again after Terminate (tests run several programs' lives in one).
+    static void ResetApplication();
 };

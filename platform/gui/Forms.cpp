@@ -169,6 +169,11 @@ void TGuiAccess::SetAppActive(bool v) {
     Application->SetActive(v);
 }
 
+void TGuiAccess::ResetApplication() {
+    Application->FTerminated = false;
+    Application->FMainForm = nullptr;
+}
+
 // ====================================================================================================
 // TFrameWidget
 // ====================================================================================================
@@ -1582,14 +1587,17 @@ void TApplication::Run() {
             FMainForm->SetVisible(true);
         });
     }
-    while (!FTerminated) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        DoIdle();
-    }
+    if (FTerminated) return;
+    QEventLoop loop;
+    QEventLoop* saved = FMainLoop;
+    FMainLoop = &loop;
+    loop.exec();
+    FMainLoop = saved;
 }
 
 void TApplication::Terminate() {
     FTerminated = true;
+    if (FMainLoop) FMainLoop->quit();
     if (QCoreApplication::instance()) PostMessage(nullptr, WM_NULL, 0, 0);
 }
 

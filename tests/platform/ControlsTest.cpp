@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A form that records what reaches its window.
 class TRecForm : public TForm {
 public:
-    TRecForm() : TForm(nullptr, 0) {}
+    explicit TRecForm(TComponent* AOwner = nullptr) : TForm(AOwner, 0) {}
     std::vector<bool> Enables;
     std::function<void()> OnTest;
 
@@ -690,4 +690,29 @@ TEST(Forms, AStyleChangedOnNCCreateDecidesTheFrame) {
     plain.SetBounds(0, 0, 200, 100);
     plain.Show();
     EXPECT_EQ(plain.ClientRect(), Rect(0, 0, 200, 100)); // the window system's frame lies outside
+}
+
+TEST(Forms, TheApplicationShowsItsMainFormAndRunsUntilTheMainFormCloses) {
+    struct TReset {
+        ~TReset() { TGuiAccess::ResetApplication(); }
+    } reset;
+    TGuiAccess::ResetApplication();
+    TRecForm* main = Application->CreateForm<TRecForm>();
+    TRecForm* second = Application->CreateForm<TRecForm>();
+    EXPECT_EQ(Application->MainForm(), main);
+    EXPECT_EQ(main->Owner(), static_cast<TComponent*>(Application));
+    bool shownWhileRunning = false;
+    std::vector<String> closing;
+    main->OnClose = [&](TObject*, TCloseAction&) { closing.push_back("main"); };
+    main->OnTest = [&] {
+        shownWhileRunning = main->Visible() && !second->Visible();
+        main->Close();
+    };
+    PostMessage(main, WM_TEST, 0, 0);
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_TRUE(shownWhileRunning);
+    EXPECT_EQ(closing, (std::vector<String>{"main"}));
+    main->Free();
+    second->Free();
 }

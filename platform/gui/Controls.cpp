@@ -1902,6 +1902,7 @@ void TControl::SetShowHint(bool v) {
     if (FShowHint == v) return;
     FShowHint = v;
     FParentShowHint = false;
+    if (auto* w = dynamic_cast<TWinControl*>(this)) w->NotifyControls(CM_PARENTSHOWHINTCHANGED);
 }
 
 void TControl::SetParentShowHint(bool v) {
@@ -2303,7 +2304,7 @@ void TControl::CMParentColorChanged(TMessage& Message) {
 void TControl::CMParentShowHintChanged(TMessage&) {
     if (FParentShowHint && FParent) {
         FShowHint = FParent->ShowHint();
-        FParentShowHint = true;
+        if (auto* w = dynamic_cast<TWinControl*>(this)) w->NotifyControls(CM_PARENTSHOWHINTCHANGED);
     }
 }
 

@@ -65,5 +65,5 @@ function(brx_test name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRX_SOURCE_DIR=${CMAKE_SOURCE_DIR};BRX_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRX_SOURCE_DIR=${CMAKE_SOURCE_DIR};BRX_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

@@ -238,7 +238,8 @@ void PaintMainWndBackground(TCanvas* Canvas, const TRect& Client, TBitmap* Pictu
         int y = 0;
         while (y < ch) {
             auto at = [&](int row) {
-                return RGB(GetRValue(s) + int(dr * row), GetGValue(s) + int(dg * row), GetBValue(s) + int(db * row));
+                return RGB(GetRValue(s) + int(dr * row), GetGValue(s) + int(dg * row),
+                           GetBValue(s) + int(db * row));
             };
             TColor c = at(y);
             int y2 = y + 1;
@@ -337,7 +338,8 @@ void TBrixTitleBarCombo::DrawArrow(TCanvas* Canvas) {
         Canvas->Brush()->SetColor(FActive ? clWhite : FArrowColor);
     }
     int l = FRect.Left;
-    Canvas->Polygon({TPoint(l, y0), TPoint(l + FArrowWidth, y0), TPoint(l + FArrowWidth / 2, y0 + FArrowHeight + 1)});
+    Canvas->Polygon(
+        {TPoint(l, y0), TPoint(l + FArrowWidth, y0), TPoint(l + FArrowWidth / 2, y0 + FArrowHeight + 1)});
 }
 
 TBrixTitleBarComboBtn::TBrixTitleBarComboBtn(TBrixMainWnd* Owner, bool Previous)
@@ -355,7 +357,8 @@ void TBrixTitleBarComboBtn::DrawArrow(TCanvas* Canvas) {
     }
     int xr = FRect.Right - FRightMargin;
     if (FPrevious)
-        Canvas->Polygon({TPoint(xr, y0), TPoint(xr, y0 + FArrowHeight), TPoint(xr - FArrowWidth, y0 + FArrowHeight / 2)});
+        Canvas->Polygon(
+            {TPoint(xr, y0), TPoint(xr, y0 + FArrowHeight), TPoint(xr - FArrowWidth, y0 + FArrowHeight / 2)});
     else
         Canvas->Polygon({TPoint(xr - FArrowWidth, y0), TPoint(xr - FArrowWidth, y0 + FArrowHeight),
                          TPoint(xr, y0 + FArrowHeight / 2)});
@@ -382,7 +385,8 @@ void TBrixTitleBarArrow::Draw(TCanvas* Canvas) {
         Canvas->Polygon({TPoint(x, FTop + FOffset), TPoint(x + FWidth, FTop + FOffset),
                          TPoint(x + FWidth / 2, FTop + FOffset + FHeight)});
     else
-        Canvas->Polygon({TPoint(x, FTop + FHeight), TPoint(x + FWidth, FTop + FHeight), TPoint(x + FWidth / 2, FTop)});
+        Canvas->Polygon(
+            {TPoint(x, FTop + FHeight), TPoint(x + FWidth, FTop + FHeight), TPoint(x + FWidth / 2, FTop)});
 }
 
 TBrixTitleBarClose::TBrixTitleBarClose(TBrixMainWnd* Owner) : TBrixTitleBarArrow(Owner, false) {
@@ -741,8 +745,7 @@ void TBrixMainWnd::WndProc(TMessage& Message) {
         if (!ComponentState().Contains(csDestroying)) {
             // The system's own frame painting goes under a whole-frame painting only: a repaint of one
             // item would otherwise wipe the margins it does not redraw.
-            if (Message.Msg == WM_NCACTIVATE || FWhatToNCPaint.Contains(wtncpAll))
-                TForm::WndProc(Message);
+            if (Message.Msg == WM_NCACTIVATE || FWhatToNCPaint.Contains(wtncpAll)) TForm::WndProc(Message);
             if (WindowState() != wsMinimized) {
                 if (Message.Msg == WM_NCPAINT)
                     FWindowActive = GetActiveWindow() == this;
@@ -899,8 +902,10 @@ void TBrixMainWnd::WMNCHitTest(TWMNCHitTest& Message) {
         TestItem(FCloseBtn->FActive, GetExitButtonRect(), HTEXIT, wtncpExit, p, Message.Result);
         if (FKind != mDocument) {
             if (FKind != mListe) {
-                TestItem(FMinimizeBtn->FActive, GetMinButtonRect(), HTMINIMIZE, wtncpMinimize, p, Message.Result);
-                TestItem(FMaximizeBtn->FActive, GetMaxButtonRect(), HTMAXIMIZE, wtncpMaximize, p, Message.Result);
+                TestItem(FMinimizeBtn->FActive, GetMinButtonRect(), HTMINIMIZE, wtncpMinimize, p,
+                         Message.Result);
+                TestItem(FMaximizeBtn->FActive, GetMaxButtonRect(), HTMAXIMIZE, wtncpMaximize, p,
+                         Message.Result);
             }
             if (GetActiveWindow() == this) {
                 if (FKind != mService) {
@@ -973,7 +978,8 @@ void TBrixMainWnd::WMSetCursor(TWMSetCursor& Message) {
     int ht = Message.HitTest();
     Word mouse = Message.MouseMsg();
     if (mouse == WM_LBUTTONDOWN) {
-        LBUTTONDOWN = Message.CursorWnd() == this && GetActiveWindow() == this && ht >= HTFIRMA && ht <= HTMODUL;
+        LBUTTONDOWN =
+            Message.CursorWnd() == this && GetActiveWindow() == this && ht >= HTFIRMA && ht <= HTMODUL;
     } else if (mouse == WM_LBUTTONUP && Message.CursorWnd() == this && LBUTTONDOWN) {
         // The item under the release decides, whichever one the press was on.
         LBUTTONDOWN = false;
@@ -1186,13 +1192,17 @@ const bool registered = [] {
                                    {"mService", mService},
                                    {"mRetail", mRetail},
                                    {"mRestaurant", mRestaurant}});
-    RegisterEnum<TComboType>(
-        {{"ctFirma", ctFirma}, {"ctLuna", ctLuna}, {"ctLunaPrev", ctLunaPrev}, {"ctLunaNext", ctLunaNext}, {"ctModul", ctModul}});
+    RegisterEnum<TComboType>({{"ctFirma", ctFirma},
+                              {"ctLuna", ctLuna},
+                              {"ctLunaPrev", ctLunaPrev},
+                              {"ctLunaNext", ctLunaNext},
+                              {"ctModul", ctModul}});
     RegisterClassInfo<TBrixMainWnd, TForm>("TBrixMainWnd")
         .Prop("TitleBarHeight", &TBrixMainWnd::TitleBarHeight, &TBrixMainWnd::SetTitleBarHeight)
         .Prop("MarginWidth", &TBrixMainWnd::MarginWidth, &TBrixMainWnd::SetMarginWidth)
         .ColorProp("ActiveTitleColor", &TBrixMainWnd::ActiveTitleColor, &TBrixMainWnd::SetActiveTitleColor)
-        .ColorProp("InactiveTitleColor", &TBrixMainWnd::InactiveTitleColor, &TBrixMainWnd::SetInactiveTitleColor)
+        .ColorProp("InactiveTitleColor", &TBrixMainWnd::InactiveTitleColor,
+                   &TBrixMainWnd::SetInactiveTitleColor)
         .Prop("SiglaPoz", &TBrixMainWnd::SiglaPoz, &TBrixMainWnd::SetSiglaPoz)
         .Prop("MinLeftChild", &TBrixMainWnd::MinLeftChild, &TBrixMainWnd::SetMinLeftChild)
         .Prop("MinTopChild", &TBrixMainWnd::MinTopChild, &TBrixMainWnd::SetMinTopChild)

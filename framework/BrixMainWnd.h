@@ -25,7 +25,17 @@ class TBrixMainWnd;
 
 enum TBrixModuleKind { mDate, mListe, mDocument, mService, mRetail, mRestaurant };
 enum TComboType { ctFirma, ctLuna, ctLunaPrev, ctLunaNext, ctModul };
-enum TItemBoundRect { ibrTitleBar, ibrMin, ibrMax, ibrExit, ibrFirma, ibrLuna, ibrLunaPrev, ibrLunaNext, ibrModul };
+enum TItemBoundRect {
+    ibrTitleBar,
+    ibrMin,
+    ibrMax,
+    ibrExit,
+    ibrFirma,
+    ibrLuna,
+    ibrLunaPrev,
+    ibrLunaNext,
+    ibrModul
+};
 enum TWhatToNCPaint {
     wtncpFirma,
     wtncpLuna,

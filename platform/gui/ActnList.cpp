@@ -13,7 +13,8 @@ bool TCustomAction::Execute() {
 
 namespace {
 const bool registered = [] {
-    RegisterClassInfo<TBasicAction, TComponent>("TBasicAction").EventProp("OnExecute", &TBasicAction::OnExecute);
+    RegisterClassInfo<TBasicAction, TComponent>("TBasicAction")
+        .EventProp("OnExecute", &TBasicAction::OnExecute);
     RegisterClassInfo<TCustomAction, TBasicAction>("TCustomAction")
         .Prop("Caption", &TCustomAction::Caption, &TCustomAction::SetCaption)
         .Prop("Enabled", &TCustomAction::Enabled, &TCustomAction::SetEnabled);

@@ -178,8 +178,10 @@ TEST_F(BrixMainWnd, ChooserRectanglesFollowThePixelDensityAndTheScreenWidth) {
             EXPECT_NE(Hit(w.get(), span[1], 20), code);
         }
         // The right-hand items do not scale.
-        EXPECT_EQ(w->GetExitButtonRect(), TRect(w->Left() + 1173, w->Top() + 12, w->Left() + 1191, w->Top() + 30));
-        EXPECT_EQ(w->GetModulButtonRect(), TRect(w->Left() + 1027, w->Top() + 6, w->Left() + 1127, w->Top() + 36));
+        EXPECT_EQ(w->GetExitButtonRect(),
+                  TRect(w->Left() + 1173, w->Top() + 12, w->Left() + 1191, w->Top() + 30));
+        EXPECT_EQ(w->GetModulButtonRect(),
+                  TRect(w->Left() + 1027, w->Top() + 6, w->Left() + 1127, w->Top() + 36));
     }
 }
 
@@ -228,7 +230,7 @@ TEST_F(BrixMainWnd, TheFrameIsPaintedByKindAndActivation) {
         bool Firma, Luna, MinMax;
     };
     const Row rows[] = {
-        {mDate, true, true, true},     {mListe, true, true, false},  {mDocument, false, false, false},
+        {mDate, true, true, true},      {mListe, true, true, false},  {mDocument, false, false, false},
         {mService, false, false, true}, {mRetail, true, false, true}, {mRestaurant, true, false, true},
     };
     const TColor on = ColorToRGB(clOther);
@@ -288,7 +290,7 @@ TEST_F(BrixMainWnd, ThePressAndTheReleaseOnTitleItemsDecideTogether) {
         bool Closed;
     };
     const Row rows[] = {
-        {pLuna, pClose, -1, true},         // the item under the release decides
+        {pLuna, pClose, -1, true}, // the item under the release decides
         {pClose, pLuna, ctLuna, false},
         {pFirma, pFirma, ctFirma, false},
         {pPrev, pPrev, ctLunaPrev, false},
@@ -389,7 +391,8 @@ TEST_F(BrixMainWnd, BackgroundUsesTheGradientWithoutAUsablePicture) {
         }
         TBitmap out(100, 200);
         bool tile = false;
-        PaintMainWndBackground(out.Canvas(), TRect(0, 0, 100, 200), &pic, RGB(0, 0, 200), RGB(200, 100, 0), tile);
+        PaintMainWndBackground(out.Canvas(), TRect(0, 0, 100, 200), &pic, RGB(0, 0, 200), RGB(200, 100, 0),
+                               tile);
         EXPECT_EQ(out.Canvas()->Pixels(50, 0), RGB(0, 0, 200));
         EXPECT_EQ(out.Canvas()->Pixels(50, 100), RGB(100, 50, 100));
         EXPECT_EQ(out.Canvas()->Pixels(50, 199), RGB(199, 99, 1));
@@ -415,16 +418,17 @@ TEST_F(BrixMainWnd, BackgroundPicturesAreTiledOrCentredByTheirSize) {
         bool Picture; // the probe shows the picture, else the fill colour
     };
     const Row rows[] = {
-        {64, 40, true, TPoint(64 * 3 + 2, 40 * 5 + 2), true},  // tiled both ways
-        {64, 700, false, TPoint(64 * 2 + 2, 600), true},       // tall: one row along the top
-        {64, 700, false, TPoint(30, 760), false},              // ... and the fill colour below it
-        {900, 40, true, TPoint(50, 80), true},                 // wide: repeated down the middle column
+        {64, 40, true, TPoint(64 * 3 + 2, 40 * 5 + 2), true}, // tiled both ways
+        {64, 700, false, TPoint(64 * 2 + 2, 600), true},      // tall: one row along the top
+        {64, 700, false, TPoint(30, 760), false},             // ... and the fill colour below it
+        {900, 40, true, TPoint(50, 80), true},                // wide: repeated down the middle column
         {900, 40, true, TPoint(10, 80), true},
-        {900, 700, false, TPoint(30, 100), true},              // wide and tall: centred once
+        {900, 700, false, TPoint(30, 100), true}, // wide and tall: centred once
         {900, 700, false, TPoint(30, 30), false},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(::testing::Message() << r.PicW << "x" << r.PicH << " at " << r.Probe.X << "," << r.Probe.Y);
+        SCOPED_TRACE(::testing::Message()
+                     << r.PicW << "x" << r.PicH << " at " << r.Probe.X << "," << r.Probe.Y);
         TBitmap pic(r.PicW, r.PicH);
         pic.Canvas()->Brush()->SetColor(clBlue);
         pic.Canvas()->FillRect(TRect(0, 0, r.PicW, r.PicH));
@@ -586,7 +590,8 @@ TEST_F(BrixMainWnd, ShortcutsClickTheHighlightedChooserOncePerPressAndTheKeyGoes
         {pModul, 'M', ctrl, false, {}},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(::testing::Message() << char(r.Key) << " at " << r.Hover.X << (r.Repeat ? " repeated" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << char(r.Key) << " at " << r.Hover.X << (r.Repeat ? " repeated" : ""));
         combos.clear();
         probe->Keys.clear();
         SendMouseInput(miMove, At(w.get(), r.Hover.X, r.Hover.Y));
@@ -675,7 +680,8 @@ TEST_F(BrixMainWnd, TheRubberBandSelectsThroughTheBoard) {
     EXPECT_EQ(w->SelectionBand(), nullptr);
     SendMouseInput(miUp, client(10, 10), mbRight);
 
-    const std::vector<std::array<int, 4>> expected{{100, 100, 150, 80}, {300, 300, -100, -50}, {10, 10, 1, 1}};
+    const std::vector<std::array<int, 4>> expected{
+        {100, 100, 150, 80}, {300, 300, -100, -50}, {10, 10, 1, 1}};
     EXPECT_EQ(board.Selected, expected);
     w->ABO_Obj = nullptr;
 }

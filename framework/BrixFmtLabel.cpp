@@ -1,6 +1,9 @@
 #include "framework/BrixFmtLabel.h"
 
 #include "framework/BrixColors.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/TypInfo.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -298,3 +301,342 @@ TBrixFmtRows BrixParseFmtLabel(const String& Caption, const TFont* Font) {
     }
     return Rows;
 }
+
+// --- TBrixActiveLabel
+// ---------------------------------------------------------------------------------------
+
+TBrixActiveLabel::TBrixActiveLabel(TComponent* AOwner) : TLabel(AOwner), FBlinkingColor(Color()) {
+    SetAutoSize(false);
+    FBlinkingTimer = new TTimer(this);
+    FBlinkingTimer->SetEnabled(false);
+    FBlinkingTimer->SetInterval(400);
+    FBlinkingTimer->OnTimer = [this](TObject* Sender) { OnBlinkingTimer(Sender); };
+    // The font's own change handling stays; the label re-parses after it.
+    TNotifyEvent Inherited = Font()->OnChange;
+    Font()->OnChange = [this, Inherited](TObject* Sender) {
+        if (Inherited) Inherited(Sender);
+        OnFontChange(Sender);
+    };
+}
+
+TBrixActiveLabel::~TBrixActiveLabel() {
+    Font()->OnChange = nullptr;
+    FBlinkingList.clear();
+}
+
+void TBrixActiveLabel::SetIsFormated(bool Value) {
+    if (FIsFormated == Value) return;
+    FIsFormated = Value;
+    Invalidate();
+}
+
+void TBrixActiveLabel::SetShadowColor(TColor Value) {
+    if (FShadowColor == Value) return;
+    FShadowColor = Value;
+    if (FIsFormated && TextIsDraw) RedrawLabel(nullptr);
+    Invalidate();
+}
+
+void TBrixActiveLabel::SetShadowSize(Byte Value) {
+    if (FShadowSize == Value) return;
+    FShadowSize = Value;
+    if (FIsFormated && TextIsDraw) RedrawLabel(nullptr);
+    Invalidate();
+}
+
+void TBrixActiveLabel::SetAccelColor(TColor Value) {
+    if (FAccelColor == Value) return;
+    FAccelColor = Value;
+    if (FIsFormated && TextIsDraw) RedrawLabel(nullptr);
+    Invalidate();
+}
+
+int TBrixActiveLabel::BlinkingInterval() const {
+    return FBlinkingTimer->Interval();
+}
+
+void TBrixActiveLabel::SetBlinkingInterval(int Value) {
+    FBlinkingTimer->SetInterval(Value);
+}
+
+bool TBrixActiveLabel::BlinkingEnabled() const {
+    return FBlinkingTimer->Enabled();
+}
+
+void TBrixActiveLabel::SetBlinkingEnabled(bool Value) {
+    FBlinkingTimer->SetEnabled(Value);
+}
+
+void TBrixActiveLabel::Click() {
+    TLabel::Click();
+    if (TWinControl* Target = FocusControl(); Target && Target->CanFocus()) Target->SetFocus();
+}
+
+void TBrixActiveLabel::CMDialogChar(TCMDialogChar& Message) {
+    TWinControl* Target = FocusControl();
+    if (Target && Enabled() && ShowAccelChar() && IsAccel(Message.CharCode(), Caption()) &&
+        Target->CanFocus()) {
+        Click();
+        Message.Result = 1;
+    }
+}
+
+void TBrixActiveLabel::TextChanged() {
+    if (FIsFormated) {
+        ParseLabel();
+        RedrawLabel(nullptr);
+    } else {
+        // Parsed again when markup is switched on.
+        TextIsDraw = false;
+    }
+    Invalidate();
+}
+
+void TBrixActiveLabel::CMTextChanged(TMessage& Message) {
+    if (!FIsFormated) TLabel::CMTextChanged(Message);
+    TextChanged();
+}
+
+void TBrixActiveLabel::OnFontChange(TObject*) {
+    TextChanged();
+}
+
+void TBrixActiveLabel::ParseLabel() {
+    const bool Running = FBlinkingTimer->Enabled();
+    FBlinkingTimer->SetEnabled(false);
+    FBlinkingList.clear();
+    BrixParseActiveLabel(Caption(), Font(), FText, FShortcutLine, FShortcutColumn);
+    TextIsDraw = true;
+    if (Running) FBlinkingTimer->SetEnabled(true);
+}
+
+void TBrixActiveLabel::DrawWord(TCanvas* Canvas, TBrix_Word* Word, TColor ShadowColor, TColor TextColor) {
+    Canvas->Font()->Assign(Word->FFont.get());
+    if (Word->FIsShadow) {
+        Canvas->Font()->SetColor(ShadowColor);
+        Canvas->TextOut(Word->FXBase + Word->FPozX + FShadowSize, Word->FPozY + FShadowSize, Word->FWord);
+    }
+    Canvas->Font()->SetColor(TextColor);
+    Canvas->TextOut(Word->FXBase + Word->FPozX, Word->FPozY, Word->FWord);
+}
+
+void TBrixActiveLabel::RedrawLabel(TCanvas* Canvas) {
+    // While the timer runs, the phase its last tick showed is kept by every repaint.
+    const bool Running = FBlinkingTimer->Enabled();
+    const bool Hidden = Running && !FBlinkingState;
+    FBlinkingTimer->SetEnabled(false);
+
+    if (FText.Height() > Height() || FText.MaxWidth() > Width())
+        SetBounds(Left(), Top(), std::max(Width(), FText.MaxWidth()), std::max(Height(), FText.Height()));
+
+    if (Canvas) {
+        if (!Transparent()) {
+            Canvas->Brush()->SetStyle(bsSolid);
+            Canvas->Brush()->SetColor(Color());
+            Canvas->FillRect(ClientRect());
+        }
+        Canvas->Brush()->SetStyle(bsClear);
+    }
+
+    FBlinkingList.clear();
+    int Y = 0;
+    for (int R = 0; R < FText.Count(); ++R) {
+        TBrix_Row* Row = FText.Rows(R);
+        int X = 0;
+        if (Alignment() == taRightJustify)
+            X = Width() - Row->FWidth;
+        else if (Alignment() == taCenter)
+            X = (Width() - Row->FWidth) / 2;
+        for (int W = 0; W < Row->Count(); ++W) {
+            TBrix_Word* Word = Row->Words(W);
+            Word->FPozY = Y + Row->FMaxAscent - Word->FTextMetrics.tmAscent;
+            Word->FXBase = X;
+            const bool WordHidden = Hidden && Word->FIsBlinking;
+            if (Canvas) {
+                if (WordHidden)
+                    DrawWord(Canvas, Word, FBlinkingColor, FBlinkingColor);
+                else
+                    DrawWord(Canvas, Word, FShadowColor, Word->FFont->Color());
+                if (!WordHidden && ShowAccelChar() && R == FShortcutLine && W == FShortcutColumn &&
+                    !Word->FWord.isEmpty()) {
+                    TFontStyles Style = Word->FFont->Style();
+                    Style.Include(fsUnderline);
+                    Canvas->Font()->SetStyle(Style);
+                    Canvas->Font()->SetColor(FAccelColor);
+                    Canvas->TextOut(Word->FXBase + Word->FPozX, Word->FPozY, Word->FWord.left(1));
+                }
+            }
+            if (Word->FIsBlinking) FBlinkingList.push_back(Word);
+        }
+        Y += Row->FHeight;
+    }
+
+    if (Running) FBlinkingTimer->SetEnabled(true);
+}
+
+void TBrixActiveLabel::ComputeBlinkingColor() {
+    TWinControl* P = Parent();
+    if (!Transparent())
+        FBlinkingColor = Color();
+    else if (dynamic_cast<TCustomForm*>(P) || dynamic_cast<TCustomPanel*>(P) ||
+             dynamic_cast<TCustomGroupBox*>(P))
+        FBlinkingColor = P->Color();
+    else if (P)
+        FBlinkingColor = P->Brush()->Color();
+}
+
+void TBrixActiveLabel::Paint() {
+    TCanvas* C = Canvas();
+    if (FIsFormated) {
+        C->Brush()->SetStyle(bsClear);
+        if (!TextIsDraw) ParseLabel();
+        ComputeBlinkingColor();
+        RedrawLabel(C);
+        return;
+    }
+    TLabel::Paint();
+}
+
+void TBrixActiveLabel::OnBlinkingTimer(TObject*) {
+    if (!TextIsDraw || FBlockTimer || FBlinkingList.empty()) return;
+    FBlockTimer = true;
+    // The paint draws the phase this tick shows: hidden when the state was true.
+    FBlinkingState = !FBlinkingState;
+    Invalidate();
+    FBlockTimer = false;
+}
+
+// --- TBrixFmtLabel
+// --------------------------------------------------------------------------------------------
+
+TBrixFmtLabel::TBrixFmtLabel(TComponent* AOwner) : TLabel(AOwner) {}
+
+void TBrixFmtLabel::SetAlign(TBrixAlign Value) {
+    if (FAlign == Value) return;
+    FAlign = Value;
+    Invalidate();
+}
+
+void TBrixFmtLabel::SetShadowColor(TColor Value) {
+    if (FShadowColor == Value) return;
+    FShadowColor = Value;
+    Invalidate();
+}
+
+void TBrixFmtLabel::Refresh_Canvas() {
+    Canvas()->Brush()->SetStyle(bsSolid);
+    Canvas()->Brush()->SetColor(Color());
+    Canvas()->FillRect(ClientRect());
+}
+
+void TBrixFmtLabel::Paint() {
+    if (!FAcces) return;
+    if (!Transparent()) Refresh_Canvas();
+    if (Caption().isEmpty()) return;
+    TxtOut(Caption(), 0, 0);
+}
+
+void TBrixFmtLabel::TxtOut(const String& Text, int X, int Y) {
+    TCanvas* C = Canvas();
+    C->Font()->Assign(Font());
+    C->Brush()->SetStyle(bsClear);
+    Listeaza(BrixParseFmtLabel(Text, Font()), X, Y);
+}
+
+void TBrixFmtLabel::Listeaza(const TBrixFmtRows& Rows, int X, int Y) {
+    TCanvas* C = Canvas();
+    struct RowSize {
+        int Width = 0;
+        int Height = 0;
+        int Ascent = 0;
+    };
+    std::vector<RowSize> Sizes;
+    int TotalHeight = 0;
+    int MaxWidth = 0;
+    for (const TBrixFmtRow& Row : Rows) {
+        RowSize S;
+        for (const auto& Word : Row) {
+            C->Font()->Assign(Word->Font.get());
+            S.Width += C->TextWidth(Word->Text);
+            S.Height = std::max(S.Height, C->TextAscent() + C->TextDescent());
+            S.Ascent = std::max(S.Ascent, C->TextAscent());
+        }
+        TotalHeight += S.Height;
+        MaxWidth = std::max(MaxWidth, S.Width);
+        Sizes.push_back(S);
+    }
+
+    FAcces = false;
+    if (TotalHeight > Height() || MaxWidth > Width())
+        SetBounds(Left(), Top(), std::max(Width(), MaxWidth), std::max(Height(), TotalHeight));
+    if (TWinControl* P = Parent()) {
+        switch (FAlign) {
+        case alMNone:
+            break;
+        case alMTop:
+            SetTop(1);
+            break;
+        case alMBottom:
+            SetTop(P->ClientHeight() - Height() - 1);
+            break;
+        case alMLeft:
+            SetLeft(1);
+            break;
+        case alMRight:
+            SetLeft(P->ClientWidth() - Width() - 2);
+            break;
+        case alMCenter:
+            SetBounds((P->Width() - Width()) / 2, (P->ClientHeight() - Height()) / 2, Width(), Height());
+            break;
+        }
+    }
+    FAcces = true;
+
+    int RowY = Y;
+    for (std::size_t R = 0; R < Rows.size(); ++R) {
+        const RowSize& S = Sizes[R];
+        int WordX = X;
+        if (Alignment() == taRightJustify)
+            WordX = X + Width() - S.Width;
+        else if (Alignment() == taCenter)
+            WordX = X + (Width() - S.Width) / 2;
+        for (const auto& Word : Rows[R]) {
+            C->Font()->Assign(Word->Font.get());
+            const int WordY = RowY + S.Ascent - C->TextAscent();
+            if (Word->Shadow) {
+                const TColor Own = C->Font()->Color();
+                C->Font()->SetColor(FShadowColor);
+                C->TextOut(WordX + 1, WordY + 1, Word->Text);
+                C->Font()->SetColor(Own);
+            }
+            C->TextOut(WordX, WordY, Word->Text);
+            WordX += C->TextWidth(Word->Text);
+        }
+        RowY += S.Height;
+    }
+}
+
+// --- published properties ---------------------------------------------------------------------------------
+
+namespace {
+const bool Registered = [] {
+    RegisterClassInfo<TBrixActiveLabel, TLabel>("TBrixActiveLabel")
+        .Prop("IsFormated", &TBrixActiveLabel::IsFormated, &TBrixActiveLabel::SetIsFormated)
+        .ColorProp("ShadowColor", &TBrixActiveLabel::ShadowColor, &TBrixActiveLabel::SetShadowColor)
+        .Prop("ShadowSize", &TBrixActiveLabel::ShadowSize, &TBrixActiveLabel::SetShadowSize)
+        .ColorProp("BlinkingColor", &TBrixActiveLabel::BlinkingColor, &TBrixActiveLabel::SetBlinkingColor)
+        .Prop("BlinkingInterval", &TBrixActiveLabel::BlinkingInterval, &TBrixActiveLabel::SetBlinkingInterval)
+        .Prop("BlinkingEnabled", &TBrixActiveLabel::BlinkingEnabled, &TBrixActiveLabel::SetBlinkingEnabled)
+        .ColorProp("AccelColor", &TBrixActiveLabel::AccelColor, &TBrixActiveLabel::SetAccelColor);
+    RegisterEnum<TBrixAlign>({{"alMNone", alMNone},
+                              {"alMTop", alMTop},
+                              {"alMBottom", alMBottom},
+                              {"alMLeft", alMLeft},
+                              {"alMRight", alMRight},
+                              {"alMCenter", alMCenter}});
+    RegisterClassInfo<TBrixFmtLabel, TLabel>("TBrixFmtLabel")
+        .Prop("Align", &TBrixFmtLabel::Align, &TBrixFmtLabel::SetAlign)
+        .ColorProp("ShadowColor", &TBrixFmtLabel::ShadowColor, &TBrixFmtLabel::SetShadowColor);
+    return true;
+}();
+} // namespace

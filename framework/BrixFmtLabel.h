@@ -15,9 +15,12 @@
 //   \$ \% \& \@  the character as text
 // The two dialects must stay apart: the same character means different things in each.
 #include "platform/gui/Graphics.h"
+#include "platform/gui/StdCtrls.h"
 
 #include <memory>
 #include <vector>
+
+class TTimer;
 
 // The font measurements a word keeps.
 struct TBrixTextMetric {
@@ -100,3 +103,96 @@ using TBrixFmtRows = std::vector<TBrixFmtRow>;
 bool BrixFmtLabelColor(int Index, TColor& Color);
 // Parses an information label's caption into rows of words, starting from Font.
 TBrixFmtRows BrixParseFmtLabel(const String& Caption, const TFont* Font);
+
+// --- the labels --------------------------------------------------------------------------------------------
+
+class TBrixActiveLabel : public TLabel {
+public:
+    explicit TBrixActiveLabel(TComponent* AOwner);
+    ~TBrixActiveLabel() override;
+
+    // The caption is markup; off, the label paints as a plain single-line label.
+    bool IsFormated() const { return FIsFormated; }
+    void SetIsFormated(bool Value);
+    TColor ShadowColor() const { return FShadowColor; }
+    void SetShadowColor(TColor Value);
+    // Pixels the shadow lies to the right and below.
+    Byte ShadowSize() const { return FShadowSize; }
+    void SetShadowSize(Byte Value);
+    // What blinking words are drawn in while hidden: the background, worked out again at every paint.
+    TColor BlinkingColor() const { return FBlinkingColor; }
+    void SetBlinkingColor(TColor Value) { FBlinkingColor = Value; }
+    int BlinkingInterval() const;
+    void SetBlinkingInterval(int Value);
+    bool BlinkingEnabled() const;
+    void SetBlinkingEnabled(bool Value);
+    TColor AccelColor() const { return FAccelColor; }
+    void SetAccelColor(TColor Value);
+
+    // The click event, then the focus to FocusControl.
+    void Click() override;
+
+    // The parsed caption (empty until first parsed) and the accelerator word's place.
+    const TBrix_MultiLine& FormattedText() const { return FText; }
+    int ShortcutLine() const { return FShortcutLine; }
+    int ShortcutColumn() const { return FShortcutColumn; }
+
+protected:
+    void Paint() override;
+    // The label raises no mouse-down, -move or -up events; clicks still arrive.
+    void MouseDown(TMouseButton, TShiftState, int, int) override {}
+    void MouseMove(TShiftState, int, int) override {}
+    void MouseUp(TMouseButton, TShiftState, int, int) override {}
+    void CMTextChanged(TMessage& Message) override;
+    void CMDialogChar(TCMDialogChar& Message) override;
+
+    void ParseLabel();
+    // Sizes the label to its text and places the words; with a canvas (while painting) draws them too.
+    void RedrawLabel(TCanvas* Canvas);
+    void OnFontChange(TObject* Sender);
+    void OnBlinkingTimer(TObject* Sender);
+
+private:
+    void TextChanged();
+    void ComputeBlinkingColor();
+    void DrawWord(TCanvas* Canvas, TBrix_Word* Word, TColor ShadowColor, TColor TextColor);
+
+    bool FIsFormated = false;
+    bool TextIsDraw = false;
+    TBrix_MultiLine FText;
+    int FShortcutLine = -1;
+    int FShortcutColumn = -1;
+    TColor FShadowColor = clBtnShadow;
+    Byte FShadowSize = 1;
+    TColor FBlinkingColor;
+    TColor FAccelColor = clRed;
+    TTimer* FBlinkingTimer = nullptr;
+    std::vector<TBrix_Word*> FBlinkingList;
+    bool FBlinkingState = true;
+    bool FBlockTimer = false;
+};
+
+enum TBrixAlign { alMNone, alMTop, alMBottom, alMLeft, alMRight, alMCenter };
+
+class TBrixFmtLabel : public TLabel {
+public:
+    explicit TBrixFmtLabel(TComponent* AOwner);
+
+    // Where the label places itself on its parent whenever it paints (not the controls' Align).
+    TBrixAlign Align() const { return FAlign; }
+    void SetAlign(TBrixAlign Value);
+    TColor ShadowColor() const { return FShadowColor; }
+    void SetShadowColor(TColor Value);
+
+protected:
+    void Paint() override;
+    // Parses Text and draws it with its top-left corner at (X, Y).
+    void TxtOut(const String& Text, int X, int Y);
+    void Refresh_Canvas();
+    void Listeaza(const TBrixFmtRows& Rows, int X, int Y);
+
+private:
+    bool FAcces = true;
+    TBrixAlign FAlign = alMNone;
+    TColor FShadowColor = clBtnShadow;
+};

@@ -1,6 +1,11 @@
 #include "framework/BrixFmtLabel.h"
 
 #include "framework/BrixColors.h"
+#include "framework/BrixCtrl32Tools.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/TypInfo.h"
+#include "platform/gui/FormLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -168,4 +173,397 @@ TEST(BrixFmtLabelMarkup, RowsAndWords) {
     auto Base = BaseFont();
     for (const ParseCase& C : Cases)
         EXPECT_EQ(ParseFmt(C.Caption, Base.get()), C.Expected) << "caption: " << C.Caption;
+}
+
+// --- painted labels
+// ------------------------------------------------------------------------------------------
+
+namespace {
+
+// The box of the pixels of one colour; empty when there are none.
+struct Box {
+    int Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1, Count = 0;
+    bool Empty() const { return Count == 0; }
+};
+
+Box FindColor(TBitmap& Bmp, TColor Color, const TRect& Area) {
+    Box B;
+    for (int Y = Area.Top; Y < Area.Bottom; ++Y)
+        for (int X = Area.Left; X < Area.Right; ++X)
+            if (Bmp.Canvas()->Pixels(X, Y) == Color) {
+                B.Left = std::min(B.Left, X);
+                B.Top = std::min(B.Top, Y);
+                B.Right = std::max(B.Right, X + 1);
+                B.Bottom = std::max(B.Bottom, Y + 1);
+                ++B.Count;
+            }
+    return B;
+}
+
+// A white borderless form to put labels on and paint off-screen.
+struct Stage {
+    TForm Form{nullptr, 0};
+    TBitmap Bmp{320, 200};
+    Stage() {
+        Form.SetBorderStyle(bsNone);
+        Form.SetBounds(0, 0, 320, 200);
+        Form.SetColor(clWhite);
+    }
+    template <class L> L* Add(int Left, int Top, int Width, int Height) {
+        auto* Label = new L(&Form);
+        Label->SetAutoSize(false);
+        Label->SetParent(&Form);
+        Label->SetBounds(Left, Top, Width, Height);
+        Label->SetColor(clWhite);
+        Label->Font()->SetName("Arial");
+        Label->Font()->SetSize(20);
+        Label->Font()->SetColor(clBlack);
+        return Label;
+    }
+    TBitmap& Paint() {
+        Form.Show();
+        Form.PaintTo(Bmp.Canvas(), 0, 0);
+        return Bmp;
+    }
+};
+
+TTimer* BlinkTimerOf(TComponent* Label) {
+    for (int I = 0; I < Label->ComponentCount(); ++I)
+        if (auto* T = dynamic_cast<TTimer*>(Label->Components(I))) return T;
+    return nullptr;
+}
+
+} // namespace
+
+namespace {
+
+int TextWidthIn(const TFont* Font, TFontStyles Style, const String& Text) {
+    TBitmap B(1, 1);
+    B.Canvas()->Font()->Assign(const_cast<TFont*>(Font));
+    B.Canvas()->Font()->SetStyle(Style);
+    return B.Canvas()->TextWidth(Text);
+}
+
+} // namespace
+
+TEST(BrixActiveLabelPaint, WordsInTheirColourWithTheirShadowBehind) {
+    Stage S;
+    auto* L = S.Add<TBrixActiveLabel>(10, 10, 200, 40);
+    L->SetIsFormated(true);
+    L->SetShadowColor(clBlue);
+    L->SetShadowSize(3);
+    L->SetCaption("$1@20%RED%@23 blue");
+    TBitmap& B = S.Paint();
+    const TRect All = Rect(0, 0, 320, 200);
+    Box Red = FindColor(B, clRed, All);
+    ASSERT_FALSE(Red.Empty());
+    // The shadow is the same word moved right and down; the second word has none.
+    Box Shadow = FindColor(B, clBlue, Rect(0, 0, Red.Right + 3, 200));
+    ASSERT_FALSE(Shadow.Empty());
+    EXPECT_EQ(Shadow.Left, Red.Left + 3);
+    EXPECT_EQ(Shadow.Top, Red.Top + 3);
+    EXPECT_EQ(Shadow.Right, Red.Right + 3);
+    EXPECT_EQ(Shadow.Bottom, Red.Bottom + 3);
+    Box Blue = FindColor(B, clBlue, Rect(Red.Right + 3, 0, 320, 200));
+    ASSERT_FALSE(Blue.Empty());
+    EXPECT_EQ(FindColor(B, clRed, Rect(Red.Right, 0, 320, 200)).Count, 0);
+    // Black is nowhere: the first word's style and colour came from the markup.
+    EXPECT_EQ(FindColor(B, clBlack, All).Count, 0);
+}
+
+TEST(BrixActiveLabelPaint, RowsAlignAsTheLabelDoes) {
+    struct Case {
+        TAlignment Alignment;
+        int ExpectedLeftOfWord; // relative to the label, given the word's width W
+    };
+    for (TAlignment A : {taLeftJustify, taRightJustify, taCenter}) {
+        Stage S;
+        auto* L = S.Add<TBrixActiveLabel>(10, 10, 240, 40);
+        L->SetIsFormated(true);
+        L->SetAlignment(A);
+        L->SetCaption("@20MMM");
+        TBitmap& B = S.Paint();
+        const int W = TextWidthIn(L->Font(), {}, "MMM");
+        const int Start = A == taLeftJustify ? 0 : A == taRightJustify ? 240 - W : (240 - W) / 2;
+        Box Red = FindColor(B, clRed, Rect(0, 0, 320, 200));
+        ASSERT_FALSE(Red.Empty()) << A;
+        EXPECT_GE(Red.Left, 10 + Start) << A;
+        EXPECT_LE(Red.Right, 10 + Start + W) << A;
+        EXPECT_GT(Red.Right - Red.Left, W * 3 / 4) << A;
+    }
+}
+
+TEST(BrixActiveLabelPaint, GrowsToItsTextButNeverShrinks) {
+    Stage S;
+    auto* L = S.Add<TBrixActiveLabel>(10, 10, 20, 10);
+    L->SetIsFormated(true);
+    L->SetCaption("a fairly long first row\rsecond\rthird");
+    const TBrix_MultiLine& Text = L->FormattedText();
+    EXPECT_EQ(L->Width(), Text.MaxWidth());
+    EXPECT_EQ(L->Height(), Text.Height());
+    EXPECT_EQ(Text.MaxWidth(), TextWidthIn(L->Font(), {}, "a fairly long first row"));
+    const int Grown = L->Width();
+    L->SetCaption("x");
+    EXPECT_EQ(L->Width(), Grown);
+}
+
+TEST(BrixActiveLabelPaint, AcceleratorLetterDrawnAgainUnderlinedInAccelColor) {
+    Stage S;
+    auto* L = S.Add<TBrixActiveLabel>(10, 10, 200, 40);
+    L->SetIsFormated(true);
+    L->SetAccelColor(clLime);
+    L->SetCaption("$1&Save");
+    TBitmap& B = S.Paint();
+    const int WS = TextWidthIn(L->Font(), {fsBold}, "S");
+    Box Accel = FindColor(B, clLime, Rect(0, 0, 320, 200));
+    ASSERT_FALSE(Accel.Empty());
+    EXPECT_GE(Accel.Left, 10);
+    EXPECT_LE(Accel.Right, 10 + WS + 1);
+    // The underline runs under the letter, below the rest of it.
+    Box Letter = FindColor(B, clBlack, Rect(10, 10, 10 + WS, 50));
+    EXPECT_GT(Accel.Bottom, Letter.Bottom);
+    Box Underline = FindColor(B, clLime, Rect(0, Accel.Bottom - 1, 320, Accel.Bottom));
+    EXPECT_GE(Underline.Count, WS - 2);
+    // The rest of the word keeps its own colour.
+    EXPECT_FALSE(FindColor(B, clBlack, Rect(10 + WS + 1, 10, 210, 50)).Empty());
+
+    L->SetShowAccelChar(false);
+    S.Paint();
+    EXPECT_TRUE(FindColor(B, clLime, Rect(0, 0, 320, 200)).Empty());
+}
+
+TEST(BrixActiveLabelPaint, AcceleratorOnALaterRowMarksTheWordAfterTheAmpersand) {
+    Stage S;
+    auto* L = S.Add<TBrixActiveLabel>(10, 10, 200, 80);
+    L->SetIsFormated(true);
+    L->SetAccelColor(clLime);
+    L->SetCaption("First\rmy &Second");
+    EXPECT_EQ(L->ShortcutLine(), 1);
+    EXPECT_EQ(L->ShortcutColumn(), 2);
+    TBitmap& B = S.Paint();
+    const TBrix_Row* Row = L->FormattedText().Rows(1);
+    const int Start = 10 + Row->Words(2)->FPozX;
+    EXPECT_EQ(Row->Words(2)->FWord, "Second");
+    EXPECT_EQ(Start, 10 + TextWidthIn(L->Font(), {}, " ") + TextWidthIn(L->Font(), {}, "my "));
+    Box Accel = FindColor(B, clLime, Rect(0, 0, 320, 200));
+    ASSERT_FALSE(Accel.Empty());
+    EXPECT_GE(Accel.Top, 10 + L->FormattedText().Rows(0)->FHeight);
+    EXPECT_GE(Accel.Left, Start);
+    EXPECT_LE(Accel.Right, Start + TextWidthIn(L->Font(), {}, "S") + 1);
+}
+
+TEST(BrixActiveLabelPaint, BlinkTicksHideAndShowTheBlinkingWords) {
+    Stage S;
+    auto* L = S.Add<TBrixActiveLabel>(10, 10, 240, 40);
+    L->SetIsFormated(true);
+    L->SetCaption("Still ~@20Blink");
+    L->SetBlinkingEnabled(true);
+    TTimer* Timer = BlinkTimerOf(L);
+    ASSERT_NE(Timer, nullptr);
+    EXPECT_EQ(Timer->Interval(), 400);
+    const TRect All = Rect(0, 0, 320, 200);
+    TBitmap& B = S.Paint();
+    EXPECT_FALSE(FindColor(B, clRed, All).Empty());
+    const int Black = FindColor(B, clBlack, All).Count;
+    EXPECT_GT(Black, 0);
+
+    Timer->OnTimer(Timer); // hidden phase: drawn in the background colour
+    S.Paint();
+    EXPECT_TRUE(FindColor(B, clRed, All).Empty());
+    EXPECT_EQ(FindColor(B, clBlack, All).Count, Black);
+    EXPECT_EQ(L->BlinkingColor(), clWhite);
+
+    Timer->OnTimer(Timer);
+    S.Paint();
+    EXPECT_FALSE(FindColor(B, clRed, All).Empty());
+    EXPECT_TRUE(L->BlinkingEnabled());
+}
+
+TEST(BrixActiveLabelPaint, HiddenBlinkingWordsTakeTheColourOfATransparentLabelsPanel) {
+    Stage S;
+    auto* Panel = new TPanel(&S.Form);
+    Panel->SetParent(&S.Form);
+    Panel->SetBounds(0, 0, 300, 100);
+    Panel->SetBevelOuter(bvNone);
+    Panel->SetColor(clYellow);
+    auto* L = new TBrixActiveLabel(&S.Form);
+    L->SetParent(Panel);
+    L->SetBounds(10, 10, 200, 40);
+    L->SetTransparent(true);
+    L->Font()->SetSize(20);
+    L->SetIsFormated(true);
+    L->SetCaption("~@20Blink");
+    L->SetBlinkingEnabled(true);
+    TBitmap& B = S.Paint();
+    EXPECT_FALSE(FindColor(B, clRed, Rect(0, 0, 320, 200)).Empty());
+    BlinkTimerOf(L)->OnTimer(nullptr);
+    S.Paint();
+    EXPECT_EQ(L->BlinkingColor(), clYellow);
+    EXPECT_TRUE(FindColor(B, clRed, Rect(0, 0, 320, 200)).Empty());
+    EXPECT_EQ(FindColor(B, clYellow, Rect(10, 10, 210, 50)).Count, 200 * 40);
+}
+
+TEST(BrixActiveLabel, CaptionAndFontChangesParseAgain) {
+    Stage S;
+    auto* L = S.Add<TBrixActiveLabel>(10, 10, 20, 10);
+    L->SetIsFormated(true);
+    L->SetCaption("one\rtwo");
+    EXPECT_EQ(L->FormattedText().Count(), 2);
+    const int Height = L->FormattedText().Height();
+    L->Font()->SetSize(40);
+    EXPECT_GT(L->FormattedText().Height(), Height);
+    // A caption set while markup is off is parsed when it is switched on.
+    L->SetIsFormated(false);
+    L->SetCaption("a\rb\rc");
+    L->SetIsFormated(true);
+    S.Paint();
+    EXPECT_EQ(L->FormattedText().Count(), 3);
+}
+
+TEST(BrixActiveLabel, ClicksAndAcceleratorFocusTheFocusControl) {
+    Stage S;
+    auto* Edit = new TEdit(&S.Form);
+    Edit->SetParent(&S.Form);
+    Edit->SetBounds(100, 100, 80, 20);
+    auto* Other = new TEdit(&S.Form);
+    Other->SetParent(&S.Form);
+    Other->SetBounds(100, 140, 80, 20);
+    auto* L = S.Add<TBrixActiveLabel>(10, 10, 80, 20);
+    L->SetIsFormated(true);
+    L->SetCaption("$1&Name");
+    L->SetFocusControl(Edit);
+    int Clicks = 0, Downs = 0, Ups = 0;
+    L->OnClick = [&](TObject*) { ++Clicks; };
+    L->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++Downs; };
+    L->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++Ups; };
+    S.Form.Show();
+    Other->SetFocus();
+    ASSERT_TRUE(Other->Focused());
+
+    EXPECT_EQ(L->Perform(CM_DIALOGCHAR, 'x', 0), 0);
+    EXPECT_TRUE(Other->Focused());
+    EXPECT_EQ(L->Perform(CM_DIALOGCHAR, 'n', 0), 1);
+    EXPECT_TRUE(Edit->Focused());
+    EXPECT_EQ(Clicks, 1);
+
+    Other->SetFocus();
+    L->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    L->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(Clicks, 2);
+    EXPECT_EQ(Downs, 0);
+    EXPECT_EQ(Ups, 0);
+    EXPECT_TRUE(Edit->Focused());
+}
+
+// --- the information label
+// -----------------------------------------------------------------------------------
+
+TEST(BrixFmtLabelPaint, ColourIndexStyleAndShadow) {
+    Stage S;
+    auto* L = S.Add<TBrixFmtLabel>(10, 10, 200, 40);
+    L->SetShadowColor(clBlue);
+    L->SetCaption("%@9$2RED%@12 blue");
+    TBitmap& B = S.Paint();
+    Box Red = FindColor(B, clRed, Rect(0, 0, 320, 200));
+    ASSERT_FALSE(Red.Empty());
+    Box Shadow = FindColor(B, clBlue, Rect(0, 0, Red.Right + 1, 200));
+    EXPECT_EQ(Shadow.Right, Red.Right + 1);
+    EXPECT_EQ(Shadow.Bottom, Red.Bottom + 1);
+    EXPECT_FALSE(FindColor(B, clBlue, Rect(Red.Right + 2, 0, 320, 200)).Empty());
+    // Bold: wider than the same word in the plain font.
+    EXPECT_GT(Red.Right - Red.Left, TextWidthIn(L->Font(), {}, "RED") - 2);
+    EXPECT_EQ(FindColor(B, clBlack, Rect(0, 0, 320, 200)).Count, 0);
+}
+
+TEST(BrixFmtLabelPaint, GrowsToTheWidestRowAndTheSumOfTheRows) {
+    Stage S;
+    auto* L = S.Add<TBrixFmtLabel>(10, 10, 20, 10);
+    L->SetCaption("short\rthe widest row\rmid");
+    S.Paint();
+    EXPECT_EQ(L->Width(), TextWidthIn(L->Font(), {}, "the widest row"));
+    TBitmap M(1, 1);
+    M.Canvas()->Font()->Assign(L->Font());
+    EXPECT_EQ(L->Height(), 3 * (M.Canvas()->TextAscent() + M.Canvas()->TextDescent()));
+}
+
+TEST(BrixFmtLabelPaint, PlacesItselfOnItsParent) {
+    struct Case {
+        TBrixAlign Align;
+        int Left, Top; // -1: unchanged
+    };
+    // The form's client area is 320 x 200; the label is 60 x 30 and its text fits.
+    const Case Cases[] = {
+        {alMNone, 50, 40},
+        {alMTop, 50, 1},
+        {alMBottom, 50, 200 - 30 - 1},
+        {alMLeft, 1, 40},
+        {alMRight, 320 - 60 - 2, 40},
+        {alMCenter, (320 - 60) / 2, (200 - 30) / 2},
+    };
+    for (const Case& C : Cases) {
+        Stage S;
+        auto* L = S.Add<TBrixFmtLabel>(50, 40, 60, 30);
+        L->Font()->SetSize(8);
+        L->SetCaption("x");
+        L->SetAlign(C.Align);
+        S.Paint();
+        EXPECT_EQ(L->Left(), C.Left) << C.Align;
+        EXPECT_EQ(L->Top(), C.Top) << C.Align;
+        EXPECT_EQ(L->Width(), 60);
+    }
+}
+
+TEST(BrixFmtLabelPaint, TransparentLeavesTheBackground) {
+    Stage S;
+    S.Form.SetColor(clYellow);
+    auto* L = S.Add<TBrixFmtLabel>(10, 10, 100, 30);
+    L->SetColor(clAqua);
+    L->SetCaption("@9x");
+    TBitmap& B = S.Paint();
+    EXPECT_EQ(B.Canvas()->Pixels(105, 35), clAqua);
+    L->SetTransparent(true);
+    S.Paint();
+    EXPECT_EQ(B.Canvas()->Pixels(105, 35), clYellow);
+    EXPECT_FALSE(FindColor(B, clRed, Rect(0, 0, 320, 200)).Empty());
+}
+
+// --- published properties
+// ---------------------------------------------------------------------------------------
+
+TEST(BrixLabels, LayoutsSetThePublishedProperties) {
+    TForm Form(nullptr, 0);
+    ReadLayoutText(&Form, "object Form1: TForm\n"
+                          "  object FmtLabelInfo1: TBrixFmtLabel\n"
+                          "    Left = 60\n"
+                          "    Caption = '%Info'\n"
+                          "    Align = alMRight\n"
+                          "    ShadowColor = clBlack\n"
+                          "    Transparent = True\n"
+                          "  end\n"
+                          "  object Message: TBrixActiveLabel\n"
+                          "    IsFormated = True\n"
+                          "    ShadowColor = clPaper\n"
+                          "    ShadowSize = 3\n"
+                          "    AccelColor = clLime\n"
+                          "    BlinkingInterval = 250\n"
+                          "    BlinkingEnabled = True\n"
+                          "    Caption = '$1&Text'\n"
+                          "  end\n"
+                          "end\n");
+    auto* Info = dynamic_cast<TBrixFmtLabel*>(Form.FindComponent("FmtLabelInfo1"));
+    ASSERT_NE(Info, nullptr);
+    EXPECT_EQ(Info->Align(), alMRight);
+    EXPECT_EQ(Info->ShadowColor(), clBlack);
+    EXPECT_EQ(Info->Caption(), "%Info");
+    auto* Msg = dynamic_cast<TBrixActiveLabel*>(Form.FindComponent("Message"));
+    ASSERT_NE(Msg, nullptr);
+    EXPECT_TRUE(Msg->IsFormated());
+    EXPECT_EQ(Msg->ShadowColor(), clPaper);
+    EXPECT_EQ(Msg->ShadowSize(), 3);
+    EXPECT_EQ(Msg->AccelColor(), clLime);
+    EXPECT_EQ(Msg->BlinkingInterval(), 250);
+    EXPECT_TRUE(Msg->BlinkingEnabled());
+    EXPECT_FALSE(Msg->AutoSize());
+    EXPECT_EQ(Msg->ShortcutColumn(), 0);
+    EXPECT_EQ(GetPropertyValueAsString(Info, "Align"), "alMRight");
 }

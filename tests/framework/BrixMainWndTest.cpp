@@ -3,6 +3,7 @@
 #include "framework/BrixColors.h"
 #include "framework/BrixMainWnd.h"
 #include "platform/gui/FormLayout.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/SyntheticInput.h"
 
 #include <gtest/gtest.h>
@@ -538,6 +539,28 @@ TEST_F(BrixMainWnd, ButtonsGetTheirOwnStateBackWhenTheWindowIsEnabledAgain) {
     EnableWindow(w.get(), true);
     EXPECT_TRUE(on->Enabled());
     EXPECT_FALSE(off->Enabled());
+}
+
+TEST_F(BrixMainWnd, OnlyTheActiveFormPopsItsMenuUpOnARightClick) {
+    TWndPtr w = Make(mService);
+    auto* menu = new TPopupMenu(w.get());
+    w->SetPopupMenu(menu);
+    auto rightPress = [&] {
+        w->Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(static_cast<TWinControl*>(w.get())),
+                   MAKELONG(HTCLIENT, WM_RBUTTONDOWN));
+    };
+    TForm other(nullptr, 0);
+    other.SetBounds(0, 0, 200, 100);
+    other.Show();
+    other.SetFocus();
+    ASSERT_EQ(Screen->ActiveForm(), &other);
+    rightPress();
+    EXPECT_FALSE(menu->AutoPopup());
+    w->Show();
+    w->SetFocus();
+    ASSERT_EQ(Screen->ActiveForm(), w.get());
+    rightPress();
+    EXPECT_TRUE(menu->AutoPopup());
 }
 
 // --- hooks -------------------------------------------------------------------------------------------

@@ -327,8 +327,7 @@ void TBrixTitleBarCombo::Draw(TCanvas* Canvas) {
     DrawArrow(Canvas);
 }
 
-void TBrixTitleBarCombo::DrawArrow(TCanvas* Canvas) {
-    int y0 = FRect.Top + 4 + (FRect.Height() - FArrowHeight) / 2;
+int TBrixTitleBarCombo::PrepareArrow(TCanvas* Canvas) const {
     Canvas->Brush()->SetStyle(bsSolid);
     if (FTitleDisabled) {
         Canvas->Pen()->SetColor(cl1);
@@ -337,6 +336,11 @@ void TBrixTitleBarCombo::DrawArrow(TCanvas* Canvas) {
         Canvas->Pen()->SetColor(FArrowMarginColor);
         Canvas->Brush()->SetColor(FActive ? clWhite : FArrowColor);
     }
+    return FRect.Top + 4 + (FRect.Height() - FArrowHeight) / 2;
+}
+
+void TBrixTitleBarCombo::DrawArrow(TCanvas* Canvas) {
+    int y0 = PrepareArrow(Canvas);
     int l = FRect.Left;
     Canvas->Polygon(
         {TPoint(l, y0), TPoint(l + FArrowWidth, y0), TPoint(l + FArrowWidth / 2, y0 + FArrowHeight + 1)});
@@ -346,15 +350,7 @@ TBrixTitleBarComboBtn::TBrixTitleBarComboBtn(TBrixMainWnd* Owner, bool Previous)
     : TBrixTitleBarCombo(Owner), FPrevious(Previous) {}
 
 void TBrixTitleBarComboBtn::DrawArrow(TCanvas* Canvas) {
-    int y0 = FRect.Top + 4 + (FRect.Height() - FArrowHeight) / 2;
-    Canvas->Brush()->SetStyle(bsSolid);
-    if (FTitleDisabled) {
-        Canvas->Pen()->SetColor(cl1);
-        Canvas->Brush()->SetColor(clGrid);
-    } else {
-        Canvas->Pen()->SetColor(FArrowMarginColor);
-        Canvas->Brush()->SetColor(FActive ? clWhite : FArrowColor);
-    }
+    int y0 = PrepareArrow(Canvas);
     int xr = FRect.Right - FRightMargin;
     if (FPrevious)
         Canvas->Polygon(

@@ -112,6 +112,8 @@ public:
 protected:
     friend class TBrixMainWnd;
     virtual void DrawArrow(TCanvas* Canvas);
+    // Sets the arrow's pen and brush for the item's state; answers the arrow's top.
+    int PrepareArrow(TCanvas* Canvas) const;
 
     bool FActive = false;
     TBrixMainWnd* FOwner;

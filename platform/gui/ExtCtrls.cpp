@@ -535,6 +535,13 @@ void TPicture::ReadData(const std::vector<unsigned char>& Data) {
     Changed();
 }
 
+void TPicture::LoadFromResourceName(const String& Name) {
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->LoadFromResourceName(Name);
+    FGraphic = std::move(bmp);
+    Changed();
+}
+
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>()) {
     FControlStyle.Include(csReplicatable);
     FWidth = 105;
@@ -704,7 +711,14 @@ const bool registered = [] {
     data.Set = [](TObject* o, const TValue& v, TComponent*) {
         static_cast<TPicture*>(o)->ReadData(v.Bytes());
     };
-    RegisterClassInfo<TPicture, TPersistent>("TPicture").Custom(data);
+    TPropInfo resource;
+    resource.Name = "ResourceName";
+    resource.Kind = TTypeKind::tkString;
+    resource.Get = [](TObject*) { return TValue(); };
+    resource.Set = [](TObject* o, const TValue& v, TComponent*) {
+        static_cast<TPicture*>(o)->LoadFromResourceName(v.AsString());
+    };
+    RegisterClassInfo<TPicture, TPersistent>("TPicture").Custom(data).Custom(resource);
     RegisterClassInfo<TImage, TGraphicControl>("TImage")
         .ObjectProp("Picture", &TImage::Picture)
         .Prop("Stretch", &TImage::Stretch, &TImage::SetStretch)

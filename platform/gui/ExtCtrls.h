@@ -146,6 +146,9 @@ public:
     void Assign(TPersistent* Source) override;
     // Layout data: the graphic's class name (length byte and letters) followed by its data.
     void ReadData(const std::vector<unsigned char>& Data);
+    // A picture compiled into the program (TBitmap::LoadFromResourceName); a layout names it with
+    // `Picture.ResourceName = 'Name'`. EResNotFound when there is none.
+    void LoadFromResourceName(const String& Name);
 
     using TGraphicMaker = std::function<TGraphic*()>;
     static void RegisterFileFormat(const String& Extension, const String& Description, TGraphicMaker Maker);

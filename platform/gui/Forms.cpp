@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -1559,6 +1560,14 @@ void TApplication::ShutdownGui() {
     delete FStateWatcher;
     FStateWatcher = nullptr;
     FAttached = false;
+}
+
+void TApplication::SetHintColor(TColor v) {
+    FHintColor = v;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    QPalette palette = QToolTip::palette();
+    palette.setColor(QPalette::ToolTipBase, ToQColor(v));
+    QToolTip::setPalette(palette);
 }
 
 void TApplication::SetTitle(const String& v) {

@@ -426,6 +426,9 @@ public:
 
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool v) { FShowHint = v; }
+    // The background of the hint windows.
+    TColor HintColor() const { return FHintColor; }
+    void SetHintColor(TColor v);
     int ExitCode() const { return FExitCode; }
 
     TNotifyEvent OnActivate;
@@ -451,6 +454,7 @@ private:
     bool FTerminated = false;
     bool FActive = false;
     bool FShowHint = true;
+    TColor FHintColor = clInfoBk;
     bool FAttached = false;
     bool FOwnsGui = false;
     int FExitCode = 0;

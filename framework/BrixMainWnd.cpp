@@ -1,58 +1,30 @@
 #include "framework/BrixMainWnd.h"
 
 #include "framework/BrixColors.h"
+#include "framework/BrixImageSource.h"
 #include "framework/ImagePictureNames.h"
 #include "framework/MLCtrl32.h"
 #include "platform/gui/Menus.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 namespace {
 
 // --- pictures ------------------------------------------------------------------------------------------
 // The image source's faces and small glyphs that the frame paints with, by slot.
-constexpr int FaceImageListe = 8;
-constexpr int FaceImageDate = 9;
 constexpr int FaceSiglaActive = 13;
 constexpr int FaceSiglaInactive = 14;
 constexpr int FaceTitleSlice = 16;
-constexpr int FaceImageService = 20;
 constexpr int GlifeMainExit = 20;
 
-TBitmap* NamedPicture(const char* Name) {
-    static std::map<String, std::unique_ptr<TBitmap>> pictures;
-    auto it = pictures.find(Name);
-    if (it != pictures.end()) return it->second.get();
-    auto bmp = std::make_unique<TBitmap>();
-    try {
-        bmp->LoadFromResourceName(Name);
-    } catch (const Exception&) {
-        bmp.reset();
-    }
-    return pictures.emplace(Name, std::move(bmp)).first->second.get();
-}
-
 TBitmap* FacesGetImage(int Index) {
-    return NamedPicture(FacesImageNames[Index]);
+    return TBrixCustomImageProvider::FacesGetImage(Index);
 }
 
 TBitmap* GlifeGetImage(int Index) {
-    return NamedPicture(GlifeImageNames[Index]);
-}
-
-// --- module gradients ----------------------------------------------------------------------------------
-struct TModuleGradients {
-    TColor Start[6];
-    TColor End[6];
-};
-
-TModuleGradients& Gradients() {
-    static TModuleGradients g{{0x8D7747, 0x5B5B5B, cl3, cl3, cl3, 0xC0C0C0},
-                              {0x9AD8AE, 0x84CFE6, 0x008000, 0x5C8B67, 0x5C8B67, 0xC0C0C0}};
-    return g;
+    return TBrixCustomImageProvider::GlifeGetImage(Index);
 }
 
 // --- screen --------------------------------------------------------------------------------------------
@@ -102,46 +74,6 @@ void TileRect(TCanvas* Canvas, const TRect& R, TBitmap* Picture) {
             TRect src(part.Left - x, part.Top - y, part.Right - x, part.Bottom - y);
             Canvas->CopyRect(part, Picture->Canvas(), src);
         }
-}
-
-// A caption whose first "&" marks its accelerator, which is drawn in AccelColor (not underlined).
-void PaintLabelText(TCanvas* Canvas, const String& Text, const TRect& R, unsigned Flags, TColor AccelColor) {
-    int amp = Text.indexOf('&');
-    if (amp < 0) {
-        TRect r = R;
-        Canvas->DrawText(Text, r, Flags);
-        return;
-    }
-    TRect box = R;
-    Canvas->DrawText(Text, box, Flags | DT_CALCRECT);
-    int w = box.Width() + 2;
-    box.Left = R.Left;
-    if (Flags & DT_CENTER) {
-        box.Left = R.Left + (R.Width() - w) / 2;
-        Flags &= ~DT_CENTER;
-    } else if (Flags & DT_RIGHT) {
-        box.Left = R.Right - w;
-        Flags &= ~DT_RIGHT;
-    }
-    box.Right = box.Left + w;
-    box.Top = R.Top;
-    box.Bottom = R.Bottom;
-    Flags |= DT_NOPREFIX;
-    String before = Text.left(amp);
-    String accel = Text.mid(amp + 1, 1);
-    String rest = Text.mid(amp + 2);
-    TRect r = box;
-    Canvas->DrawText(before, r, Flags);
-    box.Left += Canvas->TextWidth(before);
-    TColor saved = Canvas->Font()->Color();
-    Canvas->Font()->SetColor(AccelColor);
-    r = box;
-    Canvas->DrawText(accel, r, Flags);
-    box.Left += Canvas->TextWidth(accel);
-    Canvas->Font()->SetColor(saved);
-    box.Right = std::min(box.Right, R.Right);
-    r = box;
-    Canvas->DrawText(rest, r, Flags);
 }
 
 void FillSolid(TCanvas* Canvas, const TRect& R, TColor Color) {
@@ -206,19 +138,6 @@ bool IsFormOfClass(TCustomForm* Form, const char* ClassName) {
 // ====================================================================================================
 // module gradients, background, screen
 // ====================================================================================================
-TColor ModuleGradientStart(TBrixModuleKind Kind) {
-    return Gradients().Start[static_cast<int>(Kind)];
-}
-
-TColor ModuleGradientEnd(TBrixModuleKind Kind) {
-    return Gradients().End[static_cast<int>(Kind)];
-}
-
-void SetModuleGradient(TBrixModuleKind Kind, TColor Start, TColor End) {
-    Gradients().Start[static_cast<int>(Kind)] = Start;
-    Gradients().End[static_cast<int>(Kind)] = End;
-}
-
 void PaintMainWndBackground(TCanvas* Canvas, const TRect& Client, TBitmap* Picture, TColor StartColor,
                             TColor EndColor, bool& TileBmp) {
     int cw = Client.Width(), ch = Client.Height();
@@ -856,8 +775,8 @@ void TBrixMainWnd::WMEraseBkgnd(TWMEraseBkgnd& Message) {
 }
 
 void TBrixMainWnd::PaintBackground(TCanvas* DC) {
-    PaintMainWndBackground(DC, ClientRect(), BackgroundPicture(FKind), ModuleGradientStart(FKind),
-                           ModuleGradientEnd(FKind), TileBmp);
+    PaintMainWndBackground(DC, ClientRect(), BackgroundPicture(FKind), BrixGradientStart[FKind],
+                           BrixGradientEnd[FKind], TileBmp);
 }
 
 // --- the window system's questions ---------------------------------------------------------------------

@@ -4,7 +4,8 @@
 // a module switch and its own minimise, maximise and close glyphs, framed by a coloured margin. Its
 // hit-test answers let the window system move the window by the strip and size it by its edges; the title
 // items light up under the mouse and report clicks through OnClickCombo. The client area gets the
-// background of the window's module kind.
+// background of the window's module kind: the kind's picture from the image source, or, without a usable
+// one, the kind's gradient (BrixGradientStart/BrixGradientEnd, indexed by the kind).
 //
 // Besides the frame it keeps the windows opened inside it (cascaded and kept within its area), turns
 // Ctrl+F, Ctrl+L and Ctrl+T into clicks on the highlighted choosers, draws the rubber band that selects
@@ -59,12 +60,6 @@ constexpr int HTLUNA = 132;
 constexpr int HTLUNANEXT = 133;
 constexpr int HTLUNAPREV = 134;
 constexpr int HTMODUL = 135;
-
-// The start and end colours of each module kind's background gradient, used where the kind has no
-// picture or only a very small one.
-TColor ModuleGradientStart(TBrixModuleKind Kind);
-TColor ModuleGradientEnd(TBrixModuleKind Kind);
-void SetModuleGradient(TBrixModuleKind Kind, TColor Start, TColor End);
 
 // Paints a main window's client background into Client: a picture (tiled, or centred over its own fill
 // colour), or a vertical gradient from StartColor to EndColor when there is no usable picture (none, an

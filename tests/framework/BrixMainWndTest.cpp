@@ -1,6 +1,7 @@
 // The main-window frame: layout and hit testing, clicks on the title items, painting, the module
 // background, child windows, the chooser shortcuts and the board's rubber band.
 #include "framework/BrixColors.h"
+#include "framework/BrixImageSource.h"
 #include "framework/BrixMainWnd.h"
 #include "platform/gui/FormLayout.h"
 #include "platform/gui/Menus.h"
@@ -71,8 +72,12 @@ protected:
         s.WorkArea = WorkArea;
         SetBrixMainWndScreen(&s);
     }
-    void SetUp() override { UseScreen(1280, 96); }
+    void SetUp() override {
+        UseScreen(1280, 96);
+        InitImageSource();
+    }
     void TearDown() override {
+        DoneImageSource();
         SetBrixMainWndScreen(nullptr);
         SetPPIFactor(1.0);
     }
@@ -215,6 +220,17 @@ TEST_F(BrixMainWnd, AWindowNarrowerThan1125OnAWideScreenSlidesTheChoosers90Pixel
     EXPECT_NE(shot->Canvas()->Pixels(170 + 5, 21), arrow);
     w->SetWidth(1124);
     EXPECT_EQ(Hit(w.get(), 174, 20), HTFIRMA);
+}
+
+TEST_F(BrixMainWnd, WithoutAnImageSourceTheLayoutCountsNoLogoAndTheMarginIsDark) {
+    DoneImageSource();
+    TWndPtr w = Make(mDate);
+    EXPECT_EQ(Hit(w.get(), 114, 20), HTFIRMA);
+    EXPECT_EQ(Hit(w.get(), 113, 20), HTCAPTION);
+    EXPECT_EQ(w->GetExitButtonRect().Width(), 0);
+    auto shot = Snapshot(w.get());
+    EXPECT_EQ(shot->Canvas()->Pixels(0, 300), 0x3D1D01);
+    EXPECT_EQ(shot->Canvas()->Pixels(600, 699), 0x3D1D01);
 }
 
 TEST_F(BrixMainWnd, ScreensUpTo1024PixelsWideNeverSlideTheChoosers) {
@@ -443,19 +459,19 @@ TEST_F(BrixMainWnd, BackgroundPicturesAreTiledOrCentredByTheirSize) {
 }
 
 TEST_F(BrixMainWnd, WindowBackgroundFollowsItsKind) {
-    SetModuleGradient(mRestaurant, RGB(0, 0, 0), RGB(0, 0, 250));
+    BrixGradientStart[mRestaurant] = RGB(0, 0, 0);
+    BrixGradientEnd[mRestaurant] = RGB(0, 0, 250);
     TWndPtr w = Make(mRestaurant, 1200, 289); // a client area 245 high
     auto shot = Snapshot(w.get());
     EXPECT_EQ(shot->Canvas()->Pixels(600, 39), RGB(0, 0, 0));
     EXPECT_EQ(shot->Canvas()->Pixels(600, 39 + 244), RGB(0, 0, 248));
-    SetModuleGradient(mRestaurant, 0xC0C0C0, 0xC0C0C0);
 
     // Services show their picture, tiled from the client area's corner.
     TWndPtr s = Make(mService, 1200, 289);
-    TBitmap service;
-    service.LoadFromResourceName("ImageService");
+    TBitmap* service = TBrixCustomImageProvider::FacesGetImage(FaceImageService);
+    ASSERT_NE(service, nullptr);
     shot = Snapshot(s.get());
-    EXPECT_EQ(shot->Canvas()->Pixels(5 + service.Width() + 3, 39 + 7), service.Canvas()->Pixels(3, 7));
+    EXPECT_EQ(shot->Canvas()->Pixels(5 + service->Width() + 3, 39 + 7), service->Canvas()->Pixels(3, 7));
     EXPECT_TRUE(s->TileBmp);
 }
 

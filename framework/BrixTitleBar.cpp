@@ -2,12 +2,11 @@
 
 #include "framework/BrixColors.h"
 #include "framework/BrixCtrl32Global.h"
-#include "framework/ImagePictureNames.h"
+#include "framework/BrixImageSource.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 
 #include <cmath>
-#include <map>
 
 namespace {
 
@@ -27,23 +26,8 @@ int RoundHalfEven(double Value) {
     return static_cast<int>(std::nearbyint(Value));
 }
 
-// The image source's faces by slot, and whether the screen shows more than 256 colours. Until the image
-// source is in, the faces are the compiled-in pictures of those slots and the screen counts as high colour.
 TBitmap* Face(int Index) {
-    static std::map<int, std::unique_ptr<TBitmap>> faces;
-    auto it = faces.find(Index);
-    if (it != faces.end()) return it->second.get();
-    auto picture = std::make_unique<TBitmap>();
-    try {
-        picture->LoadFromResourceName(FacesImageNames[Index]);
-    } catch (const Exception&) {
-        picture.reset();
-    }
-    return faces.emplace(Index, std::move(picture)).first->second.get();
-}
-
-bool HighColor() {
-    return true;
+    return TBrixCustomImageProvider::FacesGetImage(Index);
 }
 
 // A picture can be drawn only when it has pixels.
@@ -183,7 +167,7 @@ void TBrixTitleBar::PaintGradient(bool Horizontal) {
     TCanvas* c = Canvas();
     const TRect r = ClientRect();
     c->Brush()->SetStyle(bsSolid);
-    if (!HighColor()) {
+    if (!HighColor) {
         c->Brush()->SetColor(Color());
         c->FillRect(r);
     } else {

@@ -2,6 +2,7 @@
 
 #include "framework/BrixColors.h"
 #include "framework/BrixCtrl32Global.h"
+#include "framework/BrixImageSource.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 
@@ -34,10 +35,8 @@ std::unique_ptr<TBitmap> PaintBar(TBrixTitleBar* Bar) {
     return b;
 }
 
-std::unique_ptr<TBitmap> Picture(const char* Name) {
-    auto b = std::make_unique<TBitmap>();
-    b->LoadFromResourceName(Name);
-    return b;
+TBitmap* Face(int Index) {
+    return TBrixCustomImageProvider::FacesGetImage(Index);
 }
 
 // The exact colours found inside R.
@@ -56,8 +55,18 @@ struct TPPIFactorGuard {
 
 } // namespace
 
-TEST(BrixTitleBar, CaptionBoundsFollowTheStyleAndTheScaledSizes) {
-    const int logoWidth = Picture("SiglaDravoliskImg")->Width();
+class BrixTitleBar : public ::testing::Test {
+protected:
+    void SetUp() override { InitImageSource(); }
+    void TearDown() override {
+        DoneImageSource();
+        HighColor = SavedHighColor;
+    }
+    bool SavedHighColor = HighColor;
+};
+
+TEST_F(BrixTitleBar, CaptionBoundsFollowTheStyleAndTheScaledSizes) {
+    const int logoWidth = Face(13)->Width();
     struct Case {
         double Factor;
         TBrixIconStyle Style;
@@ -87,7 +96,7 @@ TEST(BrixTitleBar, CaptionBoundsFollowTheStyleAndTheScaledSizes) {
     }
 }
 
-TEST(BrixTitleBar, TheCaptionWidthFollowsTheBarsWidth) {
+TEST_F(BrixTitleBar, TheCaptionWidthFollowsTheBarsWidth) {
     TBarFixture f;
     f.Bar->SetIconStyle(isDetail);
     f.Form->SetClientSize(250, 200);
@@ -98,7 +107,7 @@ TEST(BrixTitleBar, TheCaptionWidthFollowsTheBarsWidth) {
     EXPECT_EQ(f.Bar->LabelWidth(), 100 - 40 - 15);
 }
 
-TEST(BrixTitleBar, ConstructionTakesTheFormsScale) {
+TEST_F(BrixTitleBar, ConstructionTakesTheFormsScale) {
     struct Case {
         int PixelsPerInch;
         int Height;
@@ -116,7 +125,7 @@ TEST(BrixTitleBar, ConstructionTakesTheFormsScale) {
     EXPECT_THROW(TBrixTitleBar bar(&plainOwner), Exception);
 }
 
-TEST(BrixTitleBar, HorizontalGradientRunsFromStartToEndColour) {
+TEST_F(BrixTitleBar, HorizontalGradientRunsFromStartToEndColour) {
     TBarFixture f(100);
     f.Bar->SetIconStyle(isHoriz);
     f.Bar->SetStartColor(RGB(0, 200, 10));
@@ -138,7 +147,7 @@ TEST(BrixTitleBar, HorizontalGradientRunsFromStartToEndColour) {
     EXPECT_EQ(b->Canvas()->Pixels(50, 24), RGB(100, 100, 10));
 }
 
-TEST(BrixTitleBar, VerticalGradientRunsDownTheRows) {
+TEST_F(BrixTitleBar, VerticalGradientRunsDownTheRows) {
     TBarFixture f(100);
     f.Bar->SetIconStyle(isVert);
     f.Bar->SetStartColor(RGB(250, 0, 0));
@@ -151,7 +160,7 @@ TEST(BrixTitleBar, VerticalGradientRunsDownTheRows) {
     EXPECT_EQ(b->Canvas()->Pixels(50, 24), clWhite);
 }
 
-TEST(BrixTitleBar, GreyedGradientsTakeTheInactiveCaptionColours) {
+TEST_F(BrixTitleBar, GreyedGradientsTakeTheInactiveCaptionColours) {
     const TColor inactive = ColorToRGB(clInactiveCaption);
     const TColor inactiveText = ColorToRGB(clInactiveCaptionText);
     const TColor end = RGB(10, 240, 60);
@@ -183,9 +192,22 @@ TEST(BrixTitleBar, GreyedGradientsTakeTheInactiveCaptionColours) {
     EXPECT_TRUE(near(row22, expected, 1)) << std::hex << row22;
 }
 
-TEST(BrixTitleBar, PictureStylesTileTheTitleSlicesAndSwapThemWhenGreyed) {
-    auto sliceE = Picture("TitleBarSliceE");
-    auto sliceD = Picture("TitleBarSliceD");
+TEST_F(BrixTitleBar, ALowColourScreenShowsAPlainStripInTheBarsColour) {
+    HighColor = false;
+    for (TBrixIconStyle style : {isHoriz, isVert}) {
+        TBarFixture f(100);
+        f.Bar->SetIconStyle(style);
+        f.Bar->SetColor(clTeal);
+        auto b = PaintBar(f.Bar);
+        for (int x : {0, 40, 99})
+            EXPECT_EQ(b->Canvas()->Pixels(x, 3), clTeal) << style << " " << x;
+        EXPECT_EQ(b->Canvas()->Pixels(50, 24), clWhite);
+    }
+}
+
+TEST_F(BrixTitleBar, PictureStylesTileTheTitleSlicesAndSwapThemWhenGreyed) {
+    TBitmap* sliceE = Face(18);
+    TBitmap* sliceD = Face(19);
     const int sw = sliceE->Width();
     for (TBrixIconStyle style : {isNone, isDetail}) {
         TBarFixture f(100);
@@ -193,7 +215,7 @@ TEST(BrixTitleBar, PictureStylesTileTheTitleSlicesAndSwapThemWhenGreyed) {
         for (bool grayed : {false, true}) {
             f.Bar->SetGrayed(grayed);
             auto b = PaintBar(f.Bar);
-            TBitmap* slice = grayed ? sliceD.get() : sliceE.get();
+            TBitmap* slice = grayed ? sliceD : sliceE;
             // The picture starts at x = 1; the caption is empty.
             for (int x = 1; x < 100; x += 5)
                 for (int y = 0; y < 20; y += 3)
@@ -203,10 +225,10 @@ TEST(BrixTitleBar, PictureStylesTileTheTitleSlicesAndSwapThemWhenGreyed) {
     }
 }
 
-TEST(BrixTitleBar, TheMainStyleCarriesTheLogoOverTheMainSlice) {
-    auto mainSlice = Picture("MainTitleBarSliceE");
-    auto logo = Picture("SiglaDravoliskImg");
-    auto logoGray = Picture("SiglaDravolisk2Img");
+TEST_F(BrixTitleBar, TheMainStyleCarriesTheLogoOverTheMainSlice) {
+    TBitmap* mainSlice = Face(16);
+    TBitmap* logo = Face(13);
+    TBitmap* logoGray = Face(14);
     TBarFixture f(400);
     f.Bar->SetHeight(38);
     f.Bar->SetIconStyle(isMain);
@@ -215,7 +237,7 @@ TEST(BrixTitleBar, TheMainStyleCarriesTheLogoOverTheMainSlice) {
     for (bool grayed : {false, true}) {
         f.Bar->SetGrayed(grayed);
         auto b = PaintBar(f.Bar);
-        TBitmap* l = grayed ? logoGray.get() : logo.get();
+        TBitmap* l = grayed ? logoGray : logo;
         for (int x = 0; x < l->Width(); x += 7)
             for (int y = 0; y < 38; y += 5)
                 ASSERT_EQ(b->Canvas()->Pixels(logoLeft + x, y), l->Canvas()->Pixels(x, y))
@@ -228,13 +250,13 @@ TEST(BrixTitleBar, TheMainStyleCarriesTheLogoOverTheMainSlice) {
     }
 }
 
-TEST(BrixTitleBar, GreyingThatIsNotAllowedLeavesTheNormalLook) {
+TEST_F(BrixTitleBar, GreyingThatIsNotAllowedLeavesTheNormalLook) {
     TBarFixture f(100);
     f.Bar->SetCanGray(false);
     f.Bar->SetGrayed(true);
     EXPECT_FALSE(f.Bar->Grayed());
     auto b = PaintBar(f.Bar);
-    auto sliceE = Picture("TitleBarSliceE");
+    TBitmap* sliceE = Face(18);
     EXPECT_EQ(b->Canvas()->Pixels(3, 3), sliceE->Canvas()->Pixels(2, 3));
     f.Bar->SetCanGray(true);
     f.Bar->SetGrayed(true);
@@ -242,7 +264,7 @@ TEST(BrixTitleBar, GreyingThatIsNotAllowedLeavesTheNormalLook) {
 }
 
 // The caption's passes by Tag, on a plain strip: which pure colours appear.
-TEST(BrixTitleBar, CaptionPassesFollowTheTagAndTheGreyedLook) {
+TEST_F(BrixTitleBar, CaptionPassesFollowTheTagAndTheGreyedLook) {
     constexpr TColor Dark = 0x535353;
     constexpr TColor Shadow = 0x808080;
     struct Case {
@@ -275,7 +297,7 @@ TEST(BrixTitleBar, CaptionPassesFollowTheTagAndTheGreyedLook) {
     }
 }
 
-TEST(BrixTitleBar, TheCaptionIsClippedToItsRectangle) {
+TEST_F(BrixTitleBar, TheCaptionIsClippedToItsRectangle) {
     TBarFixture f(120);
     f.Bar->SetIconStyle(isHoriz);
     f.Bar->SetStartColor(clNavy);
@@ -290,7 +312,7 @@ TEST(BrixTitleBar, TheCaptionIsClippedToItsRectangle) {
     EXPECT_TRUE(ColorsIn(*b, Rect(f.Bar->LabelLeft(), 5, right, 25)).count(clBlack));
 }
 
-TEST(BrixTitleBar, PaintingWithoutSizeDoesNotFail) {
+TEST_F(BrixTitleBar, PaintingWithoutSizeDoesNotFail) {
     for (TBrixIconStyle style : {isNone, isHoriz, isDetail, isMain, isVert}) {
         for (auto [w, h] : {std::pair{0, 0}, std::pair{0, 25}, std::pair{100, 0}, std::pair{1, 1}}) {
             TBarFixture f(100);
@@ -309,8 +331,34 @@ TEST(BrixTitleBar, PaintingWithoutSizeDoesNotFail) {
     }
 }
 
-TEST(BrixTitleBar, CachedPicturesAreRebuiltWhenThePictureStyleReturns) {
-    auto sliceE = Picture("TitleBarSliceE");
+TEST_F(BrixTitleBar, MissingOrEmptyPicturesLeaveTheBackingColour) {
+    // A zero-width slice and an empty logo: no tiles, no logo, the caption starts after the logo's room.
+    Face(18)->SetSize(0, 32);
+    Face(16)->SetSize(0, 38);
+    Face(13)->SetSize(0, 0);
+    for (TBrixIconStyle style : {isNone, isMain}) {
+        TBarFixture f(60);
+        f.Bar->SetIconStyle(style);
+        auto b = PaintBar(f.Bar);
+        EXPECT_EQ(b->Canvas()->Pixels(10, 5), TColor(0x3D1D01)) << style;
+    }
+    TBarFixture f(60);
+    f.Bar->SetIconStyle(isMain);
+    EXPECT_EQ(f.Bar->LabelLeft(), 25);
+
+    // Without an image source at all.
+    DoneImageSource();
+    for (TBrixIconStyle style : {isNone, isDetail, isMain}) {
+        TBarFixture g(60);
+        g.Bar->SetIconStyle(style);
+        g.Bar->SetGrayed(true);
+        auto b = PaintBar(g.Bar);
+        EXPECT_EQ(b->Canvas()->Pixels(30, 3), TColor(0x3D1D01)) << style;
+    }
+}
+
+TEST_F(BrixTitleBar, CachedPicturesAreRebuiltWhenThePictureStyleReturns) {
+    TBitmap* sliceE = Face(18);
     TBarFixture f(400);
     f.Bar->SetIconStyle(isMain);
     PaintBar(f.Bar); // the main slice and the logo are cached at this size
@@ -321,7 +369,7 @@ TEST(BrixTitleBar, CachedPicturesAreRebuiltWhenThePictureStyleReturns) {
         ASSERT_EQ(b->Canvas()->Pixels(x, 3), sliceE->Canvas()->Pixels((x - 1) % sliceE->Width(), 3)) << x;
 }
 
-TEST(BrixTitleBar, LayoutsSetThePublishedProperties) {
+TEST_F(BrixTitleBar, LayoutsSetThePublishedProperties) {
     TBarFixture f;
     SetPropValue(f.Bar, "IconStyle", TValue::Ident("isVert"));
     SetPropValue(f.Bar, "StartColor", TValue::Ident("clRed"));

@@ -191,6 +191,10 @@ String TEnumInfo::NameOf(int value) const {
     return String();
 }
 
+const TEnumInfo* TPropInfo::Enum() const {
+    return EnumType == std::type_index(typeid(void)) ? nullptr : brx::typinfo::FindEnum(EnumType);
+}
+
 const TClassInfo* TClassInfo::Parent() const {
     if (ParentType == std::type_index(typeid(void)))
         return nullptr;
@@ -349,8 +353,8 @@ std::int64_t GetOrdProp(TObject* Obj, const String& PropPath) {
         String last;
         TObject* target = ResolvePath(Obj, PropPath, last);
         const TPropInfo& p = PropOrRaise(target, last);
-        if (p.Enum)
-            return p.Enum->ValueOf(v.AsIdent());
+        if (const TEnumInfo* e = p.Enum())
+            return e->ValueOf(v.AsIdent());
     }
     return v.AsInt();
 }
@@ -376,14 +380,18 @@ TObject* GetObjectProp(TObject* Obj, const String& PropPath) {
 
 // The component's own published properties.
 static const bool componentRegistered = [] {
-    RegisterClassInfo<TComponent, TComponent>("TComponent")
-        .Custom(TPropInfo{"Name", TTypeKind::tkString, nullptr,
-                          [](TObject* o) { return TValue(static_cast<TComponent*>(o)->Name()); },
-                          [](TObject* o, const TValue& v, TComponent*) { static_cast<TComponent*>(o)->SetName(v.AsString()); },
-                          {}, {}, {}})
-        .Custom(TPropInfo{"Tag", TTypeKind::tkInteger, nullptr,
-                          [](TObject* o) { return TValue(static_cast<std::int64_t>(static_cast<TComponent*>(o)->Tag())); },
-                          [](TObject* o, const TValue& v, TComponent*) { static_cast<TComponent*>(o)->SetTag(static_cast<NativeInt>(v.AsInt())); },
-                          {}, {}, {}});
+    TPropInfo name;
+    name.Name = "Name";
+    name.Kind = TTypeKind::tkString;
+    name.Get = [](TObject* o) { return TValue(static_cast<TComponent*>(o)->Name()); };
+    name.Set = [](TObject* o, const TValue& v, TComponent*) { static_cast<TComponent*>(o)->SetName(v.AsString()); };
+    TPropInfo tag;
+    tag.Name = "Tag";
+    tag.Kind = TTypeKind::tkInteger;
+    tag.Get = [](TObject* o) { return TValue(static_cast<std::int64_t>(static_cast<TComponent*>(o)->Tag())); };
+    tag.Set = [](TObject* o, const TValue& v, TComponent*) {
+        static_cast<TComponent*>(o)->SetTag(static_cast<NativeInt>(v.AsInt()));
+    };
+    RegisterClassInfo<TComponent, TComponent>("TComponent").Custom(std::move(name)).Custom(std::move(tag));
     return true;
 }();

@@ -80,7 +80,10 @@ class TClassInfo;
 struct TPropInfo {
     String Name;
     TTypeKind Kind = TTypeKind::tkUnknown;
-    const TEnumInfo* Enum = nullptr; // names of an enumeration or of a set's members
+    // The enumeration of an enumeration or of a set's members; looked up when used, so that a class may be
+    // registered before its enumerations are.
+    std::type_index EnumType{typeid(void)};
+    const TEnumInfo* Enum() const;
     std::function<TValue(TObject*)> Get;
     std::function<void(TObject*, const TValue&, TComponent* Root)> Set; // Root resolves method names
     // Sub-objects (tkClass): the object whose own properties a dotted path continues into.
@@ -165,9 +168,9 @@ public:
         p.Set = [set, fromValue](TObject* o, const TValue& v, TComponent*) { (static_cast<T*>(o)->*set)(fromValue(v)); };
         p.Kind = KindOf<V>();
         if constexpr (std::is_enum_v<V>)
-            p.Enum = EnumOf<V>(name);
+            p.EnumType = typeid(V);
         else if constexpr (brx::typinfo::IsTSet<V>::value)
-            p.Enum = EnumOf<typename brx::typinfo::IsTSet<V>::Enum>(name);
+            p.EnumType = typeid(typename brx::typinfo::IsTSet<V>::Enum);
         FInfo.Props.push_back(std::move(p));
         return *this;
     }

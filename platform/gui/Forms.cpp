@@ -1596,17 +1596,16 @@ void TApplication::Run() {
             FMainForm->SetVisible(true);
         });
     }
-    if (FTerminated) return;
-    QEventLoop loop;
-    QEventLoop* saved = FMainLoop;
-    FMainLoop = &loop;
-    loop.exec();
-    FMainLoop = saved;
+    // The original's loop: handle what waits, then idle (OnIdle) until something else arrives.
+    while (!FTerminated) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DoIdle();
+    }
 }
 
 void TApplication::Terminate() {
     FTerminated = true;
-    if (FMainLoop) FMainLoop->quit();
     if (QCoreApplication::instance()) PostMessage(nullptr, WM_NULL, 0, 0);
 }
 

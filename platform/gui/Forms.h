@@ -403,7 +403,8 @@ public:
     bool ShowMainForm() const { return FShowMainForm; }
     void SetShowMainForm(bool v) { FShowMainForm = v; }
 
-    // Shows the main form and runs the messages until Terminate (or the main form closes).
+    // Shows the main form and runs the messages until Terminate (or the main form closes); OnIdle runs
+    // each time the waiting messages are done.
     void Run();
     void Terminate();
     bool Terminated() const { return FTerminated; }
@@ -460,7 +461,6 @@ private:
     int FExitCode = 0;
     int FRunLevel = 0;
     std::unique_ptr<TAppWindow> FAppWindow;
-    class QEventLoop* FMainLoop = nullptr;
     class QApplication* FGui = nullptr;
     class QObject* FStateWatcher = nullptr;
 };

@@ -2938,14 +2938,13 @@ void TWinControl::SetInnerWidget(QWidget* Inner) {
 bool TWinControl::DeliverToInner(TMessage& Message) {
     TEventContext* ctx = CurrentContext();
     if (ctx && ctx->Target == this && ctx->Origin == Message.Msg && !ctx->Delivered && ctx->Event) {
-        ctx->Delivered = true;
-        if (!ctx->Receiver) return true;
-        if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) {
-            // A key that types a character reaches the editor with its WM_CHAR.
-            if (ctx->HasText) return true;
-            DeliverEvent(ctx->Receiver, ctx->Event);
+        if (!ctx->Receiver) {
+            ctx->Delivered = true;
             return true;
         }
+        // A key that types a character reaches the editor with its WM_CHAR.
+        if ((Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) && ctx->HasText) return true;
+        ctx->Delivered = true;
         if (Message.Msg == WM_CHAR || Message.Msg == WM_SYSCHAR) {
             auto* ke = static_cast<QKeyEvent*>(ctx->Event);
             QChar ch(static_cast<char16_t>(Message.WParam));
@@ -2954,9 +2953,12 @@ bool TWinControl::DeliverToInner(TMessage& Message) {
                 DeliverEvent(ctx->Receiver, ke);
             } else {
                 int key = ke->key();
-                if (ch.isLetter()) key = Qt::Key_A + (ch.toUpper().unicode() - 'A');
-                QKeyEvent changed(QEvent::KeyPress, ch.isLetter() && ch.unicode() < 128 ? key : 0,
-                                  ke->modifiers() & ~Qt::ControlModifier, QString(ch));
+                Qt::KeyboardModifiers mods = ke->modifiers();
+                if (ch.isLetter() && ch.unicode() < 128) {
+                    key = Qt::Key_A + (ch.toUpper().unicode() - 'A');
+                    mods &= ~Qt::ControlModifier;
+                }
+                QKeyEvent changed(QEvent::KeyPress, key, mods, QString(ch));
                 DeliverEvent(ctx->Receiver, &changed);
             }
             return true;
@@ -2990,7 +2992,13 @@ bool TWinControl::DeliverToInner(TMessage& Message) {
             key = Qt::Key_Tab;
         else if (ch.isLetter() && ch.unicode() < 128)
             key = Qt::Key_A + (ch.toUpper().unicode() - 'A');
-        QKeyEvent ke(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        Qt::KeyboardModifiers mods = Qt::NoModifier;
+        if (ch.unicode() >= 1 && ch.unicode() <= 26 && key == 0) {
+            // Ctrl+A .. Ctrl+Z as characters (copy, paste ...).
+            key = Qt::Key_A + (ch.unicode() - 1);
+            mods = Qt::ControlModifier;
+        }
+        QKeyEvent ke(QEvent::KeyPress, key, mods, QString(ch));
         DeliverEvent(target, &ke);
         return true;
     }

@@ -240,6 +240,13 @@ TEST(StdCtrls, MemoLinesAndTextFollowEachOther) {
     Type(memo, Qt::Key_C, "c");
     EXPECT_EQ(memo->Lines()->Count(), 3);
     EXPECT_EQ(memo->Lines()->Strings(2), "c");
+    // Keys that are commands of the editor (Ctrl+C types character 3) reach it as such.
+    memo->SetText("alpha ");
+    memo->SelectAll();
+    Type(memo, Qt::Key_C, QString(QChar(3)), Qt::ControlModifier);
+    memo->SetSelStart(6);
+    Type(memo, Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);
+    EXPECT_EQ(memo->Text(), "alpha alpha ");
 }
 
 TEST(StdCtrls, AutoSizeLabelFollowsItsCaptionAndKeepsItsRightEdgeWhenRightAligned) {

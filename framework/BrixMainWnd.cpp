@@ -1,6 +1,7 @@
 #include "framework/BrixMainWnd.h"
 
 #include "framework/BrixColors.h"
+#include "framework/BrixForms.h"
 #include "framework/BrixImageSource.h"
 #include "framework/ImagePictureNames.h"
 #include "framework/MLCtrl32.h"
@@ -125,12 +126,6 @@ void RemoveKeyboardHookUser() {
         RemoveKeyboardHook(gHookId);
         gHookId = 0;
     }
-}
-
-// A form of the named framework class (or a descendant of it), when that class is part of the program.
-bool IsFormOfClass(TCustomForm* Form, const char* ClassName) {
-    const TClassInfo* info = FindClassInfo(ClassName);
-    return Form && info && info->Is && info->Is(Form);
 }
 
 } // namespace
@@ -639,15 +634,12 @@ void TBrixMainWnd::WndProc(TMessage& Message) {
             // A right click anywhere answers an open message dialog (Enter) or list dialog (Escape).
             TCustomForm* active = Screen->ActiveForm();
             if (TPopupMenu* menu = PopupMenu()) menu->SetAutoPopup(active == this);
-            if (IsFormOfClass(active, "TBrixMessageForm")) {
-                PostMessage(active, WM_KEYDOWN, VK_RETURN, 0);
-                Message.Result = -1;
-                return;
-            }
-            if (IsFormOfClass(active, "TBrixListDialogFrm")) {
-                PostMessage(active, WM_KEYDOWN, VK_ESCAPE, 0);
-                Message.Result = -1;
-                return;
+            if (auto* dialog = dynamic_cast<TBrixForm*>(active)) {
+                if (Word key = dialog->RightClickKey()) {
+                    PostMessage(dialog, WM_KEYDOWN, key, 0);
+                    Message.Result = -1;
+                    return;
+                }
             }
         }
         break;

@@ -1,6 +1,7 @@
 // The main-window frame: layout and hit testing, clicks on the title items, painting, the module
 // background, child windows, the chooser shortcuts and the board's rubber band.
 #include "framework/BrixColors.h"
+#include "framework/BrixForms.h"
 #include "framework/BrixImageSource.h"
 #include "framework/BrixMainWnd.h"
 #include "platform/gui/FormLayout.h"
@@ -577,6 +578,23 @@ TEST_F(BrixMainWnd, OnlyTheActiveFormPopsItsMenuUpOnARightClick) {
     ASSERT_EQ(Screen->ActiveForm(), w.get());
     rightPress();
     EXPECT_TRUE(menu->AutoPopup());
+}
+
+TEST_F(BrixMainWnd, ARightClickAnswersTheOpenMessageDialogWithEnter) {
+    TWndPtr w = Make(mService);
+    std::unique_ptr<TBrixMessageForm, TFree> dialog(CreateForm<TBrixMessageForm>(nullptr, 0));
+    std::vector<Word> keys;
+    dialog->SetKeyPreview(true);
+    dialog->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keys.push_back(Key); };
+    dialog->SetBounds(0, 0, 300, 200);
+    dialog->Show();
+    dialog->SetFocus();
+    ASSERT_EQ(Screen->ActiveForm(), dialog.get());
+    LRESULT r = w->Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(static_cast<TWinControl*>(w.get())),
+                           MAKELONG(HTCLIENT, WM_RBUTTONDOWN));
+    EXPECT_EQ(r, -1);
+    Application->ProcessMessages();
+    EXPECT_EQ(keys, std::vector<Word>{VK_RETURN});
 }
 
 // --- hooks -------------------------------------------------------------------------------------------

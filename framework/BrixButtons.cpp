@@ -1,6 +1,12 @@
 #include "framework/BrixButtons.h"
 
+#include "framework/BrixColors.h"
+#include "framework/BrixImageSource.h"
+#include "framework/BrixToolbar.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
+
+#include <algorithm>
 
 const TBrixButtonKindInfo BrixButtonKinds[BrixButtonKindCount] = {
     {"f", 0, 42, "BFirst"},            // mkFirst
@@ -180,6 +186,784 @@ void CalcButtonLayout(TCanvas* Canvas, const TRect& R, const String& Caption, TB
     OffsetRect(TextBounds, R.Left + TextPos.X, R.Top + TextPos.Y);
 }
 
+// ==========================================================================================================
+// drawing helpers
+// ==========================================================================================================
+TButtonTraceProc MsgHolderTraceButtonProc = nullptr;
+TBrixNiceButton* HoveredNiceButton = nullptr;
+
+namespace {
+
+bool HasPicture(const TBitmap* B) {
+    return B && B->Width() >= 1 && B->Height() >= 1;
+}
+
+// Copies Source of Picture to (X, Y), with the picture's pixel (0,0) as the transparent colour.
+// Sources outside the picture draw nothing.
+void DrawKeyed(TCanvas* Canvas, TBitmap* Picture, const TRect& Source, int X, int Y) {
+    if (!HasPicture(Picture) || Source.Width() < 1 || Source.Height() < 1 || Source.Left < 0 ||
+        Source.Top < 0 || Source.Right > Picture->Width() || Source.Bottom > Picture->Height())
+        return;
+    TBitmap part(Source.Width(), Source.Height());
+    part.Canvas()->CopyRect(Rect(0, 0, Source.Width(), Source.Height()), Picture->Canvas(), Source);
+    part.SetTransparentColor(Picture->Canvas()->Pixels(0, 0));
+    part.SetTransparent(true);
+    Canvas->Draw(X, Y, &part);
+}
+
+void TraceClick(TControl* Button) {
+    if (MsgHolderTraceButtonProc) MsgHolderTraceButtonProc(Button);
+}
+
+TBrixBtnToolbar* ButtonToolbarOf(TControl* Button) {
+    return dynamic_cast<TBrixBtnToolbar*>(Button->Parent());
+}
+
+} // namespace
+
+// ==========================================================================================================
+// TBrixButton
+// ==========================================================================================================
+TBrixButton::TBrixButton(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()) {
+    SetOwnerDraw(true);
+    SetColor(clBtnFace);
+    SetBounds(Left(), Top(), ButtonKindWidth(FKind), 40);
+}
+
+TBrixButton::~TBrixButton() {
+    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(this)) toolbar->RemoveChild(this);
+}
+
+void TBrixButton::SetKind(TBrixButtonKind Value) {
+    if (Value == FKind) return;
+    if (Caption().isEmpty()) SetCaption(ButtonKindCaption(Value));
+    if (!FModalResultAssigned) TButton::SetModalResult(ButtonKindModalResult(Value));
+    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(this)) {
+        if (toolbar->Buttons(FKind) == this) toolbar->SetChildAt(nullptr, FKind);
+        toolbar->SetChildAt(this, Value);
+    }
+    FKind = Value;
+    Invalidate();
+}
+
+void TBrixButton::SetGlyph(TBitmap* Value) {
+    if (Value)
+        FGlyph->Assign(Value);
+    else
+        FGlyph->SetSize(0, 0);
+    Invalidate();
+}
+
+void TBrixButton::SetModalResult(TModalResult Value) {
+    TButton::SetModalResult(Value);
+    FModalResultAssigned = true;
+}
+
+void TBrixButton::SetCaptionVisible(bool Value) {
+    if (Value == FCaptionVisible) return;
+    FCaptionVisible = Value;
+    Invalidate();
+}
+
+void TBrixButton::SetStyle(TButtonStyle Value) {
+    if (Value == FStyle) return;
+    FStyle = Value;
+    Invalidate();
+}
+
+void TBrixButton::SetMargin(int Value) {
+    if (Value == FMargin) return;
+    FMargin = Value;
+    Invalidate();
+}
+
+void TBrixButton::SetSpacing(int Value) {
+    if (Value == FSpacing) return;
+    FSpacing = Value;
+    Invalidate();
+}
+
+void TBrixButton::SetNumGlyphs(int Value) {
+    if (Value == FNumGlyphs) return;
+    FNumGlyphs = Value;
+    Invalidate();
+}
+
+void TBrixButton::SetButtonLayout(TButtonLayout Value) {
+    if (Value == FLayout) return;
+    FLayout = Value;
+    Invalidate();
+}
+
+void TBrixButton::SetButtonStyle(bool ADefault) {
+    if (ADefault == FIsDefaultStyle) return;
+    FIsDefaultStyle = ADefault;
+    Refresh();
+}
+
+void TBrixButton::Click() {
+    TraceClick(this);
+    TButton::Click();
+    if (auto* toolbar = dynamic_cast<TBrixToolbar*>(Parent())) toolbar->ClickMe(FKind);
+}
+
+void TBrixButton::SetParent(TWinControl* AParent) {
+    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(this); toolbar && AParent != toolbar)
+        toolbar->RemoveChild(this);
+    TButton::SetParent(AParent);
+}
+
+void TBrixButton::SetDrawFace(bool Value) {
+    if (Value == FDrawFace) return;
+    FDrawFace = Value;
+    Invalidate();
+}
+
+void TBrixButton::WMSetFocus(TWMSetFocus& Message) {
+    TButton::WMSetFocus(Message);
+    SetDrawFace(true);
+}
+
+void TBrixButton::WMKillFocus(TWMKillFocus& Message) {
+    TButton::WMKillFocus(Message);
+    SetDrawFace(false);
+}
+
+void TBrixButton::CMMouseEnter(TMessage& Message) {
+    TButton::CMMouseEnter(Message);
+    if (FLightButton) {
+        auto* active = dynamic_cast<TBrixButton*>(Screen->ActiveControl());
+        if (active && active != this && active->LightButton() && CanFocus()) SetFocus();
+    }
+    SetDrawFace(true);
+}
+
+void TBrixButton::CMMouseLeave(TMessage& Message) {
+    TButton::CMMouseLeave(Message);
+    if (!Focused()) SetDrawFace(false);
+}
+
+void TBrixButton::CMEnabledChanged(TMessage& Message) {
+    TButton::CMEnabledChanged(Message);
+    Invalidate();
+}
+
+TBitmap* TBrixButton::CurrentGlyph() const {
+    if (FGlyph->Width() >= 1) return FGlyph.get();
+    return TBrixCustomImageProvider::BtnGetImage(FKind);
+}
+
+void TBrixButton::CNDrawItem(TWMDrawItem& Message) {
+    if (const TDrawItemStruct* dis = Message.DrawItemStruct()) DrawItem(*dis);
+    Message.Result = 1;
+}
+
+void TBrixButton::DrawGlyphAndCaption(TCanvas* Canvas, const TRect& R, const String& Caption, int State,
+                                      TRect& TextBounds) {
+    TBitmap* glyph = CurrentGlyph();
+    // A picture always holds at least one state; a state it does not hold is drawn as the first.
+    const int states = FNumGlyphs < 1 ? 1 : FNumGlyphs;
+    TPoint size(0, 0);
+    if (HasPicture(glyph)) size = TPoint(glyph->Width() / states, glyph->Height());
+    TPoint at;
+    CalcButtonLayout(Canvas, R, Caption, FLayout, FMargin, FSpacing, size, at, TextBounds);
+    if (size.X >= 1 && size.Y >= 1) {
+        const int index = State < states ? State : 0;
+        TBitmap part(size.X, size.Y);
+        part.Canvas()->CopyRect(Rect(0, 0, size.X, size.Y), glyph->Canvas(),
+                                Rect(index * size.X, 0, (index + 1) * size.X, size.Y));
+        AdjustPictureTransparency(&part, Canvas->Brush()->Color());
+        DrawKeyed(Canvas, &part, Rect(0, 0, size.X, size.Y), at.X, at.Y);
+    }
+    if (Caption.isEmpty()) return;
+    Canvas->SetFont(Font());
+    Canvas->Brush()->SetStyle(bsClear);
+    const unsigned flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    if (Enabled())
+        PaintLabelText(Canvas, Caption, TextBounds, flags, clRed, false);
+    else
+        DrawDisabledText(Canvas, TextBounds, Caption, clBtnShadow, flags);
+}
+
+void TBrixButton::DrawItem(const TDrawItemStruct& DrawItemStruct) {
+    TCanvas* canvas = DrawItemStruct.hDC;
+    if (!canvas) return;
+    const TRect client = ClientRect();
+    const bool pressed = DrawItemStruct.itemState & ODS_SELECTED;
+    const bool focused = DrawItemStruct.itemState & ODS_FOCUS;
+    // Glyph states: up, disabled, down.
+    const int state = !Enabled() ? 1 : pressed ? 2 : 0;
+    const bool newStyle = FStyle == bsNew || (FStyle == bsAutoDetect && NewStyleControls);
+    const int bevel = newStyle ? 1 : 2;
+    TRect textBounds;
+    if (FKind == mkAdd || FKind == mkPlusAdd || FKind == mkMinusDel) {
+        canvas->Brush()->SetColor(Color());
+        canvas->Brush()->SetStyle(bsSolid);
+        DrawGlyphAndCaption(canvas, client, String(), state, textBounds);
+        return;
+    }
+    canvas->SetFont(Font());
+    if (newStyle && !FLightButton && (focused || FIsDefaultStyle)) {
+        TFontStyles style = canvas->Font()->Style();
+        canvas->Font()->SetStyle(style.Include(fsBold));
+    }
+    TRect r;
+    if (!FLightButton) {
+        r = DrawButtonFace(canvas, client, bevel, FStyle, !newStyle, pressed, focused || FIsDefaultStyle);
+    } else if (FDrawFace || ComponentState().Contains(csDesigning)) {
+        r = DrawButtonFace(canvas, client, bevel, FStyle, false, pressed, false);
+    } else {
+        canvas->Brush()->SetColor(Color());
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->FillRect(client);
+        r = client;
+    }
+    DrawGlyphAndCaption(canvas, r, FCaptionVisible ? Caption() : String(), state, textBounds);
+    if (focused && !FLightButton) {
+        canvas->Brush()->SetColor(Color());
+        canvas->Brush()->SetStyle(bsSolid);
+        TRect f;
+        if (newStyle) {
+            f = r;
+            InflateRect(f, -2, -2);
+            if (pressed) OffsetRect(f, -1, -1);
+        } else {
+            f = textBounds;
+            InflateRect(f, 1, 1);
+        }
+        canvas->DrawFocusRect(f);
+    }
+}
+
+// ==========================================================================================================
+// TBrixNiceButton
+// ==========================================================================================================
+TBrixNiceButton::TBrixNiceButton(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()) {
+    SetOwnerDraw(true);
+    SetBounds(Left(), Top(), 120, 30);
+    TFontStyles style = Font()->Style();
+    Font()->SetStyle(style.Include(fsBold));
+    FControlStyle.Include(csOpaque);
+    FSettingCaption = true;
+    SetCaption(ButtonKindCaption(FKind));
+    FSettingCaption = false;
+    TButton::SetModalResult(mrNone);
+}
+
+TBrixNiceButton::TBrixNiceButton(TComponent* AOwner, TBrixButtonKind AKind) : TBrixNiceButton(AOwner) {
+    SetKind(AKind);
+    SetWidth(ButtonKindWidth(AKind));
+}
+
+TBrixNiceButton::~TBrixNiceButton() {
+    if (HoveredNiceButton == this) HoveredNiceButton = nullptr;
+    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(this)) toolbar->RemoveChild(this);
+}
+
+void TBrixNiceButton::SetKind(TBrixButtonKind Value) {
+    if (Value == FKind) return;
+    if (!FCpAssigned) {
+        FSettingCaption = true;
+        SetCaption(ButtonKindCaption(Value));
+        FSettingCaption = false;
+    }
+    if (!FMRAssigned) TButton::SetModalResult(ButtonKindModalResult(Value));
+    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(this)) {
+        if (toolbar->Buttons(FKind) == this) toolbar->SetChildAt(nullptr, FKind);
+        toolbar->SetChildAt(this, Value);
+    }
+    FKind = Value;
+    Invalidate();
+}
+
+void TBrixNiceButton::SetGlyph(TBitmap* Value) {
+    if (Value)
+        FGlyph->Assign(Value);
+    else
+        FGlyph->SetSize(0, 0);
+    Invalidate();
+}
+
+void TBrixNiceButton::SetCaptionVisible(bool Value) {
+    if (Value == FCaptionV) return;
+    FCaptionV = Value;
+    Invalidate();
+}
+
+void TBrixNiceButton::SetModalResult(TModalResult Value) {
+    TButton::SetModalResult(Value);
+    FMRAssigned = true;
+}
+
+void TBrixNiceButton::CMTextChanged(TMessage& Message) {
+    TButton::CMTextChanged(Message);
+    if (!FSettingCaption) FCpAssigned = true;
+}
+
+void TBrixNiceButton::SetForcedDown(bool Value) {
+    if (Value == FForcedDown) return;
+    FForcedDown = Value;
+    if (Value && !FMouseDown) {
+        if (!FTimer) {
+            FTimer = new TTimer(this);
+            FTimer->SetInterval(20);
+            FTimer->OnTimer = [this](TObject* Sender) { ForcedDownTimer(Sender); };
+        }
+        FTimer->SetEnabled(true);
+    } else if (!Value && FTimer) {
+        // Stopped rather than freed: the tick that clears the look runs inside the timer itself.
+        FTimer->SetEnabled(false);
+    }
+    Invalidate();
+}
+
+void TBrixNiceButton::ForcedDownTimer(TObject*) {
+    SetForcedDown(false);
+}
+
+void TBrixNiceButton::Click() {
+    TraceClick(this);
+    const bool fromKeyboard = !FMouseDown;
+    TButton::Click();
+    if (fromKeyboard) SetForcedDown(true);
+    if (auto* toolbar = dynamic_cast<TBrixToolbar*>(Parent())) toolbar->ClickMe(FKind);
+    if (Focused()) EnterHover();
+}
+
+void TBrixNiceButton::SetButtonStyle(bool) {}
+
+void TBrixNiceButton::SetParent(TWinControl* AParent) {
+    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(this); toolbar && AParent != toolbar)
+        toolbar->RemoveChild(this);
+    TButton::SetParent(AParent);
+}
+
+void TBrixNiceButton::EnterHover() {
+    TBrixNiceButton* previous = HoveredNiceButton;
+    HoveredNiceButton = this;
+    if (!FDrawFace) {
+        FDrawFace = true;
+        Invalidate();
+    }
+    if (previous && previous != this && previous->FDrawFace) {
+        previous->FDrawFace = false;
+        previous->Invalidate();
+    }
+}
+
+void TBrixNiceButton::LeaveHover() {
+    if (HoveredNiceButton == this) HoveredNiceButton = nullptr;
+    if (FDrawFace) {
+        FDrawFace = false;
+        Invalidate();
+    }
+}
+
+void TBrixNiceButton::MouseEntered() {
+    if (!Enabled()) return;
+    auto* focused = dynamic_cast<TBrixNiceButton*>(Screen->ActiveControl());
+    if (focused && focused != this && CanFocus()) SetFocus();
+    EnterHover();
+}
+
+void TBrixNiceButton::CMMouseEnter(TMessage& Message) {
+    TButton::CMMouseEnter(Message);
+    TPoint p;
+    if (!GetCursorPos(p) || OverButton(p)) MouseEntered();
+}
+
+void TBrixNiceButton::CMMouseLeave(TMessage& Message) {
+    TButton::CMMouseLeave(Message);
+    if (Enabled() && !Focused()) LeaveHover();
+}
+
+void TBrixNiceButton::WMMouseMove(TWMMouse& Message) {
+    if (!FDrawFace && Enabled() && OverButton(ClientToScreen(Message.Pos()))) MouseEntered();
+    TButton::WMMouseMove(Message);
+}
+
+void TBrixNiceButton::WMLButtonDown(TWMMouse& Message) {
+    FMouseDown = true;
+    TButton::WMLButtonDown(Message);
+}
+
+void TBrixNiceButton::WMLButtonUp(TWMMouse& Message) {
+    // The release clicks inside the platform's handling; the click must still see the mouse down.
+    TButton::WMLButtonUp(Message);
+    FMouseDown = false;
+}
+
+void TBrixNiceButton::WMNCHitTest(TWMNCHitTest& Message) {
+    TButton::WMNCHitTest(Message);
+    if (!OverButton(Message.Pos())) {
+        Message.Result = HTNOWHERE;
+        if (FDrawFace) LeaveHover();
+    }
+}
+
+void TBrixNiceButton::WMSetFocus(TWMSetFocus& Message) {
+    TButton::WMSetFocus(Message);
+    EnterHover();
+}
+
+void TBrixNiceButton::WMKillFocus(TWMKillFocus& Message) {
+    TButton::WMKillFocus(Message);
+    LeaveHover();
+}
+
+void TBrixNiceButton::CMEnabledChanged(TMessage& Message) {
+    TButton::CMEnabledChanged(Message);
+    if (!Enabled() && HoveredNiceButton == this) {
+        HoveredNiceButton = nullptr;
+        FDrawFace = false;
+    }
+    Invalidate();
+}
+
+TBitmap* TBrixNiceButton::CurrentGlyph() const {
+    if (FKind == mkCustom) return HasPicture(FGlyph.get()) ? FGlyph.get() : nullptr;
+    TBitmap* g = TBrixCustomImageProvider::BtnGetImage(FKind);
+    return HasPicture(g) ? g : nullptr;
+}
+
+void TBrixNiceButton::UpdateGlyphSize() {
+    TBitmap* g = CurrentGlyph();
+    FGlyphWidth = g ? g->Width() / 3 : 0;
+    FGlyphHeight = g ? g->Height() : 0;
+}
+
+bool TBrixNiceButton::OverButton(TPoint ScreenPoint) {
+    if (FSkipOverButton) return true;
+    const TPoint p = ScreenToClient(ScreenPoint);
+    UpdateGlyphSize();
+    const int GW = FGlyphWidth;
+    const int GH = FGlyphHeight;
+    TBitmap* face = TBrixCustomImageProvider::FacesGetImage(1);
+    const int F = HasPicture(face) ? face->Height() : 0;
+    const int faceTop = (Height() - F) / 2;
+    const int glyphTop = (Height() - GH) / 2;
+    const TRect strip(GW < 1 ? 0 : 35, faceTop, Width(), faceTop + F);
+    if (GW < 1) return !FCaptionV || strip.Contains(p);
+    const TRect glyph =
+        FCaptionV ? Rect(34 - GW, glyphTop, 35, glyphTop + GH) : Rect(0, glyphTop, GW, glyphTop + GH);
+    if (glyph.Contains(p)) return true;
+    return FCaptionV && strip.Contains(p);
+}
+
+void TBrixNiceButton::CNDrawItem(TWMDrawItem& Message) {
+    if (const TDrawItemStruct* dis = Message.DrawItemStruct()) DrawItem(*dis);
+    Message.Result = 1;
+}
+
+void TBrixNiceButton::DrawItem(const TDrawItemStruct& DrawItemStruct) {
+    TCanvas* canvas = DrawItemStruct.hDC;
+    if (!canvas) return;
+    const int W = Width();
+    const int H = Height();
+    const bool down = FForcedDown || (DrawItemStruct.itemState & ODS_SELECTED);
+    TBitmap* G = CurrentGlyph();
+    UpdateGlyphSize();
+    const int GW = FGlyphWidth;
+    const int GH = FGlyphHeight;
+    TBitmap* face = TBrixCustomImageProvider::FacesGetImage(1);
+    // A face narrower than its nine slices has none to draw.
+    const int S = HasPicture(face) ? face->Width() / 9 : 0;
+    const int F = S >= 1 ? face->Height() : 0;
+    const int faceTop = (H - F) / 2;
+
+    const TColor back = (FKind == mkBlueClose && G) ? G->Canvas()->Pixels(1, 1) : Color();
+    canvas->Brush()->SetColor(back);
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Pen()->SetColor(back);
+    canvas->FillRect(Rect(0, 0, W, H));
+
+    const int L = GW < 1 ? 0 : FCaptionV ? 35 : GW;
+    if (FCaptionV) {
+        if (S >= 1) {
+            const int shift = down ? 6 * S : FDrawFace ? 3 * S : 0;
+            DrawKeyed(canvas, face, Rect(shift, 0, shift + S, F), L, faceTop);
+            // The middle slice is opaque and tiles up to the right slice.
+            const int middleEnd = W - S;
+            for (int x = L + S; x < middleEnd; x += S) {
+                const int w = x + S <= middleEnd ? S : middleEnd - x;
+                canvas->CopyRect(Rect(x, faceTop, x + w, faceTop + F), face->Canvas(),
+                                 Rect(shift + S, 0, shift + S + w, F));
+            }
+            DrawKeyed(canvas, face, Rect(shift + 2 * S, 0, shift + 3 * S, F), W - S, faceTop);
+        }
+        canvas->SetFont(Font());
+        canvas->Brush()->SetStyle(bsClear);
+        const int TH = canvas->TextHeight("Wg");
+        const int top = faceTop + (F - TH) / 2;
+        TRect r(L + S / 2, top, W - S / 2, top + TH);
+        const unsigned flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+        if (Enabled()) {
+            if (FDrawFace) canvas->Font()->SetColor(clRed);
+            if (down) OffsetRect(r, 1, 1);
+            PaintLabelText(canvas, Caption(), r, flags, clRed, false);
+        } else {
+            DrawDisabledText(canvas, r, Caption(), clBtnShadow, flags);
+        }
+    } else if (ComponentState().Contains(csDesigning)) {
+        canvas->Brush()->SetColor(clBlack);
+        canvas->FrameRect(Rect(0, 0, W, H));
+    }
+    if (GW >= 1) {
+        const int state = !Enabled() ? 1 : FDrawFace ? 2 : 0;
+        DrawKeyed(canvas, G, Rect(state * GW, 0, (state + 1) * GW, GH), FCaptionV ? 34 - GW : 0,
+                  (H - GH) / 2);
+    }
+}
+
+// ==========================================================================================================
+// TBrixTouchButton
+// ==========================================================================================================
+namespace {
+
+// The bullets behind a touch button's glyph, by TipBulina 1..8, loaded once.
+struct TBullet {
+    const char* Name;
+    int States;
+};
+const TBullet Bullets[8] = {{"TouchGreen", 2}, {"TouchOrange", 2}, {"TouchPerl", 1}, {"TouchPerlW", 1},
+                            {"TouchPerlH", 1}, {"TouchBLUE", 2},   {"TouchPink", 2}, {"TOUCHRED", 2}};
+
+TBitmap* BulletPicture(int Index) {
+    static std::unique_ptr<TBitmap> pictures[8];
+    static bool tried[8] = {};
+    if (Index < 1 || Index > 8) return nullptr;
+    const int i = Index - 1;
+    if (!tried[i]) {
+        tried[i] = true;
+        auto b = std::make_unique<TBitmap>();
+        try {
+            b->LoadFromResourceName(QString::fromLatin1(Bullets[i].Name));
+            pictures[i] = std::move(b);
+        } catch (const Exception&) {
+            // A picture that is not there draws no bullet.
+        }
+    }
+    return pictures[i].get();
+}
+
+} // namespace
+
+void CalcTouchButtonLayout(int W, int H, TPoint BoxSize, TPoint TextSize, TButtonLayout Layout, int Margin,
+                           int Spacing, bool Centered, bool CaptionOver, TPoint& BoxPos, TPoint& TextPos) {
+    const int BW = BoxSize.X, BH = BoxSize.Y, TW = TextSize.X, TH = TextSize.Y;
+    const int M = Margin, S = Spacing;
+    if (Centered) {
+        BoxPos = TPoint((W - BW) / 2, (H - BH) / 2);
+        TextPos = TPoint((W - TW) / 2, (H - TH) / 2);
+    } else {
+        BoxPos = TPoint(0, 0);
+        TextPos = TPoint(0, 0);
+        if (Layout == blGlyphLeft || Layout == blGlyphRight) {
+            BoxPos.Y = (H - BH) / 2;
+            TextPos.Y = (H - TH) / 2;
+        } else {
+            BoxPos.X = (W - BW) / 2;
+            TextPos.X = (W - TW) / 2;
+        }
+        if (M == -1) {
+            switch (Layout) {
+            case blGlyphLeft:
+                BoxPos.X = (W - BW - TW - S) / 3;
+                TextPos.X = 2 * BoxPos.X + BW + S;
+                break;
+            case blGlyphRight:
+                TextPos.X = (W - BW - TW - S) / 3;
+                BoxPos.X = 2 * TextPos.X + TW + S;
+                break;
+            case blGlyphTop:
+                BoxPos.Y = (H - BH - TH - S) / 3;
+                TextPos.Y = 2 * BoxPos.Y + BH + S;
+                break;
+            case blGlyphBottom:
+                TextPos.Y = (H - BH - TH - S) / 3;
+                BoxPos.Y = 2 * TextPos.Y + TH + S;
+                break;
+            }
+        } else {
+            switch (Layout) {
+            case blGlyphLeft: {
+                const int P = 2 * M + BW + S;
+                BoxPos.X = M;
+                TextPos.X = P + (W - P - TW) / 2;
+                break;
+            }
+            case blGlyphRight: {
+                const int P = 2 * M + TW + S;
+                TextPos.X = M;
+                BoxPos.X = P + (W - P - BW) / 2;
+                break;
+            }
+            case blGlyphTop: {
+                const int P = 2 * M + BH + S;
+                BoxPos.Y = M;
+                TextPos.Y = P + (H - P - TH) / 2;
+                break;
+            }
+            case blGlyphBottom: {
+                const int P = 2 * M + TH + S;
+                TextPos.Y = M;
+                BoxPos.Y = P + (H - P - BH) / 2;
+                break;
+            }
+            }
+        }
+    }
+    if (CaptionOver) TextPos = TPoint((W - TW) / 2, (H - TH) / 2);
+}
+
+TBrixTouchButton::TBrixTouchButton(TComponent* AOwner) : TBrixNiceButton(AOwner) {
+    FSkipOverButton = true;
+}
+
+void TBrixTouchButton::SetTipBulina(int Value) {
+    if (Value == FTipBulina) return;
+    FTipBulina = Value;
+    Invalidate();
+}
+
+void TBrixTouchButton::SetCentered(bool Value) {
+    if (Value == FCentered) return;
+    FCentered = Value;
+    Invalidate();
+}
+
+void TBrixTouchButton::SetCaptionOver(bool Value) {
+    if (Value == FCaptionOver) return;
+    FCaptionOver = Value;
+    Invalidate();
+}
+
+void TBrixTouchButton::SetButtonLayout(TButtonLayout Value) {
+    if (Value == FLayout) return;
+    FLayout = Value;
+    Invalidate();
+}
+
+void TBrixTouchButton::SetMargin(int Value) {
+    if (Value == FMargin) return;
+    FMargin = Value;
+    Invalidate();
+}
+
+void TBrixTouchButton::SetSpacing(int Value) {
+    if (Value == FSpacing) return;
+    FSpacing = Value;
+    Invalidate();
+}
+
+void TBrixTouchButton::SetNumGlyphs(int Value) {
+    if (Value == FNumGlyphs) return;
+    FNumGlyphs = Value;
+    Invalidate();
+}
+
+void TBrixTouchButton::SetUseBorderColor(bool Value) {
+    FLighted = 1;
+    if (Value == FUseBorderColor) return;
+    FUseBorderColor = Value;
+    Invalidate();
+}
+
+void TBrixTouchButton::SetUsedBorderColor(TColor Value) {
+    if (Value == FUsedBorderColor) return;
+    FUsedBorderColor = Value;
+    Invalidate();
+}
+
+bool TBrixTouchButton::OverButton(TPoint ScreenPoint) {
+    if (FSkipOverButton) return true;
+    return ClientRect().Contains(ScreenToClient(ScreenPoint));
+}
+
+void TBrixTouchButton::DrawItem(const TDrawItemStruct& DrawItemStruct) {
+    TCanvas* canvas = DrawItemStruct.hDC;
+    if (!canvas) return;
+    const int W = Width();
+    const int H = Height();
+    const bool down = FForcedDown || (DrawItemStruct.itemState & ODS_SELECTED);
+    const bool enabled = Enabled();
+    const int states = FNumGlyphs < 1 ? 3 : FNumGlyphs;
+    canvas->Brush()->SetColor(Color());
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->FillRect(Rect(0, 0, W, H));
+
+    TBitmap* G = CurrentGlyph();
+    const int GW = G ? G->Width() / states : 0;
+    const int GH = GW >= 1 ? G->Height() : 0;
+    FGlyphWidth = GW;
+    FGlyphHeight = GH;
+    TBitmap* bullet = BulletPicture(FTipBulina);
+    const int bulletStates = bullet ? Bullets[FTipBulina - 1].States : 1;
+    const int BuW = bullet ? bullet->Width() / bulletStates : 0;
+    const int BuH = BuW >= 1 ? bullet->Height() : 0;
+    const TPoint box(std::max(GW, BuW), std::max(GH, BuH));
+
+    String text;
+    TRect textRect(0, 0, 0, 0);
+    const unsigned flags = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+    canvas->SetFont(Font());
+    if (FCaptionV) {
+        text = Caption();
+        if (text != "#") text.replace('#', '\n');
+        textRect = Rect(0, 0, Screen->Width() / 2, 0);
+        canvas->DrawText(text, textRect, flags | DT_CALCRECT);
+    }
+    TPoint boxAt, textAt;
+    CalcTouchButtonLayout(W, H, box, TPoint(textRect.Width(), textRect.Height()), FLayout, FMargin, FSpacing,
+                          FCentered, FCaptionOver, boxAt, textAt);
+    if (BuW >= 1) {
+        const int state = !enabled && bulletStates >= 2 ? 1 : 0;
+        DrawKeyed(canvas, bullet, Rect(state * BuW, 0, (state + 1) * BuW, BuH), boxAt.X + (box.X - BuW) / 2,
+                  boxAt.Y + (box.Y - BuH) / 2);
+    }
+    if (GW >= 1) {
+        const int state = !enabled && states >= 2 ? 1 : 0;
+        DrawKeyed(canvas, G, Rect(state * GW, 0, (state + 1) * GW, GH), boxAt.X + (box.X - GW) / 2,
+                  boxAt.Y + (box.Y - GH) / 2);
+    }
+    OffsetRect(textRect, textAt.X, textAt.Y);
+    if (FCaptionV) {
+        canvas->Brush()->SetStyle(bsClear);
+        if (!enabled) {
+            DrawDisabledText(canvas, textRect, String(text).remove('&'), clBtnShadow, flags);
+        } else if (FDrawFace) {
+            canvas->Font()->SetColor(clRed);
+            if (down) OffsetRect(textRect, 1, 1);
+            PaintLabelText(canvas, text, textRect, flags, clRed, false);
+        } else if (Caption() == "&&") {
+            canvas->DrawText(text, textRect, flags);
+        } else {
+            PaintLabelText(canvas, text, textRect, flags, clRed, false);
+        }
+    }
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Pen()->SetWidth(1);
+    canvas->Pen()->SetStyle(psSolid);
+    if (FUseBorderColor) {
+        if (FLighted == 1 && (dynamic_cast<TCustomPanel*>(Parent()) || dynamic_cast<TCustomForm*>(Parent())))
+            FLighted = Parent()->Color();
+        if (FLighted != 1) {
+            canvas->Pen()->SetColor(FLighted);
+            canvas->Rectangle(0, 0, W, H);
+        }
+        canvas->Pen()->SetColor(FUsedBorderColor);
+        canvas->Rectangle(1, 1, W - 1, H - 1);
+    }
+    if (FDrawFace || down) {
+        if (FLightColor == 0) FLightColor = GetLighter(Color(), 30);
+        canvas->Pen()->SetColor(FLightColor);
+        if (FUseBorderColor && FLighted != 1)
+            canvas->Rectangle(1, 1, W - 1, H - 1);
+        else
+            canvas->Rectangle(0, 0, W, H);
+    }
+}
+
 static const bool BrixButtonsRegistered = [] {
     RegisterEnum<TBrixButtonKind>({{"mkFirst", mkFirst},
                                    {"mkPrev", mkPrev},
@@ -279,5 +1063,35 @@ static const bool BrixButtonsRegistered = [] {
                                    {"mkConstante", mkConstante},
                                    {"mkMainExit", mkMainExit},
                                    {"mkExit", mkExit}});
+    RegisterClassInfo<TBrixButton, TButton>("TBrixButton")
+        .Prop("LightButton", &TBrixButton::LightButton, &TBrixButton::SetLightButton)
+        .ObjectProp("Glyph", &TBrixButton::Glyph)
+        .Prop("ModalResult", &TBrixButton::ModalResult, &TBrixButton::SetModalResult)
+        .Prop("CaptionVisible", &TBrixButton::CaptionVisible, &TBrixButton::SetCaptionVisible)
+        .Prop("Kind", &TBrixButton::Kind, &TBrixButton::SetKind)
+        .Prop("Style", &TBrixButton::Style, &TBrixButton::SetStyle)
+        .Prop("Delta", &TBrixButton::Delta, &TBrixButton::SetDelta)
+        .Prop("Margin", &TBrixButton::Margin, &TBrixButton::SetMargin)
+        .Prop("Spacing", &TBrixButton::Spacing, &TBrixButton::SetSpacing)
+        .Prop("NumGlyphs", &TBrixButton::NumGlyphs, &TBrixButton::SetNumGlyphs)
+        .Prop("ButtonLayout", &TBrixButton::ButtonLayout, &TBrixButton::SetButtonLayout);
+    RegisterClassInfo<TBrixNiceButton, TButton>("TBrixNiceButton")
+        .Prop("Kind", &TBrixNiceButton::Kind, &TBrixNiceButton::SetKind)
+        .Prop("ModalResult", &TBrixNiceButton::ModalResult, &TBrixNiceButton::SetModalResult)
+        .Prop("CaptionVisible", &TBrixNiceButton::CaptionVisible, &TBrixNiceButton::SetCaptionVisible)
+        .ObjectProp("Glyph", &TBrixNiceButton::Glyph)
+        .Prop("SkipOverButton", &TBrixNiceButton::SkipOverButton, &TBrixNiceButton::SetSkipOverButton)
+        .Prop("ForcedDown", &TBrixNiceButton::ForcedDown, &TBrixNiceButton::SetForcedDown);
+    RegisterClassInfo<TBrixTouchButton, TBrixNiceButton>("TBrixTouchButton")
+        .Prop("TipBulina", &TBrixTouchButton::TipBulina, &TBrixTouchButton::SetTipBulina)
+        .Prop("CaptionOver", &TBrixTouchButton::CaptionOver, &TBrixTouchButton::SetCaptionOver)
+        .Prop("Centered", &TBrixTouchButton::Centered, &TBrixTouchButton::SetCentered)
+        .Prop("NumGlyphs", &TBrixTouchButton::NumGlyphs, &TBrixTouchButton::SetNumGlyphs)
+        .Prop("ButtonLayout", &TBrixTouchButton::ButtonLayout, &TBrixTouchButton::SetButtonLayout)
+        .Prop("Margin", &TBrixTouchButton::Margin, &TBrixTouchButton::SetMargin)
+        .Prop("Spacing", &TBrixTouchButton::Spacing, &TBrixTouchButton::SetSpacing)
+        .Prop("UseBorderColor", &TBrixTouchButton::UseBorderColor, &TBrixTouchButton::SetUseBorderColor)
+        .ColorProp("UsedBorderColor", &TBrixTouchButton::UsedBorderColor,
+                   &TBrixTouchButton::SetUsedBorderColor);
     return true;
 }();

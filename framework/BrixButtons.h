@@ -5,6 +5,10 @@
 // from the face pictures, with hover tracking and its own hit test; TBrixTouchButton its large
 // touch-screen variant. Toolbars (BrixToolbar.h) collect their buttons by kind.
 #include "platform/gui/Buttons.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/StdCtrls.h"
+
+#include <memory>
 
 enum TBrixButtonKind {
     mkFirst,
@@ -129,3 +133,218 @@ int ButtonKindWidth(TBrixButtonKind Kind);
 // room; see the button's drawing. Results: the glyph's top-left point and the caption's bounds.
 void CalcButtonLayout(TCanvas* Canvas, const TRect& R, const String& Caption, TButtonLayout Layout,
                       int Margin, int Spacing, TPoint GlyphSize, TPoint& GlyphPos, TRect& TextBounds);
+
+// ---- the button classes ---------------------------------------------------------------------------------
+
+// The message stack's trace of a button click; the message stack sets it when it starts.
+using TButtonTraceProc = void (*)(TControl* Button);
+extern TButtonTraceProc MsgHolderTraceButtonProc;
+
+// A classic push button with a glyph, drawn by its owner. A light button (the default) is flat in its
+// Color until the mouse enters it or it takes the focus.
+class TBrixButton : public TButton {
+public:
+    explicit TBrixButton(TComponent* AOwner);
+    ~TBrixButton() override;
+
+    TBrixButtonKind Kind() const { return FKind; }
+    void SetKind(TBrixButtonKind Value);
+    // The button's own picture (NumGlyphs states side by side); empty means the kind's picture.
+    TBitmap* Glyph() const { return FGlyph.get(); }
+    void SetGlyph(TBitmap* Value);
+    TModalResult ModalResult() const { return TButton::ModalResult(); }
+    void SetModalResult(TModalResult Value);
+    bool CaptionVisible() const { return FCaptionVisible; }
+    void SetCaptionVisible(bool Value);
+    bool LightButton() const { return FLightButton; }
+    void SetLightButton(bool Value) { FLightButton = Value; }
+    TButtonStyle Style() const { return FStyle; }
+    void SetStyle(TButtonStyle Value);
+    int Delta() const { return FDelta; }
+    void SetDelta(int Value) { FDelta = Value; }
+    int Margin() const { return FMargin; }
+    void SetMargin(int Value);
+    int Spacing() const { return FSpacing; }
+    void SetSpacing(int Value);
+    int NumGlyphs() const { return FNumGlyphs; }
+    void SetNumGlyphs(int Value);
+    TButtonLayout ButtonLayout() const { return FLayout; }
+    void SetButtonLayout(TButtonLayout Value);
+    // Hovered or focused: the face is drawn.
+    bool DrawFace() const { return FDrawFace; }
+    // The last value of the platform's default-button notification.
+    bool IsDefaultStyle() const { return FIsDefaultStyle; }
+
+    void Click() override;
+    // Leaving a button toolbar empties the button's slot there.
+    void SetParent(TWinControl* AParent) override;
+    // The platform's notice that the button became, or is no longer, the active default button: the
+    // button is redrawn at once.
+    void SetButtonStyle(bool ADefault) override;
+
+protected:
+    virtual void DrawItem(const TDrawItemStruct& DrawItemStruct);
+    // The picture drawn: the own glyph when it has any width, else the kind's (nullptr when none).
+    TBitmap* CurrentGlyph() const;
+
+    void CNDrawItem(TWMDrawItem& Message) override;
+    void WMSetFocus(TWMSetFocus& Message) override;
+    void WMKillFocus(TWMKillFocus& Message) override;
+    void CMMouseEnter(TMessage& Message) override;
+    void CMMouseLeave(TMessage& Message) override;
+    void CMEnabledChanged(TMessage& Message) override;
+
+private:
+    void DrawGlyphAndCaption(TCanvas* Canvas, const TRect& R, const String& Caption, int State,
+                             TRect& TextBounds);
+    void SetDrawFace(bool Value);
+
+    TBrixButtonKind FKind = mkCustom;
+    std::unique_ptr<TBitmap> FGlyph;
+    bool FModalResultAssigned = false;
+    bool FDrawFace = false;
+    bool FIsDefaultStyle = false;
+    bool FCaptionVisible = true;
+    bool FLightButton = true;
+    TButtonStyle FStyle = bsAutoDetect;
+    int FDelta = 0;
+    int FMargin = -1;
+    int FSpacing = 0;
+    int FNumGlyphs = 3;
+    TButtonLayout FLayout = blGlyphLeft;
+};
+
+// A flat button drawn from the nine-slice face picture, with its glyph at the left. One nice button at
+// a time shows the hover face; the shape outside the face strip and the glyph is not part of it.
+class TBrixNiceButton : public TButton {
+public:
+    explicit TBrixNiceButton(TComponent* AOwner);
+    TBrixNiceButton(TComponent* AOwner, TBrixButtonKind AKind);
+    ~TBrixNiceButton() override;
+
+    TBrixButtonKind Kind() const { return FKind; }
+    void SetKind(TBrixButtonKind Value);
+    // The own picture, drawn for mkCustom (three states side by side: normal, disabled, hot).
+    TBitmap* Glyph() const { return FGlyph.get(); }
+    void SetGlyph(TBitmap* Value);
+    // One state of the glyph drawn (0 without one).
+    int GlyphWidth() const { return FGlyphWidth; }
+    int GlyphHeight() const { return FGlyphHeight; }
+    bool CaptionVisible() const { return FCaptionV; }
+    void SetCaptionVisible(bool Value);
+    // Caption and modal result given by the user, which a change of kind keeps.
+    bool CpAssigned() const { return FCpAssigned; }
+    bool MRAssigned() const { return FMRAssigned; }
+    TModalResult ModalResult() const { return TButton::ModalResult(); }
+    void SetModalResult(TModalResult Value);
+    // The whole rectangle is the button (no shape hit test).
+    bool SkipOverButton() const { return FSkipOverButton; }
+    void SetSkipOverButton(bool Value) { FSkipOverButton = Value; }
+    // Drawn pressed; set while the mouse is up it clears itself 20 ms later.
+    bool ForcedDown() const { return FForcedDown; }
+    void SetForcedDown(bool Value);
+    bool MouseIsDown() const { return FMouseDown; }
+    // Shows the hover face.
+    bool DrawFace() const { return FDrawFace; }
+    TColor LightColor() const { return FLightColor; }
+    TColor Lighted() const { return FLighted; }
+
+    // Whether the screen point lies on the drawn shape.
+    virtual bool OverButton(TPoint ScreenPoint);
+    void Click() override;
+    // Leaving a button toolbar empties the button's slot there.
+    void SetParent(TWinControl* AParent) override;
+    // The default-button restyling is not used: the drawing shows the state itself.
+    void SetButtonStyle(bool ADefault) override;
+
+protected:
+    virtual void DrawItem(const TDrawItemStruct& DrawItemStruct);
+    // The picture drawn: the own glyph for mkCustom, else the kind's; nullptr when there is none.
+    TBitmap* CurrentGlyph() const;
+    void EnterHover();
+    void LeaveHover();
+    void ForcedDownTimer(TObject* Sender);
+
+    void CNDrawItem(TWMDrawItem& Message) override;
+    void WMSetFocus(TWMSetFocus& Message) override;
+    void WMKillFocus(TWMKillFocus& Message) override;
+    void WMLButtonDown(TWMMouse& Message) override;
+    void WMLButtonUp(TWMMouse& Message) override;
+    void WMMouseMove(TWMMouse& Message) override;
+    void WMNCHitTest(TWMNCHitTest& Message) override;
+    void CMMouseEnter(TMessage& Message) override;
+    void CMMouseLeave(TMessage& Message) override;
+    void CMEnabledChanged(TMessage& Message) override;
+    void CMTextChanged(TMessage& Message) override;
+
+    TBrixButtonKind FKind = mkCustom;
+    std::unique_ptr<TBitmap> FGlyph;
+    int FGlyphWidth = 0;
+    int FGlyphHeight = 0;
+    TTimer* FTimer = nullptr;
+    bool FCaptionV = true;
+    bool FMRAssigned = false;
+    bool FCpAssigned = false;
+    bool FSkipOverButton = false;
+    bool FMouseDown = false;
+    bool FDrawFace = false;
+    bool FForcedDown = false;
+    TColor FLightColor = 0;
+    TColor FLighted = 1;
+
+private:
+    void UpdateGlyphSize();
+    // The mouse came over the shape: take the focus from another nice button, then the hover face.
+    void MouseEntered();
+    bool FSettingCaption = false;
+};
+
+// The nice button currently showing the hover face, or nullptr.
+extern TBrixNiceButton* HoveredNiceButton;
+
+// The large touch-screen button: glyph (over an optional bullet) and a caption that may span lines
+// ("#" breaks a line), placed by layout, margin and spacing; the whole rectangle is the button.
+class TBrixTouchButton : public TBrixNiceButton {
+public:
+    explicit TBrixTouchButton(TComponent* AOwner);
+
+    // Bullet picture 1..8 behind the glyph; anything else means none.
+    int TipBulina() const { return FTipBulina; }
+    void SetTipBulina(int Value);
+    bool Centered() const { return FCentered; }
+    void SetCentered(bool Value);
+    bool CaptionOver() const { return FCaptionOver; }
+    void SetCaptionOver(bool Value);
+    TButtonLayout ButtonLayout() const { return FLayout; }
+    void SetButtonLayout(TButtonLayout Value);
+    int Margin() const { return FMargin; }
+    void SetMargin(int Value);
+    int Spacing() const { return FSpacing; }
+    void SetSpacing(int Value);
+    int NumGlyphs() const { return FNumGlyphs; }
+    void SetNumGlyphs(int Value);
+    bool UseBorderColor() const { return FUseBorderColor; }
+    void SetUseBorderColor(bool Value);
+    TColor UsedBorderColor() const { return FUsedBorderColor; }
+    void SetUsedBorderColor(TColor Value);
+
+    bool OverButton(TPoint ScreenPoint) override;
+
+protected:
+    void DrawItem(const TDrawItemStruct& DrawItemStruct) override;
+
+private:
+    int FTipBulina = 0;
+    bool FCentered = false;
+    bool FCaptionOver = false;
+    TButtonLayout FLayout = blGlyphLeft;
+    int FMargin = -1;
+    int FSpacing = -1;
+    int FNumGlyphs = 3;
+    bool FUseBorderColor = false;
+    TColor FUsedBorderColor = clWhite;
+};
+
+// Where a touch button puts its glyph box (BoxSize) and its caption (TextSize) inside a W x H button.
+void CalcTouchButtonLayout(int W, int H, TPoint BoxSize, TPoint TextSize, TButtonLayout Layout, int Margin,
+                           int Spacing, bool Centered, bool CaptionOver, TPoint& BoxPos, TPoint& TextPos);

@@ -5,7 +5,6 @@
 
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum TButtonStyle { bsAutoDetect, bsWin31, bsNew };
-enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 
 // The window system draws controls in the flat 3D look (the "new style"); always true here.
 constexpr bool NewStyleControls = true;

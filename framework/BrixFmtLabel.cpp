@@ -1,6 +1,7 @@
 #include "framework/BrixFmtLabel.h"
 
 #include "framework/BrixColors.h"
+#include "framework/BrixImageSource.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
@@ -494,7 +495,28 @@ void TBrixActiveLabel::Paint() {
         RedrawLabel(C);
         return;
     }
-    TLabel::Paint();
+    // Without markup: one line, tabs expanded, the accelerator shown in red.
+    const TRect R = ClientRect();
+    if (!Transparent()) {
+        C->Brush()->SetStyle(bsSolid);
+        C->Brush()->SetColor(Color());
+        C->FillRect(R);
+    }
+    C->Brush()->SetStyle(bsClear);
+    C->Font()->Assign(Font());
+    unsigned Flags = DT_SINGLELINE | DT_EXPANDTABS;
+    if (Alignment() == taRightJustify)
+        Flags |= DT_RIGHT;
+    else if (Alignment() == taCenter)
+        Flags |= DT_CENTER;
+    if (!Enabled())
+        DrawDisabledText(C, R, Caption(), clBtnShadow, Flags);
+    else if (ShowAccelChar())
+        PaintLabelText(C, Caption(), R, Flags, clRed, false);
+    else {
+        TRect Box = R;
+        C->DrawText(Caption(), Box, Flags | DT_NOPREFIX);
+    }
 }
 
 void TBrixActiveLabel::OnBlinkingTimer(TObject*) {

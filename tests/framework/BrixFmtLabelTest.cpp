@@ -403,6 +403,33 @@ TEST(BrixActiveLabelPaint, HiddenBlinkingWordsTakeTheColourOfATransparentLabelsP
     EXPECT_EQ(FindColor(B, clYellow, Rect(10, 10, 210, 50)).Count, 200 * 40);
 }
 
+TEST(BrixActiveLabelPaint, WithoutMarkupAPlainLineWithTheAcceleratorInRed) {
+    Stage S;
+    auto* L = S.Add<TBrixActiveLabel>(10, 10, 200, 40);
+    L->SetCaption("&Save %1");
+    TBitmap& B = S.Paint();
+    const TRect All = Rect(0, 0, 320, 200);
+    const int WS = TextWidthIn(L->Font(), {}, "S");
+    Box Red = FindColor(B, clRed, All);
+    ASSERT_FALSE(Red.Empty());
+    EXPECT_GE(Red.Left, 10);
+    EXPECT_LE(Red.Right, 10 + WS + 1);
+    // The markup characters are plain text here.
+    Box Black = FindColor(B, clBlack, All);
+    EXPECT_GT(Black.Right, 10 + TextWidthIn(L->Font(), {}, "Save %"));
+    EXPECT_LE(Red.Bottom, Black.Bottom); // shown by colour, not underlined
+
+    L->SetShowAccelChar(false);
+    S.Paint();
+    EXPECT_TRUE(FindColor(B, clRed, All).Empty());
+    EXPECT_LE(FindColor(B, clBlack, All).Left, 10 + TextWidthIn(L->Font(), {}, "&") / 2);
+
+    L->SetEnabled(false);
+    S.Paint();
+    EXPECT_TRUE(FindColor(B, clBlack, All).Empty());
+    EXPECT_FALSE(FindColor(B, ColorToRGB(clBtnShadow), All).Empty());
+}
+
 TEST(BrixActiveLabel, CaptionAndFontChangesParseAgain) {
     Stage S;
     auto* L = S.Add<TBrixActiveLabel>(10, 10, 20, 10);

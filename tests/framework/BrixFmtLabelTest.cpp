@@ -272,10 +272,6 @@ TEST(BrixActiveLabelPaint, WordsInTheirColourWithTheirShadowBehind) {
 }
 
 TEST(BrixActiveLabelPaint, RowsAlignAsTheLabelDoes) {
-    struct Case {
-        TAlignment Alignment;
-        int ExpectedLeftOfWord; // relative to the label, given the word's width W
-    };
     for (TAlignment A : {taLeftJustify, taRightJustify, taCenter}) {
         Stage S;
         auto* L = S.Add<TBrixActiveLabel>(10, 10, 240, 40);

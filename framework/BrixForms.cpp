@@ -3,6 +3,7 @@
 #include "framework/BrixColors.h"
 #include "framework/BrixFmtLabel.h"
 #include "framework/BrixTitleBar.h"
+#include "framework/BrixToolbar.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
@@ -121,6 +122,11 @@ void TBrixForm::GetButtons() {
             FGriduri->AddObject(c->Name(), c);
         } else if (auto* button = dynamic_cast<TButton*>(c)) {
             AddButton(button, button->Enabled());
+        } else if (auto* toolbar = dynamic_cast<TBrixBtnToolbar*>(c)) {
+            TBrixButtonList exported;
+            toolbar->ExportButtons(&exported);
+            for (int k = 0; k < exported.Count(); ++k)
+                AddButton(exported.GetButton(k), exported.GetEnabled(k));
         }
     }
     PrimaData = false;

@@ -3,8 +3,10 @@
 // customizers, the message form's clicks, and the missing-layout error.
 #include "framework/BrixForms.h"
 
+#include "framework/BrixButtons.h"
 #include "framework/BrixFmtLabel.h"
 #include "framework/BrixTitleBar.h"
+#include "framework/BrixToolbar.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/FormLayout.h"
@@ -206,6 +208,32 @@ TEST(BrixForms, DisablingRemembersTheButtonsAndGivesTheFocusBack) {
         EXPECT_FALSE(c->Enabled()); // it was disabled before
         EXPECT_EQ(a->Focused(), r.FocusBack);
     }
+}
+
+TEST(BrixForms, AToolbarsButtonsAreListedOnceAndComeBackEnabled) {
+    TPtr<TPlainForm> f(CreateForm<TPlainForm>(static_cast<TComponent*>(nullptr), 0));
+    f->SetBounds(50, 50, 500, 300);
+    auto* toolbar = new TBrixBtnToolbar(f.get());
+    toolbar->SetParent(f.get());
+    toolbar->SetBounds(0, 0, 400, 50);
+    // One button the toolbar owns, one the form owns (as a layout makes them): both sit in its slots.
+    auto* own = new TBrixButton(toolbar);
+    own->SetParent(toolbar);
+    own->SetKind(mkOK);
+    auto* formOwned = new TBrixButton(f.get());
+    formOwned->SetParent(toolbar);
+    formOwned->SetKind(mkCancel);
+    ASSERT_EQ(toolbar->Buttons(mkOK), own);
+    ASSERT_EQ(toolbar->Buttons(mkCancel), formOwned);
+    f->Show();
+    ASSERT_EQ(f->Botoane()->Count(), 2);
+
+    EnableWindow(f.get(), false);
+    EXPECT_FALSE(own->Enabled());
+    EXPECT_FALSE(formOwned->Enabled());
+    EnableWindow(f.get(), true);
+    EXPECT_TRUE(own->Enabled());
+    EXPECT_TRUE(formOwned->Enabled());
 }
 
 TEST(BrixForms, EnableBotoaneSetsEveryListedButton) {

@@ -639,7 +639,8 @@ bool TBrixNiceButton::OverButton(TPoint ScreenPoint) {
     const int GW = FGlyphWidth;
     const int GH = FGlyphHeight;
     TBitmap* face = TBrixCustomImageProvider::FacesGetImage(1);
-    const int F = HasPicture(face) ? face->Height() : 0;
+    // Without a face picture the strip is the whole height, so that the button can still be pressed.
+    const int F = HasPicture(face) ? face->Height() : Height();
     const int faceTop = (Height() - F) / 2;
     const int glyphTop = (Height() - GH) / 2;
     const TRect strip(GW < 1 ? 0 : 35, faceTop, Width(), faceTop + F);

@@ -572,7 +572,8 @@ TEST_F(ButtonPaintTest, NiceButtonOverAFaceTooSmallForItsSlicesDrawsNoFace) {
     EXPECT_GT(CountInk(bmp, Rect(35, 0, b->Width(), b->Height()), clRed), 0);
     face->SetSize(0, 0);
     ASSERT_NO_THROW(Paint(b, bmp));
-    EXPECT_TRUE(b->OverButton(b->ClientToScreen(TPoint(60, 15))) == false);
+    // Without a face the caption's strip is the whole height: the button can still be pressed.
+    EXPECT_TRUE(b->OverButton(b->ClientToScreen(TPoint(60, 1))));
 }
 
 TEST_F(ButtonPaintTest, NiceButtonShapeAnswersTheHitTest) {

@@ -6,6 +6,7 @@
 #include "platform/gui/TypInfo.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -715,4 +716,22 @@ TEST(Forms, TheApplicationShowsItsMainFormAndRunsUntilTheMainFormCloses) {
     EXPECT_EQ(closing, (std::vector<String>{"main"}));
     main->Free();
     second->Free();
+}
+
+TEST(Forms, TheWindowSystemsCloseRequestClosesTheFormThroughItsHandlers) {
+    TRecForm form;
+    form.Show();
+    int closes = 0;
+    bool allow = false;
+    form.OnCloseQuery = [&](TObject*, bool& can) { can = allow; };
+    form.OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+    QCloseEvent refused;
+    QApplication::sendEvent(TGuiAccess::Frame(&form), &refused);
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(closes, 0);
+    allow = true;
+    QCloseEvent accepted;
+    QApplication::sendEvent(TGuiAccess::Frame(&form), &accepted);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(form.Visible());
 }

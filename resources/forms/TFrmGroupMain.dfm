@@ -103,6 +103,8 @@ object FrmGroupMain: TFrmGroupMain
       Height = 115
       Align = alRight
       Center = True
+      Picture.ResourceName = 'Information'
+      Transparent = True
     end
     object Notice: TMemo
       Left = 97

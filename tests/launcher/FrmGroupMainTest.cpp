@@ -215,6 +215,7 @@ TEST_F(FrmGroupMain, TheLayoutMakesTheWindowWithItsPanelsMemoAndMenu) {
     EXPECT_EQ(left->Width(), Scaled(87));
     EXPECT_EQ(w->Image2->Parent(), w->PMemo);
     EXPECT_EQ(w->Image2->Align(), alRight);
+    EXPECT_GT(w->Image2->Picture()->Width(), 0);
 
     EXPECT_EQ(w->Notice->Parent(), w->PMemo);
     EXPECT_EQ(w->Notice->Align(), alClient);

@@ -1,4 +1,5 @@
 #include "launcher/Startup.h"
+#include "framework/BrixImageSource.h"
 #include "launcher/FrmGroupMain.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/WindowSystem.h"
@@ -34,6 +35,11 @@ int RunLauncher(IWindowSystem& WindowSystem) {
     Application->SetTitle("BRX");
     if (BringRunningCopyForward(WindowSystem)) return 0;
     Application->Initialize();
+    // The main window's frame takes its pictures from the image source as it is made.
+    InitImageSource();
+    struct TDone {
+        ~TDone() { DoneImageSource(); }
+    } done;
     Application->SetTitle(LauncherTitle);
     Application->CreateForm<TFrmGroupMain>();
     Application->Run();

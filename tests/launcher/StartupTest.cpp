@@ -2,11 +2,15 @@
 #include "launcher/Startup.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Messages.h"
+#include "platform/os/Folders.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +85,19 @@ TEST(Startup, ACopyBroughtForwardEndsThisStartBeforeAnyWindow) {
 }
 
 TEST(Startup, WithoutARunningCopyTheLauncherWindowRunsUntilClosed) {
+    // The window keeps its files beside the program and in the user's folder: give it places of its own.
+    const std::string base = (TempFolder() + "/brx_startup_" + IntToStr(static_cast<int>(::getpid()))).toStdString();
+    std::filesystem::create_directories(base + "/program");
+    SetProgramFolderForTests(QString::fromStdString(base + "/program"));
+    setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
+    struct TCleanup {
+        std::string Base;
+        ~TCleanup() {
+            SetProgramFolderForTests("");
+            unsetenv("XDG_CONFIG_HOME");
+            std::filesystem::remove_all(Base);
+        }
+    } cleanup{base};
     TScriptedWindowSystem ws;
     bool shown = false;
     ws.OnFind = [&] {

@@ -4,8 +4,10 @@
 
 namespace {
 const bool registered = [] {
-    RegisterEnum<TFontStyle>(
-        {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}});
+    RegisterEnum<TFontStyle>({{"fsBold", fsBold},
+                              {"fsItalic", fsItalic},
+                              {"fsUnderline", fsUnderline},
+                              {"fsStrikeOut", fsStrikeOut}});
     RegisterClassInfo<TFont, TPersistent>("TFont")
         .Prop("Name", &TFont::Name, &TFont::SetName)
         .Prop("Height", &TFont::Height, &TFont::SetHeight)

@@ -90,7 +90,8 @@ protected:
 
     void SetUp() override {
         static int serial = 0;
-        Base = TempFolder() + "/brx_groupmain_" + IntToStr(static_cast<int>(::getpid())) + "_" + IntToStr(++serial);
+        Base = TempFolder() + "/brx_groupmain_" + IntToStr(static_cast<int>(::getpid())) + "_" +
+               IntToStr(++serial);
         Folder = Base + "/program";
         UserConfig = Base + "/config";
         ASSERT_TRUE(ForceDirectories(Folder));
@@ -126,7 +127,9 @@ protected:
         std::filesystem::remove_all(Base.toStdString());
     }
 
-    static void SetUserConfig(const String& Folder) { setenv("XDG_CONFIG_HOME", Folder.toUtf8().constData(), 1); }
+    static void SetUserConfig(const String& Folder) {
+        setenv("XDG_CONFIG_HOME", Folder.toUtf8().constData(), 1);
+    }
     static TWndPtr Make() { return TWndPtr(TFrmGroupMain::Create(static_cast<TComponent*>(nullptr))); }
     static TWndPtr Shown() {
         TWndPtr w = Make();
@@ -224,7 +227,8 @@ TEST_F(FrmGroupMain, TheLayoutMakesTheWindowWithItsPanelsMemoAndMenu) {
     EXPECT_EQ(w->Notice->Font()->Style(), TFontStyles{fsBold});
     EXPECT_EQ(w->Notice->Font()->Height(), -Scaled(15));
     EXPECT_EQ(S(w->Notice->Font()->Name()), "MS Sans Serif");
-    EXPECT_GT(w->Notice->Left(), left->Left() + left->Width() - 1) << "the memo lies between title and picture";
+    EXPECT_GT(w->Notice->Left(), left->Left() + left->Width() - 1)
+        << "the memo lies between title and picture";
     EXPECT_LE(w->Notice->Left() + w->Notice->Width(), w->Image2->Left());
     EXPECT_FALSE(w->ReadNotice->Visible());
 
@@ -300,8 +304,8 @@ TEST_F(FrmGroupMain, EveryActivationMergesTheInboxInNameOrder) {
     ASSERT_TRUE(Application->OnActivate) << "the window listens to the application's activation";
     Application->OnActivate(Application);
 
-    EXPECT_EQ(Lines(w->Notice), std::vector<std::string>({"Kept from last time", "  []   first", "  []   second",
-                                                          "line two", "line three"}));
+    EXPECT_EQ(Lines(w->Notice), std::vector<std::string>({"Kept from last time", "  []   first",
+                                                          "  []   second", "line two", "line three"}));
     EXPECT_FALSE(FileExists(inbox + "A.txt"));
     EXPECT_FALSE(FileExists(inbox + "b.txt"));
     EXPECT_TRUE(DirectoryExists(inbox + "c.txt")) << "a folder is no notice";
@@ -450,13 +454,20 @@ struct TKeyCase {
     const char* Call;
 };
 const TKeyCase boardKeys[] = {
-    {VK_LEFT, {ssCtrl}, "ModifyValue(1,-1);"},   {VK_RIGHT, {ssCtrl}, "ModifyValue(1,1);"},
-    {VK_UP, {ssCtrl}, "ModifyValue(0,-1);"},     {VK_DOWN, {ssCtrl}, "ModifyValue(0,1);"},
-    {VK_LEFT, {ssShift}, "ModifyValue(3,-1);"},  {VK_RIGHT, {ssShift}, "ModifyValue(3,1);"},
-    {VK_UP, {ssShift}, "ModifyValue(2,-1);"},    {VK_DOWN, {ssShift}, "ModifyValue(2,1);"},
-    {'C', {ssCtrl}, "CopyIcons;"},               {VK_INSERT, {ssCtrl}, "CopyIcons;"},
-    {'V', {ssCtrl}, "PasteIcons;"},              {VK_INSERT, {ssShift}, "PasteIcons;"},
-    {VK_DELETE, {ssCtrl}, "DelNodExecute;"},     {VK_LEFT, {ssCtrl, ssShift}, "ModifyValue(1,-1);"},
+    {VK_LEFT, {ssCtrl}, "ModifyValue(1,-1);"},
+    {VK_RIGHT, {ssCtrl}, "ModifyValue(1,1);"},
+    {VK_UP, {ssCtrl}, "ModifyValue(0,-1);"},
+    {VK_DOWN, {ssCtrl}, "ModifyValue(0,1);"},
+    {VK_LEFT, {ssShift}, "ModifyValue(3,-1);"},
+    {VK_RIGHT, {ssShift}, "ModifyValue(3,1);"},
+    {VK_UP, {ssShift}, "ModifyValue(2,-1);"},
+    {VK_DOWN, {ssShift}, "ModifyValue(2,1);"},
+    {'C', {ssCtrl}, "CopyIcons;"},
+    {VK_INSERT, {ssCtrl}, "CopyIcons;"},
+    {'V', {ssCtrl}, "PasteIcons;"},
+    {VK_INSERT, {ssShift}, "PasteIcons;"},
+    {VK_DELETE, {ssCtrl}, "DelNodExecute;"},
+    {VK_LEFT, {ssCtrl, ssShift}, "ModifyValue(1,-1);"},
 };
 
 void Press(Word Key, TShiftState Shift) {

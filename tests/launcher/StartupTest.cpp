@@ -86,7 +86,8 @@ TEST(Startup, ACopyBroughtForwardEndsThisStartBeforeAnyWindow) {
 
 TEST(Startup, WithoutARunningCopyTheLauncherWindowRunsUntilClosed) {
     // The window keeps its files beside the program and in the user's folder: give it places of its own.
-    const std::string base = (TempFolder() + "/brx_startup_" + IntToStr(static_cast<int>(::getpid()))).toStdString();
+    const std::string base =
+        (TempFolder() + "/brx_startup_" + IntToStr(static_cast<int>(::getpid()))).toStdString();
     std::filesystem::create_directories(base + "/program");
     SetProgramFolderForTests(QString::fromStdString(base + "/program"));
     setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);

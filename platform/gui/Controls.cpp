@@ -2793,18 +2793,6 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     RequestAlign();
 }
 
-void TWinControl::Invalidate() {
-    if (FWidget) FWidget->update();
-}
-
-void TWinControl::Update() {
-    if (FWidget && FWidget->isVisible()) FWidget->repaint();
-}
-
-void TWinControl::Repaint() {
-    if (FWidget && FWidget->isVisible()) FWidget->repaint();
-}
-
 void TWinControl::SetZOrder(bool TopMost) {
     if (!FParent) return;
     auto& list = FParent->FWinControls;
@@ -2816,14 +2804,6 @@ void TWinControl::SetZOrder(bool TopMost) {
     else
         list.insert(list.begin(), this);
     FParent->RestackChildren();
-}
-
-bool TWinControl::Showing() const {
-    return TControl::Showing();
-}
-
-void TWinControl::ScaleBy(int M, int D) {
-    ChangeScale(M, D);
 }
 
 void TWinControl::ChangeScale(int M, int D) {

@@ -519,12 +519,7 @@ public:
     void PaintTo(TCanvas* ACanvas, int X, int Y);
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-    void Invalidate() override;
-    void Update() override;
-    void Repaint() override;
     void SetZOrder(bool TopMost) override;
-    bool Showing() const override;
-    void ScaleBy(int M, int D) override;
     void Loaded() override;
 
     TNotifyEvent OnEnter;

@@ -488,7 +488,15 @@ void TBrixMainWnd::Construct() {
     NullAction->SetTag(-1);
     NullAction->SetCaption("...?...");
     NullAction->OnExecute = [this](TObject* Sender) { NothingExecute(Sender); };
+    // The application owns it and may free it first (at the end of the run).
+    NullAction->FreeNotification(this);
     SetModuleCaption();
+}
+
+void TBrixMainWnd::Notification(TComponent* AComponent, TOperation Operation) {
+    TForm::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == NullAction)
+        NullAction = nullptr;
 }
 
 void TBrixMainWnd::SetModuleCaption() {

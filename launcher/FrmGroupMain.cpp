@@ -47,9 +47,7 @@ void SetGroupBoardMaker(TGroupBoardMaker Maker) {
     BoardMaker() = std::move(Maker);
 }
 
-TFrmGroupMain::TFrmGroupMain(TComponent* AOwner) : TBrixMainWnd(AOwner) {
-    if (NullAction) NullAction->FreeNotification(this);
-}
+TFrmGroupMain::TFrmGroupMain(TComponent* AOwner) : TBrixMainWnd(AOwner) {}
 
 TFrmGroupMain::~TFrmGroupMain() {
     FreeBoard();
@@ -65,11 +63,6 @@ void TFrmGroupMain::ReadLayout() {
     ReadNotice = LayoutComponent<TMemo>(this, "ReadNotice");
     Image2 = LayoutComponent<TImage>(this, "Image2");
     PopupColor = LayoutComponent<TPopupMenu>(this, "PopupColor");
-}
-
-void TFrmGroupMain::Notification(TComponent* AComponent, TOperation Operation) {
-    TBrixMainWnd::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == NullAction) NullAction = nullptr;
 }
 
 TGroupBoard* TFrmGroupMain::Board() const {

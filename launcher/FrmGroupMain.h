@@ -83,10 +83,6 @@ public:
     // The notices, nullptr until the window is shown.
     TNoticeBoard* Notices() const { return FNotices.get(); }
 
-protected:
-    // The application may free NullAction before this window; the frame must not free it again.
-    void Notification(TComponent* AComponent, TOperation Operation) override;
-
 private:
     void FreeBoard();
     void CloseBoard();

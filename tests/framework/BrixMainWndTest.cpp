@@ -612,6 +612,13 @@ TEST_F(BrixMainWnd, BaseHooksAnswerNothingAndTheNullActionBeeps) {
     EXPECT_TRUE(w->NullAction->Execute());
 }
 
+TEST_F(BrixMainWnd, TheApplicationMayFreeTheNullActionBeforeTheWindow) {
+    TWndPtr w = Make(mDate);
+    w->NullAction->Free(); // as the application does when it ends first
+    EXPECT_EQ(w->NullAction, nullptr);
+    w.reset(); // must not free it again
+}
+
 // --- keyboard shortcuts --------------------------------------------------------------------------------
 
 TEST_F(BrixMainWnd, ShortcutsClickTheHighlightedChooserOncePerPressAndTheKeyGoesOn) {

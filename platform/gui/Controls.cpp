@@ -1946,16 +1946,22 @@ void TControl::Repaint() {
     if (FWidget && FWidget->isVisible()) FWidget->repaint();
 }
 
-void TControl::SetZOrder(bool TopMost) {
-    if (!FParent) return;
-    auto& list = FParent->FControls;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end()) return;
-    list.erase(it);
+namespace {
+// Moves Item to the top (end) or bottom (start) of its sibling list; false when it is not in it.
+template <class T> bool MoveInZOrder(std::vector<T*>& List, T* Item, bool TopMost) {
+    auto it = std::find(List.begin(), List.end(), Item);
+    if (it == List.end()) return false;
+    List.erase(it);
     if (TopMost)
-        list.push_back(this);
+        List.push_back(Item);
     else
-        list.insert(list.begin(), this);
+        List.insert(List.begin(), Item);
+    return true;
+}
+} // namespace
+
+void TControl::SetZOrder(bool TopMost) {
+    if (!FParent || !MoveInZOrder(FParent->FControls, this, TopMost)) return;
     FParent->RestackChildren();
     Invalidate();
 }
@@ -2794,15 +2800,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TWinControl::SetZOrder(bool TopMost) {
-    if (!FParent) return;
-    auto& list = FParent->FWinControls;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end()) return;
-    list.erase(it);
-    if (TopMost)
-        list.push_back(this);
-    else
-        list.insert(list.begin(), this);
+    if (!FParent || !MoveInZOrder(FParent->FWinControls, this, TopMost)) return;
     FParent->RestackChildren();
 }
 

@@ -3151,25 +3151,10 @@ void TWinControl::WMSetCursor(TWMSetCursor& Message) {
     DefaultHandler(Message);
 }
 
-void TWinControl::WMPaint(TWMPaint& Message) {
-    DefaultHandler(Message);
-}
-
-void TWinControl::WMEraseBkgnd(TWMEraseBkgnd& Message) {
-    DefaultHandler(Message);
-}
-
 void TWinControl::WMSize(TWMSize& Message) {
     DefaultHandler(Message);
     Realign();
     if (!ComponentState().Contains(csLoading)) Resize();
-}
-
-void TWinControl::WMSetFocus(TWMSetFocus& Message) {
-    DefaultHandler(Message);
-}
-void TWinControl::WMKillFocus(TWMKillFocus& Message) {
-    DefaultHandler(Message);
 }
 
 bool TWinControl::DoKeyDown(TWMKey& Message) {
@@ -3317,10 +3302,6 @@ void TWinControl::CMEnabledChanged(TMessage&) {
     Invalidate();
 }
 
-void TWinControl::CMShowingChanged(TMessage& Message) {
-    DefaultHandler(Message);
-}
-
 void TWinControl::CMColorChanged(TMessage& Message) {
     FBrush->SetColor(FColor);
     if (FInner) {
@@ -3367,9 +3348,6 @@ void TWinControl::CMEnter(TMessage&) {
 }
 void TWinControl::CMExit(TMessage&) {
     DoExit();
-}
-void TWinControl::CMChildKey(TMessage& Message) {
-    DefaultHandler(Message);
 }
 
 // ====================================================================================================

@@ -567,11 +567,7 @@ protected:
     virtual void PaintNCDefault(TCanvas* Canvas);
 
     void WMSetCursor(TWMSetCursor& Message) override;
-    void WMPaint(TWMPaint& Message) override;
-    void WMEraseBkgnd(TWMEraseBkgnd& Message) override;
     void WMSize(TWMSize& Message) override;
-    void WMSetFocus(TWMSetFocus& Message) override;
-    void WMKillFocus(TWMKillFocus& Message) override;
     void WMKeyDown(TWMKey& Message) override;
     void WMKeyUp(TWMKey& Message) override;
     void WMChar(TWMKey& Message) override;
@@ -584,7 +580,6 @@ protected:
     void CNSysKeyDown(TWMKey& Message) override;
     void CNSysChar(TWMKey& Message) override;
     void CMEnabledChanged(TMessage& Message) override;
-    void CMShowingChanged(TMessage& Message) override;
     void CMColorChanged(TMessage& Message) override;
     void CMFontChanged(TMessage& Message) override;
     void CMDialogKey(TCMDialogKey& Message) override;
@@ -592,7 +587,6 @@ protected:
     void CMFocusChanged(TMessage& Message) override;
     void CMEnter(TMessage& Message) override;
     void CMExit(TMessage& Message) override;
-    void CMChildKey(TMessage& Message) override;
 
     std::vector<TControl*> FControls;       // graphic children, bottom first
     std::vector<TWinControl*> FWinControls; // windowed children, bottom first

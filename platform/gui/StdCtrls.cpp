@@ -231,6 +231,20 @@ void TCustomLabel::CMDialogChar(TCMDialogChar& Message) {
 // ====================================================================================================
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {}
 
+void TButtonControl::CMEnter(TMessage& Message) {
+    Invalidate();
+    TWinControl::CMEnter(Message);
+}
+
+void TButtonControl::CMExit(TMessage& Message) {
+    Invalidate();
+    TWinControl::CMExit(Message);
+}
+
+void TButtonControl::CMTextChanged(TMessage&) {
+    Invalidate();
+}
+
 TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
     FControlStyle = {csSetCaption, csDoubleClicks};
     FWidth = 75;
@@ -424,20 +438,6 @@ void TButton::CMFocusChanged(TMessage& Message) {
     TButtonControl::CMFocusChanged(Message);
 }
 
-void TButton::CMEnter(TMessage& Message) {
-    Invalidate();
-    TButtonControl::CMEnter(Message);
-}
-
-void TButton::CMExit(TMessage& Message) {
-    Invalidate();
-    TButtonControl::CMExit(Message);
-}
-
-void TButton::CMTextChanged(TMessage&) {
-    Invalidate();
-}
-
 // --- check box ---
 TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
     FControlStyle = {csSetCaption, csDoubleClicks};
@@ -535,20 +535,6 @@ void TCustomCheckBox::CMDialogChar(TCMDialogChar& Message) {
     TButtonControl::CMDialogChar(Message);
 }
 
-void TCustomCheckBox::CMEnter(TMessage& Message) {
-    Invalidate();
-    TButtonControl::CMEnter(Message);
-}
-
-void TCustomCheckBox::CMExit(TMessage& Message) {
-    Invalidate();
-    TButtonControl::CMExit(Message);
-}
-
-void TCustomCheckBox::CMTextChanged(TMessage&) {
-    Invalidate();
-}
-
 // --- radio button ---
 TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
     FControlStyle = {csSetCaption, csDoubleClicks};
@@ -613,20 +599,6 @@ void TRadioButton::CMDialogChar(TCMDialogChar& Message) {
         return;
     }
     TButtonControl::CMDialogChar(Message);
-}
-
-void TRadioButton::CMEnter(TMessage& Message) {
-    Invalidate();
-    TButtonControl::CMEnter(Message);
-}
-
-void TRadioButton::CMExit(TMessage& Message) {
-    Invalidate();
-    TButtonControl::CMExit(Message);
-}
-
-void TRadioButton::CMTextChanged(TMessage&) {
-    Invalidate();
 }
 
 // ====================================================================================================

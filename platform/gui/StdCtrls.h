@@ -72,6 +72,10 @@ public:
     virtual void SetChecked(bool) {}
 
 protected:
+    // The face shows the focus and the caption: repaint when either changes.
+    void CMEnter(TMessage& Message) override;
+    void CMExit(TMessage& Message) override;
+    void CMTextChanged(TMessage& Message) override;
     // Set while a click is handled as a change of state, so that the change does not click again.
     bool ClicksDisabled() const { return FClicksDisabled; }
     void SetClicksDisabled(bool v) { FClicksDisabled = v; }
@@ -113,9 +117,6 @@ protected:
     void CMDialogKey(TCMDialogKey& Message) override;
     void CMDialogChar(TCMDialogChar& Message) override;
     void CMFocusChanged(TMessage& Message) override;
-    void CMEnter(TMessage& Message) override;
-    void CMExit(TMessage& Message) override;
-    void CMTextChanged(TMessage& Message) override;
     void WndProc(TMessage& Message) override;
 
     bool FDefault = false;
@@ -150,9 +151,6 @@ protected:
     void WMPaint(TWMPaint& Message) override;
     void WMGetDlgCode(TMessage& Message) override;
     void CMDialogChar(TCMDialogChar& Message) override;
-    void CMEnter(TMessage& Message) override;
-    void CMExit(TMessage& Message) override;
-    void CMTextChanged(TMessage& Message) override;
 
     TCheckBoxState FState = cbUnchecked;
     bool FAllowGrayed = false;
@@ -178,9 +176,6 @@ protected:
     void WMPaint(TWMPaint& Message) override;
     void WMGetDlgCode(TMessage& Message) override;
     void CMDialogChar(TCMDialogChar& Message) override;
-    void CMEnter(TMessage& Message) override;
-    void CMExit(TMessage& Message) override;
-    void CMTextChanged(TMessage& Message) override;
 
     bool FChecked = false;
     TAlignment FAlignment = taRightJustify;

@@ -95,6 +95,20 @@ TRect PaintCheckCaption(TWinControl* ctl, TCanvas* c, TAlignment alignment, TRec
     return measured;
 }
 
+// A check box or radio button: the caption, the glyph (DrawGlyph paints it into its box) and, when focused,
+// the focus rectangle around the caption.
+template <class F> void PaintCheckControl(TWinControl* ctl, TCanvas* c, TAlignment alignment, F DrawGlyph) {
+    TRect glyph;
+    TRect text = PaintCheckCaption(ctl, c, alignment, glyph);
+    DrawGlyph(glyph);
+    if (ctl->Focused() && !ctl->Caption().isEmpty()) {
+        InflateRect(text, 1, 1);
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(ctl->Color());
+        c->DrawFocusRect(text);
+    }
+}
+
 } // namespace
 
 // ====================================================================================================
@@ -510,15 +524,7 @@ void TCustomCheckBox::DefaultHandler(TMessage& Message) {
 void TCustomCheckBox::WMPaint(TWMPaint& Message) {
     TCanvas* c = Message.DC();
     if (!c) return;
-    TRect glyph;
-    TRect text = PaintCheckCaption(this, c, FAlignment, glyph);
-    DrawCheckGlyph(c, glyph, FState, Enabled());
-    if (Focused() && !Caption().isEmpty()) {
-        InflateRect(text, 1, 1);
-        c->Brush()->SetStyle(bsSolid);
-        c->Brush()->SetColor(Color());
-        c->DrawFocusRect(text);
-    }
+    PaintCheckControl(this, c, FAlignment, [&](TRect glyph) { DrawCheckGlyph(c, glyph, FState, Enabled()); });
 }
 
 void TCustomCheckBox::WMGetDlgCode(TMessage& Message) {
@@ -576,15 +582,8 @@ void TRadioButton::DefaultHandler(TMessage& Message) {
 void TRadioButton::WMPaint(TWMPaint& Message) {
     TCanvas* c = Message.DC();
     if (!c) return;
-    TRect glyph;
-    TRect text = PaintCheckCaption(this, c, FAlignment, glyph);
-    DrawRadioGlyph(c, glyph, FChecked, Enabled());
-    if (Focused() && !Caption().isEmpty()) {
-        InflateRect(text, 1, 1);
-        c->Brush()->SetStyle(bsSolid);
-        c->Brush()->SetColor(Color());
-        c->DrawFocusRect(text);
-    }
+    PaintCheckControl(this, c, FAlignment,
+                      [&](TRect glyph) { DrawRadioGlyph(c, glyph, FChecked, Enabled()); });
 }
 
 void TRadioButton::WMGetDlgCode(TMessage& Message) {

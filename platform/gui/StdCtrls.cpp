@@ -924,10 +924,6 @@ void TCustomMemo::SetWordWrap(bool v) {
     ApplyEditorSettings();
 }
 
-void TCustomMemo::SetReadOnly(bool v) {
-    FReadOnly = v;
-    ApplyEditorSettings();
-}
 
 void TCustomMemo::SetMaxLength(int v) {
     FMaxLength = v;

@@ -304,7 +304,6 @@ public:
     void SetWantReturns(bool v) { FWantReturns = v; }
     bool WantTabs() const { return FWantTabs; }
     void SetWantTabs(bool v) { FWantTabs = v; }
-    void SetReadOnly(bool v) override;
     void SetMaxLength(int v) override;
     // The caret as (column, line).
     TPoint CaretPos() const;

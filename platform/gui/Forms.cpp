@@ -608,8 +608,7 @@ void TCustomForm::FrameMoved(int X, int Y) {
     SetBounds(X, Y, FWidth, FHeight);
 }
 
-void TCustomForm::ApplyMinMax() {
-    if (!FFrame || !FWindowCreated) return;
+TMinMaxInfo TCustomForm::QueryMinMaxInfo() {
     TMinMaxInfo mmi;
     TRect wa = Screen->WorkAreaRect();
     int t = FrameThickness();
@@ -618,6 +617,12 @@ void TCustomForm::ApplyMinMax() {
     mmi.ptMinTrackSize = TPoint(0, 0);
     mmi.ptMaxTrackSize = TPoint(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    return mmi;
+}
+
+void TCustomForm::ApplyMinMax() {
+    if (!FFrame || !FWindowCreated) return;
+    TMinMaxInfo mmi = QueryMinMaxInfo();
     QSize mn(std::max(0, mmi.ptMinTrackSize.X), std::max(0, mmi.ptMinTrackSize.Y));
     QSize mx(std::clamp(mmi.ptMaxTrackSize.X, 1, QWIDGETSIZE_MAX),
              std::clamp(mmi.ptMaxTrackSize.Y, 1, QWIDGETSIZE_MAX));
@@ -983,14 +988,7 @@ void TCustomForm::SetWindowState(TWindowState v) {
         if (old == wsMinimized) FFrame->showNormal();
         if (v == wsMaximized) {
             FNormalBounds = BoundsRect();
-            TMinMaxInfo mmi;
-            TRect wa = Screen->WorkAreaRect();
-            int t = FrameThickness();
-            mmi.ptMaxSize = TPoint(wa.Width() + 2 * t, wa.Height() + 2 * t);
-            mmi.ptMaxPosition = TPoint(wa.Left - t, wa.Top - t);
-            mmi.ptMinTrackSize = TPoint(0, 0);
-            mmi.ptMaxTrackSize = TPoint(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-            Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+            TMinMaxInfo mmi = QueryMinMaxInfo();
             FWindowState = wsMaximized;
             SetBounds(mmi.ptMaxPosition.X, mmi.ptMaxPosition.Y, mmi.ptMaxSize.X, mmi.ptMaxSize.Y);
         } else {

@@ -191,6 +191,9 @@ private:
     void LayoutFrame(bool SendSize);
     void ApplyPosition();
     void ApplyMinMax();
+    // The maximised place and the tracking limits: the work area, frame outside it, as WM_GETMINMAXINFO
+    // handlers leave them.
+    TMinMaxInfo QueryMinMaxInfo();
     void CloseModal();
     void SetWindowEnabledFlag(bool v) { FWindowEnabled = v; }
     // The frame's size from the window system (user resize, maximise).

@@ -219,6 +219,28 @@ TBrixBtnToolbar* ButtonToolbarOf(TControl* Button) {
     return dynamic_cast<TBrixBtnToolbar*>(Button->Parent());
 }
 
+// A button on a button toolbar that changes its kind moves from its old slot there to the new one.
+void MoveToolbarSlot(TButton* Button, TBrixButtonKind Old, TBrixButtonKind New) {
+    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(Button)) {
+        if (toolbar->Buttons(Old) == Button) toolbar->SetChildAt(nullptr, Old);
+        toolbar->SetChildAt(Button, New);
+    }
+}
+
+// Leaving a button toolbar empties the button's slot there.
+void LeaveButtonToolbar(TButton* Button, TWinControl* NewParent) {
+    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(Button); toolbar && NewParent != toolbar)
+        toolbar->RemoveChild(Button);
+}
+
+// A button's own glyph becomes a copy of Value, or empty without one.
+void AssignGlyph(TBitmap* Glyph, TBitmap* Value) {
+    if (Value)
+        Glyph->Assign(Value);
+    else
+        Glyph->SetSize(0, 0);
+}
+
 } // namespace
 
 // ==========================================================================================================
@@ -238,19 +260,13 @@ void TBrixButton::SetKind(TBrixButtonKind Value) {
     if (Value == FKind) return;
     if (Caption().isEmpty()) SetCaption(ButtonKindCaption(Value));
     if (!FModalResultAssigned) TButton::SetModalResult(ButtonKindModalResult(Value));
-    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(this)) {
-        if (toolbar->Buttons(FKind) == this) toolbar->SetChildAt(nullptr, FKind);
-        toolbar->SetChildAt(this, Value);
-    }
+    MoveToolbarSlot(this, FKind, Value);
     FKind = Value;
     Invalidate();
 }
 
 void TBrixButton::SetGlyph(TBitmap* Value) {
-    if (Value)
-        FGlyph->Assign(Value);
-    else
-        FGlyph->SetSize(0, 0);
+    AssignGlyph(FGlyph.get(), Value);
     Invalidate();
 }
 
@@ -308,8 +324,7 @@ void TBrixButton::Click() {
 }
 
 void TBrixButton::SetParent(TWinControl* AParent) {
-    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(this); toolbar && AParent != toolbar)
-        toolbar->RemoveChild(this);
+    LeaveButtonToolbar(this, AParent);
     TButton::SetParent(AParent);
 }
 
@@ -468,19 +483,13 @@ void TBrixNiceButton::SetKind(TBrixButtonKind Value) {
         FSettingCaption = false;
     }
     if (!FMRAssigned) TButton::SetModalResult(ButtonKindModalResult(Value));
-    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(this)) {
-        if (toolbar->Buttons(FKind) == this) toolbar->SetChildAt(nullptr, FKind);
-        toolbar->SetChildAt(this, Value);
-    }
+    MoveToolbarSlot(this, FKind, Value);
     FKind = Value;
     Invalidate();
 }
 
 void TBrixNiceButton::SetGlyph(TBitmap* Value) {
-    if (Value)
-        FGlyph->Assign(Value);
-    else
-        FGlyph->SetSize(0, 0);
+    AssignGlyph(FGlyph.get(), Value);
     Invalidate();
 }
 
@@ -533,8 +542,7 @@ void TBrixNiceButton::Click() {
 void TBrixNiceButton::SetButtonStyle(bool) {}
 
 void TBrixNiceButton::SetParent(TWinControl* AParent) {
-    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(this); toolbar && AParent != toolbar)
-        toolbar->RemoveChild(this);
+    LeaveButtonToolbar(this, AParent);
     TButton::SetParent(AParent);
 }
 

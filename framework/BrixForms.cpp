@@ -184,21 +184,25 @@ void TBrixForm::Notification(TComponent* AComponent, TOperation Operation) {
     }
 }
 
-void TBrixForm::WndProc(TMessage& Message) {
-    if (Message.Msg == WM_SETCURSOR &&
-        HIWORD(static_cast<std::uintptr_t>(Message.LParam)) == WM_RBUTTONDOWN) {
-        // A right click anywhere answers an open message dialog (Enter) or list dialog (Escape); only the
-        // active form pops its own menu up.
-        TCustomForm* active = Screen->ActiveForm();
-        if (TPopupMenu* menu = PopupMenu()) menu->SetAutoPopup(active == this);
-        if (auto* dialog = dynamic_cast<TBrixForm*>(active)) {
-            if (Word key = dialog->RightClickKey()) {
-                PostMessage(dialog, WM_KEYDOWN, key, 0);
-                Message.Result = -1;
-                return;
-            }
+bool AnswerRightClick(TCustomForm* Form, TMessage& Message) {
+    if (Message.Msg != WM_SETCURSOR || HIWORD(static_cast<std::uintptr_t>(Message.LParam)) != WM_RBUTTONDOWN)
+        return false;
+    // A right click anywhere answers an open message dialog (Enter) or list dialog (Escape); only the
+    // active form pops its own menu up.
+    TCustomForm* active = Screen->ActiveForm();
+    if (TPopupMenu* menu = Form->PopupMenu()) menu->SetAutoPopup(active == Form);
+    if (auto* dialog = dynamic_cast<TBrixForm*>(active)) {
+        if (Word key = dialog->RightClickKey()) {
+            PostMessage(dialog, WM_KEYDOWN, key, 0);
+            Message.Result = -1;
+            return true;
         }
     }
+    return false;
+}
+
+void TBrixForm::WndProc(TMessage& Message) {
+    if (AnswerRightClick(this, Message)) return;
     TForm::WndProc(Message);
 }
 

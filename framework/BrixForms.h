@@ -58,6 +58,12 @@ struct TBrixSystemMenuItem {
 // True for a grid of the class library (a TCustomGrid in its registered class chain).
 bool IsGridComponent(const TComponent* Component);
 
+// The right-click rule of the program's windows, run by their WndProc: when Message is the WM_SETCURSOR
+// of a right press, only the active form lets its popup menu come up, and an active form with a
+// RightClickKey gets that key posted. True when the click is taken (Message.Result -1): pass it on no
+// further.
+bool AnswerRightClick(TCustomForm* Form, TMessage& Message);
+
 // --- TBrixForm -------------------------------------------------------------------------------------------
 class TBrixForm : public TForm {
 public:

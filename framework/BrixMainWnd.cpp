@@ -638,18 +638,7 @@ void TBrixMainWnd::ClickModul() {
 void TBrixMainWnd::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_SETCURSOR:
-        if (HIWORD(static_cast<std::uintptr_t>(Message.LParam)) == WM_RBUTTONDOWN) {
-            // A right click anywhere answers an open message dialog (Enter) or list dialog (Escape).
-            TCustomForm* active = Screen->ActiveForm();
-            if (TPopupMenu* menu = PopupMenu()) menu->SetAutoPopup(active == this);
-            if (auto* dialog = dynamic_cast<TBrixForm*>(active)) {
-                if (Word key = dialog->RightClickKey()) {
-                    PostMessage(dialog, WM_KEYDOWN, key, 0);
-                    Message.Result = -1;
-                    return;
-                }
-            }
-        }
+        if (AnswerRightClick(this, Message)) return;
         break;
     case WM_HSCROLL:
         TForm::WndProc(Message);

@@ -320,6 +320,10 @@ void TBrixTitleForm::Construct() {
     SetKeyPreview(true);
     FVisibleTitleBar = true;
     FVisibleLabelInfo = true;
+    NoteDesignBounds();
+}
+
+void TBrixTitleForm::NoteDesignBounds() {
     LoadedCount = 0;
     BufMaxWidth = Width();
     BufMaxHeight = Height();
@@ -335,11 +339,7 @@ int TBrixTitleForm::Scaled(int Size) const {
 
 void TBrixTitleForm::ReadLayout() {
     if (!IsBareBaseClass()) ReadLayoutUpTo("TBrixTitleForm");
-    LoadedCount = 0;
-    BufMaxWidth = Width();
-    BufMaxHeight = Height();
-    BufTop = Top();
-    BufLeft = Left();
+    NoteDesignBounds();
     SetDoubleBuffered(true);
 }
 

@@ -219,6 +219,8 @@ protected:
 
 private:
     void Construct();
+    // Restarts LoadedCount and notes the current bounds as the design ones (BufMaxWidth...BufLeft).
+    void NoteDesignBounds();
     int Scaled(int Size) const;
 };
 

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -1367,6 +1369,19 @@ private:
     QImage* FImage;
 };
 
+// The width and height in a PNG's header; empty when the bytes do not start as a PNG does.
+QSize PngHeaderSize(const unsigned char* Data, std::size_t Size) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (Size < 24 || std::memcmp(Data, signature, 8) != 0 || std::memcmp(Data + 12, "IHDR", 4) != 0)
+        return QSize();
+    auto be32 = [](const unsigned char* p) {
+        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+    };
+    std::uint32_t w = be32(Data + 16), h = be32(Data + 20);
+    if (w == 0 || h == 0 || w > 0x7FFF || h > 0x7FFF) return QSize();
+    return QSize(int(w), int(h));
+}
+
 // New bitmaps are white, as the original's are; pictures with an alpha channel keep it.
 QImage Normalize(QImage img) {
     if (img.isNull()) return img;
@@ -1378,6 +1393,11 @@ QImage Normalize(QImage img) {
 
 struct TBitmap::Impl {
     QImage image;
+    // A compiled-in picture not decoded yet (the bytes live as long as the program) and the size its
+    // header gives: most pictures are never drawn in a run, so decoding waits for the first look at them.
+    const unsigned char* pending = nullptr;
+    std::size_t pendingLength = 0;
+    QSize pendingSize;
     std::unique_ptr<TBitmapCanvas> canvas; // after image: ends its painter before the image goes
     mutable QImage masked;
     mutable qint64 maskedKey = 0;
@@ -1393,7 +1413,16 @@ TBitmap::TBitmap(int AWidth, int AHeight) : TBitmap() {
 TBitmap::~TBitmap() = default;
 
 void TBitmap::FinishPainting() const {
+    Decode();
     if (d->canvas) d->canvas->EndPaint();
+}
+
+void TBitmap::Decode() const {
+    if (!d->pending) return;
+    QImage img;
+    img.loadFromData(d->pending, static_cast<int>(d->pendingLength), "PNG");
+    d->pending = nullptr;
+    d->image = Normalize(img);
 }
 
 void TBitmap::Changed() {
@@ -1403,6 +1432,7 @@ void TBitmap::Changed() {
 void TBitmap::Assign(TPersistent* Source) {
     if (Source == this) return;
     if (!Source) {
+        d->pending = nullptr;
         FinishPainting();
         d->image = QImage();
         Changed();
@@ -1413,9 +1443,18 @@ void TBitmap::Assign(TPersistent* Source) {
         TGraphic::Assign(Source);
         return;
     }
+    d->pending = nullptr;
     FinishPainting();
-    src->FinishPainting();
-    d->image = src->d->image; // shared until either side paints
+    // A canvas already handed out keeps drawing on the decoded image, so only a bitmap without one waits.
+    if (src->d->pending && !d->canvas) {
+        d->image = QImage();
+        d->pending = src->d->pending;
+        d->pendingLength = src->d->pendingLength;
+        d->pendingSize = src->d->pendingSize;
+    } else {
+        src->FinishPainting();
+        d->image = src->d->image; // shared until either side paints
+    }
     FTransparent = src->FTransparent;
     FTransparentMode = src->FTransparentMode;
     FTransparentColor = src->FTransparentColor;
@@ -1425,11 +1464,11 @@ void TBitmap::Assign(TPersistent* Source) {
 }
 
 int TBitmap::Width() const {
-    return d->image.width();
+    return d->pending ? d->pendingSize.width() : d->image.width();
 }
 
 int TBitmap::Height() const {
-    return d->image.height();
+    return d->pending ? d->pendingSize.height() : d->image.height();
 }
 
 void TBitmap::SetWidth(int v) {
@@ -1461,12 +1500,14 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
 }
 
 TCanvas* TBitmap::Canvas() {
+    Decode();
     if (!d->canvas) d->canvas = std::make_unique<TBitmapCanvas>(&d->image);
     return d->canvas.get();
 }
 
 TColor TBitmap::TransparentColor() const {
     if (FTransparentColor != clDefault) return ColorToRGB(FTransparentColor);
+    Decode();
     if (d->image.isNull()) return clNone;
     if (FMonochrome) return clWhite;
     return FromQRgb(d->image.pixel(0, d->image.height() - 1));
@@ -1486,6 +1527,7 @@ void TBitmap::SetTransparentMode(TTransparentMode v) {
 
 const QImage& TBitmap::MaskedImage(TColor Key) const {
     QRgb key = ToQRgb(Key) & 0xFFFFFF;
+    Decode();
     if (!d->masked.isNull() && d->maskedKey == d->image.cacheKey() && d->maskedColor == key) return d->masked;
     QImage m = d->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < m.height(); ++y) {
@@ -1524,6 +1566,7 @@ void TBitmap::LoadFromBytes(const unsigned char* Data, std::size_t Size) {
     QImage img;
     if (Size > 0 && !img.loadFromData(Data, static_cast<int>(Size)))
         throw EInvalidGraphic("Bitmap image is not valid");
+    d->pending = nullptr;
     FinishPainting();
     d->image = Normalize(img);
     Changed();
@@ -1532,7 +1575,18 @@ void TBitmap::LoadFromBytes(const unsigned char* Data, std::size_t Size) {
 void TBitmap::LoadFromResourceName(const String& Name) {
     const brx::ResourceEntry* res = brx::FindResource(("pictures/" + Name + ".png").toStdString());
     if (!res) throw EResNotFound(QString("Resource %1 not found").arg(Name));
-    LoadFromBytes(res->data, res->size);
+    QSize size = PngHeaderSize(res->data, res->size);
+    if (size.isEmpty() || d->canvas) {
+        LoadFromBytes(res->data, res->size);
+        return;
+    }
+    d->pending = nullptr;
+    FinishPainting();
+    d->image = QImage();
+    d->pending = res->data;
+    d->pendingLength = res->size;
+    d->pendingSize = size;
+    Changed();
 }
 
 void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {

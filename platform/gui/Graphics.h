@@ -433,6 +433,8 @@ private:
     friend class TCanvas;
     struct Impl;
     void FinishPainting() const;
+    // Decodes a compiled-in picture whose decoding was put off (nothing otherwise).
+    void Decode() const;
     void Changed();
     // The image with the pixels of Key made fully transparent (cached until the image changes).
     const QImage& MaskedImage(TColor Key) const;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -56,6 +57,23 @@ TEST(ImagePictures, NamesAreFoundWithoutRegardToCaseAndAnUnknownOneIsNot) {
     EXPECT_EQ(FindBrixPicture("NoSuchPicture"), nullptr);
     TBitmap none;
     EXPECT_THROW(none.LoadFromResourceName("NoSuchPicture"), EResNotFound);
+}
+
+TEST(ImagePictures, ACopyTakenBeforeFirstUseDrawsThePictureAndStaysApart) {
+    auto original = Load("ButtonFace");
+    TBitmap copy;
+    copy.Assign(original.get()); // neither has been looked at yet
+    ASSERT_EQ(copy.Width(), original->Width());
+    ASSERT_EQ(copy.Height(), original->Height());
+    TBitmap drawn(copy.Width(), copy.Height());
+    drawn.Canvas()->Draw(0, 0, &copy);
+    const int w = copy.Width(), h = copy.Height();
+    for (auto [x, y] :
+         {std::pair{0, 0}, std::pair{w / 2, h / 2}, std::pair{w - 1, h - 1}, std::pair{w / 9 + 2, 3}})
+        EXPECT_EQ(Px(drawn, x, y), Px(*original, x, y)) << x << "," << y;
+    const TColor before = Px(*original, 1, 1);
+    copy.Canvas()->SetPixel(1, 1, before ^ 0xFFFFFF);
+    EXPECT_EQ(Px(*original, 1, 1), before);
 }
 
 TEST(ImagePictures, OneRowPerPictureAndTablesOfTheirProviderSizes) {

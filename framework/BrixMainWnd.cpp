@@ -569,10 +569,11 @@ TRect TBrixMainWnd::GetTitleBarRect() const {
                  Top() + FMarginWidth + FTitleBarHeight);
 }
 
-void TBrixMainWnd::ChooserScreenRect(const TBrixTitleBarCombo* Item, TRect& R) const {
+TRect TBrixMainWnd::ChooserScreenRect(const TBrixTitleBarCombo* Item) const {
     TRect t = GetTitleBarRect();
-    R = Item->FRect;
-    OffsetRect(R, t.Left, t.Top);
+    TRect r = Item->FRect;
+    OffsetRect(r, t.Left, t.Top);
+    return r;
 }
 
 TRect TBrixMainWnd::RightItemScreenRect(const TBrixTitleBarArrow* Item) const {
@@ -582,27 +583,19 @@ TRect TBrixMainWnd::RightItemScreenRect(const TBrixTitleBarArrow* Item) const {
 }
 
 TRect TBrixMainWnd::GetFirmaButtonRect() const {
-    TRect r;
-    ChooserScreenRect(FFirmaCB.get(), r);
-    return r;
+    return ChooserScreenRect(FFirmaCB.get());
 }
 
 TRect TBrixMainWnd::GetLunaButtonRect() const {
-    TRect r;
-    ChooserScreenRect(FLunaCB.get(), r);
-    return r;
+    return ChooserScreenRect(FLunaCB.get());
 }
 
 TRect TBrixMainWnd::GetLunaNextButtonRect() const {
-    TRect r;
-    ChooserScreenRect(FLunaNextCB.get(), r);
-    return r;
+    return ChooserScreenRect(FLunaNextCB.get());
 }
 
 TRect TBrixMainWnd::GetLunaPrevButtonRect() const {
-    TRect r;
-    ChooserScreenRect(FLunaPrevCB.get(), r);
-    return r;
+    return ChooserScreenRect(FLunaPrevCB.get());
 }
 
 TRect TBrixMainWnd::GetExitButtonRect() const {

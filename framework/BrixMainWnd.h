@@ -391,7 +391,7 @@ private:
     void Construct();
     void SetModuleCaption();
     bool TestItem(bool& Active, const TRect& R, int Code, TWhatToNCPaint Element, TPoint P, LRESULT& Result);
-    void ChooserScreenRect(const TBrixTitleBarCombo* Item, TRect& R) const;
+    TRect ChooserScreenRect(const TBrixTitleBarCombo* Item) const;
     TRect RightItemScreenRect(const TBrixTitleBarArrow* Item) const;
     int MinTrackWidth() const;
     void FreeBand();

@@ -2827,15 +2827,37 @@ void TWinControl::UpdateWidgetGeometry() {
     RestackChildren();
 }
 
+namespace {
+// Whether the widget children of Host are exactly Order, bottom first.
+bool StackedAs(const QWidget* Host, const std::vector<QWidget*>& Order) {
+    std::size_t k = 0;
+    for (const QObject* o : Host->children()) {
+        if (!o->isWidgetType()) continue;
+        if (k == Order.size() || o != Order[k]) return false;
+        ++k;
+    }
+    return k == Order.size();
+}
+} // namespace
+
 void TWinControl::RestackChildren() {
+    if (FInner) FInner->setGeometry(0, 0, FWidth, FHeight);
+    // Raising costs a pass over the siblings each time, and this runs on every insert and every move:
+    // widgets that already stand in order (inner editor, graphic controls, windowed controls) stay.
+    std::vector<QWidget*> order;
+    order.reserve(FControls.size() + FWinControls.size() + 1);
+    if (FInner) order.push_back(FInner);
+    for (TControl* c : FControls)
+        if (c->FWidget) order.push_back(c->FWidget);
+    for (TWinControl* c : FWinControls)
+        if (c->FWidget) order.push_back(c->FWidget);
+    if (order.empty()) return;
+    if (const QWidget* host = order.front()->parentWidget(); host && StackedAs(host, order)) return;
     for (TControl* c : FControls)
         if (c->FWidget) c->FWidget->raise();
     for (TWinControl* c : FWinControls)
         if (c->FWidget) c->FWidget->raise();
-    if (FInner) {
-        FInner->setGeometry(0, 0, FWidth, FHeight);
-        FInner->lower();
-    }
+    if (FInner) FInner->lower();
 }
 
 void TWinControl::UpdateWidgetVisibility() {

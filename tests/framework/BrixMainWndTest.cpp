@@ -88,6 +88,19 @@ protected:
         w->Show();
         return w;
     }
+    // The window as the application's main form, whose shortcuts are the program's.
+    static TWndPtr MakeMain(TBrixModuleKind Kind) {
+        TWndPtr w(Application->CreateForm<TTestMainWnd>(Kind));
+        w->SetBounds(100, 50, 1200, 700);
+        w->Show();
+        return w;
+    }
+    static TKeyProbe* AddKeyProbe(TBrixMainWnd* W) {
+        auto* probe = new TKeyProbe(W);
+        probe->SetParent(W);
+        probe->SetBounds(10, 10, 100, 30);
+        return probe;
+    }
     static TPoint At(TBrixMainWnd* W, int X, int Y) { return TPoint(W->Left() + X, W->Top() + Y); }
     static int Hit(TBrixMainWnd* W, int X, int Y) {
         return static_cast<int>(W->Perform(WM_NCHITTEST, 0, PointToLParam(At(W, X, Y))));
@@ -622,13 +635,9 @@ TEST_F(BrixMainWnd, TheApplicationMayFreeTheNullActionBeforeTheWindow) {
 // --- keyboard shortcuts --------------------------------------------------------------------------------
 
 TEST_F(BrixMainWnd, ShortcutsClickTheHighlightedChooserOncePerPressAndTheKeyGoesOn) {
-    TWndPtr w(Application->CreateForm<TTestMainWnd>(mDate));
+    TWndPtr w = MakeMain(mDate);
     ASSERT_EQ(Application->MainForm(), w.get());
-    w->SetBounds(100, 50, 1200, 700);
-    w->Show();
-    auto* probe = new TKeyProbe(w.get());
-    probe->SetParent(w.get());
-    probe->SetBounds(10, 10, 100, 30);
+    auto* probe = AddKeyProbe(w.get());
     probe->SetFocus();
     ASSERT_EQ(GetFocus(), probe);
     std::vector<int> combos;
@@ -682,9 +691,7 @@ TEST_F(BrixMainWnd, ShortcutsDoNothingWhenTheMainFormIsAnotherForm) {
     Application->OnException = [&](TObject*, Exception&) { ++errors; };
     std::vector<int> combos;
     w->OnClickCombo = [&](TObject*, TComboType What) { combos.push_back(What); };
-    auto* probe = new TKeyProbe(w.get());
-    probe->SetParent(w.get());
-    probe->SetBounds(10, 10, 100, 30);
+    auto* probe = AddKeyProbe(w.get());
     SendMouseInput(miMove, At(w.get(), pFirma.X, pFirma.Y));
     ASSERT_TRUE(w->Firma()->Active());
     probe->SetFocus();
@@ -697,12 +704,8 @@ TEST_F(BrixMainWnd, ShortcutsDoNothingWhenTheMainFormIsAnotherForm) {
 }
 
 TEST_F(BrixMainWnd, AFailingChooserHandlerDoesNotStopTheKey) {
-    TWndPtr w(Application->CreateForm<TTestMainWnd>(mDate));
-    w->SetBounds(100, 50, 1200, 700);
-    w->Show();
-    auto* probe = new TKeyProbe(w.get());
-    probe->SetParent(w.get());
-    probe->SetBounds(10, 10, 100, 30);
+    TWndPtr w = MakeMain(mDate);
+    auto* probe = AddKeyProbe(w.get());
     probe->SetFocus();
     std::vector<String> errors;
     Application->OnException = [&](TObject*, Exception& E) { errors.push_back(E.Message()); };

@@ -4,10 +4,10 @@
 #include "platform/gui/FormLayout.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
+#include "EventLoop.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -27,15 +27,6 @@ void PrintTo(const TPoint& p, std::ostream* os) {
 namespace {
 
 constexpr Cardinal WM_TEST = WM_USER + 100;
-
-// Waits (at most a few seconds) for a condition that events will make true.
-template <class F> bool ProcessUntil(F cond) {
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return cond();
-}
 
 void Mouse(TWinControl* target, QEvent::Type type, TPoint client, Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -188,10 +179,7 @@ TEST_F(TFormFixture, WindowTimerArrivesWithItsIdUntilKilled) {
     EXPECT_TRUE(KillTimer(p, 7));
     EXPECT_FALSE(KillTimer(p, 7));
     auto before = timers();
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 60)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ProcessFor(60);
     EXPECT_EQ(timers(), before);
 }
 

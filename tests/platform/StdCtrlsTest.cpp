@@ -7,9 +7,9 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/StringList.h"
+#include "EventLoop.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,14 +21,6 @@
 namespace {
 
 constexpr Cardinal WM_SCRIPT = WM_USER + 200;
-
-template <class F> bool ProcessUntil(F cond) {
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return cond();
-}
 
 // Sends the event to the widget under the point, as the window system does (an editor's viewport ...).
 void Mouse(TWinControl* target, QEvent::Type type, TPoint client, Qt::MouseButton button = Qt::LeftButton) {
@@ -386,10 +378,7 @@ TEST(StdCtrls, TimerRunsWhileEnabled) {
     };
     timer.SetInterval(5);
     ASSERT_TRUE(ProcessUntil([&] { return ticks >= 2; }));
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 50)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ProcessFor(50);
     EXPECT_EQ(ticks, 2);
 }
 

@@ -870,10 +870,6 @@ void TCustomEdit::CMEnter(TMessage& Message) {
     TWinControl::CMEnter(Message);
 }
 
-void TCustomEdit::CMEnabledChanged(TMessage& Message) {
-    TWinControl::CMEnabledChanged(Message);
-}
-
 // ====================================================================================================
 // TCustomMemo
 // ====================================================================================================
@@ -923,7 +919,6 @@ void TCustomMemo::SetWordWrap(bool v) {
     FWordWrap = v;
     ApplyEditorSettings();
 }
-
 
 void TCustomMemo::SetMaxLength(int v) {
     FMaxLength = v;
@@ -1636,10 +1631,6 @@ void TCustomComboBox::DefaultHandler(TMessage& Message) {
     default:
         TWinControl::DefaultHandler(Message);
     }
-}
-
-void TCustomComboBox::CMEnabledChanged(TMessage& Message) {
-    TWinControl::CMEnabledChanged(Message);
 }
 
 // ====================================================================================================

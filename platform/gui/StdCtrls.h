@@ -236,7 +236,6 @@ protected:
     void DefaultHandler(TMessage& Message) override;
     void WMGetDlgCode(TMessage& Message) override;
     void CMEnter(TMessage& Message) override;
-    void CMEnabledChanged(TMessage& Message) override;
     // The editor as a single- or multi-line one.
     class QLineEdit* LineEdit() const {
         return FLine;
@@ -471,7 +470,6 @@ protected:
     virtual void CloseUp();
     void WMGetDlgCode(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
-    void CMEnabledChanged(TMessage& Message) override;
 
 private:
     friend class TQtComboBox;

@@ -2,6 +2,7 @@
 
 #include "platform/os/Resources.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -1382,6 +1383,19 @@ QSize PngHeaderSize(const unsigned char* Data, std::size_t Size) {
     return QSize(int(w), int(h));
 }
 
+// A PNG goes straight to Qt's own reader: asking every image plugin whether it knows the data loads them
+// all, which costs more than a program's start-up pictures. Anything else is recognised by content.
+QImage DecodePicture(const unsigned char* Data, std::size_t Size) {
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size));
+    if (PngHeaderSize(Data, Size).isEmpty()) return QImage::fromData(bytes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 // New bitmaps are white, as the original's are; pictures with an alpha channel keep it.
 QImage Normalize(QImage img) {
     if (img.isNull()) return img;
@@ -1419,8 +1433,7 @@ void TBitmap::FinishPainting() const {
 
 void TBitmap::Decode() const {
     if (!d->pending) return;
-    QImage img;
-    img.loadFromData(d->pending, static_cast<int>(d->pendingLength), "PNG");
+    QImage img = DecodePicture(d->pending, d->pendingLength);
     d->pending = nullptr;
     d->image = Normalize(img);
 }
@@ -1563,9 +1576,8 @@ void TBitmap::SaveToFile(const String& FileName) {
 }
 
 void TBitmap::LoadFromBytes(const unsigned char* Data, std::size_t Size) {
-    QImage img;
-    if (Size > 0 && !img.loadFromData(Data, static_cast<int>(Size)))
-        throw EInvalidGraphic("Bitmap image is not valid");
+    QImage img = Size > 0 ? DecodePicture(Data, Size) : QImage();
+    if (Size > 0 && img.isNull()) throw EInvalidGraphic("Bitmap image is not valid");
     d->pending = nullptr;
     FinishPainting();
     d->image = Normalize(img);

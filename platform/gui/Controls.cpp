@@ -2860,10 +2860,6 @@ void TWinControl::RestackChildren() {
     if (FInner) FInner->lower();
 }
 
-void TWinControl::UpdateWidgetVisibility() {
-    TControl::UpdateWidgetVisibility();
-}
-
 namespace {
 // Lets an inner editor's input run through the control's messages first.
 class TInnerFilter : public QObject {

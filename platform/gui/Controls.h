@@ -551,7 +551,6 @@ protected:
     // The mouse message is for a graphic child (or the one holding the capture): hand it on.
     bool IsControlMouseMsg(TWMMouse& Message);
     void UpdateWidgetGeometry() override;
-    void UpdateWidgetVisibility() override;
     // Stacks the children's widgets in z-order: graphic controls in their order, windowed ones above.
     virtual void RestackChildren();
     // The widget children are placed in (the client widget); a form's differs from its own window.

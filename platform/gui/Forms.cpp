@@ -1234,10 +1234,6 @@ void TCustomForm::CMDialogKey(TCMDialogKey& Message) {
     TWinControl::CMDialogKey(Message);
 }
 
-void TCustomForm::CMTextChanged(TMessage& Message) {
-    TWinControl::CMTextChanged(Message);
-}
-
 // ====================================================================================================
 // scrolling
 // ====================================================================================================
@@ -1380,10 +1376,6 @@ void TScrollingWinControl::ScrollInView(TControl* AControl) {
         FVert->SetPosition(FVert->FPosition + r.Top);
     else if (r.Bottom > c.Bottom)
         FVert->SetPosition(FVert->FPosition + std::min(r.Bottom - c.Bottom, r.Top));
-}
-
-void TScrollingWinControl::ScrollBy(int DeltaX, int DeltaY) {
-    TWinControl::ScrollBy(DeltaX, DeltaY);
 }
 
 void TScrollingWinControl::UpdateWidgetGeometry() {

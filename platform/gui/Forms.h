@@ -180,7 +180,6 @@ protected:
     void CMDialogKey(TCMDialogKey& Message) override;
     void CMShowingChanged(TMessage& Message) override;
     void CMRelease(TMessage& Message) override;
-    void CMTextChanged(TMessage& Message) override;
     void CMVisibleChanged(TMessage& Message) override;
     void ChangeScale(int M, int D) override;
 
@@ -294,8 +293,6 @@ public:
     void SetAutoScroll(bool v);
     // Scrolls so that the control is in view.
     void ScrollInView(TControl* AControl);
-    // Moves every child by (DeltaX, DeltaY).
-    void ScrollBy(int DeltaX, int DeltaY);
 
     TRect ClientRect() const override;
     TPoint ClientOrigin() const override;

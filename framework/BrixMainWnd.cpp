@@ -560,6 +560,11 @@ void TBrixMainWnd::SwitchModul() {
 }
 
 void TBrixMainWnd::NCRepaint() {
+    // While its layout is read the window is not on the screen yet: its first painting draws it whole.
+    if (ComponentState().Contains(csLoading)) {
+        FWhatToNCPaint = {wtncpAll};
+        return;
+    }
     SendMessage(this, WM_NCPAINT, 1, 0);
 }
 

@@ -14,6 +14,8 @@ class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
 class QFocusEvent;
+class QImage;
+class QPainter;
 
 namespace brx::gui {
 
@@ -92,6 +94,8 @@ bool NCDragActive();
 Word QtKeyToVK(int Key, Qt::KeyboardModifiers Modifiers);
 int VKToQtKey(Word VK);
 QColor ToQColor(TColor C);
+// Draws Source of Image into Dest (of the same size: in bands of rows; otherwise stretched at once).
+void DrawImageInBands(QPainter& P, const QRect& Dest, const QImage& Image, const QRect& Source);
 QCursor ToQCursor(TCursor C);
 void SetCurrentModifiers(Qt::KeyboardModifiers M);
 Qt::KeyboardModifiers CurrentModifiers();

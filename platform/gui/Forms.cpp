@@ -262,7 +262,7 @@ void TFrameWidget::paintEvent(QPaintEvent*) {
         if (!img) return;
     }
     QPainter p(this);
-    p.drawImage(0, 0, *img);
+    DrawImageInBands(p, img->rect(), *img, img->rect());
 }
 
 } // namespace brx::gui

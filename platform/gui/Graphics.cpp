@@ -1268,6 +1268,23 @@ TPoint TCanvas::Origin() const {
 
 // --- copying ---------------------------------------------------------------------------------------------
 
+namespace brx::gui {
+void DrawImageInBands(QPainter& P, const QRect& Dest, const QImage& Image, const QRect& Source) {
+    if (Source.isEmpty() || Dest.size() != Source.size()) {
+        P.drawImage(QRectF(Dest), Image, QRectF(Source));
+        return;
+    }
+    // Qt hands the drawing of more rows than this to a pool of threads, whose start costs more than the
+    // drawing of a window's worth of pixels.
+    constexpr int band = 32;
+    for (int y = 0; y < Source.height(); y += band) {
+        const int h = std::min(band, Source.height() - y);
+        P.drawImage(QRect(Dest.x(), Dest.y() + y, Dest.width(), h), Image,
+                    QRect(Source.x(), Source.y() + y, Source.width(), h));
+    }
+}
+} // namespace brx::gui
+
 void TCanvas::Blit(QPainter& P, const QRect& Dest, const QImage& Image, const QRect& Source) {
     switch (FCopyMode) {
     case cmBlackness:
@@ -1312,7 +1329,7 @@ void TCanvas::Blit(QPainter& P, const QRect& Dest, const QImage& Image, const QR
         P.setCompositionMode(QPainter::CompositionMode_SourceOver);
         break;
     }
-    P.drawImage(QRectF(Dest), Image, QRectF(Source));
+    brx::gui::DrawImageInBands(P, Dest, Image, Source);
 }
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) {
@@ -1609,7 +1626,7 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
     if (!p) return;
     if (FTransparent) {
         p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p->drawImage(QRectF(ToQRect(R)), MaskedImage(TransparentColor()), QRectF(d->image.rect()));
+        brx::gui::DrawImageInBands(*p, ToQRect(R), MaskedImage(TransparentColor()), d->image.rect());
     } else if (ACanvas->d->image == &d->image) {
         QImage snapshot = d->image.copy();
         ACanvas->Blit(*p, ToQRect(R), snapshot, snapshot.rect());

@@ -2820,6 +2820,7 @@ void TWinControl::ChangeScale(int M, int D) {
 void TWinControl::Loaded() {
     TControl::Loaded();
     FBrush->SetColor(FColor);
+    if (FInnerFontPending) ApplyInnerFont();
 }
 
 void TWinControl::UpdateWidgetGeometry() {
@@ -3331,13 +3332,20 @@ void TWinControl::CMColorChanged(TMessage& Message) {
     TControl::CMColorChanged(Message);
 }
 
+void TWinControl::ApplyInnerFont() {
+    FInnerFontPending = false;
+    if (!FInner) return;
+    FInner->setFont(FFont->ToQFont());
+    QPalette pal = FInner->palette();
+    pal.setColor(QPalette::Text, ToQColor(FFont->Color()));
+    FInner->setPalette(pal);
+}
+
 void TWinControl::CMFontChanged(TMessage& Message) {
-    if (FInner) {
-        FInner->setFont(FFont->ToQFont());
-        QPalette pal = FInner->palette();
-        pal.setColor(QPalette::Text, ToQColor(FFont->Color()));
-        FInner->setPalette(pal);
-    }
+    if (ComponentState().Contains(csLoading))
+        FInnerFontPending = FInner != nullptr;
+    else
+        ApplyInnerFont();
     NotifyControls(CM_PARENTFONTCHANGED);
     TControl::CMFontChanged(Message);
 }

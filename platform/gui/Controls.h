@@ -598,6 +598,10 @@ protected:
     int FAlignLevel = 0;
     bool FAligning = false;
     QWidget* FInner = nullptr;
+    // The inner editor takes the font once the layout has been read: every font it is given lays out its
+    // text and loads that font, and a layout sets a font one property at a time.
+    bool FInnerFontPending = false;
+    void ApplyInnerFont();
 };
 
 class TGraphicControl : public TControl {

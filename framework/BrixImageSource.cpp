@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 TBrixImageSource* ImageSource = nullptr;
@@ -83,12 +84,15 @@ TCustomImageList* TBrixCustomImageProvider::AnimatedGetImage(int Index) {
 
 void TBrixCustomImageProvider::LoadPictures(TBitmap** Table, const char* const* Names, int Count) {
     std::fill(Table, Table + Count, nullptr);
-    for (int c = 0; c < FImageSource->ComponentCount(); ++c) {
-        auto* image = dynamic_cast<TImage*>(FImageSource->Components(c));
-        if (!image) continue;
-        for (int i = 0; i < Count; ++i)
-            if (SameName(image->Name(), Names[i]) && image->Picture()->Graphic())
-                Table[i] = NonEmpty(image->Picture()->Bitmap());
+    // Names without regard to case, looked up once each rather than against every picture.
+    std::map<String, TImage*> images;
+    for (int c = 0; c < FImageSource->ComponentCount(); ++c)
+        if (auto* image = dynamic_cast<TImage*>(FImageSource->Components(c)))
+            images.emplace(image->Name().toUpper(), image);
+    for (int i = 0; i < Count; ++i) {
+        auto it = images.find(QLatin1String(Names[i]).toString().toUpper());
+        if (it != images.end() && it->second->Picture()->Graphic())
+            Table[i] = NonEmpty(it->second->Picture()->Bitmap());
     }
 }
 

@@ -1209,8 +1209,12 @@ TColor TCanvas::Pixels(int X, int Y) {
     Painter();
     if (!d->image) return -1;
     int x = X + d->origin.X, y = Y + d->origin.Y;
-    if (!d->image->valid(x, y)) return -1;
-    return FromQRgb(d->image->pixel(x, y));
+    const QImage& img = *d->image;
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return -1;
+    // Read straight from the line where the format allows: pictures are recoloured pixel by pixel.
+    if (img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_ARGB32)
+        return FromQRgb(reinterpret_cast<const QRgb*>(img.constScanLine(y))[x]);
+    return FromQRgb(img.pixel(x, y));
 }
 
 void TCanvas::SetPixel(int X, int Y, TColor Color) {

@@ -77,8 +77,10 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(const String& AName) const {
     if (AName.isEmpty())
         return nullptr;
+    // Names that differ in length never match (case folds one character to one): the cheap test first,
+    // as a form's layout looks up every new name among all the names before it.
     for (TComponent* c : FComponents)
-        if (c->FName.compare(AName, Qt::CaseInsensitive) == 0)
+        if (c->FName.size() == AName.size() && c->FName.compare(AName, Qt::CaseInsensitive) == 0)
             return c;
     return nullptr;
 }

@@ -812,6 +812,16 @@ void TCanvas::ThinLine(QPainter& P, TPoint A, TPoint B, int& Phase) {
     if (n == 0) return;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const bool styled = d->dashPeriod > 0;
+    if (!styled && (dx == 0 || dy == 0)) {
+        // A solid line along an axis is one run: the walk below would find the same rectangle.
+        const QPoint to = xMajor ? QPoint(A.X + (dx < 0 ? -(n - 1) : n - 1), A.Y)
+                                 : QPoint(A.X, A.Y + (dy < 0 ? -(n - 1) : n - 1));
+        P.fillRect(QRect(QPoint(std::min(A.X, to.x()), std::min(A.Y, to.y())),
+                         QPoint(std::max(A.X, to.x()), std::max(A.Y, to.y()))),
+                   d->penBrush);
+        Phase += n;
+        return;
+    }
     auto on = [&](int i) {
         if (!styled) return true;
         int pos = (Phase + i) % d->dashPeriod;

@@ -647,12 +647,17 @@ void TBrixMainWnd::WndProc(TMessage& Message) {
         if (!ComponentState().Contains(csDestroying)) {
             // The system's own frame painting goes under a whole-frame painting only: a repaint of one
             // item would otherwise wipe the margins it does not redraw.
-            if (Message.Msg == WM_NCACTIVATE || FWhatToNCPaint.Contains(wtncpAll)) TForm::WndProc(Message);
+            if (Message.Msg == WM_NCACTIVATE) {
+                // The new state is drawn at the frame's next paint event, with the other changes due.
+                FWindowActive = Message.WParam != 0;
+                FWhatToNCPaint = {wtncpAll};
+                Message.Result = 1;
+                InvalidateFrame();
+                return;
+            }
+            if (FWhatToNCPaint.Contains(wtncpAll)) TForm::WndProc(Message);
             if (WindowState() != wsMinimized) {
-                if (Message.Msg == WM_NCPAINT)
-                    FWindowActive = GetActiveWindow() == this;
-                else
-                    FWindowActive = Message.WParam != 0;
+                FWindowActive = GetActiveWindow() == this;
                 DrawFrame();
             }
             return;

@@ -483,6 +483,11 @@ void TCustomForm::EnsureWindow() {
     }
 }
 
+void TCustomForm::InvalidateFrame() {
+    FNCImageValid = false;
+    if (FFrame) FFrame->update();
+}
+
 void TCustomForm::RecreateWnd() {
     if (!FWindowCreated) return;
     FWindowCreated = false;

@@ -129,6 +129,9 @@ public:
     void RecreateWnd();
     // Recomputes the client area (WM_NCCALCSIZE) and repaints the frame.
     void FrameChanged();
+    // A self-drawn frame is painted again (WM_NCPAINT) at its next paint event: several changes in a row
+    // cost one painting.
+    void InvalidateFrame();
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;

@@ -345,12 +345,7 @@ void PaintLabelText(TCanvas* Canvas, const String& Text, const TRect& R, unsigne
 
 void RepColor(TBitmap* Picture, TColor OldColor, TColor NewColor) {
     if (!Picture || Picture->Empty()) return;
-    TCanvas* c = Picture->Canvas();
-    const TColor from = ColorToRGB(OldColor);
-    const TColor to = ColorToRGB(NewColor);
-    for (int y = 0; y < Picture->Height(); ++y)
-        for (int x = 0; x < Picture->Width(); ++x)
-            if (c->Pixels(x, y) == from) c->SetPixel(x, y, to);
+    Picture->ReplaceColor(OldColor, NewColor);
 }
 
 void AdjustPictureTransparency(TBitmap* Picture, TColor Color) {

@@ -1649,6 +1649,24 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
     }
 }
 
+void TBitmap::ReplaceColor(TColor OldColor, TColor NewColor) {
+    QImage& img = Image();
+    if (img.isNull()) return;
+    const TColor from = ColorToRGB(OldColor);
+    const QRgb to = ToQRgb(ColorToRGB(NewColor));
+    if (img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_ARGB32) {
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                if (FromQRgb(line[x]) == from) line[x] = to;
+        }
+        return;
+    }
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (FromQRgb(img.pixel(x, y)) == from) img.setPixel(x, y, to);
+}
+
 QImage& TBitmap::Image() {
     FinishPainting();
     return d->image;

@@ -425,6 +425,9 @@ public:
     void LoadFromResourceName(const String& Name);
     void Draw(TCanvas* ACanvas, const TRect& R) override;
 
+    // Every pixel of OldColor takes NewColor, as Canvas()->SetPixel would one by one.
+    void ReplaceColor(TColor OldColor, TColor NewColor);
+
     // Direct access for the layer and for tests (finishes any painting first).
     QImage& Image();
     const QImage& Image() const;

@@ -1,6 +1,7 @@
 #include "launcher/Startup.h"
 #include "framework/BrixImageSource.h"
 #include "launcher/FrmGroupMain.h"
+#include "platform/gui/FontWarmUp.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/WindowSystem.h"
 
@@ -35,10 +36,14 @@ int RunLauncher(IWindowSystem& WindowSystem) {
     Application->SetTitle("BRX");
     if (BringRunningCopyForward(WindowSystem)) return 0;
     Application->Initialize();
+    StartFontWarmUp();
     // The main window's frame takes its pictures from the image source as it is made.
     InitImageSource();
     struct TDone {
-        ~TDone() { DoneImageSource(); }
+        ~TDone() {
+            FinishFontWarmUp();
+            DoneImageSource();
+        }
     } done;
     Application->SetTitle(LauncherTitle);
     Application->CreateForm<TFrmGroupMain>();

@@ -208,9 +208,7 @@ void TFont::Assign(TPersistent* Source) {
 }
 
 void TFont::SetName(const String& v) {
-    if (v == FName) return;
-    FName = v;
-    Changed();
+    Update(FName, v);
 }
 
 int TFont::Size() const {
@@ -222,33 +220,23 @@ void TFont::SetSize(int v) {
 }
 
 void TFont::SetHeight(int v) {
-    if (v == FHeight) return;
-    FHeight = v;
-    Changed();
+    Update(FHeight, v);
 }
 
 void TFont::SetColor(TColor v) {
-    if (v == FColor) return;
-    FColor = v;
-    Changed();
+    Update(FColor, v);
 }
 
 void TFont::SetStyle(TFontStyles v) {
-    if (v == FStyle) return;
-    FStyle = v;
-    Changed();
+    Update(FStyle, v);
 }
 
 void TFont::SetCharset(TFontCharset v) {
-    if (v == FCharset) return;
-    FCharset = v;
-    Changed();
+    Update(FCharset, v);
 }
 
 void TFont::SetPitch(TFontPitch v) {
-    if (v == FPitch) return;
-    FPitch = v;
-    Changed();
+    Update(FPitch, v);
 }
 
 QFont TFont::ToQFont() const {
@@ -297,27 +285,19 @@ void TPen::Assign(TPersistent* Source) {
 }
 
 void TPen::SetColor(TColor v) {
-    if (v == FColor) return;
-    FColor = v;
-    Changed();
+    Update(FColor, v);
 }
 
 void TPen::SetWidth(int v) {
-    if (v == FWidth) return;
-    FWidth = v;
-    Changed();
+    Update(FWidth, v);
 }
 
 void TPen::SetStyle(TPenStyle v) {
-    if (v == FStyle) return;
-    FStyle = v;
-    Changed();
+    Update(FStyle, v);
 }
 
 void TPen::SetMode(TPenMode v) {
-    if (v == FMode) return;
-    FMode = v;
-    Changed();
+    Update(FMode, v);
 }
 
 TBrush::TBrush() = default;
@@ -342,15 +322,11 @@ void TBrush::Assign(TPersistent* Source) {
 }
 
 void TBrush::SetColor(TColor v) {
-    if (v == FColor) return;
-    FColor = v;
-    Changed();
+    Update(FColor, v);
 }
 
 void TBrush::SetStyle(TBrushStyle v) {
-    if (v == FStyle) return;
-    FStyle = v;
-    Changed();
+    Update(FStyle, v);
 }
 
 void TBrush::SetBitmap(TBitmap* v) {

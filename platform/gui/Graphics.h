@@ -110,6 +110,12 @@ public:
 
 protected:
     void Changed();
+    // Stores a new value and reports the change; an equal value changes nothing.
+    template <typename T> void Update(T& Field, const T& Value) {
+        if (Field == Value) return;
+        Field = Value;
+        Changed();
+    }
 
 private:
     unsigned FRevision = 1;

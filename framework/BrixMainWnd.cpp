@@ -560,8 +560,8 @@ void TBrixMainWnd::SwitchModul() {
 }
 
 void TBrixMainWnd::NCRepaint() {
-    // While its layout is read the window is not on the screen yet: its first painting draws it whole.
-    if (ComponentState().Contains(csLoading)) {
+    // Until the window is on the screen nothing is seen: its first painting draws the frame whole.
+    if (ComponentState().Contains(csLoading) || !OnScreen()) {
         FWhatToNCPaint = {wtncpAll};
         return;
     }

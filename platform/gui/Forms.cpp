@@ -710,6 +710,9 @@ void TCustomForm::CMShowingChanged(TMessage&) {
         } else {
             FFrame->show();
         }
+        // As the window system does, a self-drawn frame is painted as its window appears, and whatever
+        // the painting works out (such as where its title items go) holds from then on.
+        if (FSelfFrame && FWindowState != wsMinimized) Perform(WM_NCPAINT, 1, 0);
         ActivateForm(this);
     } else {
         Guarded(this, [&] { DoHide(); });
@@ -720,6 +723,10 @@ void TCustomForm::CMShowingChanged(TMessage&) {
 
 bool TCustomForm::Showing() const {
     return FVisible;
+}
+
+bool TCustomForm::OnScreen() const {
+    return FFrame && FFrame->isVisible();
 }
 
 void TCustomForm::Show() {

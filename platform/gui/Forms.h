@@ -124,6 +124,8 @@ public:
     TRect ClientRect() const override;
     TPoint ClientOrigin() const override;
     bool Showing() const override;
+    // The window is on the screen: false until Visible has shown it, and so still false in OnShow.
+    bool OnScreen() const;
     void SetZOrder(bool TopMost) override;
     // Re-reads the window style (CreateParams, WM_NCCREATE) and rebuilds the frame.
     void RecreateWnd();

@@ -35,6 +35,13 @@ public:
     TBrixTitleBarCombo* Luna() const { return FLunaCB.get(); }
     TBrixTitleBarModule* Modul() const { return FModulCB.get(); }
     TBrixTitleBarClose* Close() const { return FCloseBtn.get(); }
+    int FramePaints = 0;
+
+protected:
+    void WndProc(TMessage& Message) override {
+        if (Message.Msg == WM_NCPAINT) ++FramePaints;
+        TBrixMainWnd::WndProc(Message);
+    }
 
 private:
     TBrixModuleKind FLayoutKind;
@@ -234,6 +241,20 @@ TEST_F(BrixMainWnd, AWindowNarrowerThan1125OnAWideScreenSlidesTheChoosers90Pixel
     EXPECT_NE(shot->Canvas()->Pixels(170 + 5, 21), arrow);
     w->SetWidth(1124);
     EXPECT_EQ(Hit(w.get(), 174, 20), HTFIRMA);
+}
+
+TEST_F(BrixMainWnd, AHiddenWindowPaintsNoFrameUntilItAppearsAndThenOnce) {
+    TWndPtr w(CreateForm<TTestMainWnd>(static_cast<TComponent*>(nullptr), mDate, String()));
+    w->SetBounds(100, 50, 1100, 700);
+    w->SetWidth(1150);
+    w->SetKind(mService);
+    EXPECT_EQ(w->FramePaints, 0);
+    w->Show();
+    EXPECT_EQ(w->FramePaints, 1);
+    // Painted as it appeared: the title items already stand where a 1150-wide window has them.
+    EXPECT_EQ(Hit(w.get(), 264, 20), HTCAPTION);
+    w->SetWidth(1100);
+    EXPECT_EQ(w->FramePaints, 2);
 }
 
 TEST_F(BrixMainWnd, WithoutAnImageSourceTheLayoutCountsNoLogoAndTheMarginIsDark) {

@@ -1,7 +1,6 @@
 #include "launcher/Startup.h"
 #include "framework/BrixImageSource.h"
 #include "launcher/FrmGroupMain.h"
-#include "platform/gui/FontWarmUp.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/WindowSystem.h"
 
@@ -36,14 +35,10 @@ int RunLauncher(IWindowSystem& WindowSystem) {
     Application->SetTitle("BRX");
     if (BringRunningCopyForward(WindowSystem)) return 0;
     Application->Initialize();
-    StartFontWarmUp();
     // The main window's frame takes its pictures from the image source as it is made.
     InitImageSource();
     struct TDone {
-        ~TDone() {
-            FinishFontWarmUp();
-            DoneImageSource();
-        }
+        ~TDone() { DoneImageSource(); }
     } done;
     Application->SetTitle(LauncherTitle);
     Application->CreateForm<TFrmGroupMain>();

@@ -23,7 +23,7 @@ namespace brx::gui {
 // mouse through to the parent (which hands mouse messages on as the original does).
 class TControlWidget : public QWidget {
 public:
-    TControlWidget(TControl* Control, bool Graphic);
+    TControlWidget(TControl* Control, bool Graphic, QWidget* Parent = nullptr);
     ~TControlWidget() override;
     TControl* Control;
     bool Graphic;

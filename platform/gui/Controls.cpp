@@ -464,7 +464,8 @@ QEvent::Type TPostedMessageEvent::EventType() {
     return t;
 }
 
-TControlWidget::TControlWidget(TControl* C, bool G) : QWidget(nullptr), Control(C), Graphic(G) {
+TControlWidget::TControlWidget(TControl* C, bool G, QWidget* Parent)
+    : QWidget(Parent), Control(C), Graphic(G) {
     setAttribute(Qt::WA_NoMousePropagation);
     setAttribute(Qt::WA_DontShowOnScreen, false);
     setFocusPolicy(Qt::NoFocus);
@@ -1443,8 +1444,8 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
     FFont = std::make_unique<TFont>();
     FFont->OnChange = [this](TObject* s) { FontChanged(s); };
     FConstraints = std::make_unique<TSizeConstraints>(this);
-    FWidget = new TControlWidget(this, true);
-    FWidget->hide();
+    // A graphic control's widget is made when it gets a parent, right inside it: until then it has
+    // nowhere to be seen, and a hidden form's pictures need none at all.
 }
 
 TControl::~TControl() {
@@ -2378,10 +2379,6 @@ void TControlCanvas::CreateHandle() {
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
     FBrush = std::make_unique<TBrush>();
     FBrush->SetColor(FColor);
-    if (FWidget) {
-        static_cast<TControlWidget*>(FWidget)->Control = nullptr;
-        delete FWidget;
-    }
     FWidget = new TControlWidget(this, false);
     FWidget->hide();
 }
@@ -2450,6 +2447,9 @@ void TWinControl::InsertControl(TControl* AControl) {
     AControl->FParent = this;
     if (QWidget* cw = AControl->FWidget) {
         cw->setParent(ClientWidget());
+        AControl->UpdateWidgetGeometry();
+    } else {
+        AControl->FWidget = new TControlWidget(AControl, true, ClientWidget());
         AControl->UpdateWidgetGeometry();
     }
     RestackChildren();
@@ -2908,6 +2908,9 @@ void TWinControl::SetInnerWidget(QWidget* Inner) {
     if (FInner != Inner) {
         FInner = Inner;
         if (!Inner) return;
+        // In the control's font before it joins the control, so that it is not laid out again in the
+        // font it would take from there.
+        Inner->setFont(FFont->ToQFont());
         Inner->setParent(FWidget);
         Inner->setGeometry(0, 0, FWidth, FHeight);
         Inner->show();

@@ -4,6 +4,7 @@
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/FormLayout.h"
 #include "platform/gui/TypInfo.h"
+#include "platform/gui/WarmUp.h"
 #include "platform/os/StringList.h"
 
 #include <QApplication>
@@ -247,7 +248,7 @@ bool TFrameWidget::event(QEvent* e) {
     }
 }
 
-void TFrameWidget::paintEvent(QPaintEvent*) {
+void TFrameWidget::paintEvent(QPaintEvent* e) {
     if (!Form) return;
     TCustomForm* f = Form;
     QImage* img = TGuiAccess::NCImage(f);
@@ -261,8 +262,16 @@ void TFrameWidget::paintEvent(QPaintEvent*) {
         img = TGuiAccess::NCImage(f);
         if (!img) return;
     }
+    // The frame is what lies around the client window, which paints itself: as on the original system,
+    // the frame's picture is not copied under it.
+    QRegion area = e->region();
+    if (QWidget* client = TGuiAccess::Widget(f);
+        client && client->parentWidget() == this && client->isVisible())
+        area -= client->geometry();
+    if (area.isEmpty()) return;
     QPainter p(this);
-    DrawImageInBands(p, img->rect(), *img, img->rect());
+    for (const QRect& r : area)
+        DrawImageInBands(p, r, *img, r);
 }
 
 } // namespace brx::gui
@@ -1499,9 +1508,18 @@ void TApplication::Initialize() {
     EnsureGui();
 }
 
+namespace {
+// The GUI is made with its warm-ups started beside it (WarmUp.h).
+QApplication* MakeGui(int& argc, char** argv) {
+    auto* gui = new QApplication(argc, argv);
+    brx::gui::StartWarmUp();
+    return gui;
+}
+} // namespace
+
 void TApplication::Initialize(int& argc, char** argv) {
     if (!QCoreApplication::instance()) {
-        FGui = new QApplication(argc, argv);
+        FGui = MakeGui(argc, argv);
         FOwnsGui = true;
     }
     AttachToGui();
@@ -1512,7 +1530,7 @@ void TApplication::EnsureGui() {
         static int argc = 1;
         static char arg0[] = "brxgroup";
         static char* argv[] = {arg0, nullptr};
-        FGui = new QApplication(argc, argv);
+        FGui = MakeGui(argc, argv);
         FOwnsGui = true;
     }
     AttachToGui();
@@ -1834,6 +1852,7 @@ TApplication* GetApplication() {
 void DoneApplication() {
     TApplication* app = GetApplication();
     app->ShutdownGui();
+    brx::gui::FinishWarmUp();
     if (app->FOwnsGui && app->FGui) {
         delete app->FGui;
         app->FGui = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/os/StringList.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -23,6 +24,15 @@
 using namespace brx::gui;
 
 namespace {
+
+// The toolkit's editors lay their text out as they are made, in the application's font. Before the first
+// one is made the application takes the class library's default font (the one the original's controls
+// start in), so that first layout is already in the font an editor usually keeps and no other font is
+// loaded for it; by then the font database has been loaded beside the GUI.
+void UseDefaultFontForEditors() {
+    QFont font = TFont().ToQFont();
+    if (QApplication::font() != font) QApplication::setFont(font);
+}
 
 // Text in the disabled look: a light copy one pixel down-right under the shadow-coloured one.
 void DrawEmbossed(TCanvas* c, const String& text, TRect r, unsigned flags) {
@@ -635,6 +645,7 @@ TCustomEdit::TCustomEdit(TComponent* AOwner, bool MultiLine) : TWinControl(AOwne
     FParentColor = false;
     FBrush->SetColor(FColor);
     if (!MultiLine) {
+        UseDefaultFontForEditors();
         FLine = new QLineEdit;
         QObject::connect(FLine, &QLineEdit::textChanged, FLine, [this] { TEditAccess::Changed(this); });
         SetInnerWidget(FLine);
@@ -878,6 +889,7 @@ TCustomMemo::TCustomMemo(TComponent* AOwner)
     FWidth = 185;
     FHeight = 89;
     FAutoSelect = false;
+    UseDefaultFontForEditors();
     FPlain = new QPlainTextEdit;
     FPlain->setTabChangesFocus(false);
     QObject::connect(FPlain, &QPlainTextEdit::textChanged, FPlain,
@@ -1162,6 +1174,7 @@ TCustomListBox::TCustomListBox(TComponent* AOwner)
     FParentColor = false;
     FBrush->SetColor(FColor);
     FCanvas->SetControl(this);
+    UseDefaultFontForEditors();
     FList = new QListWidget;
     FList->setItemDelegate(new TListDelegate(this));
     FList->itemDelegate()->setParent(FList);
@@ -1386,6 +1399,7 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
     FColor = clWindow;
     FParentColor = false;
     FBrush->SetColor(FColor);
+    UseDefaultFontForEditors();
     auto* combo = new TQtComboBox(this);
     FCombo = combo;
     FCombo->setEditable(true);

@@ -94,6 +94,8 @@ void TCustomPanel::Paint() {
     c->FillRect(r);
     c->Brush()->SetStyle(bsClear);
     c->SetFont(Font());
+    // An empty caption draws nothing: its font need not even be loaded to measure it.
+    if (Caption().isEmpty()) return;
     int fh = c->TextHeight("W");
     r.Top = (r.Bottom + r.Top - fh) / 2;
     r.Bottom = r.Top + fh;

@@ -2,21 +2,21 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
+#include <unordered_map>
 
 namespace brx {
 namespace {
 
-struct CaseLess {
-    bool operator()(const std::string& a, const std::string& b) const {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-        });
-    }
-};
+// Names are matched without regard to case: the table is keyed by the lower-case name.
+std::string Folded(std::string_view name) {
+    std::string s(name);
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
-std::map<std::string, const ResourceEntry*, CaseLess>& Table() {
-    static std::map<std::string, const ResourceEntry*, CaseLess> table;
+std::unordered_map<std::string, const ResourceEntry*>& Table() {
+    static std::unordered_map<std::string, const ResourceEntry*> table;
     return table;
 }
 
@@ -24,23 +24,24 @@ std::map<std::string, const ResourceEntry*, CaseLess>& Table() {
 
 bool RegisterResources(const ResourceEntry* entries) {
     for (const ResourceEntry* e = entries; e->name; ++e)
-        Table()[e->name] = e;
+        Table()[Folded(e->name)] = e;
     return true;
 }
 
 const ResourceEntry* FindResource(std::string_view name) {
-    auto it = Table().find(std::string(name));
+    auto it = Table().find(Folded(name));
     return it == Table().end() ? nullptr : it->second;
 }
 
 std::vector<std::string> ResourceNames(std::string_view kind) {
+    const std::string prefix = Folded(kind) + "/";
     std::vector<std::string> names;
-    std::string prefix = std::string(kind) + "/";
-    for (const auto& [name, entry] : Table()) {
-        if (name.size() > prefix.size() && CaseLess{}(name.substr(0, prefix.size()), prefix) == false &&
-            CaseLess{}(prefix, name.substr(0, prefix.size())) == false)
-            names.push_back(name.substr(prefix.size()));
-    }
+    for (const auto& [key, entry] : Table())
+        if (key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(std::string(entry->name).substr(prefix.size()));
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return Folded(a) < Folded(b);
+    });
     return names;
 }
 

@@ -39,9 +39,8 @@ std::vector<std::string> ResourceNames(std::string_view kind) {
     for (const auto& [key, entry] : Table())
         if (key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0)
             names.push_back(std::string(entry->name).substr(prefix.size()));
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return Folded(a) < Folded(b);
-    });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return Folded(a) < Folded(b); });
     return names;
 }
 

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 
 TBrixImageSource* ImageSource = nullptr;
@@ -83,17 +82,8 @@ TCustomImageList* TBrixCustomImageProvider::AnimatedGetImage(int Index) {
 }
 
 void TBrixCustomImageProvider::LoadPictures(TBitmap** Table, const char* const* Names, int Count) {
-    std::fill(Table, Table + Count, nullptr);
-    // Names without regard to case, looked up once each rather than against every picture.
-    std::map<String, TImage*> images;
-    for (int c = 0; c < FImageSource->ComponentCount(); ++c)
-        if (auto* image = dynamic_cast<TImage*>(FImageSource->Components(c)))
-            images.emplace(image->Name().toUpper(), image);
-    for (int i = 0; i < Count; ++i) {
-        auto it = images.find(QLatin1String(Names[i]).toString().toUpper());
-        if (it != images.end() && it->second->Picture()->Graphic())
-            Table[i] = NonEmpty(it->second->Picture()->Bitmap());
-    }
+    for (int i = 0; i < Count; ++i)
+        Table[i] = FImageSource->PictureBitmap(QLatin1String(Names[i]));
 }
 
 void TBrixBtnImageProvider::Load() {

@@ -161,7 +161,22 @@ QImage* TGuiAccess::NCImage(TCustomForm* F) {
     QSize sz(std::max(1, F->FWidth), std::max(1, F->FHeight));
     if (!F->FNCImage || F->FNCImage->size() != sz) {
         F->FNCImage = std::make_unique<QImage>(sz, QImage::Format_RGB32);
-        F->FNCImage->fill(ToQColor(clBtnFace));
+        // Only the frame around the client window is ever shown of it (the frame's painting leaves the
+        // client's place out): that part alone starts in the face colour, and the memory under the
+        // client window is not even touched.
+        const QRect client = QRect(F->FClientInWindow.Left, F->FClientInWindow.Top,
+                                   F->FClientInWindow.Width(), F->FClientInWindow.Height())
+                                 .intersected(F->FNCImage->rect());
+        const QRgb face = ToQColor(clBtnFace).rgb();
+        for (int y = 0; y < sz.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(F->FNCImage->scanLine(y));
+            if (client.isEmpty() || y < client.top() || y > client.bottom()) {
+                std::fill(line, line + sz.width(), face);
+            } else {
+                std::fill(line, line + client.left(), face);
+                std::fill(line + client.right() + 1, line + sz.width(), face);
+            }
+        }
         F->FNCImageValid = false;
     }
     return F->FNCImage.get();
@@ -265,11 +280,12 @@ void TFrameWidget::paintEvent(QPaintEvent* e) {
     // The frame is what lies around the client window, which paints itself: as on the original system,
     // the frame's picture is not copied under it.
     QRegion area = e->region();
-    if (QWidget* client = TGuiAccess::Widget(f);
-        client && client->parentWidget() == this && client->isVisible())
-        area -= client->geometry();
-    if (area.isEmpty()) return;
     QPainter p(this);
+    if (QWidget* client = TGuiAccess::Widget(f); client && client->parentWidget() == this) {
+        // The picture holds nothing there: a client window put out of sight leaves the face colour.
+        if (client->isHidden()) p.fillRect(client->geometry() & e->rect(), ToQColor(clBtnFace));
+        area -= client->geometry();
+    }
     for (const QRect& r : area)
         DrawImageInBands(p, r, *img, r);
 }

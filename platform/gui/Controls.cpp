@@ -2445,13 +2445,11 @@ void TWinControl::InsertControl(TControl* AControl) {
         FControls.push_back(AControl);
     }
     AControl->FParent = this;
-    if (QWidget* cw = AControl->FWidget) {
+    if (QWidget* cw = AControl->FWidget)
         cw->setParent(ClientWidget());
-        AControl->UpdateWidgetGeometry();
-    } else {
+    else
         AControl->FWidget = new TControlWidget(AControl, true, ClientWidget());
-        AControl->UpdateWidgetGeometry();
-    }
+    AControl->UpdateWidgetGeometry();
     RestackChildren();
     AControl->UpdateWidgetVisibility();
     AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);

@@ -148,6 +148,7 @@ struct TGuiAccess {
     static bool NCImageValid(const TCustomForm* F) { return F->FNCImageValid; }
     static void SetNCImageValid(TCustomForm* F, bool v) { F->FNCImageValid = v; }
     static bool SelfFrame(const TCustomForm* F) { return F->FSelfFrame; }
+    static bool ShownOnce(const TCustomForm* F) { return F->FShownOnce; }
     static void SetActiveFlag(TCustomForm* F, bool v) { F->SetActive(v); }
     static TWinControl* FocusedControl(const TCustomForm* F) { return F->FFocusedControl; }
     static TWinControl* ActiveControl(const TCustomForm* F) { return F->FActiveControl; }

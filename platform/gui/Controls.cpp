@@ -1444,8 +1444,8 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
     FFont = std::make_unique<TFont>();
     FFont->OnChange = [this](TObject* s) { FontChanged(s); };
     FConstraints = std::make_unique<TSizeConstraints>(this);
-    // A graphic control's widget is made when it gets a parent, right inside it: until then it has
-    // nowhere to be seen, and a hidden form's pictures need none at all.
+    // A graphic control's widget is made right inside its parent (InsertControl): until then it has
+    // nowhere to be seen.
 }
 
 TControl::~TControl() {
@@ -2445,13 +2445,18 @@ void TWinControl::InsertControl(TControl* AControl) {
         FControls.push_back(AControl);
     }
     AControl->FParent = this;
+    // A graphic control's widget only serves to show it: in a form that has never been on screen (one
+    // whose layout only holds pictures, say) it is made when the form first shows.
+    TCustomForm* form = GetParentForm(this);
     if (QWidget* cw = AControl->FWidget)
         cw->setParent(ClientWidget());
-    else
+    else if (!form || TGuiAccess::ShownOnce(form))
         AControl->FWidget = new TControlWidget(AControl, true, ClientWidget());
-    AControl->UpdateWidgetGeometry();
-    RestackChildren();
-    AControl->UpdateWidgetVisibility();
+    if (AControl->FWidget) {
+        AControl->UpdateWidgetGeometry();
+        RestackChildren();
+        AControl->UpdateWidgetVisibility();
+    }
     AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
     AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
     AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
@@ -2761,6 +2766,7 @@ void TWinControl::ScrollBy(int DeltaX, int DeltaY) {
 }
 
 void TWinControl::PaintTo(TCanvas* ACanvas, int X, int Y) {
+    MakeDeferredWidgets();
     QWidget* w = this->FWidget;
     if (auto* f = dynamic_cast<TCustomForm*>(this))
         if (QWidget* fr = TGuiAccess::Frame(f)) w = fr;
@@ -2838,6 +2844,20 @@ bool StackedAs(const QWidget* Host, const std::vector<QWidget*>& Order) {
     return k == Order.size();
 }
 } // namespace
+
+void TWinControl::MakeDeferredWidgets() {
+    bool made = false;
+    for (TControl* c : FControls)
+        if (!c->FWidget) {
+            c->FWidget = new TControlWidget(c, true, ClientWidget());
+            c->UpdateWidgetGeometry();
+            c->UpdateWidgetVisibility();
+            made = true;
+        }
+    if (made) RestackChildren();
+    for (TWinControl* w : FWinControls)
+        w->MakeDeferredWidgets();
+}
 
 void TWinControl::RestackChildren() {
     if (FInner) FInner->setGeometry(0, 0, FWidth, FHeight);
@@ -3380,30 +3400,34 @@ void TWinControl::CMExit(TMessage&) {
 // ====================================================================================================
 // TGraphicControl / TCustomControl
 // ====================================================================================================
-TGraphicControl::TGraphicControl(TComponent* AOwner)
-    : TControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
-    FCanvas->SetControl(this);
+namespace {
+TControlCanvas* EnsureCanvas(std::unique_ptr<TControlCanvas>& Canvas, const TControl* Control) {
+    if (!Canvas) {
+        Canvas = std::make_unique<TControlCanvas>();
+        Canvas->SetControl(const_cast<TControl*>(Control));
+    }
+    return Canvas.get();
 }
+} // namespace
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TGraphicControl::~TGraphicControl() = default;
 
 TCanvas* TGraphicControl::Canvas() const {
-    return FCanvas.get();
+    return EnsureCanvas(FCanvas, this);
 }
 
 void TGraphicControl::WMPaint(TWMPaint&) {
     Paint();
 }
 
-TCustomControl::TCustomControl(TComponent* AOwner)
-    : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
-    FCanvas->SetControl(this);
-}
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
 
 TCustomControl::~TCustomControl() = default;
 
 TCanvas* TCustomControl::Canvas() const {
-    return FCanvas.get();
+    return EnsureCanvas(FCanvas, this);
 }
 
 void TCustomControl::WMPaint(TWMPaint&) {

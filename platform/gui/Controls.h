@@ -553,6 +553,8 @@ protected:
     void UpdateWidgetGeometry() override;
     // Stacks the children's widgets in z-order: graphic controls in their order, windowed ones above.
     virtual void RestackChildren();
+    // Gives the graphic controls below that have none their widgets (see InsertControl).
+    void MakeDeferredWidgets();
     // The widget children are placed in (the client widget); a form's differs from its own window.
     virtual QWidget* ClientWidget() const { return FWidget; }
     // A window-system editor placed inside this control's widget (edits, memos, lists, combos): it gets
@@ -615,7 +617,8 @@ protected:
     void WMPaint(TWMPaint& Message) override;
 
 private:
-    std::unique_ptr<TControlCanvas> FCanvas;
+    // Made on first use: most controls of a layout that is only read (a picture store) never paint.
+    mutable std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 class TCustomControl : public TWinControl {
@@ -629,7 +632,8 @@ protected:
     void WMPaint(TWMPaint& Message) override;
 
 private:
-    std::unique_ptr<TControlCanvas> FCanvas;
+    // Made on first use: most controls of a layout that is only read (a picture store) never paint.
+    mutable std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 // The whole window of a form, frame included, in window coordinates: what WM_NCPAINT handlers draw on.

@@ -722,6 +722,10 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     } ex{this};
     if (FVisible) {
         EnsureWindow();
+        if (!FShownOnce) {
+            FShownOnce = true;
+            MakeDeferredWidgets();
+        }
         Guarded(this, [&] { DoShow(); });
         ApplyPosition();
         ApplyMinMax();

@@ -209,6 +209,7 @@ private:
     std::unique_ptr<TControlCanvas> FCanvas;
     std::unique_ptr<class QImage> FNCImage;
     bool FNCImageValid = false;
+    bool FShownOnce = false;
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
     TModalResult FModalResult = mrNone;

@@ -559,6 +559,59 @@ TEST(Forms, PaintToShowsChildrenInTheirColoursAndZOrder) {
     EXPECT_EQ(bmp.Canvas()->Pixels(17, 17), clRed);
 }
 
+// A form that has never been on screen (one that only holds pictures, say) makes no widgets for its
+// graphic controls; they get them, stacked under the windowed ones, as it shows or is painted.
+TEST(Forms, GraphicControlsOfAFormNeverShownGetWidgetsWhenItShowsOrIsPainted) {
+    struct TBuilt {
+        std::unique_ptr<TForm> Form;
+        TSpot* Under = nullptr;
+        TSpot* Inner = nullptr;
+    };
+    auto build = [] {
+        TBuilt b;
+        b.Form = std::make_unique<TForm>(nullptr, 0);
+        b.Form->SetBorderStyle(bsNone);
+        b.Form->SetBounds(0, 0, 120, 80);
+        b.Form->SetColor(clWhite);
+        b.Under = new TSpot(b.Form.get());
+        b.Under->SetParent(b.Form.get());
+        b.Under->SetBounds(0, 0, 40, 40);
+        b.Under->SetColor(clBlue);
+        auto* panel = new TProbe(b.Form.get());
+        panel->SetParent(b.Form.get());
+        panel->SetBounds(20, 20, 60, 40);
+        panel->SetColor(clRed);
+        b.Inner = new TSpot(b.Form.get());
+        b.Inner->SetParent(panel);
+        b.Inner->SetBounds(5, 5, 10, 10);
+        b.Inner->SetColor(clLime);
+        return b;
+    };
+    auto expectPainted = [](TForm* form) {
+        TBitmap bmp(120, 80);
+        form->PaintTo(bmp.Canvas(), 0, 0);
+        EXPECT_EQ(bmp.Canvas()->Pixels(10, 10), clBlue);
+        EXPECT_EQ(bmp.Canvas()->Pixels(37, 37), clRed); // the windowed control stands above
+        EXPECT_EQ(bmp.Canvas()->Pixels(30, 30), clLime);
+        EXPECT_EQ(bmp.Canvas()->Pixels(100, 70), clWhite);
+    };
+
+    TBuilt shown = build();
+    EXPECT_EQ(TGuiAccess::Widget(shown.Under), nullptr);
+    EXPECT_EQ(TGuiAccess::Widget(shown.Inner), nullptr);
+    shown.Form->Show();
+    EXPECT_NE(TGuiAccess::Widget(shown.Under), nullptr);
+    EXPECT_NE(TGuiAccess::Widget(shown.Inner), nullptr);
+    expectPainted(shown.Form.get());
+    // Once the form has been on screen, a control that joins it is given its widget at once.
+    auto* late = new TSpot(shown.Form.get());
+    late->SetParent(shown.Form.get());
+    EXPECT_NE(TGuiAccess::Widget(late), nullptr);
+
+    TBuilt hidden = build();
+    expectPainted(hidden.Form.get());
+}
+
 TEST(Forms, ExceptionsInHandlersReachTheApplication) {
     TForm form(nullptr, 0);
     auto* p = new TProbe(&form);

@@ -1631,10 +1631,13 @@ void TBitmap::ReplaceColor(TColor OldColor, TColor NewColor) {
     const TColor from = ColorToRGB(OldColor);
     const QRgb to = ToQRgb(ColorToRGB(NewColor));
     if (img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_ARGB32) {
+        // The colour alone is compared, whatever the alpha: the pixel's red, green and blue bits.
+        const QRgb fromBits = ToQRgb(from) & RGB_MASK;
+        const int w = img.width();
         for (int y = 0; y < img.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < img.width(); ++x)
-                if (FromQRgb(line[x]) == from) line[x] = to;
+            for (int x = 0; x < w; ++x)
+                if ((line[x] & RGB_MASK) == fromBits) line[x] = to;
         }
         return;
     }

@@ -77,12 +77,7 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(const String& AName) const {
     if (AName.isEmpty())
         return nullptr;
-    // Names that differ in length never match (case folds one character to one): the cheap test first,
-    // as a form's layout looks up every new name among all the names before it.
-    for (TComponent* c : FComponents)
-        if (c->FName.size() == AName.size() && c->FName.compare(AName, Qt::CaseInsensitive) == 0)
-            return c;
-    return nullptr;
+    return FNames.value(AName.toCaseFolded(), nullptr);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -141,7 +136,10 @@ void TComponent::SetName(const String& NewName) {
         FOwner->ValidateRename(this, FName, NewName);
     else
         ValidateRename(nullptr, FName, NewName);
+    String old = FName;
     FName = NewName;
+    if (FOwner)
+        FOwner->Renamed(this, old);
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) {
@@ -184,9 +182,23 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
 void TComponent::Insert(TComponent* AComponent) {
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
+    if (!AComponent->FName.isEmpty())
+        FNames.insert(AComponent->FName.toCaseFolded(), AComponent);
 }
 
 void TComponent::Remove(TComponent* AComponent) {
     AComponent->FOwner = nullptr;
     FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), AComponent), FComponents.end());
+    Renamed(AComponent, AComponent->FName);
+}
+
+// Drops AComponent's entry under OldName and files it under its present name, if it is still owned here.
+void TComponent::Renamed(TComponent* AComponent, const String& OldName) {
+    if (!OldName.isEmpty()) {
+        auto it = FNames.find(OldName.toCaseFolded());
+        if (it != FNames.end() && it.value() == AComponent)
+            FNames.erase(it);
+    }
+    if (AComponent->FOwner == this && !AComponent->FName.isEmpty())
+        FNames.insert(AComponent->FName.toCaseFolded(), AComponent);
 }

@@ -3,6 +3,8 @@
 #include "platform/gui/Types.h"
 #include "platform/os/SysUtils.h"
 
+#include <QHash>
+
 #include <functional>
 #include <vector>
 
@@ -90,12 +92,16 @@ protected:
 private:
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
+    void Renamed(TComponent* AComponent, const String& OldName);
     void RemoveNotification(TComponent* AComponent);
 
     TComponent* FOwner = nullptr;
     String FName;
     NativeInt FTag = 0;
     std::vector<TComponent*> FComponents;
+    // The named ones among FComponents by case-folded name: a layout looks every new name up among all
+    // those before it, which a scan makes quadratic in a form of many components.
+    QHash<String, TComponent*> FNames;
     std::vector<TComponent*> FFreeNotifies;
 };
 

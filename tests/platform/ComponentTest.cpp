@@ -40,6 +40,31 @@ TEST(Component, OwnerFreesOwnedAndFindsByNameIgnoringCase) {
     EXPECT_EQ(gDestroyed, 2);
 }
 
+// The owner's lookup follows renames, moves to another owner and removals; a freed name can be taken again.
+TEST(Component, FindComponentFollowsRenamesMovesAndRemovals) {
+    TComponent owner(nullptr), other(nullptr);
+    auto* a = new TComponent(&owner);
+    a->SetName("Alpha");
+    a->SetName("Beta");
+    EXPECT_EQ(owner.FindComponent("alpha"), nullptr);
+    EXPECT_EQ(owner.FindComponent("BETA"), a);
+    a->SetName("");
+    EXPECT_EQ(owner.FindComponent("Beta"), nullptr);
+    a->SetName("Gamma");
+    other.InsertComponent(a);
+    EXPECT_EQ(owner.FindComponent("Gamma"), nullptr);
+    EXPECT_EQ(other.FindComponent("gamma"), a);
+    auto* b = new TComponent(&owner);
+    b->SetName("Gamma"); // free under this owner
+    EXPECT_EQ(owner.FindComponent("Gamma"), b);
+    delete a;
+    EXPECT_EQ(other.FindComponent("Gamma"), nullptr);
+    EXPECT_EQ(owner.FindComponent("Gamma"), b);
+    auto* c = new TComponent(&other);
+    EXPECT_NO_THROW(c->SetName("Gamma"));
+    EXPECT_EQ(other.FindComponent("GAMMA"), c);
+}
+
 TEST(Component, DuplicateOrInvalidNameRaises) {
     TComponent owner(nullptr);
     auto* a = new TComponent(&owner);

@@ -36,10 +36,16 @@ public:
     void GetBitmap(int Index, TBitmap* Image);
 
 private:
+    // A picture from a compiled strip is cut out the first time it is wanted: most lists a layout loads
+    // are never drawn from in a run, and the strip stays undecoded until then.
     struct TEntry {
         std::unique_ptr<TBitmap> Image;
         TColor Mask;
+        std::shared_ptr<TBitmap> Strip;
+        int X = 0;
     };
+    TBitmap* Picture(int Index);
+    std::unique_ptr<TBitmap> Cut(TBitmap* Strip, int X, TColor Mask) const;
     int FWidth = 16;
     int FHeight = 16;
     bool FMasked = true;

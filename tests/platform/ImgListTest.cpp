@@ -92,6 +92,29 @@ TEST(ImageList, LayoutsNameCompiledPicturesForListsAndImages) {
     auto* list = dynamic_cast<TImageList*>(root.FindComponent("Bullets"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Count(), 8);
+    // Its pictures, cut when first wanted, are those the strip gives when cut at once.
+    TBitmap strip;
+    strip.LoadFromResourceName("BulineImgList");
+    TImageList eager(nullptr);
+    eager.AddMasked(&strip, clDefault);
+    ASSERT_EQ(eager.Count(), 8);
+    for (int i = 7; i >= 0; i -= 3) {
+        SCOPED_TRACE(i);
+        TBitmap got, want;
+        list->GetBitmap(i, &got);
+        eager.GetBitmap(i, &want);
+        ASSERT_EQ(got.Width(), want.Width());
+        EXPECT_EQ(got.TransparentColor(), want.TransparentColor());
+        for (int y = 0; y < want.Height(); ++y)
+            for (int x = 0; x < want.Width(); ++x)
+                ASSERT_EQ(got.Canvas()->Pixels(x, y), want.Canvas()->Pixels(x, y)) << x << "," << y;
+        auto a = Board(clWhite), b = Board(clWhite);
+        list->Draw(a->Canvas(), 0, 0, i);
+        eager.Draw(b->Canvas(), 0, 0, i);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                ASSERT_EQ(a->Canvas()->Pixels(x, y), b->Canvas()->Pixels(x, y)) << x << "," << y;
+    }
 
     TImage image(nullptr);
     SetPropValue(&image, "Picture.ResourceName", TValue("Error"));

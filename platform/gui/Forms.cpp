@@ -739,10 +739,11 @@ void TCustomForm::CMShowingChanged(TMessage&) {
         } else {
             FFrame->show();
         }
-        // As the window system does, a self-drawn frame is painted as its window appears, and whatever
-        // the painting works out (such as where its title items go) holds from then on.
-        if (FSelfFrame && FWindowState != wsMinimized) Perform(WM_NCPAINT, 1, 0);
+        // As on the window system, a window that appears is activated first and then has its self-drawn
+        // frame painted, in the state it is in: whatever that painting works out (such as where its title
+        // items go) holds from then on, and the first paint event finds the frame already drawn.
         ActivateForm(this);
+        if (FSelfFrame && FWindowState != wsMinimized && FVisible) Perform(WM_NCPAINT, 1, 0);
     } else {
         Guarded(this, [&] { DoHide(); });
         if (FFrame) FFrame->hide();

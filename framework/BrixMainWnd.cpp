@@ -645,6 +645,8 @@ void TBrixMainWnd::WndProc(TMessage& Message) {
     case WM_NCPAINT:
     case WM_NCACTIVATE:
         if (!ComponentState().Contains(csDestroying)) {
+            // The window painting its frame (shown, uncovered, restored) wants all of it.
+            if (Message.Msg == WM_NCPAINT && PaintingFrame()) FWhatToNCPaint = {wtncpAll};
             // The system's own frame painting goes under a whole-frame painting only: a repaint of one
             // item would otherwise wipe the margins it does not redraw.
             if (Message.Msg == WM_NCACTIVATE) {

@@ -144,9 +144,6 @@ struct TGuiAccess {
     static void FrameResized(TCustomForm* F, int W, int H) { F->FrameResized(W, H); }
     static void FrameMoved(TCustomForm* F, int X, int Y) { F->FrameMoved(X, Y); }
     static bool WindowEnabled(const TCustomForm* F) { return F->FWindowEnabled; }
-    static QImage* NCImage(TCustomForm* F);
-    static bool NCImageValid(const TCustomForm* F) { return F->FNCImageValid; }
-    static void SetNCImageValid(TCustomForm* F, bool v) { F->FNCImageValid = v; }
     static bool SelfFrame(const TCustomForm* F) { return F->FSelfFrame; }
     static bool ShownOnce(const TCustomForm* F) { return F->FShownOnce; }
     static void SetActiveFlag(TCustomForm* F, bool v) { F->SetActive(v); }

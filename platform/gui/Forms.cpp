@@ -156,32 +156,6 @@ void TGuiAccess::ScreenFormFocused(TCustomForm* F) {
     Screen->FormFocused(F);
 }
 
-QImage* TGuiAccess::NCImage(TCustomForm* F) {
-    if (!F->FSelfFrame || !F->FFrame) return nullptr;
-    QSize sz(std::max(1, F->FWidth), std::max(1, F->FHeight));
-    if (!F->FNCImage || F->FNCImage->size() != sz) {
-        F->FNCImage = std::make_unique<QImage>(sz, QImage::Format_RGB32);
-        // Only the frame around the client window is ever shown of it (the frame's painting leaves the
-        // client's place out): that part alone starts in the face colour, and the memory under the
-        // client window is not even touched.
-        const QRect client = QRect(F->FClientInWindow.Left, F->FClientInWindow.Top,
-                                   F->FClientInWindow.Width(), F->FClientInWindow.Height())
-                                 .intersected(F->FNCImage->rect());
-        const QRgb face = ToQColor(clBtnFace).rgb();
-        for (int y = 0; y < sz.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(F->FNCImage->scanLine(y));
-            if (client.isEmpty() || y < client.top() || y > client.bottom()) {
-                std::fill(line, line + sz.width(), face);
-            } else {
-                std::fill(line, line + client.left(), face);
-                std::fill(line + client.right() + 1, line + sz.width(), face);
-            }
-        }
-        F->FNCImageValid = false;
-    }
-    return F->FNCImage.get();
-}
-
 void TGuiAccess::SetAppActive(bool v) {
     Application->SetActive(v);
 }
@@ -264,30 +238,26 @@ bool TFrameWidget::event(QEvent* e) {
 }
 
 void TFrameWidget::paintEvent(QPaintEvent* e) {
-    if (!Form) return;
+    if (!Form || !TGuiAccess::SelfFrame(Form)) return;
     TCustomForm* f = Form;
-    QImage* img = TGuiAccess::NCImage(f);
-    if (!img) return;
-    if (!TGuiAccess::NCImageValid(f)) {
+    // The frame is what lies around the client window, which paints itself: the form draws it (its
+    // WM_NCPAINT) straight onto the window whenever part of it is to be painted, so no picture of the
+    // whole window is kept beside the window's own.
+    QRegion area = e->region();
+    QWidget* client = TGuiAccess::Widget(f);
+    if (client && client->parentWidget() != this) client = nullptr;
+    if (client) area -= client->geometry();
+    if (!area.isEmpty()) {
         TFrameWidget* saved = gPaintingFrame;
         gPaintingFrame = this;
         Guarded(f, [&] { f->Perform(WM_NCPAINT, 1, 0); });
         gPaintingFrame = saved;
-        TGuiAccess::SetNCImageValid(f, true);
-        img = TGuiAccess::NCImage(f);
-        if (!img) return;
     }
-    // The frame is what lies around the client window, which paints itself: as on the original system,
-    // the frame's picture is not copied under it.
-    QRegion area = e->region();
-    QPainter p(this);
-    if (QWidget* client = TGuiAccess::Widget(f); client && client->parentWidget() == this) {
-        // The picture holds nothing there: a client window put out of sight leaves the face colour.
-        if (client->isHidden()) p.fillRect(client->geometry() & e->rect(), ToQColor(clBtnFace));
-        area -= client->geometry();
+    // Nothing is drawn there: a client window put out of sight leaves the face colour.
+    if (client && client->isHidden()) {
+        QPainter p(this);
+        p.fillRect(client->geometry() & e->rect(), ToQColor(clBtnFace));
     }
-    for (const QRect& r : area)
-        DrawImageInBands(p, r, *img, r);
 }
 
 } // namespace brx::gui
@@ -296,11 +266,17 @@ void TFrameWidget::paintEvent(QPaintEvent* e) {
 // TWindowCanvas
 // ====================================================================================================
 TWindowCanvas::TWindowCanvas(TWinControl* Control) : FControl(Control) {
-    QImage* img = nullptr;
-    if (auto* f = dynamic_cast<TCustomForm*>(Control)) img = TGuiAccess::NCImage(f);
-    if (img) BeginPaint(img);
+    auto* f = dynamic_cast<TCustomForm*>(Control);
+    if (f && f->FSelfFrame && f->PaintingFrame()) {
+        BeginPaint(f->FFrame);
+        // The client window covers its place: the frame is drawn around it only.
+        if (QWidget* client = f->FWidget; client && client->parentWidget() == f->FFrame)
+            ExcludeClipRect(Bounds(client->x(), client->y(), client->width(), client->height()));
+    }
     if (!HandleAllocated()) {
-        // Nothing to draw on (a window with the system's frame): the drawing goes nowhere.
+        // Nothing to draw on now (a window with the system's frame, or a self-drawn frame outside its
+        // paint event): the drawing goes nowhere, and a self-drawn frame is painted again, whole, when its
+        // window next paints.
         static QImage scratch(1, 1, QImage::Format_RGB32);
         BeginPaint(&scratch);
     }
@@ -308,10 +284,8 @@ TWindowCanvas::TWindowCanvas(TWinControl* Control) : FControl(Control) {
 
 TWindowCanvas::~TWindowCanvas() {
     if (HandleAllocated()) EndPaint();
-    if (auto* f = dynamic_cast<TCustomForm*>(FControl)) {
-        if (f->FNCImage) f->FNCImageValid = true;
-        if (f->FFrame && gPaintingFrame != f->FFrame) f->FFrame->update();
-    }
+    if (auto* f = dynamic_cast<TCustomForm*>(FControl))
+        if (!f->PaintingFrame()) f->InvalidateFrame();
 }
 
 // ====================================================================================================
@@ -508,9 +482,16 @@ void TCustomForm::EnsureWindow() {
     }
 }
 
+bool TCustomForm::PaintingFrame() const {
+    return FFrame && gPaintingFrame == FFrame;
+}
+
 void TCustomForm::InvalidateFrame() {
-    FNCImageValid = false;
-    if (FFrame) FFrame->update();
+    if (!FFrame) return;
+    // The client window is not under the frame: its contents need no painting for the frame's sake.
+    QRegion frame(FFrame->rect());
+    if (FWidget && FWidget->parentWidget() == FFrame && !FWidget->isHidden()) frame -= FWidget->geometry();
+    FFrame->update(frame);
 }
 
 void TCustomForm::RecreateWnd() {
@@ -519,7 +500,6 @@ void TCustomForm::RecreateWnd() {
     TRect client = ClientRect();
     (void)client;
     EnsureWindow();
-    FNCImageValid = false;
     if (FFrame) FFrame->update();
 }
 
@@ -580,7 +560,6 @@ void TCustomForm::LayoutFrame(bool SendSize) {
     }
     FClientInWindow = c;
     if (FWidget) FWidget->setGeometry(c.Left, c.Top, c.Width(), c.Height());
-    FNCImageValid = false;
     if (FFrame) FFrame->update();
     if (SendSize && (old.Width() != c.Width() || old.Height() != c.Height()))
         Perform(WM_SIZE, FWindowState == wsMaximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
@@ -729,7 +708,6 @@ void TCustomForm::CMShowingChanged(TMessage&) {
         Guarded(this, [&] { DoShow(); });
         ApplyPosition();
         ApplyMinMax();
-        FNCImageValid = false;
         if (FWindowState == wsMaximized) {
             FWindowState = wsNormal;
             FFrame->show();

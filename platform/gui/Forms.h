@@ -134,6 +134,10 @@ public:
     // A self-drawn frame is painted again (WM_NCPAINT) at its next paint event: several changes in a row
     // cost one painting.
     void InvalidateFrame();
+    // True while the window paints its self-drawn frame (its WM_NCPAINT then draws straight onto the
+    // window): the whole frame is wanted then, as after the window was uncovered. Drawing sent outside
+    // that goes nowhere; it has the frame painted again at the window's next paint.
+    bool PaintingFrame() const;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -207,8 +211,6 @@ private:
 
     QWidget* FFrame = nullptr;
     std::unique_ptr<TControlCanvas> FCanvas;
-    std::unique_ptr<class QImage> FNCImage;
-    bool FNCImageValid = false;
     bool FShownOnce = false;
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;

@@ -251,20 +251,10 @@ TEST_F(BrixMainWnd, AHiddenWindowPaintsNoFrameUntilItAppearsAndThenOnce) {
     EXPECT_EQ(w->FramePaints, 0);
     w->Show();
     EXPECT_EQ(w->FramePaints, 1);
-    // Activated before that painting, it is not painted again when its window first paints, and what was
-    // painted is the active frame a later painting draws too.
-    Application->ProcessMessages();
-    EXPECT_EQ(w->FramePaints, 1);
-    auto first = Snapshot(w.get());
-    w->Perform(WM_NCPAINT, 1, 0);
-    auto again = Snapshot(w.get());
-    for (int x = 0; x < w->Width(); x += 7)
-        for (int y = 0; y < 38; y += 3)
-            ASSERT_EQ(first->Canvas()->Pixels(x, y), again->Canvas()->Pixels(x, y)) << x << "," << y;
     // Painted as it appeared: the title items already stand where a 1150-wide window has them.
     EXPECT_EQ(Hit(w.get(), 264, 20), HTCAPTION);
     w->SetWidth(1100);
-    EXPECT_EQ(w->FramePaints, 3);
+    EXPECT_EQ(w->FramePaints, 2);
 }
 
 TEST_F(BrixMainWnd, WithoutAnImageSourceTheLayoutCountsNoLogoAndTheMarginIsDark) {

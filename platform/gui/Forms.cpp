@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -75,11 +76,49 @@ void ActivateForm(TCustomForm* Form) {
     RaiseWindow(TGuiAccess::Frame(Form), true);
 }
 
+namespace {
+// Asks for the focus for a window once it has painted for the first time (see RaiseWindow).
+class TActivateAfterPaint : public QObject {
+public:
+    explicit TActivateAfterPaint(QWidget* Window) : QObject(Window), FWindow(Window) {
+        Window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == FWindow && Event->type() == QEvent::Paint) {
+            FWindow->removeEventFilter(this);
+            QPointer<QWidget> w = FWindow;
+            // Queued: the painting, and its copy to the screen, come first.
+            QMetaObject::invokeMethod(
+                qApp,
+                [w] {
+                    if (w && w->isVisible() && QApplication::activeWindow() != w) w->activateWindow();
+                },
+                Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* FWindow;
+};
+} // namespace
+
 void RaiseWindow(QWidget* Window, bool Activate) {
     if (!Window || !Window->isVisible() || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     Window->raise();
-    if (Activate && QApplication::activeWindow() != Window) Window->activateWindow();
+    if (!Activate || QApplication::activeWindow() == Window) return;
+    // The request for the focus waits for the window system's answer: a window that has not painted yet
+    // (it has just been shown) makes it once its first picture is on the screen, which it need not hold up.
+    if (Window->windowHandle() && !Window->windowHandle()->isExposed()) {
+        if (!Window->findChild<TActivateAfterPaint*>(QString(), Qt::FindDirectChildrenOnly))
+            new TActivateAfterPaint(Window);
+        return;
+    }
+    Window->activateWindow();
 }
 
 void ClearActiveWindow() {

@@ -565,18 +565,19 @@ void TBrixFmtLabel::TxtOut(const String& Text, int X, int Y) {
     Listeaza(BrixParseFmtLabel(Text, Font()), X, Y);
 }
 
-void TBrixFmtLabel::Listeaza(const TBrixFmtRows& Rows, int X, int Y) {
+void TBrixFmtLabel::Place() {
+    if (!FAcces || Caption().isEmpty()) return;
+    Canvas()->Font()->Assign(Font());
+    SizeAndPlace(BrixParseFmtLabel(Caption(), Font()));
+}
+
+std::vector<TBrixFmtLabel::TRowSize> TBrixFmtLabel::SizeAndPlace(const TBrixFmtRows& Rows) {
     TCanvas* C = Canvas();
-    struct RowSize {
-        int Width = 0;
-        int Height = 0;
-        int Ascent = 0;
-    };
-    std::vector<RowSize> Sizes;
+    std::vector<TRowSize> Sizes;
     int TotalHeight = 0;
     int MaxWidth = 0;
     for (const TBrixFmtRow& Row : Rows) {
-        RowSize S;
+        TRowSize S;
         for (const auto& Word : Row) {
             C->Font()->Assign(Word->Font.get());
             S.Width += C->TextWidth(Word->Text);
@@ -613,10 +614,16 @@ void TBrixFmtLabel::Listeaza(const TBrixFmtRows& Rows, int X, int Y) {
         }
     }
     FAcces = true;
+    return Sizes;
+}
+
+void TBrixFmtLabel::Listeaza(const TBrixFmtRows& Rows, int X, int Y) {
+    TCanvas* C = Canvas();
+    const std::vector<TRowSize> Sizes = SizeAndPlace(Rows);
 
     int RowY = Y;
     for (std::size_t R = 0; R < Rows.size(); ++R) {
-        const RowSize& S = Sizes[R];
+        const TRowSize& S = Sizes[R];
         int WordX = X;
         if (Alignment() == taRightJustify)
             WordX = X + Width() - S.Width;

@@ -183,6 +183,9 @@ public:
     void SetAlign(TBrixAlign Value);
     TColor ShadowColor() const { return FShadowColor; }
     void SetShadowColor(TColor Value);
+    // Sizes and places the label as its painting does, without drawing: a window about to appear puts its
+    // labels in place, so that its first painting does not move them and have itself painted again.
+    void Place();
 
 protected:
     void Paint() override;
@@ -190,6 +193,15 @@ protected:
     void TxtOut(const String& Text, int X, int Y);
     void Refresh_Canvas();
     void Listeaza(const TBrixFmtRows& Rows, int X, int Y);
+
+private:
+    struct TRowSize {
+        int Width = 0;
+        int Height = 0;
+        int Ascent = 0;
+    };
+    // Steps (1) and (2) of the drawing: the rows' sizes, the label grown to hold them and placed by Align.
+    std::vector<TRowSize> SizeAndPlace(const TBrixFmtRows& Rows);
 
 private:
     bool FAcces = true;

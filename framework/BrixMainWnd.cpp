@@ -1,6 +1,7 @@
 #include "framework/BrixMainWnd.h"
 
 #include "framework/BrixColors.h"
+#include "framework/BrixFmtLabel.h"
 #include "framework/BrixForms.h"
 #include "framework/BrixImageSource.h"
 #include "framework/ImagePictureNames.h"
@@ -669,6 +670,14 @@ void TBrixMainWnd::WndProc(TMessage& Message) {
         break;
     }
     TForm::WndProc(Message);
+}
+
+void TBrixMainWnd::DoShow() {
+    TForm::DoShow();
+    // The labels that place themselves as they paint take their places while the window is not yet on the
+    // screen: its first painting then draws them there, instead of moving them and painting again.
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* label = dynamic_cast<TBrixFmtLabel*>(Components(i)); label && label->Visible()) label->Place();
 }
 
 void TBrixMainWnd::DrawFrame() {

@@ -343,6 +343,7 @@ protected:
     void WMMouseMove(TWMMouse& Message) override;
     void WMSize(TWMSize& Message) override;
     void WMEraseBkgnd(TWMEraseBkgnd& Message) override;
+    void DoShow() override;
 
     // Paints the module background onto DC (WM_ERASEBKGND).
     void PaintBackground(TCanvas* DC);

@@ -524,16 +524,28 @@ TEST(BrixFmtLabelPaint, PlacesItselfOnItsParent) {
         {alMCenter, (320 - 60) / 2, (200 - 30) / 2},
     };
     for (const Case& C : Cases) {
-        Stage S;
-        auto* L = S.Add<TBrixFmtLabel>(50, 40, 60, 30);
-        L->Font()->SetSize(8);
-        L->SetCaption("x");
-        L->SetAlign(C.Align);
-        S.Paint();
-        EXPECT_EQ(L->Left(), C.Left) << C.Align;
-        EXPECT_EQ(L->Top(), C.Top) << C.Align;
-        EXPECT_EQ(L->Width(), 60);
+        // Painted, or only placed (as a window about to appear has it done): the same place.
+        for (bool Paint : {true, false}) {
+            Stage S;
+            auto* L = S.Add<TBrixFmtLabel>(50, 40, 60, 30);
+            L->Font()->SetSize(8);
+            L->SetCaption("x");
+            L->SetAlign(C.Align);
+            if (Paint)
+                S.Paint();
+            else
+                L->Place();
+            EXPECT_EQ(L->Left(), C.Left) << C.Align << " " << Paint;
+            EXPECT_EQ(L->Top(), C.Top) << C.Align << " " << Paint;
+            EXPECT_EQ(L->Width(), 60);
+        }
     }
+    // Placing grows the label to its text as painting does.
+    Stage S;
+    auto* L = S.Add<TBrixFmtLabel>(10, 10, 20, 10);
+    L->SetCaption("short\rthe widest row\rmid");
+    L->Place();
+    EXPECT_EQ(L->Width(), TextWidthIn(L->Font(), {}, "the widest row"));
 }
 
 TEST(BrixFmtLabelPaint, TransparentLeavesTheBackground) {

@@ -4,6 +4,7 @@
 #include "framework/BrixForms.h"
 #include "framework/BrixImageSource.h"
 #include "framework/BrixMainWnd.h"
+#include "framework/BrixFmtLabel.h"
 #include "platform/gui/FormLayout.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SyntheticInput.h"
@@ -255,6 +256,35 @@ TEST_F(BrixMainWnd, AHiddenWindowPaintsNoFrameUntilItAppearsAndThenOnce) {
     EXPECT_EQ(Hit(w.get(), 264, 20), HTCAPTION);
     w->SetWidth(1100);
     EXPECT_EQ(w->FramePaints, 2);
+}
+
+// Its self-placing labels are in place as the window appears, before it first paints: that painting then
+// moves nothing and has nothing painted again.
+TEST_F(BrixMainWnd, SelfPlacingLabelsTakeTheirPlacesAsTheWindowIsShown) {
+    TWndPtr w(CreateForm<TTestMainWnd>(static_cast<TComponent*>(nullptr), mDate,
+                                       String("object W: TTestMainWnd\n"
+                                              "  object Strip: TPanel\n"
+                                              "    Align = alTop\n"
+                                              "    Height = 40\n"
+                                              "    object Title: TBrixFmtLabel\n"
+                                              "      Left = 3\n"
+                                              "      Top = 4\n"
+                                              "      Width = 10\n"
+                                              "      Height = 10\n"
+                                              "      Align = alMCenter\n"
+                                              "      Caption = 'Application group'\n"
+                                              "    end\n"
+                                              "  end\n"
+                                              "end\n")));
+    auto* label = dynamic_cast<TBrixFmtLabel*>(w->FindComponent("Title"));
+    auto* strip = dynamic_cast<TWinControl*>(w->FindComponent("Strip"));
+    ASSERT_TRUE(label && strip);
+    w->SetBounds(100, 50, 900, 600);
+    EXPECT_EQ(label->Left(), 3);
+    w->Show();
+    EXPECT_GT(label->Width(), 10);
+    EXPECT_EQ(label->Left(), (strip->Width() - label->Width()) / 2);
+    EXPECT_EQ(label->Top(), (strip->ClientHeight() - label->Height()) / 2);
 }
 
 TEST_F(BrixMainWnd, WithoutAnImageSourceTheLayoutCountsNoLogoAndTheMarginIsDark) {

@@ -138,6 +138,7 @@ struct TGuiAccess {
     static QWidget* Inner(const TWinControl* C) { return C->FInner; }
     static QWidget* Frame(const TCustomForm* F) { return F->FFrame; }
     static void SetWidget(TControl* C, QWidget* W) { C->FWidget = W; }
+    static void WindowShowing(TWinControl* C) { C->WindowShowing(); }
     static bool DeliverToInner(TWinControl* C, TMessage& M) { return C->DeliverToInner(M); }
     static void PaintNC(TWinControl* C, TCanvas* Canvas) { C->PaintNCDefault(Canvas); }
     static TControlCanvas* CanvasOf(TControl* C);

@@ -506,6 +506,9 @@ bool TControlWidget::event(QEvent* e) {
         return true;
     case QEvent::ToolTip:
         return ShowHintAt(wc, e);
+    case QEvent::Show:
+        Guarded(wc, [&] { TGuiAccess::WindowShowing(wc); });
+        return QWidget::event(e);
     default:
         return QWidget::event(e);
     }

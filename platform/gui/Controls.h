@@ -562,6 +562,9 @@ protected:
     // DefaultHandler.
     void SetInnerWidget(QWidget* Inner);
     QWidget* InnerWidget() const { return FInner; }
+    // The control's window is about to be seen (it, or the form it is on, is being shown): a control that
+    // makes its inner editor only when it is needed makes it now.
+    virtual void WindowShowing() {}
     // Hands the message to the inner editor as a window-system event (keys, characters, mouse).
     virtual bool DeliverToInner(TMessage& Message);
     // The default painting of the frame outside the client area (forms with a self-drawn frame).

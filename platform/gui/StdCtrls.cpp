@@ -889,17 +889,33 @@ TCustomMemo::TCustomMemo(TComponent* AOwner)
     FWidth = 185;
     FHeight = 89;
     FAutoSelect = false;
+    FLines->OnChange = [this](TStringList*) { Guarded(this, [&] { LinesChanged(); }); };
+}
+
+QPlainTextEdit* TCustomMemo::Editor() const {
+    if (!FPlain && !ComponentState().Contains(csDestroying)) const_cast<TCustomMemo*>(this)->MakeEditor();
+    return FPlain;
+}
+
+void TCustomMemo::MakeEditor() {
     UseDefaultFontForEditors();
     FPlain = new QPlainTextEdit;
     FPlain->setTabChangesFocus(false);
+    // The lines so far, as they would have reached an editor there from the start.
+    PushLines();
     QObject::connect(FPlain, &QPlainTextEdit::textChanged, FPlain,
                      [this] { TEditAccess::MemoChanged(this); });
-    FLines->OnChange = [this](TStringList*) { Guarded(this, [&] { LinesChanged(); }); };
+    const bool focused = TGuiAccess::Widget(this)->hasFocus();
     SetInnerWidget(FPlain);
     ApplyEditorSettings();
     TMessage m;
-    TWinControl::CMFontChanged(m);
     TWinControl::CMColorChanged(m);
+    ApplyInnerFont();
+    if (focused) FPlain->setFocus();
+}
+
+void TCustomMemo::WindowShowing() {
+    Editor();
 }
 
 TCustomMemo::~TCustomMemo() {
@@ -937,29 +953,74 @@ void TCustomMemo::SetMaxLength(int v) {
 }
 
 String TCustomMemo::GetText() const {
-    String t = FPlain ? FPlain->toPlainText() : String();
+    QPlainTextEdit* e = Editor();
+    String t = e ? e->toPlainText() : String();
     t.replace('\n', QStringLiteral("\r\n"));
     return t;
 }
 
 void TCustomMemo::SetTextBuf(const String& Value) {
-    if (!FPlain) return;
+    QPlainTextEdit* e = Editor();
+    if (!e) return;
     String v = Value;
     v.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    FPlain->setPlainText(v);
+    e->setPlainText(v);
 }
 
+namespace {
+// The lines' text as an editor takes it: line breaks of every kind become its paragraph breaks.
+String EditorTextOf(const TStringList* Lines) {
+    String text = Lines->Text();
+    if (text.endsWith('\n')) text.chop(1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    return text;
+}
+
+// The text an editor given Text hands back (its plain text turns these characters into others).
+String EditorRoundTrip(String Text) {
+    for (QChar& c : Text) {
+        switch (c.unicode()) {
+        case 0xFDD0: // frame marks
+        case 0xFDD1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+            c = QLatin1Char('\n');
+            break;
+        case QChar::Nbsp:
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return Text;
+}
+} // namespace
+
 void TCustomMemo::LinesChanged() {
-    if (FSyncing || !FPlain) return;
+    if (FSyncing) return;
+    if (FPlain) {
+        PushLines();
+        return;
+    }
+    // No editor yet (it takes the lines when it is made): the lines become what the editor would have
+    // made of them, and the change is reported now, as the editor's is.
     FSyncing = true;
     struct TReset {
         bool& f;
         ~TReset() { f = false; }
     } reset{FSyncing};
-    String text = FLines->Text();
-    if (text.endsWith('\n')) text.chop(1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    FPlain->setPlainText(text);
+    FLines->SetText(EditorRoundTrip(EditorTextOf(FLines.get())));
+    Change();
+}
+
+void TCustomMemo::PushLines() {
+    FSyncing = true;
+    struct TReset {
+        bool& f;
+        ~TReset() { f = false; }
+    } reset{FSyncing};
+    FPlain->setPlainText(EditorTextOf(FLines.get()));
     // A line holding line breaks becomes several lines, as in the editor.
     FLines->SetText(FPlain->toPlainText());
 }
@@ -977,18 +1038,20 @@ void TCustomMemo::EditorChanged() {
 }
 
 TPoint TCustomMemo::CaretPos() const {
-    if (!FPlain) return TPoint();
-    QTextCursor c = FPlain->textCursor();
+    QPlainTextEdit* e = Editor();
+    if (!e) return TPoint();
+    QTextCursor c = e->textCursor();
     return TPoint(c.positionInBlock(), c.blockNumber());
 }
 
 void TCustomMemo::SetCaretPos(TPoint v) {
-    if (!FPlain) return;
-    QTextBlock b = FPlain->document()->findBlockByNumber(std::max(0, v.Y));
+    QPlainTextEdit* e = Editor();
+    if (!e) return;
+    QTextBlock b = e->document()->findBlockByNumber(std::max(0, v.Y));
     if (!b.isValid()) return;
     QTextCursor c(b);
     c.setPosition(b.position() + std::clamp(v.X, 0, static_cast<int>(b.length()) - 1));
-    FPlain->setTextCursor(c);
+    e->setTextCursor(c);
 }
 
 // Positions count CR LF as two characters, as the original's memo does.
@@ -1010,47 +1073,53 @@ int FromEditorPos(const QString& plain, int pos) {
 } // namespace
 
 int TCustomMemo::EditorSelStart() const {
-    if (!FPlain) return 0;
-    return FromEditorPos(FPlain->toPlainText(), FPlain->textCursor().selectionStart());
+    QPlainTextEdit* e = Editor();
+    if (!e) return 0;
+    return FromEditorPos(e->toPlainText(), e->textCursor().selectionStart());
 }
 
 int TCustomMemo::EditorSelLength() const {
-    if (!FPlain) return 0;
-    QTextCursor c = FPlain->textCursor();
-    QString plain = FPlain->toPlainText();
+    QPlainTextEdit* e = Editor();
+    if (!e) return 0;
+    QTextCursor c = e->textCursor();
+    QString plain = e->toPlainText();
     return FromEditorPos(plain, c.selectionEnd()) - FromEditorPos(plain, c.selectionStart());
 }
 
 void TCustomMemo::EditorSetSel(int Start, int Length) {
-    if (!FPlain) return;
-    QString plain = FPlain->toPlainText();
+    QPlainTextEdit* ed = Editor();
+    if (!ed) return;
+    QString plain = ed->toPlainText();
     int s = std::clamp(ToEditorPos(plain, Start), 0, static_cast<int>(plain.size()));
     int e = std::clamp(ToEditorPos(plain, Start + std::max(0, Length)), s, static_cast<int>(plain.size()));
-    QTextCursor c = FPlain->textCursor();
+    QTextCursor c = ed->textCursor();
     c.setPosition(s);
     c.setPosition(e, QTextCursor::KeepAnchor);
-    FPlain->setTextCursor(c);
+    ed->setTextCursor(c);
 }
 
 String TCustomMemo::EditorSelText() const {
-    if (!FPlain) return String();
-    String t = FPlain->textCursor().selectedText();
+    QPlainTextEdit* e = Editor();
+    if (!e) return String();
+    String t = e->textCursor().selectedText();
     t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     return t;
 }
 
 void TCustomMemo::EditorReplaceSel(const String& S) {
-    if (!FPlain) return;
+    QPlainTextEdit* e = Editor();
+    if (!e) return;
     String v = S;
     v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    FPlain->textCursor().insertText(v);
+    e->textCursor().insertText(v);
 }
 
 int TCustomMemo::EditorCharFromPos(TPoint P) const {
-    if (!FPlain) return 0;
-    QPoint vp = FPlain->viewport()->mapFrom(FPlain, QPoint(P.X, P.Y));
-    QTextCursor c = FPlain->cursorForPosition(vp);
-    return FromEditorPos(FPlain->toPlainText(), c.position());
+    QPlainTextEdit* e = Editor();
+    if (!e) return 0;
+    QPoint vp = e->viewport()->mapFrom(e, QPoint(P.X, P.Y));
+    QTextCursor c = e->cursorForPosition(vp);
+    return FromEditorPos(e->toPlainText(), c.position());
 }
 
 void TCustomMemo::WMGetDlgCode(TMessage& Message) {
@@ -1060,58 +1129,60 @@ void TCustomMemo::WMGetDlgCode(TMessage& Message) {
 }
 
 void TCustomMemo::DefaultHandler(TMessage& Message) {
+    // Only the messages about the text need the editor; it is made for them if there is none yet.
+    auto e = [this] { return Editor(); };
     switch (Message.Msg) {
     case EM_GETLINECOUNT:
-        Message.Result = FPlain ? FPlain->document()->blockCount() : 0;
+        Message.Result = e() ? e()->document()->blockCount() : 0;
         return;
     case EM_LINEINDEX: {
-        if (!FPlain) return;
+        if (!e()) return;
         int line = static_cast<int>(static_cast<std::intptr_t>(Message.WParam));
-        QTextBlock b = line < 0 ? FPlain->textCursor().block() : FPlain->document()->findBlockByNumber(line);
-        Message.Result = b.isValid() ? FromEditorPos(FPlain->toPlainText(), b.position()) : -1;
+        QTextBlock b = line < 0 ? e()->textCursor().block() : e()->document()->findBlockByNumber(line);
+        Message.Result = b.isValid() ? FromEditorPos(e()->toPlainText(), b.position()) : -1;
         return;
     }
     case EM_LINEFROMCHAR: {
-        if (!FPlain) return;
+        if (!e()) return;
         int pos = static_cast<int>(static_cast<std::intptr_t>(Message.WParam));
-        QString plain = FPlain->toPlainText();
-        int p = pos < 0 ? FPlain->textCursor().position() : ToEditorPos(plain, pos);
-        Message.Result = FPlain->document()->findBlock(p).blockNumber();
+        QString plain = e()->toPlainText();
+        int p = pos < 0 ? e()->textCursor().position() : ToEditorPos(plain, pos);
+        Message.Result = e()->document()->findBlock(p).blockNumber();
         return;
     }
     case EM_CHARFROMPOS: {
         int pos = EditorCharFromPos(LParamToPoint(Message.LParam));
         int line =
-            FPlain ? FPlain->document()->findBlock(ToEditorPos(FPlain->toPlainText(), pos)).blockNumber() : 0;
+            e() ? e()->document()->findBlock(ToEditorPos(e()->toPlainText(), pos)).blockNumber() : 0;
         Message.Result = MAKELONG(pos, line);
         return;
     }
     case WM_CUT:
-        if (FPlain) FPlain->cut();
+        if (e()) e()->cut();
         return;
     case WM_COPY:
-        if (FPlain) FPlain->copy();
+        if (e()) e()->copy();
         return;
     case WM_PASTE:
-        if (FPlain) FPlain->paste();
+        if (e()) e()->paste();
         return;
     case WM_UNDO:
     case EM_UNDO:
-        if (FPlain) FPlain->undo();
+        if (e()) e()->undo();
         return;
     case EM_CANUNDO:
-        Message.Result = FPlain && FPlain->document()->isUndoAvailable() ? 1 : 0;
+        Message.Result = e() && e()->document()->isUndoAvailable() ? 1 : 0;
         return;
     case EM_GETMODIFY:
-        Message.Result = FPlain && FPlain->document()->isModified() ? 1 : 0;
+        Message.Result = e() && e()->document()->isModified() ? 1 : 0;
         return;
     case EM_SETMODIFY:
-        if (FPlain) FPlain->document()->setModified(Message.WParam != 0);
+        if (e()) e()->document()->setModified(Message.WParam != 0);
         return;
     case WM_CONTEXTMENU:
-        if (Message.Result == 0 && FPlain && !GetPopupMenu()) {
+        if (Message.Result == 0 && e() && !GetPopupMenu()) {
             TPoint p = LParamToPoint(Message.LParam);
-            std::unique_ptr<QMenu> menu(FPlain->createStandardContextMenu());
+            std::unique_ptr<QMenu> menu(e()->createStandardContextMenu());
             if (menu) menu->exec(QPoint(p.X, p.Y));
             Message.Result = 1;
             return;

@@ -321,9 +321,16 @@ protected:
     String EditorSelText() const override;
     void EditorReplaceSel(const String& S) override;
     int EditorCharFromPos(TPoint P) const override;
+    void WindowShowing() override;
 
 private:
+    // The editor is made the first time it is wanted (shown, or asked for its text, selection or
+    // state): a memo that is never seen, nor used, costs no editor.
+    class QPlainTextEdit* Editor() const;
+    void MakeEditor();
     void LinesChanged();
+    // Puts the lines into the editor (there is one), quietly.
+    void PushLines();
     void EditorChanged();
     std::unique_ptr<TStringList> FLines;
     TScrollStyle FScrollBars = ssNone;

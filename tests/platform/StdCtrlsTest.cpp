@@ -241,6 +241,44 @@ TEST(StdCtrls, MemoLinesAndTextFollowEachOther) {
     EXPECT_EQ(memo->Text(), "alpha alpha ");
 }
 
+// A memo makes its editor when it is shown or asked about its text, not before: its lines and the changes
+// it reports are the same as with an editor made at once, and a hidden memo never makes one.
+TEST(StdCtrls, AMemoMakesItsEditorWhenShownOrAskedAndItsLinesAreTheSameEitherWay) {
+    struct TProbeMemo : TMemo {
+        using TMemo::TMemo;
+        bool HasEditor() const { return InnerWidget() != nullptr; }
+    };
+    TForm form(nullptr, 0);
+    auto* lazy = new TProbeMemo(&form);
+    auto* eager = new TProbeMemo(&form);
+    auto* hidden = new TProbeMemo(&form);
+    for (TProbeMemo* m : {lazy, eager, hidden})
+        m->SetParent(&form);
+    hidden->SetVisible(false);
+    (void)eager->Text();
+    ASSERT_TRUE(eager->HasEditor());
+    int lazyChanges = 0, eagerChanges = 0;
+    lazy->OnChange = [&](TObject*) { ++lazyChanges; };
+    eager->OnChange = [&](TObject*) { ++eagerChanges; };
+    const String lines[] = {"one", "two\r\nthree" + String(QChar(0xA0)) + "x",
+                            "p" + String(QChar(QChar::ParagraphSeparator)) + "q\rr"};
+    for (TProbeMemo* m : {lazy, eager})
+        for (const String& l : lines)
+            m->Lines()->Add(l);
+    EXPECT_FALSE(lazy->HasEditor());
+    EXPECT_EQ(lazyChanges, eagerChanges);
+    ASSERT_EQ(lazy->Lines()->Count(), eager->Lines()->Count());
+    for (int i = 0; i < eager->Lines()->Count(); ++i)
+        EXPECT_EQ(lazy->Lines()->Strings(i), eager->Lines()->Strings(i)) << i;
+
+    form.Show();
+    EXPECT_TRUE(lazy->HasEditor());
+    EXPECT_FALSE(hidden->HasEditor());
+    EXPECT_EQ(lazy->Text(), eager->Text());
+    EXPECT_EQ(lazyChanges, eagerChanges); // making the editor reports no change
+    EXPECT_FALSE(lazy->Modified());
+}
+
 TEST(StdCtrls, AutoSizeLabelFollowsItsCaptionAndKeepsItsRightEdgeWhenRightAligned) {
     TForm form(nullptr, 0);
     auto* label = new TLabel(&form);

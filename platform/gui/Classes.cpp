@@ -74,10 +74,24 @@ int TComponent::ComponentIndex() const {
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
+std::size_t TComponent::TNameHash::operator()(const String& Name) const noexcept {
+    std::size_t h = 14695981039346656037ULL;
+    for (QChar c : Name) {
+        h ^= QChar::toCaseFolded(c.unicode());
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+bool TComponent::TNameEqual::operator()(const String& A, const String& B) const noexcept {
+    return A.size() == B.size() && A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
 TComponent* TComponent::FindComponent(const String& AName) const {
     if (AName.isEmpty())
         return nullptr;
-    return FNames.value(AName.toCaseFolded(), nullptr);
+    auto it = FNames.find(AName);
+    return it == FNames.end() ? nullptr : it->second;
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -183,7 +197,7 @@ void TComponent::Insert(TComponent* AComponent) {
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
     if (!AComponent->FName.isEmpty())
-        FNames.insert(AComponent->FName.toCaseFolded(), AComponent);
+        FNames.insert_or_assign(AComponent->FName, AComponent);
 }
 
 void TComponent::Remove(TComponent* AComponent) {
@@ -195,10 +209,10 @@ void TComponent::Remove(TComponent* AComponent) {
 // Drops AComponent's entry under OldName and files it under its present name, if it is still owned here.
 void TComponent::Renamed(TComponent* AComponent, const String& OldName) {
     if (!OldName.isEmpty()) {
-        auto it = FNames.find(OldName.toCaseFolded());
-        if (it != FNames.end() && it.value() == AComponent)
+        auto it = FNames.find(OldName);
+        if (it != FNames.end() && it->second == AComponent)
             FNames.erase(it);
     }
     if (AComponent->FOwner == this && !AComponent->FName.isEmpty())
-        FNames.insert(AComponent->FName.toCaseFolded(), AComponent);
+        FNames.insert_or_assign(AComponent->FName, AComponent);
 }

@@ -3,9 +3,8 @@
 #include "platform/gui/Types.h"
 #include "platform/os/SysUtils.h"
 
-#include <QHash>
-
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class TObject {
@@ -99,9 +98,15 @@ private:
     String FName;
     NativeInt FTag = 0;
     std::vector<TComponent*> FComponents;
-    // The named ones among FComponents by case-folded name: a layout looks every new name up among all
-    // those before it, which a scan makes quadratic in a form of many components.
-    QHash<String, TComponent*> FNames;
+    // The named ones among FComponents, by name without regard to case: a layout looks every new name up
+    // among all those before it, which a scan makes quadratic in a form of many components.
+    struct TNameHash {
+        std::size_t operator()(const String& Name) const noexcept;
+    };
+    struct TNameEqual {
+        bool operator()(const String& A, const String& B) const noexcept;
+    };
+    std::unordered_map<String, TComponent*, TNameHash, TNameEqual> FNames;
     std::vector<TComponent*> FFreeNotifies;
 };
 

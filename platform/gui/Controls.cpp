@@ -2646,14 +2646,21 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
             }
         }
     };
-    auto doAlign = [&](TAlign a) {
+    // The controls of each alignment are found in one pass (a form may hold many); each group is put in
+    // order (AControl first, the others by position) as its turn comes, after the groups before it moved.
+    std::vector<TControl*> groups[7];
+    auto groupOf = [&](TAlign a) -> std::vector<TControl*>& { return groups[static_cast<int>(a)]; };
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* c = Controls(i);
+        if (c != AControl) groupOf(c->Align()).push_back(c);
+    }
+    for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient, alCustom, alNone}) {
         std::vector<TControl*> list;
         if (AControl && AControl->Parent() == this && (a == alNone || AControl->Visible()) &&
             AControl->Align() == a)
             list.push_back(AControl);
-        for (int i = 0; i < ControlCount(); ++i) {
-            TControl* c = Controls(i);
-            if (c->Align() != a || (a != alNone && !c->Visible()) || c == AControl) continue;
+        for (TControl* c : groupOf(a)) {
+            if (c->Align() != a || (a != alNone && !c->Visible())) continue;
             std::size_t j = 0;
             while (j < list.size() && !insertBefore(c, list[j], a))
                 ++j;
@@ -2661,14 +2668,7 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
         }
         for (TControl* c : list)
             doPosition(c, a);
-    };
-    doAlign(alTop);
-    doAlign(alBottom);
-    doAlign(alLeft);
-    doAlign(alRight);
-    doAlign(alClient);
-    doAlign(alCustom);
-    doAlign(alNone);
+    }
 }
 
 // --- focus and keys ---

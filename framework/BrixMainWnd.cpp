@@ -677,7 +677,8 @@ void TBrixMainWnd::DoShow() {
     // The labels that place themselves as they paint take their places while the window is not yet on the
     // screen: its first painting then draws them there, instead of moving them and painting again.
     for (int i = 0; i < ComponentCount(); ++i)
-        if (auto* label = dynamic_cast<TBrixFmtLabel*>(Components(i)); label && label->Visible()) label->Place();
+        if (auto* label = dynamic_cast<TBrixFmtLabel*>(Components(i)); label && label->Visible())
+            label->Place();
 }
 
 void TBrixMainWnd::DrawFrame() {

@@ -1152,8 +1152,7 @@ void TCustomMemo::DefaultHandler(TMessage& Message) {
     }
     case EM_CHARFROMPOS: {
         int pos = EditorCharFromPos(LParamToPoint(Message.LParam));
-        int line =
-            e() ? e()->document()->findBlock(ToEditorPos(e()->toPlainText(), pos)).blockNumber() : 0;
+        int line = e() ? e()->document()->findBlock(ToEditorPos(e()->toPlainText(), pos)).blockNumber() : 0;
         Message.Result = MAKELONG(pos, line);
         return;
     }

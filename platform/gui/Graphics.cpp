@@ -16,6 +16,8 @@
 #include <QRegion>
 #include <QSet>
 
+#include <png.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -1403,6 +1405,80 @@ QImage DecodePicture(const unsigned char* Data, std::size_t Size) {
     return reader.read();
 }
 
+// A compiled picture (one of the program's own PNGs: 8-bit palette or RGB, opaque) straight from libpng
+// into the bitmap's pixel layout: the image plugins' lookup and a conversion from the reader's format cost
+// more than the pixels. A null image for any other kind of PNG, or when libpng cannot read it.
+struct TPngSource {
+    const unsigned char* Data;
+    std::size_t Size;
+    std::size_t At;
+};
+
+void ReadPngBytes(png_structp Png, png_bytep Out, png_size_t Count) {
+    auto* src = static_cast<TPngSource*>(png_get_io_ptr(Png));
+    if (Count > src->Size - src->At) png_error(Png, "truncated");
+    std::memcpy(Out, src->Data + src->At, Count);
+    src->At += Count;
+}
+
+QImage DecodeCompiledPng(const unsigned char* Data, std::size_t Size) {
+    TPngSource src{Data, Size, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return QImage();
+    png_infop info = png_create_info_struct(png);
+    // On the heap: what libpng's error jump leaves of the locals here is not to be relied on.
+    QImage* volatile out = nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        delete out;
+        return QImage();
+    }
+    png_set_read_fn(png, &src, ReadPngBytes);
+    png_read_info(png, info);
+    const int type = png_get_color_type(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    png_colorp palette = nullptr;
+    int colours = 0;
+    const bool simple = png_get_bit_depth(png, info) == 8 &&
+                        png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
+                        !png_get_valid(png, info, PNG_INFO_tRNS) &&
+                        (type == PNG_COLOR_TYPE_RGB ||
+                         (type == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &palette, &colours)));
+    if (!simple || w == 0 || h == 0 || w > 0x7FFF || h > 0x7FFF) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return QImage();
+    }
+    if (type == PNG_COLOR_TYPE_RGB) {
+        png_set_bgr(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_read_update_info(png, info);
+    out = new QImage(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+    QRgb table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = i < colours ? qRgb(palette[i].red, palette[i].green, palette[i].blue) : qRgb(0, 0, 0);
+    for (png_uint_32 y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out->scanLine(static_cast<int>(y)));
+        png_read_row(png, reinterpret_cast<png_bytep>(line), nullptr);
+        if (type == PNG_COLOR_TYPE_PALETTE) {
+            // The indices came in at the start of the line: spread them out from its end.
+            const auto* index = reinterpret_cast<const unsigned char*>(line);
+            for (png_uint_32 x = w; x-- > 0;)
+                line[x] = table[index[x]];
+        }
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    QImage result = std::move(*out);
+    delete out;
+    return result;
+}
+
+QImage DecodeCompiledPicture(const unsigned char* Data, std::size_t Size) {
+    QImage img = DecodeCompiledPng(Data, Size);
+    return img.isNull() ? DecodePicture(Data, Size) : img;
+}
+
 // New bitmaps are white, as the original's are; pictures with an alpha channel keep it.
 QImage Normalize(QImage img) {
     if (img.isNull()) return img;
@@ -1440,7 +1516,7 @@ void TBitmap::FinishPainting() const {
 
 void TBitmap::Decode() const {
     if (!d->pending) return;
-    QImage img = DecodePicture(d->pending, d->pendingLength);
+    QImage img = DecodeCompiledPicture(d->pending, d->pendingLength);
     d->pending = nullptr;
     d->image = Normalize(img);
 }

@@ -1434,6 +1434,11 @@ QImage DecodeCompiledPng(const unsigned char* Data, std::size_t Size) {
         return QImage();
     }
     png_set_read_fn(png, &src, ReadPngBytes);
+    // The program's own bytes: their checksums were checked when they were made.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     const int type = png_get_color_type(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);

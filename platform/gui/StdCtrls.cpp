@@ -899,7 +899,16 @@ QPlainTextEdit* TCustomMemo::Editor() const {
 
 void TCustomMemo::MakeEditor() {
     UseDefaultFontForEditors();
+    // The editor lays itself out as it is made, in the application's font: made while that is the memo's
+    // own, it loads no font it would not keep. The application's font is put back at once; the editor
+    // keeps its own.
+    const QFont appFont = QApplication::font();
+    const QFont own = FFont->ToQFont();
+    const bool swap = own != appFont;
+    if (swap) QApplication::setFont(own);
     FPlain = new QPlainTextEdit;
+    FPlain->setFont(own);
+    if (swap) QApplication::setFont(appFont);
     FPlain->setTabChangesFocus(false);
     // The lines so far, as they would have reached an editor there from the start.
     PushLines();

@@ -247,6 +247,7 @@ TEST(StdCtrls, AMemoMakesItsEditorWhenShownOrAskedAndItsLinesAreTheSameEitherWay
     struct TProbeMemo : TMemo {
         using TMemo::TMemo;
         bool HasEditor() const { return InnerWidget() != nullptr; }
+        QFont EditorFont() const { return InnerWidget()->font(); }
     };
     TForm form(nullptr, 0);
     auto* lazy = new TProbeMemo(&form);
@@ -255,6 +256,8 @@ TEST(StdCtrls, AMemoMakesItsEditorWhenShownOrAskedAndItsLinesAreTheSameEitherWay
     for (TProbeMemo* m : {lazy, eager, hidden})
         m->SetParent(&form);
     hidden->SetVisible(false);
+    lazy->Font()->SetSize(14);
+    lazy->Font()->SetStyle(TFontStyles{fsBold});
     (void)eager->Text();
     ASSERT_TRUE(eager->HasEditor());
     int lazyChanges = 0, eagerChanges = 0;
@@ -271,9 +274,13 @@ TEST(StdCtrls, AMemoMakesItsEditorWhenShownOrAskedAndItsLinesAreTheSameEitherWay
     for (int i = 0; i < eager->Lines()->Count(); ++i)
         EXPECT_EQ(lazy->Lines()->Strings(i), eager->Lines()->Strings(i)) << i;
 
+    const QFont appFont = QApplication::font();
     form.Show();
     EXPECT_TRUE(lazy->HasEditor());
     EXPECT_FALSE(hidden->HasEditor());
+    // Made in the memo's font, with the application's font left as it was.
+    EXPECT_EQ(lazy->EditorFont(), lazy->Font()->ToQFont());
+    EXPECT_EQ(QApplication::font(), appFont);
     EXPECT_EQ(lazy->Text(), eager->Text());
     EXPECT_EQ(lazyChanges, eagerChanges); // making the editor reports no change
     EXPECT_FALSE(lazy->Modified());

@@ -169,7 +169,15 @@ void PaintMainWndBackground(TCanvas* Canvas, const TRect& Client, TBitmap* Pictu
     TColor fill = Picture->Canvas()->Pixels(std::min(1, pw - 1), ph - 1);
     int x0 = Client.Left, y0 = Client.Top;
     if (pw < 800) {
-        if (TileBmp) {
+        if (TileBmp && x0 == 0 && y0 == 0 && !Picture->Transparent() && Canvas->CopyMode() == cmSrcCopy) {
+            // The same tiles in one fill with the picture as the brush (a pattern brush lies from the
+            // canvas's corner, as the tiles do here).
+            TBrush saved;
+            saved.Assign(Canvas->Brush());
+            Canvas->Brush()->SetBitmap(Picture);
+            Canvas->FillRect(TRect(0, 0, (cw / pw + 1) * pw, (ch / ph + 1) * ph));
+            Canvas->Brush()->Assign(&saved);
+        } else if (TileBmp) {
             for (int i = 0; i <= cw / pw; ++i)
                 for (int j = 0; j <= ch / ph; ++j)
                     Canvas->Draw(x0 + i * pw, y0 + j * ph, Picture);

@@ -523,6 +523,26 @@ TEST_F(BrixMainWnd, BackgroundPicturesAreTiledOrCentredByTheirSize) {
     }
 }
 
+// Tiles laid from the canvas's corner go down in one fill; from elsewhere one by one: the same pixels.
+TEST_F(BrixMainWnd, TiledBackgroundsAreTheSameFromTheCornerOrElsewhere) {
+    TBitmap pic(37, 23);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            pic.Canvas()->SetPixel(x, y, RGB(x * 6, y * 10, (x + y) * 4));
+    TBitmap atCorner(200, 150), elsewhere(260, 200);
+    bool tile = false;
+    PaintMainWndBackground(atCorner.Canvas(), TRect(0, 0, 200, 150), &pic, clBlack, clWhite, tile);
+    EXPECT_TRUE(tile);
+    PaintMainWndBackground(elsewhere.Canvas(), TRect(37, 23, 237, 173), &pic, clBlack, clWhite, tile);
+    for (int y = 0; y < 150; y += 3)
+        for (int x = 0; x < 200; x += 2)
+            ASSERT_EQ(atCorner.Canvas()->Pixels(x, y), elsewhere.Canvas()->Pixels(x + 37, y + 23))
+                << x << "," << y;
+    EXPECT_EQ(atCorner.Canvas()->Pixels(37 * 3 + 5, 23 * 4 + 7), pic.Canvas()->Pixels(5, 7));
+    // The canvas's brush is as it was.
+    EXPECT_EQ(atCorner.Canvas()->Brush()->Bitmap(), nullptr);
+}
+
 TEST_F(BrixMainWnd, WindowBackgroundFollowsItsKind) {
     BrixGradientStart[mRestaurant] = RGB(0, 0, 0);
     BrixGradientEnd[mRestaurant] = RGB(0, 0, 250);

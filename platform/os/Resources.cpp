@@ -1,17 +1,17 @@
 #include "platform/os/Resources.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_map>
 
 namespace brx {
 namespace {
 
-// Names are matched without regard to case: the table is keyed by the lower-case name.
+// Names are matched without regard to case: the table is keyed by the lower-case name. ASCII letters
+// only, whatever the locale, so that a name filed before the program set its locale is found after.
 std::string Folded(std::string_view name) {
     std::string s(name);
     for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
 

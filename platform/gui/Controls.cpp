@@ -2659,9 +2659,11 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
         if (AControl && AControl->Parent() == this && (a == alNone || AControl->Visible()) &&
             AControl->Align() == a)
             list.push_back(AControl);
+        const bool byPosition = a == alTop || a == alBottom || a == alLeft || a == alRight;
         for (TControl* c : groupOf(a)) {
             if (c->Align() != a || (a != alNone && !c->Visible())) continue;
-            std::size_t j = 0;
+            // The other groups keep the controls' order: each goes last.
+            std::size_t j = byPosition ? 0 : list.size();
             while (j < list.size() && !insertBefore(c, list[j], a))
                 ++j;
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(j), c);

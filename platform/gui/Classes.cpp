@@ -77,7 +77,9 @@ int TComponent::ComponentIndex() const {
 std::size_t TComponent::TNameHash::operator()(const String& Name) const noexcept {
     std::size_t h = 14695981039346656037ULL;
     for (QChar c : Name) {
-        h ^= QChar::toCaseFolded(c.unicode());
+        // Names are identifiers: ASCII letters fold here, anything else as the comparison folds it.
+        const char16_t u = c.unicode();
+        h ^= u < 0x80 ? (u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u) : QChar::toCaseFolded(char32_t(u));
         h *= 1099511628211ULL;
     }
     return h;

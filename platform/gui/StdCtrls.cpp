@@ -25,6 +25,18 @@ using namespace brx::gui;
 
 namespace {
 
+// Marks a control's list and editor as being brought in line with each other until the scope ends, so that
+// the change signals this causes do not bounce back.
+struct TSyncing {
+    explicit TSyncing(bool& Flag) : FFlag(Flag) { FFlag = true; }
+    ~TSyncing() { FFlag = false; }
+    TSyncing(const TSyncing&) = delete;
+    TSyncing& operator=(const TSyncing&) = delete;
+
+private:
+    bool& FFlag;
+};
+
 // The toolkit's editors lay their text out as they are made, in the application's font. Before the first
 // one is made the application takes the class library's default font (the one the original's controls
 // start in), so that first layout is already in the font an editor usually keeps and no other font is
@@ -1014,21 +1026,13 @@ void TCustomMemo::LinesChanged() {
     }
     // No editor yet (it takes the lines when it is made): the lines become what the editor would have
     // made of them, and the change is reported now, as the editor's is.
-    FSyncing = true;
-    struct TReset {
-        bool& f;
-        ~TReset() { f = false; }
-    } reset{FSyncing};
+    TSyncing syncing(FSyncing);
     FLines->SetText(EditorRoundTrip(EditorTextOf(FLines.get())));
     Change();
 }
 
 void TCustomMemo::PushLines() {
-    FSyncing = true;
-    struct TReset {
-        bool& f;
-        ~TReset() { f = false; }
-    } reset{FSyncing};
+    TSyncing syncing(FSyncing);
     FPlain->setPlainText(EditorTextOf(FLines.get()));
     // A line holding line breaks becomes several lines, as in the editor.
     FLines->SetText(FPlain->toPlainText());
@@ -1036,11 +1040,7 @@ void TCustomMemo::PushLines() {
 
 void TCustomMemo::EditorChanged() {
     if (!FSyncing) {
-        FSyncing = true;
-        struct TReset {
-            bool& f;
-            ~TReset() { f = false; }
-        } reset{FSyncing};
+        TSyncing syncing(FSyncing);
         FLines->SetText(FPlain->toPlainText());
     }
     Change();
@@ -1282,11 +1282,7 @@ void TCustomListBox::ItemsChanged() {
 }
 
 void TCustomListBox::RebuildItems() {
-    FSyncing = true;
-    struct TReset {
-        bool& f;
-        ~TReset() { f = false; }
-    } reset{FSyncing};
+    TSyncing syncing(FSyncing);
     int index = FList->currentRow();
     int top = TopIndex();
     QSignalBlocker block(FList);
@@ -1535,11 +1531,7 @@ void TCustomComboBox::ItemsChanged() {
 }
 
 void TCustomComboBox::RebuildItems() {
-    FSyncing = true;
-    struct TReset {
-        bool& f;
-        ~TReset() { f = false; }
-    } reset{FSyncing};
+    TSyncing syncing(FSyncing);
     String text = GetText();
     int index = FCombo->currentIndex();
     QSignalBlocker block(FCombo);

@@ -376,6 +376,22 @@ int VKToQtKey(Word VK) {
         return Qt::Key_Comma;
     case VK_OEM_1:
         return Qt::Key_Semicolon;
+    case VK_OEM_3:
+        return Qt::Key_QuoteLeft;
+    case VK_OEM_4:
+        return Qt::Key_BracketLeft;
+    case VK_OEM_5:
+        return Qt::Key_Backslash;
+    case VK_OEM_6:
+        return Qt::Key_BracketRight;
+    case VK_OEM_7:
+        return Qt::Key_Apostrophe;
+    case VK_PAUSE:
+        return Qt::Key_Pause;
+    case VK_CAPITAL:
+        return Qt::Key_CapsLock;
+    case VK_APPS:
+        return Qt::Key_Menu;
     default:
         return 0;
     }
@@ -479,6 +495,12 @@ TControlWidget::~TControlWidget() {
 
 bool TControlWidget::event(QEvent* e) {
     if (!Control || Graphic) return QWidget::event(e);
+    // An event our editor left unhandled comes back up to its parents: it has had its default handling
+    // and ends here, never back in the router (which would hand it to the editor again).
+    if (IsBeingDelivered(e)) {
+        e->accept();
+        return true;
+    }
     auto* wc = static_cast<TWinControl*>(Control);
     if (e->type() == TPostedMessageEvent::EventType()) {
         DeliverPosted(wc, static_cast<TPostedMessageEvent*>(e));
@@ -2968,7 +2990,9 @@ bool TWinControl::DeliverToInner(TMessage& Message) {
         // A key that types a character reaches the editor with its WM_CHAR.
         if ((Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) && ctx->HasText) return true;
         ctx->Delivered = true;
-        if (Message.Msg == WM_CHAR || Message.Msg == WM_SYSCHAR) {
+        // A character typed with Alt is a menu key, as the window system has it, never text.
+        if (Message.Msg == WM_SYSCHAR) return true;
+        if (Message.Msg == WM_CHAR) {
             auto* ke = static_cast<QKeyEvent*>(ctx->Event);
             QChar ch(static_cast<char16_t>(Message.WParam));
             if (ch.unicode() == 0) return true;

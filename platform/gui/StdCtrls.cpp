@@ -7,8 +7,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -811,8 +813,73 @@ bool TCustomEdit::CanUndo() const {
     return FLine ? FLine->isUndoAvailable() : false;
 }
 
+namespace {
+// The clipboard message an editor's key stands for, as the window system's editors have them: Ctrl+V,
+// Ctrl+X, Ctrl+C and Ctrl+Z as typed characters; Shift+Insert, Ctrl+Insert and Shift+Delete as keys.
+Cardinal ClipboardMessageFor(const TMessage& M) {
+    if (M.Msg == WM_CHAR) {
+        switch (M.WParam) {
+        case 0x16:
+            return WM_PASTE;
+        case 0x18:
+            return WM_CUT;
+        case 0x03:
+            return WM_COPY;
+        case 0x1A:
+            return WM_UNDO;
+        default:
+            return 0;
+        }
+    }
+    if (M.Msg != WM_KEYDOWN) return 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (M.WParam == VK_INSERT && shift && !ctrl) return WM_PASTE;
+    if (M.WParam == VK_INSERT && ctrl && !shift) return WM_COPY;
+    if (M.WParam == VK_DELETE && shift && !ctrl) return WM_CUT;
+    // The desktop's own paste keys (a Paste key, Ctrl+Shift+Insert) too: the editor never pastes by itself.
+    const TEventContext* c = CurrentContext();
+    if (c && c->Origin == WM_KEYDOWN && !c->HasText && c->Event && c->Event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(c->Event)->matches(QKeySequence::Paste))
+        return WM_PASTE;
+    return 0;
+}
+} // namespace
+
+void TCustomEdit::PasteText(bool Selection) {
+    if (FReadOnly) return;
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (Selection && !cb->supportsSelection()) return;
+    String t = cb->text(Selection ? QClipboard::Selection : QClipboard::Clipboard);
+    // A one-line editor takes the text up to its first line break.
+    if (FLine)
+        for (qsizetype i = 0; i < t.size(); ++i)
+            if (t[i] == QChar('\r') || t[i] == QChar('\n')) {
+                t.truncate(i);
+                break;
+            }
+    // Nothing to paste leaves the editor untouched (the toolkit's own paste of nothing is not safe).
+    if (t.isEmpty()) return;
+    EditorReplaceSel(t);
+}
+
 void TCustomEdit::DefaultHandler(TMessage& Message) {
     switch (Message.Msg) {
+    case WM_CHAR:
+    case WM_KEYDOWN:
+        if (Cardinal m = ClipboardMessageFor(Message)) {
+            Perform(m, 0, 0);
+            return;
+        }
+        TWinControl::DefaultHandler(Message);
+        return;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        return;
+    case WM_MBUTTONUP:
+        // The desktop's middle-button paste of the selection, at the point clicked.
+        EditorSetSel(EditorCharFromPos(LParamToPoint(Message.LParam)), 0);
+        Perform(WM_PASTE, 1, 0);
+        return;
     case EM_SETSEL: {
         int s = static_cast<int>(static_cast<std::intptr_t>(Message.WParam));
         int e = static_cast<int>(Message.LParam);
@@ -860,7 +927,7 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
         if (FLine) FLine->copy();
         return;
     case WM_PASTE:
-        if (FLine) FLine->paste();
+        PasteText(Message.WParam == 1);
         return;
     case WM_CLEAR:
         EditorReplaceSel(String());
@@ -1170,9 +1237,6 @@ void TCustomMemo::DefaultHandler(TMessage& Message) {
         return;
     case WM_COPY:
         if (e()) e()->copy();
-        return;
-    case WM_PASTE:
-        if (e()) e()->paste();
         return;
     case WM_UNDO:
     case EM_UNDO:

@@ -248,6 +248,8 @@ protected:
     virtual String EditorSelText() const;
     virtual void EditorReplaceSel(const String& S);
     virtual int EditorCharFromPos(TPoint P) const;
+    // WM_PASTE: the clipboard's text (or, with WParam 1, the desktop's selection) in place of the selection.
+    void PasteText(bool Selection);
 
     int FMaxLength = 0;
     bool FReadOnly = false;

@@ -1,0 +1,167 @@
+// Keys typed into editors pass through the layer's messages once and end in the focused control's
+// default handling, whatever the editor does with them (an editor that ignores a key hands it back to
+// its parents, which must not route it again).
+#include "platform/gui/Clipbrd.h"
+#include "platform/gui/ControlWidgets.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/SyntheticInput.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counts the key messages that reach the control.
+template <class Base> class TCounting : public Base {
+public:
+    using Base::Base;
+    int KeyDowns = 0;
+    int Chars = 0;
+
+protected:
+    void WndProc(TMessage& M) override {
+        if (M.Msg == WM_KEYDOWN || M.Msg == WM_SYSKEYDOWN) ++KeyDowns;
+        if (M.Msg == WM_CHAR || M.Msg == WM_SYSCHAR) ++Chars;
+        Base::WndProc(M);
+    }
+};
+
+struct TKey {
+    Word VK;
+    TShiftState Shift;
+    bool KeepsText; // the key neither types nor edits
+};
+
+std::vector<TKey> Keys() {
+    std::vector<TKey> keys = {
+        {VK_ESCAPE, {}, true},        {VK_OEM_4, {ssCtrl}, true},  {'F', {ssCtrl, ssShift}, true},
+        {VK_INSERT, {ssShift}, true}, {VK_INSERT, {ssCtrl}, true}, {VK_INSERT, {ssCtrl, ssShift}, true},
+        {VK_RETURN, {}, false},       {VK_F1, {}, true},           {VK_F12, {ssAlt}, true},
+        {VK_LEFT, {ssCtrl}, true},    {VK_APPS, {}, true},         {'X', {ssAlt}, true},
+    };
+    for (Word c = 'A'; c <= 'Z'; ++c)
+        keys.push_back({c,
+                        {ssCtrl},
+                        c != 'Z' && c != 'Y' && c != 'X' && c != 'K' && c != 'D' && c != 'H' && c != 'V' &&
+                            c != 'A' && c != 'U' && c != 'W' && c != 'E'});
+    return keys;
+}
+
+std::string Describe(const TKey& k) {
+    std::string s;
+    if (k.Shift.Contains(ssCtrl)) s += "Ctrl+";
+    if (k.Shift.Contains(ssShift)) s += "Shift+";
+    if (k.Shift.Contains(ssAlt)) s += "Alt+";
+    return s + "VK " + std::to_string(k.VK);
+}
+
+template <class T> void TypeEachKeyInto(std::function<void(T*)> Prepare) {
+    Clipboard()->Clear();
+    for (const TKey& k : Keys()) {
+        TForm form(nullptr, 0);
+        form.SetBounds(0, 0, 300, 200);
+        auto* c = new TCounting<T>(&form);
+        c->SetParent(&form);
+        c->SetBounds(10, 10, 200, 100);
+        form.Show();
+        c->SetFocus();
+        ASSERT_EQ(GetFocus(), c);
+        if (Prepare) Prepare(c);
+        for (QChar ch : QStringLiteral("abc")) {
+            SendKeyInput(static_cast<Word>(ch.toUpper().unicode()), {}, true);
+            SendKeyInput(static_cast<Word>(ch.toUpper().unicode()), {}, false);
+        }
+        ASSERT_EQ(c->Text(), QStringLiteral("abc"));
+        c->KeyDowns = 0;
+        SendKeyInput(k.VK, k.Shift, true);
+        SendKeyInput(k.VK, k.Shift, false);
+        EXPECT_EQ(c->KeyDowns, 1) << Describe(k) << " reached the control " << c->KeyDowns << " times";
+        if (k.KeepsText) {
+            EXPECT_EQ(c->Text(), QStringLiteral("abc")) << Describe(k);
+        }
+    }
+}
+
+TEST(KeyRouting, EveryKeyIntoAMemoPassesOnceAndEndsThere) {
+    TypeEachKeyInto<TMemo>(nullptr);
+}
+
+TEST(KeyRouting, EveryKeyIntoAnEditOnAFormWithoutButtonsPassesOnceAndEndsThere) {
+    TypeEachKeyInto<TEdit>(nullptr);
+}
+
+TEST(KeyRouting, EveryKeyIntoAComboPassesOnceAndEndsThere) {
+    TypeEachKeyInto<TComboBox>(nullptr);
+}
+
+// A memo that refuses pastes.
+class TNoPasteMemo : public TMemo {
+public:
+    using TMemo::TMemo;
+    int Pastes = 0;
+
+protected:
+    void WndProc(TMessage& M) override {
+        if (M.Msg == WM_PASTE) {
+            ++Pastes;
+            return;
+        }
+        TMemo::WndProc(M);
+    }
+};
+
+void Press(Word VK, TShiftState Shift) {
+    SendKeyInput(VK, Shift, true);
+    SendKeyInput(VK, Shift, false);
+}
+
+TEST(KeyRouting, PasteKeysArriveAsPasteMessages) {
+    TForm form(nullptr, 0);
+    form.SetBounds(0, 0, 300, 200);
+    auto* memo = new TMemo(&form);
+    memo->SetParent(&form);
+    memo->SetBounds(0, 0, 200, 80);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(0, 90, 200, 20);
+    auto* refusing = new TNoPasteMemo(&form);
+    refusing->SetParent(&form);
+    refusing->SetBounds(0, 120, 200, 60);
+    form.Show();
+    Clipboard()->SetAsText(QStringLiteral("xy\nz"));
+
+    memo->SetFocus();
+    Press('V', {ssCtrl});
+    Press(VK_INSERT, {ssShift});
+    EXPECT_EQ(memo->Text(), QStringLiteral("xy\r\nzxy\r\nz"));
+
+    edit->SetFocus();
+    Press('V', {ssCtrl});
+    EXPECT_EQ(edit->Text(), QStringLiteral("xy")) << "a one-line edit takes the text up to the line break";
+    edit->SetReadOnly(true);
+    Press(VK_INSERT, {ssShift});
+    EXPECT_EQ(edit->Text(), QStringLiteral("xy")) << "a read-only edit takes no paste";
+
+    refusing->SetFocus();
+    Press('V', {ssCtrl});
+    Press(VK_INSERT, {ssShift});
+    EXPECT_EQ(refusing->Pastes, 2);
+    EXPECT_EQ(refusing->Text(), QString());
+
+    // Cut and copy by keys go through the messages as well.
+    memo->SetFocus();
+    memo->SelectAll();
+    Press(VK_INSERT, {ssCtrl});
+    memo->SetSelStart(0);
+    memo->SetSelLength(2);
+    Press(VK_DELETE, {ssShift});
+    EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("xy"));
+    EXPECT_EQ(memo->Text(), QStringLiteral("\r\nzxy\r\nz"));
+}
+
+} // namespace

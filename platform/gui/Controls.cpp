@@ -41,6 +41,8 @@ struct TNCDrag {
     int HitTest = 0;
     TPoint Start;
     TRect StartBounds;
+    // Pressed, not yet moved: a press released where it was is a click (a tap), never a move.
+    bool Armed = false;
 };
 TNCDrag gNCDrag;
 
@@ -707,12 +709,16 @@ void NCDragMove(TPoint p) {
 namespace brx::gui {
 
 bool NCDragActive() {
-    return gNCDrag.Form != nullptr;
+    return gNCDrag.Form && !gNCDrag.Armed;
 }
 
-// Starts moving (HTCAPTION) or sizing (border codes) a form: the window system does it when it can,
-// otherwise the layer follows the mouse until the button goes up.
-void StartNCDrag(TCustomForm* f, int ht) {
+namespace {
+// Hands the move or resize to the window system when it can take it; otherwise the layer follows the
+// mouse from the press until the button goes up.
+void BeginNCDrag() {
+    TCustomForm* f = gNCDrag.Form;
+    const int ht = gNCDrag.HitTest;
+    gNCDrag.Armed = false;
     QWidget* frame = TGuiAccess::Frame(f);
     QWindow* win = frame ? frame->windowHandle() : nullptr;
     bool done = false;
@@ -728,12 +734,22 @@ void StartNCDrag(TCustomForm* f, int ht) {
             done = win->startSystemResize(edges);
         }
     }
-    if (!done) {
-        gNCDrag.Form = f;
-        gNCDrag.HitTest = ht;
-        gNCDrag.Start = gMousePos;
-        gNCDrag.StartBounds = f->BoundsRect();
-    }
+    if (done)
+        gNCDrag.Form = nullptr;
+    else
+        NCDragMove(gMousePos);
+}
+} // namespace
+
+// A press on the caption (HTCAPTION) or a border (the border codes) of a form: moving or sizing starts
+// once the mouse moves with the button down. Handing it to the window system at the press would leave
+// the window stuck to the pointer after a tap, whose release has already gone by.
+void StartNCDrag(TCustomForm* f, int ht) {
+    gNCDrag.Form = f;
+    gNCDrag.HitTest = ht;
+    gNCDrag.Start = gMousePos;
+    gNCDrag.StartBounds = f->BoundsRect();
+    gNCDrag.Armed = true;
 }
 
 bool RouteMouse(TWinControl* Control, QWidget* Source, QMouseEvent* E, QObject* Inner) {
@@ -746,8 +762,18 @@ bool RouteMouse(TWinControl* Control, QWidget* Source, QMouseEvent* E, QObject* 
     if (E->type() == QEvent::MouseButtonPress || E->type() == QEvent::MouseButtonDblClick)
         keys |= MouseKeys(E->button(), {});
 
+    // A caption or border pressed: the move or resize starts beyond the drag distance.
+    if (gNCDrag.Form && gNCDrag.Armed) {
+        if (msg == WM_MOUSEMOVE && (E->buttons() & Qt::LeftButton)) {
+            const QPoint d(screen.X - gNCDrag.Start.X, screen.Y - gNCDrag.Start.Y);
+            if (d.manhattanLength() < QApplication::startDragDistance()) return true;
+            Guarded(gNCDrag.Form, [&] { BeginNCDrag(); });
+            return true;
+        }
+        if (msg == WM_MOUSEMOVE || E->type() == QEvent::MouseButtonRelease) gNCDrag.Form = nullptr;
+    }
     // The layer moving or sizing a form.
-    if (gNCDrag.Form) {
+    if (gNCDrag.Form && !gNCDrag.Armed) {
         if (msg == WM_MOUSEMOVE)
             Guarded(gNCDrag.Form, [&] { NCDragMove(screen); });
         else if (E->type() == QEvent::MouseButtonRelease)

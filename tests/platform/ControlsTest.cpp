@@ -533,6 +533,19 @@ TEST(Forms, SelfDrawnFrameTakesTheCalculatedClientAreaAndMovesByItsCaption) {
     NCMouse(&form, QEvent::MouseMove, TPoint(130, 25));
     NCMouse(&form, QEvent::MouseButtonRelease, TPoint(130, 25));
     EXPECT_EQ(form.BoundsRect(), Bounds(80, 55, 200, 120));
+
+    // A tap (press and release in place), or a press that hardly moves, is a click: the window stays, and
+    // does not follow the mouse afterwards.
+    NCMouse(&form, QEvent::MouseButtonPress, TPoint(100, 10));
+    NCMouse(&form, QEvent::MouseButtonRelease, TPoint(100, 10));
+    NCMouse(&form, QEvent::MouseMove, TPoint(150, 15));
+    EXPECT_EQ(form.BoundsRect(), Bounds(80, 55, 200, 120));
+    NCMouse(&form, QEvent::MouseButtonPress, TPoint(100, 10));
+    NCMouse(&form, QEvent::MouseMove, TPoint(101, 10));
+    NCMouse(&form, QEvent::MouseButtonRelease, TPoint(101, 10));
+    NCMouse(&form, QEvent::MouseMove, TPoint(150, 15));
+    EXPECT_EQ(form.BoundsRect(), Bounds(80, 55, 200, 120));
+    EXPECT_FALSE(brx::gui::NCDragActive());
 }
 
 TEST(Forms, PaintToShowsChildrenInTheirColoursAndZOrder) {

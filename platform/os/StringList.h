@@ -1,14 +1,11 @@
 #pragma once
-// A list of strings, each with an optional object pointer: name=value lines, delimited text, sorting
-// with duplicate rules, and whole text files, following the original's TStringList.
-#include "platform/os/SysUtils.h"
-
-#include <QChar>
+// A list of strings kept in memory, each with an optional object pointer: sorting with duplicate rules
+// and change events on top of what every list of strings does, following the original's TStringList.
+#include "platform/os/Strings.h"
 
 #include <functional>
 #include <vector>
 
-class TObject;
 class TStringList;
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
@@ -17,60 +14,24 @@ enum TDuplicates { dupIgnore, dupAccept, dupError };
 using TStringListSortCompare = std::function<int(TStringList* List, int Index1, int Index2)>;
 using TStringListNotifyEvent = std::function<void(TStringList* Sender)>;
 
-class TStringList {
+class TStringList : public TStrings {
 public:
     TStringList() = default;
-    TStringList(const TStringList&) = delete;
-    TStringList& operator=(const TStringList&) = delete;
-    virtual ~TStringList() = default;
 
-    int Count() const { return static_cast<int>(FList.size()); }
-    // An index outside 0..Count-1 raises EStringListError "List index out of bounds (n)".
-    String Strings(int Index) const;
-    // Not allowed on a sorted list (EStringListError).
-    void SetStrings(int Index, const String& S);
-    void SetString(int Index, const String& S) { SetStrings(Index, S); }
-    TObject* Objects(int Index) const;
-    void SetObjects(int Index, TObject* Obj);
+    int Count() const override { return static_cast<int>(FList.size()); }
 
     // On a sorted list the string goes to its place; an equal one follows Duplicates (dupIgnore answers
     // the existing index, dupError raises). Answers the index where it lies.
-    int Add(const String& S);
-    int AddObject(const String& S, TObject* Obj);
+    int Add(const String& S) override;
+    int AddObject(const String& S, TObject* Obj) override;
     // Not allowed on a sorted list; Index may equal Count.
-    void Insert(int Index, const String& S);
-    void InsertObject(int Index, const String& S, TObject* Obj);
-    void Delete(int Index);
-    void Clear();
-    int IndexOf(const String& S) const;
-
-    // "name=value" lines. Names(i) is "" for a line without the separator.
-    int IndexOfName(const String& Name) const;
-    String Names(int Index) const;
-    String Values(const String& Name) const;
-    // An empty value deletes the line.
-    void SetValues(const String& Name, const String& Value);
-    void SetValue(const String& Name, const String& Value) { SetValues(Name, Value); }
-    String ValueFromIndex(int Index) const;
-    QChar NameValueSeparator() const { return FNameValueSeparator; }
-    void SetNameValueSeparator(QChar v) { FNameValueSeparator = v; }
-
-    // Every line followed by "\n"; reading splits at "\r\n", "\n" or "\r".
-    String Text() const;
-    void SetText(const String& Value);
-    // Items joined by the delimiter; an item holding a blank, a control character, the quote or the
-    // delimiter is quoted with its quotes doubled. Reading also splits at blanks unless StrictDelimiter.
-    String DelimitedText() const;
-    void SetDelimitedText(const String& Value);
-    // DelimitedText with ',' and '"'.
-    String CommaText() const;
-    void SetCommaText(const String& Value);
-    QChar Delimiter() const { return FDelimiter; }
-    void SetDelimiter(QChar v) { FDelimiter = v; }
-    QChar QuoteChar() const { return FQuoteChar; }
-    void SetQuoteChar(QChar v) { FQuoteChar = v; }
-    bool StrictDelimiter() const { return FStrictDelimiter; }
-    void SetStrictDelimiter(bool v) { FStrictDelimiter = v; }
+    void Insert(int Index, const String& S) override;
+    void InsertObject(int Index, const String& S, TObject* Obj) override;
+    void Delete(int Index) override;
+    void Clear() override;
+    void Exchange(int Index1, int Index2) override;
+    int IndexOf(const String& S) const override;
+    void SetText(const String& Value) override;
 
     bool Sorted() const { return FSorted; }
     void SetSorted(bool v);
@@ -85,23 +46,20 @@ public:
     void Sort();
     void CustomSort(const TStringListSortCompare& Compare);
 
-    // Raises EFOpenError when the file cannot be read; see TextFiles.h for the encodings read.
-    void LoadFromFile(const String& FileName);
-    // UTF-8, through a temporary file renamed into place; raises EFCreateError.
-    void SaveToFile(const String& FileName) const;
-
-    // A copy of Source's lines, objects and settings.
-    void Assign(const TStringList* Source);
-    void AddStrings(const TStringList* Strings);
+    // A string list also takes the sorting rules of another string list.
+    void Assign(const TStrings* Source) override;
 
     // Changes inside a BeginUpdate/EndUpdate pair raise OnChange once, at the last EndUpdate.
-    void BeginUpdate();
-    void EndUpdate();
     TStringListNotifyEvent OnChange;
     TStringListNotifyEvent OnChanging;
 
 protected:
-    virtual int CompareStrings(const String& S1, const String& S2) const;
+    String Get(int Index) const override;
+    void Put(int Index, const String& S) override;
+    TObject* GetObject(int Index) const override;
+    void PutObject(int Index, TObject* Obj) override;
+    void SetUpdateState(bool Updating) override;
+    int CompareStrings(const String& S1, const String& S2) const override;
     void Changed();
     void Changing();
 
@@ -111,18 +69,10 @@ private:
         TObject* Obj = nullptr;
     };
     std::vector<TItem> FList;
-    QChar FNameValueSeparator = '=';
-    QChar FDelimiter = ',';
-    QChar FQuoteChar = '"';
-    bool FStrictDelimiter = false;
     bool FSorted = false;
     TDuplicates FDuplicates = dupIgnore;
     bool FCaseSensitive = false;
-    int FUpdateCount = 0;
 
-    void CheckIndex(int Index) const;
-    String JoinDelimited(QChar Delim, QChar Quote) const;
-    void SplitDelimited(const String& Value, QChar Delim, QChar Quote);
     void InsertItem(int Index, const String& S, TObject* Obj);
     void QuickSort(int L, int R, const TStringListSortCompare& Compare);
 };

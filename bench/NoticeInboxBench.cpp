@@ -17,8 +17,7 @@ static void BM_MergeInbox(benchmark::State& state) {
     ForceDirectories(base);
     SetProgramFolderForTests(base);
     TStringList memo;
-    TStringListNoticeLines lines(memo);
-    TNoticeBoard board(lines);
+    TNoticeBoard board(memo);
     board.CreateInbox();
     for (auto _ : state) {
         state.PauseTiming();

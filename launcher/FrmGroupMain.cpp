@@ -101,8 +101,7 @@ void TFrmGroupMain::BrixMainWndShow(TObject*) {
     BrixGradientEnd[mService] = 0xFFFFFF;
 
     if (!FNotices) {
-        FNoticeLines = std::make_unique<TStringListNoticeLines>(*Notice->Lines());
-        FNotices = std::make_unique<TNoticeBoard>(*FNoticeLines);
+        FNotices = std::make_unique<TNoticeBoard>(*Notice->Lines());
     }
     FNotices->LoadNotice();
     FNotices->CreateInbox();
@@ -226,7 +225,6 @@ void TFrmGroupMain::BrixMainWndDestroy(TObject*) {
     }
     FreeBoard();
     FNotices.reset();
-    FNoticeLines.reset();
 }
 
 namespace {

@@ -13,7 +13,6 @@ class TBrixFmtLabel;
 class TImage;
 class TMemo;
 class TNoticeBoard;
-class TNoticeLines;
 class TPanel;
 class TPopupMenu;
 class TSplitter;
@@ -90,7 +89,6 @@ private:
     bool FocusEditsText() const;
 
     String FApplicationDataPath;
-    std::unique_ptr<TNoticeLines> FNoticeLines;
     std::unique_ptr<TNoticeBoard> FNotices;
     bool FActivateHooked = false;
 };

@@ -73,23 +73,9 @@ std::vector<String> SplitTabs(const String& Line) {
 
 } // namespace
 
-// --- TStringListNoticeLines ------------------------------------------------------------------------------
-
-String TStringListNoticeLines::Text() const {
-    return FLines.Text();
-}
-
-void TStringListNoticeLines::SetText(const String& Text) {
-    FLines.SetText(Text);
-}
-
-void TStringListNoticeLines::AddStrings(const TStringList& Lines) {
-    FLines.AddStrings(&Lines);
-}
-
 // --- TNoticeBoard ----------------------------------------------------------------------------------------
 
-TNoticeBoard::TNoticeBoard(TNoticeLines& Lines) : FLines(Lines) {
+TNoticeBoard::TNoticeBoard(TStrings& Lines) : FLines(Lines) {
     const String folder = IncludeTrailingPathDelimiter(ProgramFolder());
     FMemoName = folder + "BRXNotice.txt";
     FMemoAddPath = folder + "BRXNotice_Insert/";
@@ -200,7 +186,7 @@ TNoticeMergeResult TNoticeBoard::MergeInbox() {
         try {
             WriteJournal(merged, newText);
             FileOperations.WriteText(FMemoName, newText);
-            FLines.AddStrings(batch);
+            FLines.AddStrings(&batch);
             FMerged.insert(merged.begin(), merged.end());
             result.Merged = static_cast<int>(merged.size());
         } catch (const Exception& e) {

@@ -15,31 +15,7 @@
 #include <functional>
 #include <map>
 
-class TStringList;
-
-// The lines of the memo that shows the notices; the window hands its memo's lines in through this.
-class TNoticeLines {
-public:
-    virtual ~TNoticeLines() = default;
-    // Every line followed by a line break.
-    virtual String Text() const = 0;
-    // Replaces the lines, splitting Text at its line breaks.
-    virtual void SetText(const String& Text) = 0;
-    // Appends Lines after the last line.
-    virtual void AddStrings(const TStringList& Lines) = 0;
-};
-
-// The lines kept in a string list.
-class TStringListNoticeLines : public TNoticeLines {
-public:
-    explicit TStringListNoticeLines(TStringList& Lines) : FLines(Lines) {}
-    String Text() const override;
-    void SetText(const String& Text) override;
-    void AddStrings(const TStringList& Lines) override;
-
-private:
-    TStringList& FLines;
-};
+class TStrings;
 
 // What one merge did.
 struct TNoticeMergeResult {
@@ -62,7 +38,7 @@ struct TNoticeFileOperations {
 class TNoticeBoard {
 public:
     // The files lie in the program folder as it is when the board is made.
-    explicit TNoticeBoard(TNoticeLines& Lines);
+    explicit TNoticeBoard(TStrings& Lines);
     TNoticeBoard(const TNoticeBoard&) = delete;
     TNoticeBoard& operator=(const TNoticeBoard&) = delete;
 
@@ -98,7 +74,7 @@ private:
 
     enum class TNoticeState { NotLoaded, Loaded, Unreadable };
 
-    TNoticeLines& FLines;
+    TStrings& FLines;
     TNoticeState FNoticeState = TNoticeState::NotLoaded;
     String FNoticeError; // why the notice file could not be read
     String FMemoName;

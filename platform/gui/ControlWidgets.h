@@ -126,6 +126,9 @@ template <class F> void Guarded(TObject* Sender, F&& Fn) {
     }
 }
 
+// Before an editor is first made: the application takes the font editors usually keep.
+void UseDefaultFontForEditors();
+
 bool RunKeyboardHooks(Word Key, TShiftState Shift, bool KeyDown, bool AutoRepeat = false);
 void KillTimersOf(TWinControl* Control);
 

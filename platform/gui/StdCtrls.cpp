@@ -25,6 +25,15 @@
 
 using namespace brx::gui;
 
+// The toolkit's editors lay their text out as they are made, in the application's font. Before the first
+// one is made the application takes the class library's default font (the one the original's controls
+// start in), so that first layout is already in the font an editor usually keeps and no other font is
+// loaded for it; by then the font database has been loaded beside the GUI.
+void brx::gui::UseDefaultFontForEditors() {
+    QFont font = TFont().ToQFont();
+    if (QApplication::font() != font) QApplication::setFont(font);
+}
+
 namespace {
 
 // Marks a control's list and editor as being brought in line with each other until the scope ends, so that
@@ -38,15 +47,6 @@ struct TSyncing {
 private:
     bool& FFlag;
 };
-
-// The toolkit's editors lay their text out as they are made, in the application's font. Before the first
-// one is made the application takes the class library's default font (the one the original's controls
-// start in), so that first layout is already in the font an editor usually keeps and no other font is
-// loaded for it; by then the font database has been loaded beside the GUI.
-void UseDefaultFontForEditors() {
-    QFont font = TFont().ToQFont();
-    if (QApplication::font() != font) QApplication::setFont(font);
-}
 
 // Text in the disabled look: a light copy one pixel down-right under the shadow-coloured one.
 void DrawEmbossed(TCanvas* c, const String& text, TRect r, unsigned flags) {
@@ -643,9 +643,6 @@ struct TEditAccess {
             e->Change();
         });
     }
-    static void MemoChanged(TCustomMemo* m) {
-        Guarded(m, [&] { m->EditorChanged(); });
-    }
 };
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TCustomEdit(AOwner, false) {}
@@ -957,316 +954,6 @@ void TCustomEdit::WMGetDlgCode(TMessage& Message) {
 
 void TCustomEdit::CMEnter(TMessage& Message) {
     if (FAutoSelect && !FControlState.Contains(csLButtonDown)) SelectAll();
-    TWinControl::CMEnter(Message);
-}
-
-// ====================================================================================================
-// TCustomMemo
-// ====================================================================================================
-TCustomMemo::TCustomMemo(TComponent* AOwner)
-    : TCustomEdit(AOwner, true), FLines(std::make_unique<TStringList>()) {
-    FWidth = 185;
-    FHeight = 89;
-    FAutoSelect = false;
-    FLines->OnChange = [this](TStringList*) { Guarded(this, [&] { LinesChanged(); }); };
-}
-
-QPlainTextEdit* TCustomMemo::Editor() const {
-    if (!FPlain && !ComponentState().Contains(csDestroying)) const_cast<TCustomMemo*>(this)->MakeEditor();
-    return FPlain;
-}
-
-void TCustomMemo::MakeEditor() {
-    UseDefaultFontForEditors();
-    // The editor lays itself out as it is made, in the application's font: made while that is the memo's
-    // own, it loads no font it would not keep. The application's font is put back at once; the editor
-    // keeps its own.
-    const QFont appFont = QApplication::font();
-    const QFont own = FFont->ToQFont();
-    const bool swap = own != appFont;
-    if (swap) QApplication::setFont(own);
-    FPlain = new QPlainTextEdit;
-    FPlain->setFont(own);
-    if (swap) QApplication::setFont(appFont);
-    FPlain->setTabChangesFocus(false);
-    // The lines so far, as they would have reached an editor there from the start.
-    PushLines();
-    QObject::connect(FPlain, &QPlainTextEdit::textChanged, FPlain,
-                     [this] { TEditAccess::MemoChanged(this); });
-    const bool focused = TGuiAccess::Widget(this)->hasFocus();
-    SetInnerWidget(FPlain);
-    ApplyEditorSettings();
-    TMessage m;
-    TWinControl::CMColorChanged(m);
-    ApplyInnerFont();
-    if (focused) FPlain->setFocus();
-}
-
-void TCustomMemo::WindowShowing() {
-    Editor();
-}
-
-TCustomMemo::~TCustomMemo() {
-    if (FPlain) QObject::disconnect(FPlain, nullptr, nullptr, nullptr);
-    FLines->OnChange = nullptr;
-}
-
-void TCustomMemo::ApplyEditorSettings() {
-    if (!FPlain) return;
-    FPlain->setReadOnly(FReadOnly);
-    FPlain->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    bool h = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
-    bool v = FScrollBars == ssVertical || FScrollBars == ssBoth;
-    FPlain->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    FPlain->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    FPlain->setFrameShape(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
-}
-
-void TCustomMemo::SetLines(TStringList* v) {
-    FLines->Assign(v);
-}
-
-void TCustomMemo::SetScrollBars(TScrollStyle v) {
-    FScrollBars = v;
-    ApplyEditorSettings();
-}
-
-void TCustomMemo::SetWordWrap(bool v) {
-    FWordWrap = v;
-    ApplyEditorSettings();
-}
-
-void TCustomMemo::SetMaxLength(int v) {
-    FMaxLength = v;
-}
-
-String TCustomMemo::GetText() const {
-    QPlainTextEdit* e = Editor();
-    String t = e ? e->toPlainText() : String();
-    t.replace('\n', QStringLiteral("\r\n"));
-    return t;
-}
-
-void TCustomMemo::SetTextBuf(const String& Value) {
-    QPlainTextEdit* e = Editor();
-    if (!e) return;
-    String v = Value;
-    v.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    e->setPlainText(v);
-}
-
-namespace {
-// The lines' text as an editor takes it: line breaks of every kind become its paragraph breaks.
-String EditorTextOf(const TStringList* Lines) {
-    String text = Lines->Text();
-    if (text.endsWith('\n')) text.chop(1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    return text;
-}
-
-// The text an editor given Text hands back (its plain text turns these characters into others).
-String EditorRoundTrip(String Text) {
-    for (QChar& c : Text) {
-        switch (c.unicode()) {
-        case 0xFDD0: // frame marks
-        case 0xFDD1:
-        case QChar::ParagraphSeparator:
-        case QChar::LineSeparator:
-            c = QLatin1Char('\n');
-            break;
-        case QChar::Nbsp:
-            c = QLatin1Char(' ');
-            break;
-        default:
-            break;
-        }
-    }
-    return Text;
-}
-} // namespace
-
-void TCustomMemo::LinesChanged() {
-    if (FSyncing) return;
-    if (FPlain) {
-        PushLines();
-        return;
-    }
-    // No editor yet (it takes the lines when it is made): the lines become what the editor would have
-    // made of them, and the change is reported now, as the editor's is.
-    TSyncing syncing(FSyncing);
-    FLines->SetText(EditorRoundTrip(EditorTextOf(FLines.get())));
-    Change();
-}
-
-void TCustomMemo::PushLines() {
-    TSyncing syncing(FSyncing);
-    FPlain->setPlainText(EditorTextOf(FLines.get()));
-    // A line holding line breaks becomes several lines, as in the editor.
-    FLines->SetText(FPlain->toPlainText());
-}
-
-void TCustomMemo::EditorChanged() {
-    if (!FSyncing) {
-        TSyncing syncing(FSyncing);
-        FLines->SetText(FPlain->toPlainText());
-    }
-    Change();
-}
-
-TPoint TCustomMemo::CaretPos() const {
-    QPlainTextEdit* e = Editor();
-    if (!e) return TPoint();
-    QTextCursor c = e->textCursor();
-    return TPoint(c.positionInBlock(), c.blockNumber());
-}
-
-void TCustomMemo::SetCaretPos(TPoint v) {
-    QPlainTextEdit* e = Editor();
-    if (!e) return;
-    QTextBlock b = e->document()->findBlockByNumber(std::max(0, v.Y));
-    if (!b.isValid()) return;
-    QTextCursor c(b);
-    c.setPosition(b.position() + std::clamp(v.X, 0, static_cast<int>(b.length()) - 1));
-    e->setTextCursor(c);
-}
-
-// Positions count CR LF as two characters, as the original's memo does.
-namespace {
-int ToEditorPos(const QString& plain, int pos) {
-    int lines = 0, i = 0;
-    for (int k = 0; k < plain.size() && i < pos; ++k) {
-        i += plain[k] == '\n' ? 2 : 1;
-        if (plain[k] == '\n') ++lines;
-    }
-    return std::max(0, pos - lines);
-}
-int FromEditorPos(const QString& plain, int pos) {
-    int lines = 0;
-    for (int k = 0; k < pos && k < plain.size(); ++k)
-        if (plain[k] == '\n') ++lines;
-    return pos + lines;
-}
-} // namespace
-
-int TCustomMemo::EditorSelStart() const {
-    QPlainTextEdit* e = Editor();
-    if (!e) return 0;
-    return FromEditorPos(e->toPlainText(), e->textCursor().selectionStart());
-}
-
-int TCustomMemo::EditorSelLength() const {
-    QPlainTextEdit* e = Editor();
-    if (!e) return 0;
-    QTextCursor c = e->textCursor();
-    QString plain = e->toPlainText();
-    return FromEditorPos(plain, c.selectionEnd()) - FromEditorPos(plain, c.selectionStart());
-}
-
-void TCustomMemo::EditorSetSel(int Start, int Length) {
-    QPlainTextEdit* ed = Editor();
-    if (!ed) return;
-    QString plain = ed->toPlainText();
-    int s = std::clamp(ToEditorPos(plain, Start), 0, static_cast<int>(plain.size()));
-    int e = std::clamp(ToEditorPos(plain, Start + std::max(0, Length)), s, static_cast<int>(plain.size()));
-    QTextCursor c = ed->textCursor();
-    c.setPosition(s);
-    c.setPosition(e, QTextCursor::KeepAnchor);
-    ed->setTextCursor(c);
-}
-
-String TCustomMemo::EditorSelText() const {
-    QPlainTextEdit* e = Editor();
-    if (!e) return String();
-    String t = e->textCursor().selectedText();
-    t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    return t;
-}
-
-void TCustomMemo::EditorReplaceSel(const String& S) {
-    QPlainTextEdit* e = Editor();
-    if (!e) return;
-    String v = S;
-    v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    e->textCursor().insertText(v);
-}
-
-int TCustomMemo::EditorCharFromPos(TPoint P) const {
-    QPlainTextEdit* e = Editor();
-    if (!e) return 0;
-    QPoint vp = e->viewport()->mapFrom(e, QPoint(P.X, P.Y));
-    QTextCursor c = e->cursorForPosition(vp);
-    return FromEditorPos(e->toPlainText(), c.position());
-}
-
-void TCustomMemo::WMGetDlgCode(TMessage& Message) {
-    Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
-    if (FWantReturns) Message.Result |= DLGC_WANTALLKEYS;
-    if (FWantTabs) Message.Result |= DLGC_WANTTAB;
-}
-
-void TCustomMemo::DefaultHandler(TMessage& Message) {
-    // Only the messages about the text need the editor; it is made for them if there is none yet.
-    auto e = [this] { return Editor(); };
-    switch (Message.Msg) {
-    case EM_GETLINECOUNT:
-        Message.Result = e() ? e()->document()->blockCount() : 0;
-        return;
-    case EM_LINEINDEX: {
-        if (!e()) return;
-        int line = static_cast<int>(static_cast<std::intptr_t>(Message.WParam));
-        QTextBlock b = line < 0 ? e()->textCursor().block() : e()->document()->findBlockByNumber(line);
-        Message.Result = b.isValid() ? FromEditorPos(e()->toPlainText(), b.position()) : -1;
-        return;
-    }
-    case EM_LINEFROMCHAR: {
-        if (!e()) return;
-        int pos = static_cast<int>(static_cast<std::intptr_t>(Message.WParam));
-        QString plain = e()->toPlainText();
-        int p = pos < 0 ? e()->textCursor().position() : ToEditorPos(plain, pos);
-        Message.Result = e()->document()->findBlock(p).blockNumber();
-        return;
-    }
-    case EM_CHARFROMPOS: {
-        int pos = EditorCharFromPos(LParamToPoint(Message.LParam));
-        int line = e() ? e()->document()->findBlock(ToEditorPos(e()->toPlainText(), pos)).blockNumber() : 0;
-        Message.Result = MAKELONG(pos, line);
-        return;
-    }
-    case WM_CUT:
-        if (e()) e()->cut();
-        return;
-    case WM_COPY:
-        if (e()) e()->copy();
-        return;
-    case WM_UNDO:
-    case EM_UNDO:
-        if (e()) e()->undo();
-        return;
-    case EM_CANUNDO:
-        Message.Result = e() && e()->document()->isUndoAvailable() ? 1 : 0;
-        return;
-    case EM_GETMODIFY:
-        Message.Result = e() && e()->document()->isModified() ? 1 : 0;
-        return;
-    case EM_SETMODIFY:
-        if (e()) e()->document()->setModified(Message.WParam != 0);
-        return;
-    case WM_CONTEXTMENU:
-        if (Message.Result == 0 && e() && !GetPopupMenu()) {
-            TPoint p = LParamToPoint(Message.LParam);
-            std::unique_ptr<QMenu> menu(e()->createStandardContextMenu());
-            if (menu) menu->exec(QPoint(p.X, p.Y));
-            Message.Result = 1;
-            return;
-        }
-        TCustomEdit::DefaultHandler(Message);
-        return;
-    default:
-        TCustomEdit::DefaultHandler(Message);
-    }
-}
-
-void TCustomMemo::CMEnter(TMessage& Message) {
     TWinControl::CMEnter(Message);
 }
 

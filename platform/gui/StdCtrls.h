@@ -5,6 +5,7 @@
 // KeyPress, MouseDown ... may consume it) and reaches the editor through DefaultHandler.
 #include "platform/gui/Buttons.h"
 #include "platform/gui/Controls.h"
+#include "platform/os/Strings.h"
 
 #include <memory>
 
@@ -288,15 +289,15 @@ public:
     explicit TMaskEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {}
 };
 
-// A multi-line editor. Lines is a string list kept in step with the text both ways: changes to Lines show
-// at once, and what the user types is in Lines. Text joins the lines with CR LF.
+// A multi-line editor. Lines are the text's lines, read and changed in the text itself: changes to Lines
+// show at once, and what the user types is in Lines. Text joins the lines with CR LF.
 class TCustomMemo : public TCustomEdit {
 public:
     explicit TCustomMemo(TComponent* AOwner);
     ~TCustomMemo() override;
 
-    TStringList* Lines() const { return FLines.get(); }
-    void SetLines(TStringList* v);
+    TStrings* Lines() const { return FLines.get(); }
+    void SetLines(TStrings* v);
     TScrollStyle ScrollBars() const { return FScrollBars; }
     void SetScrollBars(TScrollStyle v);
     bool WordWrap() const { return FWordWrap; }
@@ -326,23 +327,21 @@ protected:
     void WindowShowing() override;
 
 private:
-    // The editor is made the first time it is wanted (shown, or asked for its text, selection or
-    // state): a memo that is never seen, nor used, costs no editor.
+    // The editor is made the first time it is wanted (shown, or asked for its selection or state): a
+    // memo that is never seen costs no editor. Its text is kept in a document of its own until then.
     class QPlainTextEdit* Editor() const;
+    class QTextDocument* Document() const;
     void MakeEditor();
-    void LinesChanged();
-    // Puts the lines into the editor (there is one), quietly.
-    void PushLines();
-    void EditorChanged();
-    std::unique_ptr<TStringList> FLines;
+    std::unique_ptr<TStrings> FLines;
     TScrollStyle FScrollBars = ssNone;
     bool FWordWrap = true;
     bool FWantReturns = true;
     bool FWantTabs = false;
-    bool FSyncing = false;
     class QPlainTextEdit* FPlain = nullptr;
+    class QTextDocument* FDocument = nullptr;
+    std::unique_ptr<class QTextDocument> FOwnDocument;
 
-    friend struct TEditAccess;
+    friend class TMemoStrings;
 };
 
 class TMemo : public TCustomMemo {

@@ -30,7 +30,6 @@ class NoticeBoard : public ::testing::Test {
 protected:
     String Base, Folder, Inbox;
     TStringList Memo;
-    std::unique_ptr<TStringListNoticeLines> Lines;
     std::unique_ptr<TNoticeBoard> Board;
 
     void SetUp() override {
@@ -54,8 +53,7 @@ protected:
     void Restart() {
         Board.reset();
         Memo.Clear();
-        Lines = std::make_unique<TStringListNoticeLines>(Memo);
-        Board = std::make_unique<TNoticeBoard>(*Lines);
+        Board = std::make_unique<TNoticeBoard>(Memo);
         Board->LoadNotice();
     }
 
@@ -142,14 +140,13 @@ TEST_F(NoticeBoard, LoadingClearsTheMemoAndAMissingFileLeavesItEmpty) {
 TEST_F(NoticeBoard, NothingIsWrittenOverANoticeFileThatWasNotLoaded) {
     Write(Board->MemoName(), "kept\n");
     TStringList other;
-    TStringListNoticeLines otherLines(other);
     {
-        TNoticeBoard board(otherLines);
+        TNoticeBoard board(other);
         board.SaveNotice();
         EXPECT_EQ(S(Read(Board->MemoName())), "kept\n");
     }
     Write(Inbox + "a.txt", "A");
-    TNoticeBoard board(otherLines);
+    TNoticeBoard board(other);
     EXPECT_EQ(board.MergeInbox().Merged, 1);
     EXPECT_EQ(S(other.Text()), "kept\n  []   A\n");
     EXPECT_EQ(S(Read(Board->MemoName())), "kept\n  []   A\n");

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -221,7 +222,10 @@ TEST(StdCtrls, MemoLinesAndTextFollowEachOther) {
     memo->Lines()->Add("first");
     memo->Lines()->Add("  []   two\r\nlines");
     EXPECT_EQ(memo->Lines()->Count(), 3); // a line with a break becomes two, as in the editor
-    EXPECT_EQ(memo->Text(), "first\r\n  []   two\r\nlines");
+    // Each added line comes with its line break, as in the original's memo: an empty line added stays.
+    EXPECT_EQ(memo->Text(), "first\r\n  []   two\r\nlines\r\n");
+    memo->Lines()->Add("");
+    EXPECT_EQ(memo->Lines()->Count(), 4);
     memo->SetText("a\r\nb");
     ASSERT_EQ(memo->Lines()->Count(), 2);
     EXPECT_EQ(memo->Lines()->Strings(1), "b");
@@ -241,8 +245,8 @@ TEST(StdCtrls, MemoLinesAndTextFollowEachOther) {
     EXPECT_EQ(memo->Text(), "alpha alpha ");
 }
 
-// A memo makes its editor when it is shown or asked about its text, not before: its lines and the changes
-// it reports are the same as with an editor made at once, and a hidden memo never makes one.
+// A memo makes its editor when it is shown or asked about its selection, not before: its lines and the
+// changes it reports are the same as with an editor made at once, and a hidden memo never makes one.
 TEST(StdCtrls, AMemoMakesItsEditorWhenShownOrAskedAndItsLinesAreTheSameEitherWay) {
     struct TProbeMemo : TMemo {
         using TMemo::TMemo;
@@ -258,7 +262,7 @@ TEST(StdCtrls, AMemoMakesItsEditorWhenShownOrAskedAndItsLinesAreTheSameEitherWay
     hidden->SetVisible(false);
     lazy->Font()->SetSize(14);
     lazy->Font()->SetStyle(TFontStyles{fsBold});
-    (void)eager->Text();
+    (void)eager->SelStart(); // the selection is the editor's
     ASSERT_TRUE(eager->HasEditor());
     int lazyChanges = 0, eagerChanges = 0;
     lazy->OnChange = [&](TObject*) { ++lazyChanges; };
@@ -515,4 +519,81 @@ TEST(StdCtrls, ScrollBoxScrollsItsChildrenWithinTheirRange) {
     EXPECT_EQ(child->ClientToScreen(TPoint(0, 0)), TPoint(12, 12 - (300 - 96)));
     box->VertScrollBar()->SetPosition(0);
     EXPECT_EQ(child->Top(), 0);
+}
+
+// A memo's lines behave as a string list's under every change, made before or after the memo has its
+// editor, and the memo's text is the lines joined by CR LF.
+TEST(StdCtrls, MemoLinesChangeAsAStringListDoes) {
+    for (bool withEditor : {false, true}) {
+        TForm form(nullptr, 0);
+        auto* memo = new TMemo(&form);
+        memo->SetParent(&form);
+        if (withEditor) (void)memo->SelStart();
+        TStringList model;
+        std::mt19937 random(withEditor ? 7 : 11);
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        for (int step = 0; step < 400; ++step) {
+            TStrings* lines = memo->Lines();
+            const String s = pick(5) == 0 ? String() : "line " + String::number(step);
+            const int n = model.Count();
+            switch (pick(8)) {
+            case 0:
+            case 1:
+                model.Add(s);
+                lines->Add(s);
+                break;
+            case 2: {
+                const int i = pick(n + 1);
+                model.Insert(i, s);
+                lines->Insert(i, s);
+                break;
+            }
+            case 3:
+                if (n == 0) break;
+                {
+                    const int i = pick(n);
+                    model.Delete(i);
+                    lines->Delete(i);
+                }
+                break;
+            case 4:
+                if (n == 0) break;
+                {
+                    const int i = pick(n);
+                    model.SetStrings(i, s);
+                    lines->SetStrings(i, s);
+                }
+                break;
+            case 5:
+                if (n < 2) break;
+                {
+                    const int a = pick(n), b = pick(n);
+                    model.Move(a, b);
+                    lines->Move(a, b);
+                }
+                break;
+            case 6:
+                if (pick(10) == 0) {
+                    model.Clear();
+                    lines->Clear();
+                }
+                break;
+            default: {
+                TStringList more;
+                more.SetText("x\ny\n\nz");
+                model.AddStrings(&more);
+                lines->AddStrings(&more);
+            }
+            }
+            ASSERT_EQ(lines->Count(), model.Count()) << "step " << step;
+            ASSERT_EQ(lines->Text(), model.Text()) << "step " << step;
+        }
+        String text = memo->Text();
+        text.replace("\r\n", "\n");
+        if (!text.isEmpty() && !text.endsWith('\n')) text += '\n';
+        EXPECT_EQ(text, model.Text());
+        for (int i = 0; i < model.Count(); ++i)
+            EXPECT_EQ(memo->Lines()->Strings(i), model.Strings(i));
+        EXPECT_THROW(memo->Lines()->Strings(model.Count()), EStringListError);
+    }
 }

@@ -12,7 +12,11 @@
 #include "platform/gui/TypInfo.h"
 #include "platform/os/Folders.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,18 +31,26 @@ template <class T> T* LayoutComponent(TComponent* Root, const char* Name) {
     return c;
 }
 
-// One save of the close; its failure is reported and the next save still runs.
-template <class F> void RunReported(TObject* Sender, F&& Save) {
-    try {
-        Save();
-    } catch (...) {
-        Application->HandleException(Sender);
-    }
+// Below these the window is no longer usable (pixels at 96 per inch).
+TGroupWindowSizes MinimumSizes() {
+    return {DimPPI(400), DimPPI(300), 0};
 }
 
-// Below these the window and its notice panel are no longer usable (pixels at 96 per inch).
-TGroupWindowSizes MinimumSizes() {
-    return {DimPPI(400), DimPPI(300), DimPPI(50)};
+// The inbox merge goes on in slices of about this length between the window's other events.
+constexpr auto kMergeSlice = std::chrono::milliseconds(15);
+constexpr Cardinal WM_NOTICEMERGE = WM_USER + 0x200;
+// Notices still being written are looked at again after this many milliseconds.
+constexpr int kInboxRecheck = 3000;
+
+// One save of the close; its failure is noted and the next save still runs.
+template <class F> void RunNoted(std::vector<String>& Failures, F&& Save) {
+    try {
+        Save();
+    } catch (const Exception& e) {
+        Failures.push_back(e.Message());
+    } catch (const std::exception& e) {
+        Failures.push_back(String::fromUtf8(e.what()));
+    }
 }
 
 } // namespace
@@ -80,7 +92,15 @@ void TFrmGroupMain::FreeBoard() {
 void TFrmGroupMain::BrixMainWndCreate(TObject*) {
     FApplicationDataPath.clear();
     Application->OnActivate = [this](TObject* Sender) { AppActivate(Sender); };
+    Application->OnDisplayLost = [this] { SaveQuietly(); };
     FActivateHooked = true;
+    FInboxTimer = new TTimer(this);
+    FInboxTimer->SetEnabled(false);
+    FInboxTimer->SetInterval(kInboxRecheck);
+    FInboxTimer->OnTimer = [this](TObject*) {
+        FInboxTimer->SetEnabled(false);
+        if (Application->Active()) StartMerge();
+    };
 }
 
 void TFrmGroupMain::ConfigureEnvironment() {
@@ -112,20 +132,81 @@ void TFrmGroupMain::BrixMainWndShow(TObject*) {
             ReadGroupWindowSizes({Width(), Height(), PMemo->Height()}, screen.WorkArea.Width(),
                                  screen.WorkArea.Height(), MinimumSizes());
         SetBounds(Left(), Top(), sizes.Width, sizes.Height);
-        PMemo->SetHeight(sizes.MemoHeight);
+        // Its lower edge stays put, so that it stays under the splitter whatever its new height.
+        const int memo = MemoHeightAllowed(sizes.MemoHeight);
+        PMemo->SetBounds(PMemo->Left(), PMemo->Top() + PMemo->Height() - memo, PMemo->Width(), memo);
     } catch (const Exception&) {
     }
 
     if (!ABO_Obj && BoardMaker()) ABO_Obj = BoardMaker()(this, PopupColor);
 }
 
+int TFrmGroupMain::MemoHeightAllowed(int Height) const {
+    int min = 0, max = 0;
+    if (!Splitter1->SizeLimits(min, max)) return Height;
+    // A height the splitter cannot give comes back as the nearest one it can: collapsed stays collapsed.
+    if (Height <= 0 && min == 0) return 0;
+    return std::clamp(Height, Splitter1->MinSize(), std::max(Splitter1->MinSize(), max));
+}
+
+// --- the inbox -----------------------------------------------------------------------------------------
+
 void TFrmGroupMain::AppActivate(TObject*) {
+    StartMerge();
+}
+
+void TFrmGroupMain::StartMerge() {
     // Before the window is shown there is no memo to merge into.
     if (!FNotices) return;
-    try {
-        FNotices->MergeInbox();
-    } catch (...) {
+    if (FNotices->Merging()) {
+        FMergeAgain = true;
+        return;
     }
+    FMergeAgain = false;
+    try {
+        FNotices->BeginMerge();
+    } catch (...) {
+        Application->HandleException(this);
+        return;
+    }
+    PostMessage(this, WM_NOTICEMERGE, 0, 0);
+}
+
+void TFrmGroupMain::ContinueMerge() {
+    if (!FNotices || !FNotices->Merging()) return;
+    try {
+        if (!FNotices->MergeStep(kMergeSlice)) {
+            PostMessage(this, WM_NOTICEMERGE, 0, 0);
+            return;
+        }
+        const TNoticeMergeResult result = FNotices->FinishMerge();
+        if (result.Waiting || FMergeAgain) FInboxTimer->SetEnabled(true);
+        FMergeAgain = false;
+        TellMerge(result);
+    } catch (...) {
+        Application->HandleException(this);
+    }
+}
+
+void TFrmGroupMain::TellMerge(const TNoticeMergeResult& Result) {
+    String text;
+    if (Result.ErrorIsNew) text = "The notices could not be saved.\n" + Result.ErrorText;
+    if (!Result.Problems.empty()) {
+        if (!text.isEmpty()) text += "\n\n";
+        text += "These notices were not added and stay in \"" + FNotices->MemoAddPath() + "\":";
+        for (const TNoticeProblem& p : Result.Problems)
+            text += "\n" + p.Name + ": " + p.Reason;
+    }
+    if (text.isEmpty() || Application->EndingSession()) return;
+    PlainMessageBox(text, String(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void TFrmGroupMain::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_NOTICEMERGE) {
+        ContinueMerge();
+        return;
+    }
+    TBrixMainWnd::WndProc(Message);
 }
 
 void TFrmGroupMain::BrixMainWndResize(TObject*) {
@@ -200,27 +281,54 @@ void TFrmGroupMain::BrixMainWndKeyDown(TObject*, Word& Key, TShiftState Shift) {
 
 // --- closing -------------------------------------------------------------------------------------------
 
-void TFrmGroupMain::CloseBoard() {
+void TFrmGroupMain::SaveBoard() {
     TGroupBoard* board = Board();
-    if (!board) return;
-    struct TFree {
-        TFrmGroupMain* Wnd;
-        ~TFree() { Wnd->FreeBoard(); }
-    } freeBoard{this};
-    if (board->Changes() > 0) board->SaveIcons(board->CfgName(), true);
+    if (board && board->Changes() > 0) board->SaveIcons(board->CfgName(), true);
 }
 
-void TFrmGroupMain::BrixMainWndClose(TObject*, TCloseAction&) {
-    RunReported(this, [this] { CloseBoard(); });
-    RunReported(this, [this] { WriteGroupWindowSizes({Width(), Height(), PMemo->Height()}); });
-    RunReported(this, [this] {
+void TFrmGroupMain::SaveQuietly() {
+    std::vector<String> failures;
+    RunNoted(failures, [this] { SaveBoard(); });
+    RunNoted(failures, [this] { WriteGroupWindowSizes({Width(), Height(), PMemo->Height()}); });
+    RunNoted(failures, [this] {
         if (FNotices) FNotices->SaveNotice();
     });
+    for (const String& f : failures)
+        std::fprintf(stderr, "%s\n", f.toLocal8Bit().constData());
+}
+
+// Each save runs whatever became of the others. When one fails the user is told and may keep the window
+// open (to copy the notices somewhere safe) rather than lose what could not be saved.
+void TFrmGroupMain::BrixMainWndClose(TObject*, TCloseAction& Action) {
+    // A merge under way is dropped: its files stay in the inbox for the next run.
+    if (FNotices && FNotices->Merging()) FNotices->CancelMerge();
+    std::vector<String> failures;
+    RunNoted(failures, [this] { SaveBoard(); });
+    RunNoted(failures, [this] { WriteGroupWindowSizes({Width(), Height(), PMemo->Height()}); });
+    RunNoted(failures, [this] {
+        if (FNotices) FNotices->SaveNotice();
+    });
+    if (!failures.empty()) {
+        String text = "Not everything could be saved:";
+        for (const String& f : failures)
+            text += "\n" + f;
+        if (Application->EndingSession()) {
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        } else {
+            text += "\n\nClose anyway? Choose No to keep the window open and copy the notices elsewhere.";
+            if (PlainMessageBox(text, String(), MB_YESNO | MB_ICONHAND) != IDYES) {
+                Action = caNone;
+                return;
+            }
+        }
+    }
+    FreeBoard();
 }
 
 void TFrmGroupMain::BrixMainWndDestroy(TObject*) {
     if (FActivateHooked) {
         Application->OnActivate = nullptr;
+        Application->OnDisplayLost = nullptr;
         FActivateHooked = false;
     }
     FreeBoard();

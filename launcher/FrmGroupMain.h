@@ -16,6 +16,8 @@ class TNoticeBoard;
 class TPanel;
 class TPopupMenu;
 class TSplitter;
+class TTimer;
+struct TNoticeMergeResult;
 class TFrmGroupMain;
 
 // What the window asks of its ActiveBoard; the board's unit implements it.
@@ -67,13 +69,17 @@ public:
     void BrixMainWndResize(TObject* Sender);
     // The board keys, while the focus is not in a control that edits text.
     void BrixMainWndKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
-    // Saves the board, the sizes and the notices, each whatever became of the others.
+    // Saves the board, the sizes and the notices, each whatever became of the others; when one fails the
+    // user may keep the window open.
     void BrixMainWndClose(TObject* Sender, TCloseAction& Action);
     void BrixMainWndDestroy(TObject* Sender);
     // Publishes the per-user folder, once; shows "Cannot configure environment!" when it cannot be made.
     void ConfigureEnvironment();
-    // Merges the inbox into the notices (the application's OnActivate).
+    // Merges the inbox into the notices (the application's OnActivate). The merge runs in slices between
+    // the window's other events; what cannot be merged, and a merge that cannot save, is told once.
     void AppActivate(TObject* Sender);
+    // The notices, sizes and board saved without asking anything (the display went away).
+    void SaveQuietly();
 
     // The per-user folder as published; "" until it could be set up.
     const String& AppDataPath() const { return FApplicationDataPath; }
@@ -82,13 +88,25 @@ public:
     // The notices, nullptr until the window is shown.
     TNoticeBoard* Notices() const { return FNotices.get(); }
 
+protected:
+    void WndProc(TMessage& Message) override;
+
 private:
     void FreeBoard();
-    void CloseBoard();
+    // Saves the board when it changed; the board stays until the window closes.
+    void SaveBoard();
     // The focus is in a control where the board keys edit text.
     bool FocusEditsText() const;
+    void StartMerge();
+    void ContinueMerge();
+    void TellMerge(const TNoticeMergeResult& Result);
+    // The notice panel's height as the splitter would allow it in the window as it is now.
+    int MemoHeightAllowed(int Height) const;
 
     String FApplicationDataPath;
     std::unique_ptr<TNoticeBoard> FNotices;
+    // Looks at the inbox again while notices in it are still being written.
+    TTimer* FInboxTimer = nullptr;
+    bool FMergeAgain = false;
     bool FActivateHooked = false;
 };

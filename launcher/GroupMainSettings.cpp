@@ -36,8 +36,6 @@ TGroupWindowSizes ReadGroupWindowSizes(const TGroupWindowSizes& Current, int Scr
     }
     r.Width = std::max(Minimum.Width, std::min(r.Width, ScreenWidth));
     r.Height = std::max(Minimum.Height, std::min(r.Height, ScreenHeight));
-    const int maxMemo = r.Height - (Minimum.Height - Minimum.MemoHeight);
-    r.MemoHeight = std::max(Minimum.MemoHeight, std::min(r.MemoHeight, maxMemo));
     return r;
 }
 

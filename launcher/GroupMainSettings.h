@@ -17,10 +17,9 @@ struct TGroupWindowSizes {
 };
 
 // Reads "Width", "Height" and "MemoHeight" in this order, each defaulting to its Current value. A value
-// that is not an integer stops the reading: it and the keys after it keep their Current values. The sizes
-// are then kept usable: width and height within Minimum and the screen (Minimum wins on a smaller
-// screen), the memo at least Minimum.MemoHeight and no taller than leaves the rest of the window as tall
-// as in the smallest window.
+// that is not an integer stops the reading: it and the keys after it keep their Current values. Width and
+// height are then kept within Minimum and the screen (Minimum wins on a smaller screen); the notice
+// panel's height is the window's to fit to its splitter.
 TGroupWindowSizes ReadGroupWindowSizes(const TGroupWindowSizes& Current, int ScreenWidth, int ScreenHeight,
                                        const TGroupWindowSizes& Minimum);
 // Writes the three sizes as decimal numbers; raises as WriteDefaultValue does.

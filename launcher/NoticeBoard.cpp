@@ -3,10 +3,11 @@
 #include "platform/os/FileSearch.h"
 #include "platform/os/Folders.h"
 #include "platform/os/StringList.h"
+#include "platform/os/RegularFile.h"
 #include "platform/os/TextFiles.h"
 
-#include <cmath>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -75,6 +76,37 @@ std::vector<String> SplitTabs(const String& Line) {
 
 // --- TNoticeBoard ----------------------------------------------------------------------------------------
 
+// One merge under way: the inbox as listed, and what has been read of it so far.
+struct TNoticeBoard::TRun {
+    std::vector<String> Names; // name order without regard to case
+    std::size_t Next = 0;
+    TStringList Batch;
+    TMergedFiles Merged;
+    std::vector<String> ToDelete;
+    TNoticeMergeResult Result;
+};
+
+namespace {
+
+String ReadError(const String& FileName, brx::TRegularReadResult Result, const String& Error) {
+    switch (Result) {
+    case brx::TRegularReadResult::NotRegular:
+        return QStringLiteral("Cannot open file \"%1\". It is not a regular file").arg(FileName);
+    case brx::TRegularReadResult::TooLarge:
+        return QStringLiteral("Cannot open file \"%1\". It is too large").arg(FileName);
+    default:
+        return QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, Error);
+    }
+}
+
+// Whole files that must be read however large they are (the notice file, the journal).
+brx::TRegularReadResult ReadWhole(const String& FileName, String& Text, String& Error) {
+    brx::TFileStamp stamp;
+    return brx::ReadRegularTextFile(FileName, std::numeric_limits<std::int64_t>::max(), Text, stamp, Error);
+}
+
+} // namespace
+
 TNoticeBoard::TNoticeBoard(TStrings& Lines) : FLines(Lines) {
     const String folder = IncludeTrailingPathDelimiter(ProgramFolder());
     FMemoName = folder + "BRXNotice.txt";
@@ -84,22 +116,30 @@ TNoticeBoard::TNoticeBoard(TStrings& Lines) : FLines(Lines) {
         brx::WriteTextFile(FileName, Text);
     };
     FileOperations.Delete = [](const String& FileName) { return DeleteFile(FileName); };
+    NowMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
 }
+
+TNoticeBoard::~TNoticeBoard() = default;
 
 void TNoticeBoard::LoadNotice() {
     if (!FJournalRead) ReadJournal();
     FLines.SetText(String());
     String text, error;
-    switch (brx::ReadTextFile(FMemoName, text, error)) {
-    case brx::TTextReadResult::Ok:
+    const brx::TRegularReadResult r = ReadWhole(FMemoName, text, error);
+    switch (r) {
+    case brx::TRegularReadResult::Ok:
         FLines.SetText(text);
         [[fallthrough]];
-    case brx::TTextReadResult::Missing:
+    case brx::TRegularReadResult::Missing:
         FNoticeState = TNoticeState::Loaded;
         break;
-    case brx::TTextReadResult::Failed:
+    default:
         FNoticeState = TNoticeState::Unreadable;
-        FNoticeError = QStringLiteral("Cannot open file \"%1\". %2").arg(FMemoName, error);
+        FNoticeError = ReadError(FMemoName, r, error);
         break;
     }
 }
@@ -112,101 +152,147 @@ bool TNoticeBoard::CreateInbox() {
     }
 }
 
-bool TNoticeBoard::ReadIdentity(const String& FileName, TIdentity& Identity) {
-    TSearchRec sr;
-    if (FindFirst(FileName, faAnyFile, sr) != 0) return false;
-    Identity = {sr.Size, std::llround(sr.TimeStamp * MSecsPerDay)};
-    FindClose(sr);
-    return true;
+TNoticeMergeResult TNoticeBoard::MergeInbox() {
+    BeginMerge();
+    while (!MergeStep(std::chrono::milliseconds::max()))
+        ;
+    return FinishMerge();
 }
 
-TNoticeMergeResult TNoticeBoard::MergeInbox() {
+void TNoticeBoard::BeginMerge() {
     if (FNoticeState == TNoticeState::NotLoaded) LoadNotice();
-    TNoticeMergeResult result;
+    FRun = std::make_unique<TRun>();
     // Saving the merge would write an empty memo over notices that could not be read.
     if (FNoticeState == TNoticeState::Unreadable) {
-        result.ErrorText = FNoticeError;
-        return result;
+        FRun->Result.ErrorText = FNoticeError;
+        return;
     }
-
     TStringList names; // sorted once all are in: case-insensitive name order
     names.SetDuplicates(dupAccept);
-    std::map<String, TIdentity> found;
     TSearchRec sr;
     if (FindFirst(FMemoAddPath + "*.txt", faAnyFile, sr) == 0) {
         do {
-            if (sr.Attr & faDirectory) continue;
-            names.Add(sr.Name);
-            found[sr.Name] = {sr.Size, std::llround(sr.TimeStamp * MSecsPerDay)};
+            if (!(sr.Attr & faDirectory)) names.Add(sr.Name);
         } while (FindNext(sr) == 0);
         FindClose(sr);
     }
     names.SetSorted(true);
+    FRun->Names.reserve(static_cast<std::size_t>(names.Count()));
+    for (int i = 0; i < names.Count(); ++i)
+        FRun->Names.push_back(names.Strings(i));
 
     // A merged file that is gone, or was written anew under its old name, is no longer the one merged.
     for (auto it = FMerged.begin(); it != FMerged.end();) {
-        const auto f = found.find(it->first);
-        if (f == found.end() || !(f->second == it->second)) {
+        const brx::TFileStamp now = brx::StampOf(FMemoAddPath + it->first);
+        if (now.Kind != brx::TFileStamp::Regular || !(TIdentity{now.Size, now.ModifiedMs} == it->second)) {
             it = FMerged.erase(it);
             FJournalDirty = true;
         } else {
             ++it;
         }
     }
+}
 
-    TStringList batch;
-    TMergedFiles merged;
-    std::vector<String> toDelete;
-    bool stopped = false;
-    for (int i = 0; i < names.Count(); ++i) {
-        const String name = names.Strings(i);
-        if (FMerged.count(name)) { // merged before, its delete failed or never came
-            toDelete.push_back(name);
-            continue;
-        }
-        if (stopped) continue;
-        const String fileName = FMemoAddPath + name;
-        String text, error;
-        TIdentity after;
-        // A file that changed while it was read is still being written: it waits for the next merge.
-        if (brx::ReadTextFile(fileName, text, error) != brx::TTextReadResult::Ok ||
-            !ReadIdentity(fileName, after) || !(after == found[name])) {
-            stopped = true;
-            continue;
-        }
-        TStringList entry;
-        entry.SetText(kEntryMark + text);
-        batch.AddStrings(&entry);
-        merged[name] = after;
-        toDelete.push_back(name);
+bool TNoticeBoard::MergeStep(std::chrono::milliseconds Budget) {
+    if (!FRun) return true;
+    const auto start = std::chrono::steady_clock::now();
+    while (FRun->Next < FRun->Names.size()) {
+        ReadOne(*FRun, FRun->Names[FRun->Next++]);
+        if (std::chrono::steady_clock::now() - start >= Budget) break;
     }
+    return FRun->Next >= FRun->Names.size();
+}
 
-    if (!merged.empty()) {
-        const String newText = FLines.Text() + batch.Text();
+void TNoticeBoard::ReadOne(TRun& Run, const String& Name) {
+    if (FMerged.count(Name)) { // merged before, its delete failed or never came
+        Run.ToDelete.push_back(Name);
+        return;
+    }
+    const String fileName = FMemoAddPath + Name;
+    const brx::TFileStamp before = brx::StampOf(fileName);
+    if (before.Kind == brx::TFileStamp::Regular && NowMs() - before.ModifiedMs < SettleMs) {
+        Run.Result.Waiting = true;
+        return;
+    }
+    String text, error;
+    brx::TFileStamp stamp;
+    const brx::TRegularReadResult r = brx::ReadRegularTextFile(fileName, MaxNoticeBytes, text, stamp, error);
+    if (r == brx::TRegularReadResult::Missing) return; // taken away meanwhile
+    if (r != brx::TRegularReadResult::Ok) {
+        String reason;
+        switch (r) {
+        case brx::TRegularReadResult::NotRegular:
+            reason = QStringLiteral("it is not a regular file");
+            break;
+        case brx::TRegularReadResult::TooLarge:
+            reason = QStringLiteral("it is larger than 1 MB");
+            break;
+        default:
+            reason = error;
+        }
+        const String key = QStringLiteral("%1 %2 %3 %4")
+                               .arg(static_cast<int>(stamp.Kind))
+                               .arg(stamp.Size)
+                               .arg(stamp.ModifiedMs)
+                               .arg(reason);
+        auto told = FTold.find(Name);
+        if (told == FTold.end() || told->second != key) {
+            FTold[Name] = key;
+            Run.Result.Problems.push_back({Name, reason});
+        }
+        return;
+    }
+    // A file that changed while it was read is still being written: it waits for the next merge.
+    if (!(brx::StampOf(fileName) == stamp) || !(stamp == before)) {
+        Run.Result.Waiting = true;
+        return;
+    }
+    FTold.erase(Name);
+    TStringList entry;
+    entry.SetText(kEntryMark + text);
+    Run.Batch.AddStrings(&entry);
+    Run.Merged[Name] = {stamp.Size, stamp.ModifiedMs};
+    Run.ToDelete.push_back(Name);
+}
+
+void TNoticeBoard::CancelMerge() {
+    FRun.reset();
+}
+
+TNoticeMergeResult TNoticeBoard::FinishMerge() {
+    if (!FRun) return {};
+    std::unique_ptr<TRun> run = std::move(FRun);
+    TNoticeMergeResult& result = run->Result;
+    if (FNoticeState != TNoticeState::Unreadable) {
+        if (!run->Merged.empty()) {
+            const String newText = FLines.Text() + run->Batch.Text();
+            try {
+                WriteJournal(run->Merged, newText);
+                FileOperations.WriteText(FMemoName, newText);
+                FLines.AddStrings(&run->Batch);
+                FMerged.insert(run->Merged.begin(), run->Merged.end());
+                result.Merged = static_cast<int>(run->Merged.size());
+            } catch (const Exception& e) {
+                result.ErrorText = e.Message();
+            }
+            FJournalDirty = true; // the journal on disk may name a batch that is now settled
+        }
+
+        for (const String& name : run->ToDelete) {
+            if (FMerged.count(name) && FileOperations.Delete(FMemoAddPath + name)) {
+                FMerged.erase(name);
+                FJournalDirty = true;
+            }
+        }
+
         try {
-            WriteJournal(merged, newText);
-            FileOperations.WriteText(FMemoName, newText);
-            FLines.AddStrings(&batch);
-            FMerged.insert(merged.begin(), merged.end());
-            result.Merged = static_cast<int>(merged.size());
+            FlushJournal();
         } catch (const Exception& e) {
-            result.ErrorText = e.Message();
-        }
-        FJournalDirty = true; // the journal on disk may name a batch that is now settled
-    }
-
-    for (const String& name : toDelete) {
-        if (FMerged.count(name) && FileOperations.Delete(FMemoAddPath + name)) {
-            FMerged.erase(name);
-            FJournalDirty = true;
+            if (result.ErrorText.isEmpty()) result.ErrorText = e.Message();
         }
     }
-
-    try {
-        FlushJournal();
-    } catch (const Exception& e) {
-        if (result.ErrorText.isEmpty()) result.ErrorText = e.Message();
-    }
+    result.ErrorIsNew = !result.ErrorText.isEmpty() && result.ErrorText != FToldError;
+    FToldError = result.ErrorText;
     return result;
 }
 
@@ -229,7 +315,7 @@ void TNoticeBoard::ReadJournal() {
     FJournalRead = true;
     String text, error;
     // Without a readable journal nothing is known to be merged: a file may be shown twice, never lost.
-    if (brx::ReadTextFile(FJournalName, text, error) != brx::TTextReadResult::Ok) return;
+    if (ReadWhole(FJournalName, text, error) != brx::TRegularReadResult::Ok) return;
     TStringList lines;
     lines.SetText(text);
     String digest;
@@ -250,8 +336,7 @@ void TNoticeBoard::ReadJournal() {
     if (digest.isEmpty() && pending.empty()) return;
     // The save of the pending batch happened when the notice file holds the very text it was to write.
     String notice;
-    if (brx::ReadTextFile(FMemoName, notice, error) == brx::TTextReadResult::Ok &&
-        TextDigest(notice) == digest)
+    if (ReadWhole(FMemoName, notice, error) == brx::TRegularReadResult::Ok && TextDigest(notice) == digest)
         FMerged.insert(pending.begin(), pending.end());
     FJournalDirty = true;
 }

@@ -126,6 +126,20 @@ template <class F> void Guarded(TObject* Sender, F&& Fn) {
     }
 }
 
+// Termination signals end the program through the message loop; an exit inside the loop saves first.
+void WatchSessionEnd();
+// Marks the outermost message loop for as long as it runs.
+class TInMessageLoop {
+public:
+    TInMessageLoop();
+    ~TInMessageLoop();
+    TInMessageLoop(const TInMessageLoop&) = delete;
+    TInMessageLoop& operator=(const TInMessageLoop&) = delete;
+
+private:
+    bool FOuter;
+};
+
 // Before an editor is first made: the application takes the font editors usually keep.
 void UseDefaultFontForEditors();
 

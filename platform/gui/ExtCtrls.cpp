@@ -259,6 +259,23 @@ TControl* TSplitter::FindControl() const {
     return nullptr;
 }
 
+bool TSplitter::SizeLimits(int& Min, int& Max) const {
+    TControl* control = FindControl();
+    TWinControl* p = Parent();
+    if (!control || !p) return false;
+    const bool across = FAlign == alLeft || FAlign == alRight;
+    Max = (across ? p->ClientWidth() : p->ClientHeight()) - FMinSize;
+    for (int i = 0; i < p->ControlCount(); ++i) {
+        TControl* c = p->Controls(i);
+        if (!c->Visible()) continue;
+        if (across && (c->Align() == alLeft || c->Align() == alRight)) Max -= c->Width();
+        if (!across && (c->Align() == alTop || c->Align() == alBottom)) Max -= c->Height();
+    }
+    Max += across ? control->Width() : control->Height();
+    Min = FAutoSnap ? 0 : FMinSize;
+    return true;
+}
+
 bool TSplitter::DoCanResize(int& NewSize) {
     bool accept = true;
     if (OnCanResize) OnCanResize(this, NewSize, accept);
@@ -304,23 +321,8 @@ void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
     if (Button != mbLeft) return;
     FControl = FindControl();
     FDownPos = TPoint(X, Y);
-    if (!FControl) return;
-    TWinControl* p = Parent();
-    if (FAlign == alLeft || FAlign == alRight) {
-        FMaxSize = p->ClientWidth() - FMinSize;
-        for (int i = 0; i < p->ControlCount(); ++i) {
-            TControl* c = p->Controls(i);
-            if (c->Visible() && (c->Align() == alLeft || c->Align() == alRight)) FMaxSize -= c->Width();
-        }
-        FMaxSize += FControl->Width();
-    } else {
-        FMaxSize = p->ClientHeight() - FMinSize;
-        for (int i = 0; i < p->ControlCount(); ++i) {
-            TControl* c = p->Controls(i);
-            if (c->Visible() && (c->Align() == alTop || c->Align() == alBottom)) FMaxSize -= c->Height();
-        }
-        FMaxSize += FControl->Height();
-    }
+    int min = 0;
+    if (!FControl || !SizeLimits(min, FMaxSize)) return;
     FOldSize = (FAlign == alLeft || FAlign == alRight) ? FControl->Width() : FControl->Height();
     FNewSize = FOldSize;
     FSplit = 0;

@@ -91,6 +91,9 @@ public:
     void SetMinSize(int v) { FMinSize = v > 0 ? v : 1; }
     TResizeStyle ResizeStyle() const { return FResizeStyle; }
     void SetResizeStyle(TResizeStyle v) { FResizeStyle = v; }
+    // The sizes a drag may give the control the splitter sizes, as the parent is now: from MinSize (or 0,
+    // snapped, with AutoSnap) up to what leaves MinSize for the rest. False without such a control.
+    bool SizeLimits(int& Min, int& Max) const;
 
     TCanResizeSplitEvent OnCanResize;
     TNotifyEvent OnMoved;

@@ -201,6 +201,7 @@ void TGuiAccess::SetAppActive(bool v) {
 
 void TGuiAccess::ResetApplication() {
     Application->FTerminated = false;
+    Application->FEndingSession = false;
     Application->FMainForm = nullptr;
 }
 
@@ -1643,6 +1644,8 @@ void TApplication::FormCreated(TCustomForm* Form) {
 
 void TApplication::Run() {
     EnsureGui();
+    brx::gui::WatchSessionEnd();
+    brx::gui::TInMessageLoop inLoop;
     ++FRunLevel;
     struct TLevel {
         int& l;

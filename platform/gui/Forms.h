@@ -422,6 +422,14 @@ public:
     void HandleMessage();
     // True while one of the program's windows is the active one.
     bool Active() const { return FActive; }
+    // The program is asked from outside to end (SIGTERM, or SIGHUP as the session ends): the main form is
+    // closed as the user would close it, and from then on nobody is there to answer a question.
+    bool EndingSession() const { return FEndingSession; }
+    // Asks the program to end as a termination signal does (tests; the signals come here).
+    void EndSession();
+    // Runs when the program is made to end in the middle of the message loop (the display went away):
+    // saves what can still be saved, without the GUI. The program then ends at once.
+    std::function<void()> OnDisplayLost;
     void BringToFront();
     void Minimize();
     void Restore();
@@ -462,6 +470,7 @@ private:
     bool FShowMainForm = true;
     bool FTerminated = false;
     bool FActive = false;
+    bool FEndingSession = false;
     bool FShowHint = true;
     TColor FHintColor = clInfoBk;
     bool FAttached = false;

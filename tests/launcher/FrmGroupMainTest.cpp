@@ -5,6 +5,7 @@
 
 #include "framework/BrixCtrl32Global.h"
 #include "framework/BrixFmtLabel.h"
+#include "platform/gui/ControlWidgets.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/PlainMessageBox.h"
@@ -13,10 +14,14 @@
 #include "platform/os/Folders.h"
 #include "platform/os/StringList.h"
 #include "platform/os/TextFiles.h"
+#include "platform/EventLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -87,6 +92,7 @@ protected:
     std::string BoardLog;
     TFakeBoard* LastBoard = nullptr;
     bool MakeBoards = false;
+    int YesNoAnswer = IDYES;
 
     void SetUp() override {
         static int serial = 0;
@@ -104,9 +110,9 @@ protected:
         screen.PixelsPerInch = 96;
         screen.WorkArea = TRect(0, 0, 1600, 1000);
         SetBrixMainWndScreen(&screen);
-        SetPlainMessageBoxForTests([this](const String& Text, const String&, int) {
+        SetPlainMessageBoxForTests([this](const String& Text, const String&, int Flags) {
             Boxes.push_back(S(Text));
-            return IDOK;
+            return (Flags & 0x0F) == MB_YESNO ? YesNoAnswer : IDOK;
         });
         Application->OnException = [this](TObject*, Exception& E) { Errors.push_back(S(E.Message())); };
         SetGroupBoardMaker([this](TFrmGroupMain* Window, TPopupMenu* Menu) -> TGroupBoard* {
@@ -143,6 +149,17 @@ protected:
 
     String File(const String& Name) const { return Folder + "/" + Name; }
     static void Write(const String& FileName, const String& Text) { brx::WriteTextFile(FileName, Text); }
+    // A notice dropped into the inbox a while ago (one just written waits until it is surely complete).
+    static void Drop(const String& FileName, const String& Text) {
+        Write(FileName, Text);
+        const timespec times[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, FileName.toLocal8Bit().constData(), times, 0), 0);
+    }
+    // The application becomes active, and the merge it starts runs to its end.
+    static void Activate(TFrmGroupMain* W) {
+        Application->OnActivate(Application);
+        EXPECT_TRUE(ProcessUntil([W] { return !W->Notices() || !W->Notices()->Merging(); }));
+    }
     static String Read(const String& FileName) {
         String text, error;
         EXPECT_EQ(brx::ReadTextFile(FileName, text, error), brx::TTextReadResult::Ok) << S(FileName);
@@ -252,8 +269,10 @@ TEST_F(FrmGroupMain, SizesComeFromDefaultsIniAndGoBackOnClose) {
         {"all three", "[BRXGROUP]\nWidth=900\nHeight=640\nMemoHeight=200\n", 900, 640, 200},
         {"a value that is no number stops the reading", "[BRXGROUP]\nWidth=900\nHeight=6x0\nMemoHeight=200\n",
          900, H, M},
-        {"larger than the screen", "[BRXGROUP]\nWidth=5000\nHeight=3000\nMemoHeight=2900\n", 1600, 1000, 750},
-        {"too small to use", "[BRXGROUP]\nWidth=10\nHeight=-5\nMemoHeight=0\n", 400, 300, 50},
+        // The notice panel as tall as the splitter lets it be: the splitter's least for the board above.
+        {"larger than the screen", "[BRXGROUP]\nWidth=5000\nHeight=3000\nMemoHeight=2900\n", 1600, 1000, -1},
+        // A panel the splitter snapped shut stays shut.
+        {"too small to use", "[BRXGROUP]\nWidth=10\nHeight=-5\nMemoHeight=0\n", 400, 300, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -262,12 +281,18 @@ TEST_F(FrmGroupMain, SizesComeFromDefaultsIniAndGoBackOnClose) {
         TWndPtr w = Shown();
         EXPECT_EQ(w->Width(), c.Width);
         EXPECT_EQ(w->Height(), c.Height);
-        EXPECT_EQ(w->PMemo->Height(), c.MemoHeight);
+        if (c.MemoHeight >= 0) {
+            EXPECT_EQ(w->PMemo->Height(), c.MemoHeight);
+        } else {
+            EXPECT_EQ(w->Splitter1->Top() - (w->Panel3->Top() + w->Panel3->Height()),
+                      w->Splitter1->MinSize());
+        }
         EXPECT_EQ(w->PMemo->Top() + w->PMemo->Height(), w->ClientHeight());
+        const int memo = w->PMemo->Height();
         w->Close();
         EXPECT_EQ(Ini("Width"), std::to_string(c.Width));
         EXPECT_EQ(Ini("Height"), std::to_string(c.Height));
-        EXPECT_EQ(Ini("MemoHeight"), std::to_string(c.MemoHeight));
+        EXPECT_EQ(Ini("MemoHeight"), std::to_string(memo));
     }
     // The other sections stay as they were.
     Write(File("Defaults.Ini"), "[OPEN_WIDTH]\npdf=/usr/bin/okular\n");
@@ -288,6 +313,30 @@ TEST_F(FrmGroupMain, SizesChangedByTheUserAreTheNextRunsSizes) {
     EXPECT_EQ(again->PMemo->Height(), 222);
 }
 
+// Every height the splitter allows at a window's size is the one the window has again at the next start
+// (it was clamped more tightly than the splitter clamps a drag).
+TEST_F(FrmGroupMain, TheNoticePanelKeepsAnyHeightTheSplitterAllows) {
+    for (int height : {584, 700}) {
+        int min = 0, max = 0;
+        {
+            Write(File("Defaults.Ini"), QStringLiteral("[BRXGROUP]\nWidth=900\nHeight=%1\n").arg(height));
+            TWndPtr w = Shown();
+            ASSERT_TRUE(w->Splitter1->SizeLimits(min, max));
+            w->Close();
+        }
+        for (int memo : {max, 30 + 12, 0}) {
+            SCOPED_TRACE(memo);
+            Write(File("Defaults.Ini"),
+                  QStringLiteral("[BRXGROUP]\nWidth=900\nHeight=%1\nMemoHeight=%2\n").arg(height).arg(memo));
+            TWndPtr w = Shown();
+            EXPECT_EQ(w->PMemo->Height(), memo);
+            EXPECT_EQ(w->PMemo->Top() + w->PMemo->Height(), w->ClientHeight());
+            w->Close();
+            EXPECT_EQ(Ini("MemoHeight"), std::to_string(memo));
+        }
+    }
+}
+
 // --- notices ---------------------------------------------------------------------------------------------
 
 TEST_F(FrmGroupMain, EveryActivationMergesTheInboxInNameOrder) {
@@ -297,12 +346,12 @@ TEST_F(FrmGroupMain, EveryActivationMergesTheInboxInNameOrder) {
     const String inbox = Folder + "/BRXNotice_Insert/";
     ASSERT_TRUE(DirectoryExists(inbox)) << "the inbox is made when the window shows";
 
-    Write(inbox + "b.txt", "second\nline two\nline three\n");
-    Write(inbox + "A.txt", "first");
+    Drop(inbox + "b.txt", "second\nline two\nline three\n");
+    Drop(inbox + "A.txt", "first");
     ASSERT_TRUE(ForceDirectories(inbox + "c.txt"));
-    Write(inbox + "note.doc", "not a notice");
+    Drop(inbox + "note.doc", "not a notice");
     ASSERT_TRUE(Application->OnActivate) << "the window listens to the application's activation";
-    Application->OnActivate(Application);
+    Activate(w.get());
 
     EXPECT_EQ(Lines(w->Notice), std::vector<std::string>({"Kept from last time", "  []   first",
                                                           "  []   second", "line two", "line three"}));
@@ -312,10 +361,10 @@ TEST_F(FrmGroupMain, EveryActivationMergesTheInboxInNameOrder) {
     EXPECT_TRUE(FileExists(inbox + "note.doc"));
 
     // The next activation takes what came since, after what is there.
-    Write(inbox + "0.txt", "third");
-    Application->OnActivate(Application);
+    Drop(inbox + "0.txt", "third");
+    Activate(w.get());
     EXPECT_EQ(Lines(w->Notice).back(), "  []   third");
-    Application->OnActivate(Application);
+    Activate(w.get());
     EXPECT_EQ(Lines(w->Notice).size(), 6u) << "nothing is merged twice";
 
     w->Close();
@@ -327,12 +376,13 @@ TEST_F(FrmGroupMain, AnActivationBeforeTheWindowShowsTouchesNoFile) {
     TWndPtr w = Make();
     const String inbox = Folder + "/BRXNotice_Insert/";
     ASSERT_TRUE(ForceDirectories(inbox));
-    Write(inbox + "early.txt", "early");
+    Drop(inbox + "early.txt", "early");
     Application->OnActivate(Application);
+    ProcessFor(50);
     EXPECT_TRUE(FileExists(inbox + "early.txt"));
     EXPECT_FALSE(FileExists(File("BRXNotice.txt")));
     w->Show();
-    Application->OnActivate(Application);
+    Activate(w.get());
     EXPECT_EQ(Lines(w->Notice), std::vector<std::string>({"  []   early"}));
 }
 
@@ -431,11 +481,13 @@ TEST_F(FrmGroupMain, ClosingRunsEverySaveWhicheverFails) {
 
         EXPECT_EQ(BoardLog, c.BoardCalls);
         EXPECT_EQ(w->ABO_Obj, nullptr);
+        EXPECT_TRUE(Errors.empty());
         if (c.Failing == fNone) {
-            EXPECT_TRUE(Errors.empty());
+            EXPECT_TRUE(Boxes.empty());
         } else {
-            ASSERT_EQ(Errors.size(), 1u) << "the failure is reported";
-            EXPECT_NE(Errors[0].find("Cannot"), std::string::npos) << Errors[0];
+            ASSERT_EQ(Boxes.size(), 1u) << "the failure is told, with the question whether to close";
+            EXPECT_NE(Boxes[0].find("Cannot"), std::string::npos) << Boxes[0];
+            Boxes.clear();
         }
         if (c.Failing != fSizes) {
             EXPECT_EQ(Ini("Width"), std::to_string(w->Width()));
@@ -444,6 +496,68 @@ TEST_F(FrmGroupMain, ClosingRunsEverySaveWhicheverFails) {
             EXPECT_EQ(S(Read(File("BRXNotice.txt"))), "to keep\n");
         }
     }
+}
+
+// A save that fails at close is told, and the user may keep the window open with everything as it was.
+TEST_F(FrmGroupMain, AFailedSaveAtCloseMayKeepTheWindowOpen) {
+    MakeBoards = true;
+    TWndPtr w = Shown();
+    w->Notice->Lines()->Add("typed, not saved yet");
+    LastBoard->ChangeCount = 1;
+    ASSERT_TRUE(ForceDirectories(File("BRXNotice.txt"))); // the notice file cannot be replaced
+    YesNoAnswer = IDNO;
+    w->Close();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_NE(Boxes[0].find("BRXNotice.txt"), std::string::npos) << Boxes[0];
+    EXPECT_TRUE(w->Visible()) << "No keeps the window open";
+    EXPECT_EQ(w->Board(), LastBoard) << "and its board";
+    EXPECT_EQ(Lines(w->Notice), std::vector<std::string>({"typed, not saved yet"}));
+
+    // Once the cause is gone, closing saves.
+    ASSERT_TRUE(std::filesystem::remove(File("BRXNotice.txt").toStdString()));
+    Boxes.clear();
+    w->Close();
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_EQ(S(Read(File("BRXNotice.txt"))), "typed, not saved yet\n");
+    EXPECT_EQ(w->ABO_Obj, nullptr);
+}
+
+// A close asked for from outside (the session ends) asks nothing, even when a save fails.
+TEST_F(FrmGroupMain, TheSessionEndingClosesTheWindowWithoutAQuestion) {
+    TWndPtr w = Shown();
+    w->Notice->Lines()->Add("kept");
+    ASSERT_TRUE(ForceDirectories(File("Defaults.Ini")));
+    Application->EndSession(); // without a main form: the message loop ends
+    struct TReset {
+        ~TReset() { TGuiAccess::ResetApplication(); }
+    } reset;
+    EXPECT_TRUE(Application->EndingSession());
+    EXPECT_TRUE(Application->Terminated());
+    w->Close();
+    EXPECT_FALSE(w->Visible());
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_EQ(S(Read(File("BRXNotice.txt"))), "kept\n");
+}
+
+// What cannot be merged is told once; a notice still being written is taken a few seconds later while the
+// window is active, without another activation.
+TEST_F(FrmGroupMain, InboxProblemsAreToldOnceAndYoungNoticesTakenLater) {
+    TWndPtr w = Shown();
+    const String inbox = Folder + "/BRXNotice_Insert/";
+    ASSERT_EQ(::mkfifo((inbox + "pipe.txt").toLocal8Bit().constData(), 0600), 0);
+    Drop(inbox + "a.txt", "A");
+    Activate(w.get());
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_NE(Boxes[0].find("pipe.txt: it is not a regular file"), std::string::npos) << Boxes[0];
+    Activate(w.get());
+    EXPECT_EQ(Boxes.size(), 1u) << "told once";
+
+    Write(inbox + "young.txt", "Y"); // just written
+    Activate(w.get());
+    EXPECT_TRUE(FileExists(inbox + "young.txt"));
+    EXPECT_TRUE(ProcessUntil([&] { return !FileExists(inbox + "young.txt"); }))
+        << "looked at again while the window is active";
+    EXPECT_EQ(Lines(w->Notice), std::vector<std::string>({"  []   A", "  []   Y"}));
 }
 
 // --- the board keys --------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "framework/BrixCtrl32Global.h"
 #include "platform/os/FileSearch.h"
+#include "platform/os/RegularFile.h"
 #include "platform/os/Folders.h"
 #include "platform/os/StringList.h"
 #include "platform/os/TextFiles.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -54,7 +56,13 @@ protected:
         Board.reset();
         Memo.Clear();
         Board = std::make_unique<TNoticeBoard>(Memo);
+        Settled(*Board);
         Board->LoadNotice();
+    }
+    // Files written by the test count as finished: the board's clock runs a minute ahead.
+    static void Settled(TNoticeBoard& B) {
+        const auto now = B.NowMs;
+        B.NowMs = [now] { return now() + 60000; };
     }
 
     static void Write(const String& FileName, const String& Text) { brx::WriteTextFile(FileName, Text); }
@@ -142,11 +150,13 @@ TEST_F(NoticeBoard, NothingIsWrittenOverANoticeFileThatWasNotLoaded) {
     TStringList other;
     {
         TNoticeBoard board(other);
+        Settled(board);
         board.SaveNotice();
         EXPECT_EQ(S(Read(Board->MemoName())), "kept\n");
     }
     Write(Inbox + "a.txt", "A");
     TNoticeBoard board(other);
+    Settled(board);
     EXPECT_EQ(board.MergeInbox().Merged, 1);
     EXPECT_EQ(S(other.Text()), "kept\n  []   A\n");
     EXPECT_EQ(S(Read(Board->MemoName())), "kept\n  []   A\n");
@@ -180,22 +190,106 @@ TEST_F(NoticeBoard, AnUnreadableNoticeFileIsNeverWrittenOver) {
     EXPECT_EQ(S(Read(Board->MemoName())), "secret\n");
 }
 
-// An unreadable file ends the merge: it and the files after it wait for the next activation.
-TEST_F(NoticeBoard, AFileThatCannotBeReadEndsTheMergeAndStays) {
+// An entry that cannot be read stays in the inbox, is told once, and the merge goes on with the others.
+TEST_F(NoticeBoard, AnEntryThatCannotBeReadIsSkippedToldOnceAndStays) {
     Write(Inbox + "a.txt", "A");
     Write(Inbox + "c.txt", "C");
     // A link whose file is gone cannot be read whoever runs the test.
     ASSERT_EQ(
         ::symlink((Base + "/gone").toLocal8Bit().constData(), (Inbox + "b.txt").toLocal8Bit().constData()),
         0);
-    EXPECT_EQ(Board->MergeInbox().Merged, 1);
-    EXPECT_EQ(S(Memo.Text()), "  []   A\n");
-    EXPECT_EQ(InboxNames(), (std::vector<std::string>{"b.txt", "c.txt"}));
-    EXPECT_EQ(Board->MergeInbox().Merged, 0);
+    TNoticeMergeResult r = Board->MergeInbox();
+    EXPECT_EQ(r.Merged, 2);
+    EXPECT_EQ(S(Memo.Text()), "  []   A\n  []   C\n");
+    ASSERT_EQ(r.Problems.size(), 1u);
+    EXPECT_EQ(S(r.Problems[0].Name), "b.txt");
+    EXPECT_EQ(InboxNames(), (std::vector<std::string>{"b.txt"}));
+    r = Board->MergeInbox();
+    EXPECT_EQ(r.Merged, 0);
+    EXPECT_TRUE(r.Problems.empty()) << "told once, not at every activation";
 
     Write(Base + "/gone", "B");
-    EXPECT_EQ(Board->MergeInbox().Merged, 2);
-    EXPECT_EQ(S(Memo.Text()), "  []   A\n  []   B\n  []   C\n");
+    EXPECT_EQ(Board->MergeInbox().Merged, 1);
+    EXPECT_EQ(S(Memo.Text()), "  []   A\n  []   C\n  []   B\n");
+    EXPECT_TRUE(InboxNames().empty());
+}
+
+// Pipes, devices and folders named like notices are never opened (opening a pipe would wait for a
+// writer for ever); notices over 1 MB stay. Each is told once and the others are merged.
+TEST_F(NoticeBoard, OnlyRegularFilesUpToOneMegabyteAreMerged) {
+    Write(Inbox + "a.txt", "A");
+    ASSERT_EQ(::mkfifo((Inbox + "fifo.txt").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (Inbox + "device.txt").toLocal8Bit().constData()), 0);
+    Write(Inbox + "huge.txt", String(TNoticeBoard::MaxNoticeBytes, 'x') + "y");
+    Write(Inbox + "limit.txt", String(TNoticeBoard::MaxNoticeBytes - 1, 'z'));
+    Write(Inbox + "z.txt", "Z");
+    const TNoticeMergeResult r = Board->MergeInbox();
+    EXPECT_EQ(r.Merged, 3);
+    std::vector<std::string> told;
+    for (const TNoticeProblem& p : r.Problems)
+        told.push_back(S(p.Name) + ": " + S(p.Reason));
+    EXPECT_EQ(told, (std::vector<std::string>{"device.txt: it is not a regular file",
+                                              "fifo.txt: it is not a regular file",
+                                              "huge.txt: it is larger than 1 MB"}));
+    EXPECT_EQ(InboxNames(), (std::vector<std::string>{"device.txt", "fifo.txt", "huge.txt"}));
+    EXPECT_EQ(Memo.Count(), 3);
+    EXPECT_TRUE(Board->MergeInbox().Problems.empty());
+    // A notice trimmed below the limit is a new entry, and merged.
+    Write(Inbox + "huge.txt", "small now");
+    const TNoticeMergeResult again = Board->MergeInbox();
+    EXPECT_EQ(again.Merged, 1);
+    EXPECT_TRUE(again.Problems.empty());
+}
+
+// A notice changed within the last two seconds is still being written: it waits, and the merge says that
+// the inbox wants another look.
+TEST_F(NoticeBoard, ANoticeStillBeingWrittenWaits) {
+    std::int64_t clock = 0;
+    Board->NowMs = [&clock] { return clock; };
+    const std::int64_t written = 1700000000000; // both files last changed at the same moment
+    for (const char* name : {"a.txt", "b.txt"}) {
+        Write(Inbox + name, String(name).left(1).toUpper());
+        const timespec times[2] = {{written / 1000, 0}, {written / 1000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (Inbox + name).toLocal8Bit().constData(), times, 0), 0);
+    }
+    clock = written + TNoticeBoard::SettleMs - 1;
+    TNoticeMergeResult r = Board->MergeInbox();
+    EXPECT_EQ(r.Merged, 0);
+    EXPECT_TRUE(r.Waiting);
+    EXPECT_EQ(InboxNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    clock = written + TNoticeBoard::SettleMs + 10;
+    r = Board->MergeInbox();
+    EXPECT_EQ(r.Merged, 2);
+    EXPECT_FALSE(r.Waiting);
+    EXPECT_EQ(S(Memo.Text()), "  []   A\n  []   B\n");
+}
+
+// A merge in slices reads a few files per slice and writes nothing until it is finished.
+TEST_F(NoticeBoard, AMergeInSlicesWritesOnlyAtTheEnd) {
+    for (int i = 0; i < 50; ++i)
+        Write(Inbox + QStringLiteral("n%1.txt").arg(i, 3, 10, QChar('0')),
+              QStringLiteral("notice %1").arg(i));
+    Board->BeginMerge();
+    EXPECT_TRUE(Board->Merging());
+    int steps = 0;
+    while (!Board->MergeStep(std::chrono::milliseconds(0)))
+        ++steps;
+    EXPECT_GE(steps, 40) << "a slice with no time left reads one file";
+    EXPECT_EQ(Memo.Count(), 0);
+    EXPECT_FALSE(FileExists(Board->MemoName()));
+    const TNoticeMergeResult r = Board->FinishMerge();
+    EXPECT_FALSE(Board->Merging());
+    EXPECT_EQ(r.Merged, 50);
+    EXPECT_EQ(S(Memo.Strings(49)), "  []   notice 49");
+    EXPECT_TRUE(InboxNames().empty());
+
+    // A merge dropped half way (the window closed) leaves the inbox as it was.
+    Write(Inbox + "late.txt", "late");
+    Board->BeginMerge();
+    Board->MergeStep(std::chrono::milliseconds(0));
+    Restart();
+    EXPECT_EQ(InboxNames(), (std::vector<std::string>{"late.txt"}));
+    EXPECT_EQ(Board->MergeInbox().Merged, 1);
 }
 
 TEST_F(NoticeBoard, AFileWithoutReadPermissionStaysUntilItCanBeRead) {
@@ -205,12 +299,14 @@ TEST_F(NoticeBoard, AFileWithoutReadPermissionStaysUntilItCanBeRead) {
     String text, error;
     if (brx::ReadTextFile(Inbox + "a.txt", text, error) == brx::TTextReadResult::Ok)
         GTEST_SKIP() << "permissions do not stop this user from reading";
-    EXPECT_EQ(Board->MergeInbox().Merged, 0);
-    EXPECT_EQ(Memo.Count(), 0);
-    EXPECT_EQ(InboxNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    const TNoticeMergeResult r = Board->MergeInbox();
+    EXPECT_EQ(r.Merged, 1);
+    EXPECT_EQ(r.Problems.size(), 1u);
+    EXPECT_EQ(S(Memo.Text()), "  []   B\n");
+    EXPECT_EQ(InboxNames(), (std::vector<std::string>{"a.txt"}));
     ::chmod((Inbox + "a.txt").toLocal8Bit().constData(), 0600);
-    EXPECT_EQ(Board->MergeInbox().Merged, 2);
-    EXPECT_EQ(S(Memo.Text()), "  []   A\n  []   B\n");
+    EXPECT_EQ(Board->MergeInbox().Merged, 1);
+    EXPECT_EQ(S(Memo.Text()), "  []   B\n  []   A\n");
 }
 
 // A file that cannot be deleted is merged once, across activations and restarts, until it goes or is
@@ -299,9 +395,13 @@ TEST_F(NoticeBoard, AFailedSaveIsReportedAndKeepsTheFiles) {
     const TNoticeMergeResult r = Board->MergeInbox();
     EXPECT_EQ(r.Merged, 0);
     EXPECT_TRUE(r.ErrorText.contains("BRXNotice.txt")) << S(r.ErrorText);
+    EXPECT_TRUE(r.ErrorIsNew);
     EXPECT_EQ(S(Memo.Text()), "typed\n");
     EXPECT_EQ(InboxNames(), (std::vector<std::string>{"a.txt"}));
     EXPECT_THROW(Board->SaveNotice(), EFCreateError);
+    const TNoticeMergeResult same = Board->MergeInbox();
+    EXPECT_EQ(same.ErrorText, r.ErrorText);
+    EXPECT_FALSE(same.ErrorIsNew) << "a merge that cannot save says so once";
 
     ASSERT_TRUE(std::filesystem::remove(Board->MemoName().toStdString()));
     const TNoticeMergeResult again = Board->MergeInbox();
@@ -331,7 +431,7 @@ TEST_F(NoticeBoard, TheInboxIsMadeWithItsParentsAndAFailureMakesMergesFindNothin
 // --- sizes in Defaults.Ini -------------------------------------------------------------------------------
 
 TEST_F(NoticeBoard, SizesAreReadInOrderUntilAValueIsNotANumberAndKeptUsable) {
-    const TGroupWindowSizes design{1305, 675, 135}, minimum{400, 300, 50};
+    const TGroupWindowSizes design{1305, 675, 135}, minimum{400, 300, 0};
     const struct {
         const char* Ini; // "" for no file
         TGroupWindowSizes Expected;
@@ -343,8 +443,9 @@ TEST_F(NoticeBoard, SizesAreReadInOrderUntilAValueIsNotANumberAndKeptUsable) {
         {"[BRXGROUP]\nWidth=wide\nHeight=600\nMemoHeight=200\n", design},
         {"[BRXGROUP]\nHeight=600\n", {1305, 600, 135}},
         {"[BRXGROUP]\nWidth=$400\n", {1024, 675, 135}},
-        {"[BRXGROUP]\nWidth=99999\nHeight=-5\nMemoHeight=0\n", {1920, 300, 50}},
-        {"[BRXGROUP]\nWidth=800\nHeight=600\nMemoHeight=5000\n", {800, 600, 350}},
+        {"[BRXGROUP]\nWidth=99999\nHeight=-5\nMemoHeight=0\n", {1920, 300, 0}},
+        // The notice panel is fitted to its splitter by the window.
+        {"[BRXGROUP]\nWidth=800\nHeight=600\nMemoHeight=5000\n", {800, 600, 5000}},
     };
     for (const auto& c : cases) {
         DeleteFile(Folder + "/Defaults.Ini");
@@ -352,7 +453,7 @@ TEST_F(NoticeBoard, SizesAreReadInOrderUntilAValueIsNotANumberAndKeptUsable) {
         EXPECT_EQ(ReadGroupWindowSizes(design, 1920, 1080, minimum), c.Expected) << c.Ini;
     }
     // A screen smaller than the smallest usable window still gets the smallest window.
-    EXPECT_EQ(ReadGroupWindowSizes(design, 320, 200, minimum), (TGroupWindowSizes{400, 300, 50}));
+    EXPECT_EQ(ReadGroupWindowSizes(design, 320, 200, minimum), (TGroupWindowSizes{400, 300, 5000}));
 }
 
 TEST_F(NoticeBoard, SizesAreWrittenAsDecimalNumbersBesideTheOtherSections) {

@@ -1,5 +1,6 @@
 #include "framework/BrixCtrl32Global.h"
 
+#include "common/Unprivileged.h"
 #include "platform/gui/Graphics.h"
 #include "platform/os/Folders.h"
 #include "platform/os/StringList.h"
@@ -117,13 +118,17 @@ TEST_F(IniDefaults, AnExistingFileThatCannotBeReadIsNeverWrittenOver) {
 }
 
 TEST_F(IniDefaults, AFileWithoutReadPermissionKeepsItsKeys) {
-    const String name = Folder + "/Defaults.Ini";
+    const brx::test::UnprivilegedTempDir dir;
+    SetProgramFolderForTests(String::fromStdString(dir.Path()));
+    const String name = String::fromStdString(dir.Path()) + "/Defaults.Ini";
     Save(name, "[BRXGROUP]\nWidth=800\nHeight=600\n");
     ::chmod(name.toLocal8Bit().constData(), S_IWUSR);
-    if (::access(name.toLocal8Bit().constData(), R_OK) == 0)
-        GTEST_SKIP() << "permissions do not stop this user from reading";
-    EXPECT_EQ(ReadValueWithDefault("BRXGROUP", "Width", "dflt", "Defaults.Ini"), "dflt");
-    EXPECT_THROW(WriteDefaultValue("BRXGROUP", "MemoHeight", "100", "Defaults.Ini"), EFOpenError);
+    EXPECT_TRUE(brx::test::RunUnprivileged([&] {
+        ASSERT_NE(::access(name.toLocal8Bit().constData(), R_OK), 0)
+            << "permissions do not stop this user from reading";
+        EXPECT_EQ(ReadValueWithDefault("BRXGROUP", "Width", "dflt", "Defaults.Ini"), "dflt");
+        EXPECT_THROW(WriteDefaultValue("BRXGROUP", "MemoHeight", "100", "Defaults.Ini"), EFOpenError);
+    }));
     ::chmod(name.toLocal8Bit().constData(), S_IRUSR | S_IWUSR);
     EXPECT_EQ(Load(name), "[BRXGROUP]\nWidth=800\nHeight=600\n");
 }

@@ -1,6 +1,7 @@
 #include "platform/os/Folders.h"
 #include "platform/os/IniFiles.h"
 #include "platform/os/StringList.h"
+#include "common/Unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -189,17 +190,19 @@ TEST(IniFiles, AnUnreadableFileReadsEmptyButIsNeverOverwritten) {
 }
 
 TEST(IniFiles, AFileWithoutReadPermissionKeepsItsKeys) {
-    QTemporaryDir dir;
-    const QString name = dir.filePath("p.ini");
+    const brx::test::UnprivilegedTempDir dir;
+    const QString name = QString::fromStdString(dir.Path()) + "/p.ini";
     WriteBytes(name, "[S]\nkeep=1\n");
     QFile::setPermissions(name, QFileDevice::WriteOwner);
-    if (QFile f(name); f.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "permissions do not stop this user from reading";
-    EXPECT_EQ(TIniFile(name).ReadString("S", "keep", "dflt"), "dflt");
-    EXPECT_THROW(TIniFile(name).WriteString("S", "other", "2"), EFOpenError);
-    TMemIniFile mem(name);
-    mem.WriteString("S", "other", "2");
-    EXPECT_THROW(mem.UpdateFile(), EFOpenError);
+    EXPECT_TRUE(brx::test::RunUnprivileged([&] {
+        ASSERT_FALSE(QFile(name).open(QIODevice::ReadOnly))
+            << "permissions do not stop this user from reading";
+        EXPECT_EQ(TIniFile(name).ReadString("S", "keep", "dflt"), "dflt");
+        EXPECT_THROW(TIniFile(name).WriteString("S", "other", "2"), EFOpenError);
+        TMemIniFile mem(name);
+        mem.WriteString("S", "other", "2");
+        EXPECT_THROW(mem.UpdateFile(), EFOpenError);
+    }));
     QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(ReadBytes(name), QByteArray("[S]\nkeep=1\n"));
 }

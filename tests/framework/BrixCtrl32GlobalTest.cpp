@@ -3,6 +3,7 @@
 #include "common/Unprivileged.h"
 #include "platform/gui/Graphics.h"
 #include "platform/os/Folders.h"
+#include "platform/os/IniFiles.h"
 #include "platform/os/StringList.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,11 +98,35 @@ TEST_F(IniDefaults, AWriteIsSeenByTheNextCallAndKeepsOtherKeys) {
     WriteDefaultValue("OPEN_WIDTH", ".pdf", "/usr/bin/viewer", "New.ini");
     WriteDefaultValue("BRXGROUP", "Width", "640", "New.ini");
     EXPECT_EQ(Load(Folder + "/New.ini"), "[OPEN_WIDTH]\n.txt=/usr/bin/other\n.pdf=/usr/bin/viewer\n\n"
-                                         "[BRXGROUP]\nWidth=640\n\n");
+                                         "[BRXGROUP]\nWidth=640\n");
 
     WriteDefaultValue("S", "k", "v", Other + "/full.ini");
     EXPECT_TRUE(FileExists(Other + "/full.ini"));
     EXPECT_FALSE(FileExists(Folder + "/full.ini"));
+}
+
+// "Defaults.Ini" is shared with the suite's other programs: a write changes its own line and nothing else,
+// and refuses a value the file's code page cannot hold rather than write something else.
+TEST_F(IniDefaults, AWriteChangesOnlyItsLineOfASharedFile) {
+    const std::string name = (Folder + "/Defaults.Ini").toStdString();
+    const auto bytes = [&] {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string shared = "[BRXGROUP]\r\nWidth=800\r\n\r\n[OPEN_WIDTH]\r\nPDF=C:\\Cititor \xBA\r\n";
+    std::ofstream(name, std::ios::binary) << shared;
+    WriteDefaultValue("BRXGROUP", "Width", "640", "Defaults.Ini");
+    const std::string written = "[BRXGROUP]\r\nWidth=640\r\n\r\n[OPEN_WIDTH]\r\nPDF=C:\\Cititor \xBA\r\n";
+    EXPECT_EQ(bytes(), written);
+    try {
+        WriteDefaultValue("OPEN_WIDTH", "TXT", String::fromUtf8("/opt/編集"), "Defaults.Ini");
+        ADD_FAILURE() << "no exception";
+    } catch (const EIniFileException& e) {
+        EXPECT_TRUE(e.Message().contains("TXT")) << e.what();
+    }
+    EXPECT_EQ(bytes(), written);
+    EXPECT_EQ(ReadValueWithDefault("OPEN_WIDTH", "PDF", "", "Defaults.Ini"),
+              String::fromUtf8("C:\\Cititor ş"));
 }
 
 TEST_F(IniDefaults, AWriteThatCannotBeSavedRaisesCreateError) {

@@ -91,19 +91,16 @@ TEST(IniFiles, WritesChangeOnlyTheLinesWrittenAndKeepTheOrder) {
         ini->EraseSection("empty");
         ini->UpdateFile();
         EXPECT_EQ(ReadBytes(name).toStdString(), std::string("; settings\n"
-                                                             "\n"
-                                                             "[First]\n"
-                                                             "  Key1 =  value one  \n"
+                                                             "[First]\r\n"
+                                                             "  Key1 =  value one  \r\n"
                                                              "; about key2\n"
                                                              "key2=new\n"
                                                              "\n"
                                                              "[ Second ]\n"
                                                              "x=1\n"
                                                              "n=-7\n"
-                                                             "\n"
                                                              "[Third]\n"
-                                                             "a= b \n"
-                                                             "\n"))
+                                                             "a= b \n"))
             << mem;
         EXPECT_EQ(ini->ReadString("third", "A", ""), "b");
         // Nothing but the file itself is left in the folder.
@@ -155,9 +152,128 @@ TEST(IniFiles, Utf8WithMarkAndOlderCodePageAreRead) {
     WriteBytes(dir.filePath("c.ini"), "[Sec]\nk=\xE3\n");
     EXPECT_EQ(TMemIniFile(dir.filePath("u.ini")).ReadString("sec", "k", ""), QString::fromUtf8("\xC4\x83"));
     EXPECT_EQ(TIniFile(dir.filePath("c.ini")).ReadString("sec", "k", ""), QString::fromUtf8("\xC4\x83"));
-    TMemIniFile rewrite(dir.filePath("c.ini"));
-    rewrite.UpdateFile();
-    EXPECT_EQ(ReadBytes(dir.filePath("c.ini")), QByteArray("[Sec]\nk=\xC4\x83\n\n"));
+}
+
+namespace {
+
+// The few letters the layout test below needs, in the suite's older code page.
+QByteArray Cp1250(const QString& Text) {
+    QByteArray r;
+    for (const QChar c : Text)
+        r += c == u'ă' ? '\xE3' : c == u'î' ? '\xEE' : c == u'ş' ? '\xBA' : c.toLatin1();
+    return r;
+}
+
+QByteArray WithMark(const QByteArray& Mark, const QByteArray& Bytes) {
+    return Mark + Bytes;
+}
+
+} // namespace
+
+// Other programs of the suite share these files: a write keeps the file's encoding, its line ends and
+// its blank lines, and changes only the lines written.
+TEST(IniFiles, AWriteKeepsTheEncodingLineEndsAndLayoutOfTheFile) {
+    const QString before = QString::fromUtf8("; shared with the suite\n"
+                                             "[BRXGROUP]\n"
+                                             "Width=800\n"
+                                             "\n"
+                                             "[OPEN_WIDTH]\n"
+                                             "PDF=/opt/viewer ăîş\n"
+                                             "\n"
+                                             "[Last]\n"
+                                             "k=v");
+    const QString after = QString::fromUtf8("; shared with the suite\n"
+                                            "[BRXGROUP]\n"
+                                            "Width=640\n"
+                                            "\n"
+                                            "[OPEN_WIDTH]\n"
+                                            "PDF=/opt/viewer ăîş\n"
+                                            "TXT=/usr/bin/ăditor\n"
+                                            "\n"
+                                            "[Last]\n"
+                                            "k=v\n"
+                                            "n=1\n"
+                                            "\n"
+                                            "[New]\n"
+                                            "x=y\n");
+    const struct {
+        const char* name;
+        QByteArray (*encode)(const QString&);
+    } encodings[] = {
+        {"UTF-8", [](const QString& t) { return t.toUtf8(); }},
+        {"UTF-8 with mark", [](const QString& t) { return WithMark("\xEF\xBB\xBF", t.toUtf8()); }},
+        {"UTF-16LE",
+         [](const QString& t) {
+             return WithMark("\xFF\xFE", QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2));
+         }},
+        {"Windows-1250", Cp1250},
+    };
+    QTemporaryDir dir;
+    for (const auto& e : encodings)
+        for (const QString eol : {"\r\n", "\n"})
+            for (bool mem : {true, false}) {
+                const QString name = dir.filePath("layout.ini");
+                WriteBytes(name, e.encode(QString(before).replace("\n", eol)));
+                auto ini = Make(mem, name);
+                ini->WriteString("brxgroup", "WIDTH", "640");
+                ini->WriteString("OPEN_WIDTH", "TXT", QString::fromUtf8("/usr/bin/ăditor"));
+                ini->WriteString("Last", "n", "1");
+                ini->WriteString("New", "x", "y");
+                ini->UpdateFile();
+                EXPECT_EQ(ReadBytes(name), e.encode(QString(after).replace("\n", eol)))
+                    << e.name << (eol == "\n" ? " LF" : " CRLF") << (mem ? " TMemIniFile" : " TIniFile");
+                EXPECT_EQ(Make(mem, name)->ReadString("open_width", "pdf", ""),
+                          QString::fromUtf8("/opt/viewer ăîş"));
+            }
+}
+
+TEST(IniFiles, DeletingKeepsTheLayoutOfTheRest) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("d.ini");
+    for (bool mem : {true, false}) {
+        WriteBytes(name, "[A]\r\na=1\r\nb=2\r\n\r\n[B]\r\nc=3\r\n\r\n[C]\r\nd=4\r\n");
+        auto ini = Make(mem, name);
+        ini->DeleteKey("a", "A");
+        ini->EraseSection("b");
+        ini->UpdateFile();
+        EXPECT_EQ(ReadBytes(name), QByteArray("[A]\r\nb=2\r\n\r\n[C]\r\nd=4\r\n")) << mem;
+    }
+}
+
+// A value with letters the file's code page lacks would be written as something else: it is refused,
+// naming the key, and the file stays as it was.
+TEST(IniFiles, TextTheFilesCodePageCannotHoldIsRefused) {
+    const QByteArray bytes = "[S]\r\nk=\xE3\r\n";
+    const struct {
+        const char *section, *key, *value;
+    } cases[] = {
+        {"S", "name", "日本"},
+        {"S", "日本", "v"},
+        {"日本", "name", "v"},
+    };
+    QTemporaryDir dir;
+    const QString name = dir.filePath("c.ini");
+    for (const auto& c : cases)
+        for (bool mem : {true, false}) {
+            WriteBytes(name, bytes);
+            auto ini = Make(mem, name);
+            try {
+                ini->WriteString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                 QString::fromUtf8(c.value));
+                FAIL() << "no exception for " << c.key << " " << mem;
+            } catch (const EIniFileException& e) {
+                EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.key))) << e.what();
+                EXPECT_TRUE(e.Message().contains(name)) << e.what();
+            }
+            ini->UpdateFile();
+            EXPECT_EQ(ReadBytes(name), bytes) << c.key << " " << mem;
+            EXPECT_EQ(ini->ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), "none"),
+                      "none");
+            // What the code page holds is still written in it.
+            ini->WriteString("S", "k", QString::fromUtf8("ăîş"));
+            ini->UpdateFile();
+            EXPECT_EQ(ReadBytes(name), QByteArray("[S]\r\nk=\xE3\xEE\xBA\r\n"));
+        }
 }
 
 TEST(IniFiles, ReplacingTheFileLeavesTheOldOneWholeUntilTheNewIsComplete) {

@@ -200,19 +200,44 @@ void SaveDocument(const String& FileName, const TIniDocument& Doc) {
     brx::WriteTextFile(FileName, Doc.Render(), Doc.Encoding);
 }
 
-// Refuses, before anything changes, a write whose text the file's encoding cannot hold.
-void CheckWritable(const String& FileName, const TIniDocument& Doc, const String& Section,
-                   const String& Ident, const String& Value) {
+bool HasLineBreak(const String& Text) {
+    return Text.contains('\n') || Text.contains('\r');
+}
+
+bool HasOuterBlanks(const String& Text) {
+    return Text.size() != Trim(Text).size();
+}
+
+// Why the file cannot hold the write as asked, or "".
+String WhyNotWritable(const TIniDocument& Doc, const String& Section, const String& Ident,
+                      const String& Value) {
+    if (Trim(Section).isEmpty()) return "the section name is empty";
+    if (HasOuterBlanks(Section)) return "the section name begins or ends with blanks";
+    if (HasLineBreak(Section) || Section.contains(']')) return "the section name holds a line break or \"]\"";
+    if (Trim(Ident).isEmpty()) return "the key is empty";
+    if (HasOuterBlanks(Ident)) return "the key begins or ends with blanks";
+    if (HasLineBreak(Ident) || Ident.contains('=')) return "the key holds a line break or \"=\"";
+    if (Ident.startsWith(';') || Ident.startsWith('[')) return "the key begins with \";\" or \"[\"";
+    if (HasLineBreak(Value)) return "the value holds a line break";
     const struct {
         const String& text;
         const char* what;
     } parts[] = {{Section, "section name"}, {Ident, "key"}, {Value, "value"}};
     for (const auto& p : parts)
         if (!brx::CanEncodeText(p.text, Doc.Encoding))
-            throw EIniFileException(
-                QStringLiteral("Cannot write key \"%1\" in section [%2] of \"%3\": the %4 has characters "
-                               "that the file's encoding, %5, cannot hold")
-                    .arg(Ident, Section, FileName, QLatin1String(p.what), brx::EncodingName(Doc.Encoding)));
+            return QStringLiteral("the %1 has characters that the file's encoding, %2, cannot hold")
+                .arg(QLatin1String(p.what), brx::EncodingName(Doc.Encoding));
+    return String();
+}
+
+// Refuses, before anything changes, a write that would change the file's structure (a new line, a key
+// cut short, a comment, a header) or that its encoding cannot hold.
+void CheckWritable(const String& FileName, const TIniDocument& Doc, const String& Section,
+                   const String& Ident, const String& Value) {
+    const String why = WhyNotWritable(Doc, Section, Ident, Value);
+    if (!why.isEmpty())
+        throw EIniFileException(QStringLiteral("Cannot write key \"%1\" in section [%2] of \"%3\": %4")
+                                    .arg(Ident, Section, FileName, why));
 }
 
 [[noreturn]] void RaiseUnreadable(const String& FileName, const String& Error) {

@@ -10,6 +10,11 @@
 // A missing file reads as empty. A file that exists but cannot be read also reads as empty, but nothing
 // is ever written over it: the write raises EFOpenError instead, so keys it could not read are not lost.
 // A file that cannot be written raises EFCreateError.
+//
+// A write the file cannot hold as asked raises EIniFileException naming the key, before anything changes:
+// an empty section name or one with "]", a line break or blanks around it; an empty key or one with "=",
+// a line break, blanks around it or a leading ";" or "["; a value with a line break; characters the
+// file's encoding lacks (an older file in Windows-1250 holds few letters beyond ASCII).
 #include "platform/os/SysUtils.h"
 
 #include <memory>

@@ -129,6 +129,26 @@ TEST_F(IniDefaults, AWriteChangesOnlyItsLineOfASharedFile) {
               String::fromUtf8("C:\\Cititor ş"));
 }
 
+// Keys will be made from file names: one that the file cannot hold is refused, naming it, and the file
+// is neither changed nor created.
+TEST_F(IniDefaults, AKeyTheFileCannotHoldIsRefused) {
+    Save(Folder + "/Defaults.Ini", "[OPEN_WIDTH]\nPDF=/opt/viewer\n");
+    for (const char* key : {"a=b", ";a", "[a", " a", ""}) {
+        for (const char* file : {"Defaults.Ini", "New.ini"}) {
+            try {
+                WriteDefaultValue("OPEN_WIDTH", key, "/opt/editor", file);
+                ADD_FAILURE() << "no exception for \"" << key << "\"";
+            } catch (const EIniFileException& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("\"%1\"").arg(key))) << e.what();
+            }
+        }
+    }
+    EXPECT_THROW(WriteDefaultValue("OPEN_WIDTH", "TXT", "/opt/editor\n[BRXGROUP]\nWidth=1", "Defaults.Ini"),
+                 EIniFileException);
+    EXPECT_EQ(Load(Folder + "/Defaults.Ini"), "[OPEN_WIDTH]\nPDF=/opt/viewer\n");
+    EXPECT_FALSE(FileExists(Folder + "/New.ini"));
+}
+
 TEST_F(IniDefaults, AWriteThatCannotBeSavedRaisesCreateError) {
     Save(Folder + "/plain", "not a folder");
     EXPECT_THROW(WriteDefaultValue("S", "k", "v", Folder + "/plain/x.ini"), EFCreateError);

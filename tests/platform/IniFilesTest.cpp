@@ -276,6 +276,74 @@ TEST(IniFiles, TextTheFilesCodePageCannotHoldIsRefused) {
         }
 }
 
+// Names and values that the file cannot hold as they stand: a line break would start new sections and
+// keys, "=" in a key would end it early, a leading ";" or "[" would make the line a comment or a header,
+// blanks around a name would be lost and a "]" would end a section name. They are refused, naming the
+// key, and nothing changes.
+TEST(IniFiles, NamesAndValuesThatWouldChangeTheFileAreRefused) {
+    const struct {
+        const char *section, *key, *value;
+    } refused[] = {
+        {"S", "k", "one\ntwo"}, {"S", "k", "one\r\ntwo"},
+        {"S", "k", "one\rtwo"}, {"S", "k", "x\n[Evil]\nk=v"},
+        {"S", "a=b.pdf", "v"},  {"S", ";a.pdf", "v"},
+        {"S", "[a.pdf", "v]"},  {"S", " a.pdf", "v"},
+        {"S", "a.pdf ", "v"},   {"S", "\ta.pdf", "v"},
+        {"S", "", "v"},         {"S", "   ", "v"},
+        {"S", "a\nb", "v"},     {"S", "a\rb", "v"},
+        {"", "k", "v"},         {"a]b", "k", "v"},
+        {"S]", "k", "v"},       {"a\nb", "k", "v"},
+        {" S", "k", "v"},
+    };
+    const QByteArray bytes = "[S]\nk=1\n";
+    QTemporaryDir dir;
+    const QString name = dir.filePath("v.ini");
+    for (const auto& c : refused)
+        for (bool mem : {true, false}) {
+            WriteBytes(name, bytes);
+            auto ini = Make(mem, name);
+            const QString what = QStringLiteral("[%1] %2=%3 %4").arg(c.section, c.key, c.value).arg(mem);
+            try {
+                ini->WriteString(c.section, c.key, c.value);
+                ADD_FAILURE() << "no exception: " << what.toStdString();
+            } catch (const EIniFileException& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("\"%1\"").arg(c.key))) << e.what();
+                EXPECT_TRUE(e.Message().contains(name)) << e.what();
+            }
+            ini->UpdateFile();
+            EXPECT_EQ(ReadBytes(name), bytes) << what.toStdString();
+            TStringList l;
+            ini->ReadSections(&l);
+            EXPECT_EQ(Items(l), QStringList({"S"})) << what.toStdString();
+            ini->ReadSectionValues("S", &l);
+            EXPECT_EQ(Items(l), QStringList({"k=1"})) << what.toStdString();
+        }
+
+    // What the file can hold is written and found again.
+    const struct {
+        const char *section, *key, *value;
+    } kept[] = {
+        {"OPEN WIDTH", "my file.pdf", "/opt/a b/viewer"},
+        {"a[b", "a[1].pdf", "x=y; [z]"},
+        {"S", "#a]", "[v"},
+        {"S", "k", ""},
+    };
+    for (const auto& c : kept)
+        for (bool mem : {true, false}) {
+            WriteBytes(name, bytes);
+            for (int i = 0; i < 2; ++i) { // the second write finds the key the first one wrote
+                auto ini = Make(mem, name);
+                ini->WriteString(c.section, c.key, c.value);
+                ini->UpdateFile();
+            }
+            auto ini = Make(mem, name);
+            EXPECT_EQ(ini->ReadString(c.section, c.key, "none"), c.value) << c.key;
+            TStringList l;
+            ini->ReadSection(c.section, &l);
+            EXPECT_EQ(Items(l).count(c.key), 1) << c.key;
+        }
+}
+
 TEST(IniFiles, ReplacingTheFileLeavesTheOldOneWholeUntilTheNewIsComplete) {
     QTemporaryDir dir;
     const QString name = dir.filePath("r.ini"), old = dir.filePath("old.ini");

@@ -6,9 +6,10 @@
 //
 //     const brx::test::UnprivilegedTempDir dir;   // a folder that user can reach
 //     ... create files in dir.Path(), chmod them ...
-//     EXPECT_TRUE(brx::test::RunUnprivileged([&] {
-//         EXPECT_EQ(ReadSomething(file), "");      // may be used in the check
-//     }));
+//     const auto check = [&] {
+//         EXPECT_EQ(ReadSomething(file), "");      // assertions may be used in the check
+//     };
+//     EXPECT_TRUE(brx::test::RunUnprivileged(check));
 //
 // The check may return nothing or a std::string (empty when it held, else what went wrong). GoogleTest
 // failures inside it are sent back and reported by the parent at their file and line; an exception it
@@ -48,6 +49,8 @@ public:
     UnprivilegedTempDir& operator=(const UnprivilegedTempDir&) = delete;
     ~UnprivilegedTempDir() {
         std::error_code ec;
+        std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(FPath, ec);
     }
     const std::string& Path() const { return FPath; }

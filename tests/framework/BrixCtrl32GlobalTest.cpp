@@ -170,12 +170,13 @@ TEST_F(IniDefaults, AFileWithoutReadPermissionKeepsItsKeys) {
     const String name = String::fromStdString(dir.Path()) + "/Defaults.Ini";
     Save(name, "[BRXGROUP]\nWidth=800\nHeight=600\n");
     ::chmod(name.toLocal8Bit().constData(), S_IWUSR);
-    EXPECT_TRUE(brx::test::RunUnprivileged([&] {
+    const auto check = [&] {
         ASSERT_NE(::access(name.toLocal8Bit().constData(), R_OK), 0)
             << "permissions do not stop this user from reading";
         EXPECT_EQ(ReadValueWithDefault("BRXGROUP", "Width", "dflt", "Defaults.Ini"), "dflt");
         EXPECT_THROW(WriteDefaultValue("BRXGROUP", "MemoHeight", "100", "Defaults.Ini"), EFOpenError);
-    }));
+    };
+    EXPECT_TRUE(brx::test::RunUnprivileged(check));
     ::chmod(name.toLocal8Bit().constData(), S_IRUSR | S_IWUSR);
     EXPECT_EQ(Load(name), "[BRXGROUP]\nWidth=800\nHeight=600\n");
 }

@@ -378,7 +378,7 @@ TEST(IniFiles, AFileWithoutReadPermissionKeepsItsKeys) {
     const QString name = QString::fromStdString(dir.Path()) + "/p.ini";
     WriteBytes(name, "[S]\nkeep=1\n");
     QFile::setPermissions(name, QFileDevice::WriteOwner);
-    EXPECT_TRUE(brx::test::RunUnprivileged([&] {
+    const auto check = [&] {
         ASSERT_FALSE(QFile(name).open(QIODevice::ReadOnly))
             << "permissions do not stop this user from reading";
         EXPECT_EQ(TIniFile(name).ReadString("S", "keep", "dflt"), "dflt");
@@ -386,7 +386,8 @@ TEST(IniFiles, AFileWithoutReadPermissionKeepsItsKeys) {
         TMemIniFile mem(name);
         mem.WriteString("S", "other", "2");
         EXPECT_THROW(mem.UpdateFile(), EFOpenError);
-    }));
+    };
+    EXPECT_TRUE(brx::test::RunUnprivileged(check));
     QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(ReadBytes(name), QByteArray("[S]\nkeep=1\n"));
 }

@@ -168,6 +168,44 @@ QByteArray WithMark(const QByteArray& Mark, const QByteArray& Bytes) {
     return Mark + Bytes;
 }
 
+struct TWrite {
+    const char *section, *key, *value;
+};
+
+// Every section with its key=value lines, to compare what a file holds before and after.
+QStringList Contents(const TCustomIniFile& Ini) {
+    TStringList sections, values;
+    Ini.ReadSections(&sections);
+    QStringList r;
+    for (const QString& section : Items(sections)) {
+        Ini.ReadSectionValues(section, &values);
+        r << '[' + section + ']' << Items(values);
+    }
+    return r;
+}
+
+// The file holding Bytes refuses the write, naming the key and the file, and neither it nor what the
+// object holds changes.
+void ExpectRefused(bool Mem, const QString& Name, const QByteArray& Bytes, const TWrite& W) {
+    WriteBytes(Name, Bytes);
+    auto ini = Make(Mem, Name);
+    const QStringList before = Contents(*ini);
+    const QString section = QString::fromUtf8(W.section), key = QString::fromUtf8(W.key);
+    const std::string what = QStringLiteral("[%1] %2=%3 in %4")
+                                 .arg(section, key, W.value, Mem ? "TMemIniFile" : "TIniFile")
+                                 .toStdString();
+    try {
+        ini->WriteString(section, key, QString::fromUtf8(W.value));
+        ADD_FAILURE() << "no exception: " << what;
+    } catch (const EIniFileException& e) {
+        EXPECT_TRUE(e.Message().contains('"' + key + '"')) << e.what();
+        EXPECT_TRUE(e.Message().contains(Name)) << e.what();
+    }
+    EXPECT_EQ(Contents(*ini), before) << what;
+    ini->UpdateFile();
+    EXPECT_EQ(ReadBytes(Name), Bytes) << what;
+}
+
 } // namespace
 
 // Other programs of the suite share these files: a write keeps the file's encoding, its line ends and
@@ -244,32 +282,18 @@ TEST(IniFiles, DeletingKeepsTheLayoutOfTheRest) {
 // naming the key, and the file stays as it was.
 TEST(IniFiles, TextTheFilesCodePageCannotHoldIsRefused) {
     const QByteArray bytes = "[S]\r\nk=\xE3\r\n";
-    const struct {
-        const char *section, *key, *value;
-    } cases[] = {
+    const TWrite cases[] = {
         {"S", "name", "日本"},
         {"S", "日本", "v"},
         {"日本", "name", "v"},
     };
     QTemporaryDir dir;
     const QString name = dir.filePath("c.ini");
-    for (const auto& c : cases)
+    for (const TWrite& c : cases)
         for (bool mem : {true, false}) {
-            WriteBytes(name, bytes);
-            auto ini = Make(mem, name);
-            try {
-                ini->WriteString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
-                                 QString::fromUtf8(c.value));
-                FAIL() << "no exception for " << c.key << " " << mem;
-            } catch (const EIniFileException& e) {
-                EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.key))) << e.what();
-                EXPECT_TRUE(e.Message().contains(name)) << e.what();
-            }
-            ini->UpdateFile();
-            EXPECT_EQ(ReadBytes(name), bytes) << c.key << " " << mem;
-            EXPECT_EQ(ini->ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), "none"),
-                      "none");
+            ExpectRefused(mem, name, bytes, c);
             // What the code page holds is still written in it.
+            auto ini = Make(mem, name);
             ini->WriteString("S", "k", QString::fromUtf8("ăîş"));
             ini->UpdateFile();
             EXPECT_EQ(ReadBytes(name), QByteArray("[S]\r\nk=\xE3\xEE\xBA\r\n"));
@@ -281,9 +305,7 @@ TEST(IniFiles, TextTheFilesCodePageCannotHoldIsRefused) {
 // blanks around a name would be lost and a "]" would end a section name. They are refused, naming the
 // key, and nothing changes.
 TEST(IniFiles, NamesAndValuesThatWouldChangeTheFileAreRefused) {
-    const struct {
-        const char *section, *key, *value;
-    } refused[] = {
+    const TWrite refused[] = {
         {"S", "k", "one\ntwo"}, {"S", "k", "one\r\ntwo"},
         {"S", "k", "one\rtwo"}, {"S", "k", "x\n[Evil]\nk=v"},
         {"S", "a=b.pdf", "v"},  {"S", ";a.pdf", "v"},
@@ -298,37 +320,18 @@ TEST(IniFiles, NamesAndValuesThatWouldChangeTheFileAreRefused) {
     const QByteArray bytes = "[S]\nk=1\n";
     QTemporaryDir dir;
     const QString name = dir.filePath("v.ini");
-    for (const auto& c : refused)
-        for (bool mem : {true, false}) {
-            WriteBytes(name, bytes);
-            auto ini = Make(mem, name);
-            const QString what = QStringLiteral("[%1] %2=%3 %4").arg(c.section, c.key, c.value).arg(mem);
-            try {
-                ini->WriteString(c.section, c.key, c.value);
-                ADD_FAILURE() << "no exception: " << what.toStdString();
-            } catch (const EIniFileException& e) {
-                EXPECT_TRUE(e.Message().contains(QStringLiteral("\"%1\"").arg(c.key))) << e.what();
-                EXPECT_TRUE(e.Message().contains(name)) << e.what();
-            }
-            ini->UpdateFile();
-            EXPECT_EQ(ReadBytes(name), bytes) << what.toStdString();
-            TStringList l;
-            ini->ReadSections(&l);
-            EXPECT_EQ(Items(l), QStringList({"S"})) << what.toStdString();
-            ini->ReadSectionValues("S", &l);
-            EXPECT_EQ(Items(l), QStringList({"k=1"})) << what.toStdString();
-        }
+    for (const TWrite& c : refused)
+        for (bool mem : {true, false})
+            ExpectRefused(mem, name, bytes, c);
 
     // What the file can hold is written and found again.
-    const struct {
-        const char *section, *key, *value;
-    } kept[] = {
+    const TWrite kept[] = {
         {"OPEN WIDTH", "my file.pdf", "/opt/a b/viewer"},
         {"a[b", "a[1].pdf", "x=y; [z]"},
         {"S", "#a]", "[v"},
         {"S", "k", ""},
     };
-    for (const auto& c : kept)
+    for (const TWrite& c : kept)
         for (bool mem : {true, false}) {
             WriteBytes(name, bytes);
             for (int i = 0; i < 2; ++i) { // the second write finds the key the first one wrote

@@ -2,6 +2,7 @@
 
 #include "framework/BrixCtrl32Tools.h"
 #include "platform/gui/ColorDialog.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/Folders.h"
 
@@ -122,7 +123,13 @@ TColor BrixChooseColor(TColor Color) {
     dlg.SetColor(Color);
     if (FileExists(file)) dlg.CustomColors()->LoadFromFile(file);
     const TColor result = dlg.Execute() ? dlg.Color() : Color;
-    if (dlg.CustomColors()->Count() > 0) dlg.CustomColors()->SaveToFile(file);
+    // Custom colours that cannot be kept (a program folder the user may not write) are reported; the
+    // colour chosen is still the answer.
+    try {
+        if (dlg.CustomColors()->Count() > 0) dlg.CustomColors()->SaveToFile(file);
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
     return result;
 }
 

@@ -41,7 +41,8 @@ void RegisterBrixColorIdents();
 TColor GetRuntimeColor(TColor Color);
 
 // The colour dialog, starting at Color, with the custom colours remembered in "MyColors.dat" in the
-// program folder; the chosen colour, or Color when the dialog is cancelled.
+// program folder; the chosen colour, or Color when the dialog is cancelled. A file that cannot be saved
+// is reported through Application->HandleException and does not lose the choice.
 TColor BrixChooseColor(TColor Color);
 
 // Each channel moved towards white (GetLighter) or black (GetDarker) by the given number of steps;

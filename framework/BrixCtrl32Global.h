@@ -16,8 +16,10 @@ void ReadDefaultValue(const String& Section, const String& Ident, const String& 
 String ReadValueWithDefault(const String& Section, const String& Ident, const String& Default,
                             const String& FileName);
 // Resolves FileName as ReadValueWithDefault does and saves the file at once, through a temporary file
-// renamed into place. Raises EFOpenError (and writes nothing) when the file exists but cannot be read,
-// EFCreateError when it cannot be written.
+// renamed into place; the file keeps its encoding, line ends and other lines (other programs share it).
+// Raises, writing nothing, EIniFileException when the file cannot hold the section, key or value as they
+// stand (see IniFiles.h), EFOpenError when the file exists but cannot be read; EFCreateError when it cannot
+// be written.
 void WriteDefaultValue(const String& Section, const String& Ident, const String& Value,
                        const String& FileName);
 

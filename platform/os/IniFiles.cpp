@@ -7,149 +7,176 @@
 
 namespace brx {
 
-// The parsed file. Every line read is written back as it stood unless it was changed (comments, blank
-// lines, text without "=" included), so a rewrite changes only what was written.
+// The parsed file, line by line. Every line read is written back as it stood, with its own line end,
+// unless it was written since (comments, blank lines and text without "=" included), and the file keeps
+// the encoding it was read in, so a rewrite changes only what was written. Lines written end as the
+// file's first line does. A section named twice is one section, read in file order.
 class TIniDocument {
 public:
+    enum class TKind { Other, Section, Key };
     struct TLine {
-        bool IsKey = false;
-        String Key;   // trimmed
-        String Value; // as written; readers trim it
-        String Raw;   // the line as read; empty for a line written since
+        TKind Kind = TKind::Other;
+        String Name;  // a section's or key's name, trimmed
+        String Value; // a key's value; readers trim it
+        String Text;  // the line without its line end
+        String Eol;   // "\r\n", "\n", "\r", or "" for a last line without one
     };
-    struct TSection {
-        String Name;
-        String Raw; // the header line as read
-        std::vector<TLine> Lines;
-    };
+    static constexpr size_t npos = size_t(-1);
 
-    std::vector<String> Preamble; // lines before the first section
-    std::vector<TSection> Sections;
+    std::vector<TLine> Lines;
+    TTextEncoding Encoding = TTextEncoding::Utf8;
+    String LineBreak = "\n";
 
     void Parse(const String& Text) {
-        TSection* current = nullptr;
-        TStringList lines;
-        lines.SetText(Text);
-        for (int i = 0; i < lines.Count(); ++i) {
-            const String raw = lines.Strings(i);
-            const String t = Trim(raw);
-            if (t.size() >= 2 && t.startsWith('[') && t.endsWith(']')) {
-                const String name = Trim(t.mid(1, t.size() - 2));
-                current = Find(name);
-                if (!current) {
-                    Sections.push_back(TSection{name, raw, {}});
-                    current = &Sections.back();
-                }
-                continue;
+        Lines.clear();
+        LineBreak = "\n";
+        bool breakSeen = false;
+        const qsizetype n = Text.size();
+        for (qsizetype i = 0; i < n;) {
+            const qsizetype start = i;
+            while (i < n && Text[i] != '\n' && Text[i] != '\r')
+                ++i;
+            TLine line = ParseLine(Text.mid(start, i - start));
+            const qsizetype eol = i;
+            if (i < n && Text[i] == '\r') ++i;
+            if (i < n && Text[i] == '\n') ++i;
+            line.Eol = Text.mid(eol, i - eol);
+            if (!breakSeen && !line.Eol.isEmpty()) {
+                LineBreak = line.Eol;
+                breakSeen = true;
             }
-            TLine line;
-            line.Raw = raw;
-            const qsizetype eq = t.indexOf('=');
-            if (!t.startsWith(';') && eq >= 0) {
-                line.IsKey = true;
-                line.Key = Trim(t.left(eq));
-                line.Value = Trim(t.mid(eq + 1));
-            }
-            if (current)
-                current->Lines.push_back(line);
-            else
-                Preamble.push_back(raw);
+            Lines.push_back(std::move(line));
         }
-        // The blank line that ends each section is the writer's own separator.
-        while (!Preamble.empty() && Trim(Preamble.back()).isEmpty())
-            Preamble.pop_back();
-        for (TSection& s : Sections)
-            while (!s.Lines.empty() && !s.Lines.back().IsKey && Trim(s.Lines.back().Raw).isEmpty())
-                s.Lines.pop_back();
     }
 
     String Render() const {
         String r;
-        for (const String& line : Preamble)
-            r += line + '\n';
-        if (!Preamble.empty()) r += '\n';
-        for (const TSection& s : Sections) {
-            r += (s.Raw.isEmpty() ? '[' + s.Name + ']' : s.Raw) + '\n';
-            for (const TLine& line : s.Lines)
-                r += (line.Raw.isEmpty() ? line.Key + '=' + line.Value : line.Raw) + '\n';
-            r += '\n';
+        for (size_t i = 0; i < Lines.size(); ++i) {
+            r += Lines[i].Text;
+            // A last line without a line end gets one when lines were added after it.
+            r += Lines[i].Eol.isEmpty() && i + 1 < Lines.size() ? LineBreak : Lines[i].Eol;
         }
         return r;
     }
 
-    TSection* Find(const String& Section) {
-        const String name = Trim(Section);
-        for (TSection& s : Sections)
-            if (s.Name.compare(name, Qt::CaseInsensitive) == 0) return &s;
-        return nullptr;
-    }
-    const TSection* Find(const String& Section) const {
-        return const_cast<TIniDocument*>(this)->Find(Section);
-    }
-
-    static TLine* FindKey(TSection* Section, const String& Ident) {
-        if (!Section) return nullptr;
-        const String key = Trim(Ident);
-        for (TLine& line : Section->Lines)
-            if (line.IsKey && line.Key.compare(key, Qt::CaseInsensitive) == 0) return &line;
-        return nullptr;
-    }
-    const TLine* FindKey(const String& Section, const String& Ident) const {
-        return FindKey(const_cast<TIniDocument*>(this)->Find(Section), Ident);
-    }
-
-    void Write(const String& Section, const String& Ident, const String& Value) {
-        TSection* s = Find(Section);
-        if (!s) {
-            Sections.push_back(TSection{Trim(Section), String(), {}});
-            s = &Sections.back();
+    size_t FindKey(const String& Section, const String& Ident) const {
+        const String section = Trim(Section), key = Trim(Ident);
+        bool inside = false;
+        for (size_t i = 0; i < Lines.size(); ++i) {
+            if (Lines[i].Kind == TKind::Section)
+                inside = Is(Lines[i], section);
+            else if (inside && Lines[i].Kind == TKind::Key && Is(Lines[i], key))
+                return i;
         }
-        if (TLine* line = FindKey(s, Ident)) {
-            line->Value = Value;
-            line->Raw.clear();
+        return npos;
+    }
+    const TLine* Key(const String& Section, const String& Ident) const {
+        const size_t i = FindKey(Section, Ident);
+        return i == npos ? nullptr : &Lines[i];
+    }
+
+    // A new key goes after the last line of its section that is not blank, a new section to the end of
+    // the file, after a blank line.
+    void Write(const String& Section, const String& Ident, const String& Value) {
+        if (const size_t i = FindKey(Section, Ident); i != npos) {
+            Lines[i].Value = Value;
+            Lines[i].Text = Lines[i].Name + '=' + Value;
             return;
         }
-        s->Lines.push_back(TLine{true, Trim(Ident), Value, String()});
+        TLine line{TKind::Key, Trim(Ident), Value, Trim(Ident) + '=' + Value, LineBreak};
+        const size_t header = FindSection(Section);
+        if (header == npos) {
+            if (!Lines.empty() && !Trim(Lines.back().Text).isEmpty())
+                Lines.push_back(TLine{TKind::Other, String(), String(), String(), LineBreak});
+            Lines.push_back(
+                TLine{TKind::Section, Trim(Section), String(), '[' + Trim(Section) + ']', LineBreak});
+            Lines.push_back(std::move(line));
+            return;
+        }
+        size_t at = header + 1;
+        for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
+            if (!Trim(Lines[i].Text).isEmpty()) at = i + 1;
+        Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
     }
 
+    // Removes the section's header and every line up to the next section.
     bool Erase(const String& Section) {
-        const TSection* s = Find(Section);
-        if (!s) return false;
-        Sections.erase(Sections.begin() + (s - Sections.data()));
-        return true;
+        bool erased = false;
+        for (size_t header; (header = FindSection(Section)) != npos; erased = true)
+            Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(header),
+                        Lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
+        return erased;
     }
 
     bool DeleteKey(const String& Section, const String& Ident) {
-        TSection* s = Find(Section);
-        const TLine* line = FindKey(s, Ident);
-        if (!line) return false;
-        s->Lines.erase(s->Lines.begin() + (line - s->Lines.data()));
+        const size_t i = FindKey(Section, Ident);
+        if (i == npos) return false;
+        Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(i));
         return true;
     }
 
     void Keys(const String& Section, TStringList* Strings) const {
-        Strings->BeginUpdate();
-        Strings->Clear();
-        if (const TSection* s = Find(Section))
-            for (const TLine& line : s->Lines)
-                if (line.IsKey) Strings->Add(line.Key);
-        Strings->EndUpdate();
+        FillFromSection(Section, Strings, [](const TLine& l) { return l.Name; });
+    }
+
+    void KeyValues(const String& Section, TStringList* Strings) const {
+        FillFromSection(Section, Strings, [](const TLine& l) { return l.Name + '=' + Trim(l.Value); });
     }
 
     void SectionNames(TStringList* Strings) const {
         Strings->BeginUpdate();
         Strings->Clear();
-        for (const TSection& s : Sections)
-            Strings->Add(s.Name);
+        for (size_t i = 0; i < Lines.size(); ++i)
+            if (Lines[i].Kind == TKind::Section && FindSection(Lines[i].Name) == i)
+                Strings->Add(Lines[i].Name);
         Strings->EndUpdate();
     }
 
-    void KeyValues(const String& Section, TStringList* Strings) const {
+private:
+    static TLine ParseLine(const String& Raw) {
+        TLine line;
+        line.Text = Raw;
+        const String t = Trim(Raw);
+        if (t.size() >= 2 && t.startsWith('[') && t.endsWith(']')) {
+            line.Kind = TKind::Section;
+            line.Name = Trim(t.mid(1, t.size() - 2));
+        } else if (const qsizetype eq = t.indexOf('='); eq >= 0 && !t.startsWith(';')) {
+            line.Kind = TKind::Key;
+            line.Name = Trim(t.left(eq));
+            line.Value = Trim(t.mid(eq + 1));
+        }
+        return line;
+    }
+
+    static bool Is(const TLine& Line, const String& Name) {
+        return Line.Name.compare(Name, Qt::CaseInsensitive) == 0;
+    }
+
+    size_t FindSection(const String& Section) const {
+        const String name = Trim(Section);
+        for (size_t i = 0; i < Lines.size(); ++i)
+            if (Lines[i].Kind == TKind::Section && Is(Lines[i], name)) return i;
+        return npos;
+    }
+
+    size_t SectionEnd(size_t Header) const {
+        size_t i = Header + 1;
+        while (i < Lines.size() && Lines[i].Kind != TKind::Section)
+            ++i;
+        return i;
+    }
+
+    template <class F> void FillFromSection(const String& Section, TStringList* Strings, F Item) const {
+        const String name = Trim(Section);
         Strings->BeginUpdate();
         Strings->Clear();
-        if (const TSection* s = Find(Section))
-            for (const TLine& line : s->Lines)
-                if (line.IsKey) Strings->Add(line.Key + '=' + Trim(line.Value));
+        bool inside = false;
+        for (const TLine& l : Lines) {
+            if (l.Kind == TKind::Section)
+                inside = Is(l, name);
+            else if (inside && l.Kind == TKind::Key)
+                Strings->Add(Item(l));
+        }
         Strings->EndUpdate();
     }
 };
@@ -163,10 +190,54 @@ namespace {
 // Reads the file into Doc; answers why an existing file could not be read, or "".
 String LoadDocument(const String& FileName, TIniDocument& Doc) {
     String text, error;
-    if (brx::ReadTextFile(FileName, text, error) == brx::TTextReadResult::Failed)
+    if (brx::ReadTextFile(FileName, text, error, Doc.Encoding) == brx::TTextReadResult::Failed)
         return error.isEmpty() ? String("Read error") : error;
     Doc.Parse(text);
     return String();
+}
+
+void SaveDocument(const String& FileName, const TIniDocument& Doc) {
+    brx::WriteTextFile(FileName, Doc.Render(), Doc.Encoding);
+}
+
+bool HasLineBreak(const String& Text) {
+    return Text.contains('\n') || Text.contains('\r');
+}
+
+bool HasOuterBlanks(const String& Text) {
+    return Text.size() != Trim(Text).size();
+}
+
+// Why the file cannot hold the write as asked, or "".
+String WhyNotWritable(const TIniDocument& Doc, const String& Section, const String& Ident,
+                      const String& Value) {
+    if (Trim(Section).isEmpty()) return "the section name is empty";
+    if (HasOuterBlanks(Section)) return "the section name begins or ends with blanks";
+    if (HasLineBreak(Section) || Section.contains(']')) return "the section name holds a line break or \"]\"";
+    if (Trim(Ident).isEmpty()) return "the key is empty";
+    if (HasOuterBlanks(Ident)) return "the key begins or ends with blanks";
+    if (HasLineBreak(Ident) || Ident.contains('=')) return "the key holds a line break or \"=\"";
+    if (Ident.startsWith(';') || Ident.startsWith('[')) return "the key begins with \";\" or \"[\"";
+    if (HasLineBreak(Value)) return "the value holds a line break";
+    const struct {
+        const String& text;
+        const char* what;
+    } parts[] = {{Section, "section name"}, {Ident, "key"}, {Value, "value"}};
+    for (const auto& p : parts)
+        if (!brx::CanEncodeText(p.text, Doc.Encoding))
+            return QStringLiteral("the %1 has characters that the file's encoding, %2, cannot hold")
+                .arg(QLatin1String(p.what), brx::EncodingName(Doc.Encoding));
+    return String();
+}
+
+// Refuses, before anything changes, a write that would change the file's structure (a new line, a key
+// cut short, a comment, a header) or that its encoding cannot hold.
+void CheckWritable(const String& FileName, const TIniDocument& Doc, const String& Section,
+                   const String& Ident, const String& Value) {
+    const String why = WhyNotWritable(Doc, Section, Ident, Value);
+    if (!why.isEmpty())
+        throw EIniFileException(QStringLiteral("Cannot write key \"%1\" in section [%2] of \"%3\": %4")
+                                    .arg(Ident, Section, FileName, why));
 }
 
 [[noreturn]] void RaiseUnreadable(const String& FileName, const String& Error) {
@@ -240,14 +311,15 @@ TIniDocument TIniFile::LoadForWriting() const {
 
 String TIniFile::ReadString(const String& Section, const String& Ident, const String& Default) const {
     const TIniDocument doc = Load();
-    const TIniDocument::TLine* line = doc.FindKey(Section, Ident);
+    const TIniDocument::TLine* line = doc.Key(Section, Ident);
     return line ? Unquoted(Trim(line->Value)) : Default;
 }
 
 void TIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
     TIniDocument doc = LoadForWriting();
+    CheckWritable(FileName(), doc, Section, Ident, Value);
     doc.Write(Section, Ident, Value);
-    brx::WriteTextFile(FileName(), doc.Render());
+    SaveDocument(FileName(), doc);
 }
 
 void TIniFile::ReadSection(const String& Section, TStringList* Strings) const {
@@ -264,12 +336,12 @@ void TIniFile::ReadSectionValues(const String& Section, TStringList* Strings) co
 
 void TIniFile::EraseSection(const String& Section) {
     TIniDocument doc = LoadForWriting();
-    if (doc.Erase(Section)) brx::WriteTextFile(FileName(), doc.Render());
+    if (doc.Erase(Section)) SaveDocument(FileName(), doc);
 }
 
 void TIniFile::DeleteKey(const String& Section, const String& Ident) {
     TIniDocument doc = LoadForWriting();
-    if (doc.DeleteKey(Section, Ident)) brx::WriteTextFile(FileName(), doc.Render());
+    if (doc.DeleteKey(Section, Ident)) SaveDocument(FileName(), doc);
 }
 
 void TIniFile::UpdateFile() {}
@@ -285,11 +357,12 @@ TMemIniFile::TMemIniFile(const String& FileName)
 TMemIniFile::~TMemIniFile() = default;
 
 String TMemIniFile::ReadString(const String& Section, const String& Ident, const String& Default) const {
-    const TIniDocument::TLine* line = FDocument->FindKey(Section, Ident);
+    const TIniDocument::TLine* line = FDocument->Key(Section, Ident);
     return line ? Trim(line->Value) : Default;
 }
 
 void TMemIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
+    CheckWritable(FileName(), *FDocument, Section, Ident, Value);
     FDocument->Write(Section, Ident, Value);
 }
 
@@ -315,5 +388,5 @@ void TMemIniFile::DeleteKey(const String& Section, const String& Ident) {
 
 void TMemIniFile::UpdateFile() {
     if (!FReadError.isEmpty()) RaiseUnreadable(FileName(), FReadError);
-    brx::WriteTextFile(FileName(), FDocument->Render());
+    SaveDocument(FileName(), *FDocument);
 }

@@ -1,18 +1,29 @@
 #pragma once
 // INI files: [sections] of key=value lines. Sections and keys match without regard to case and values are
-// read with surrounding blanks removed. A write changes only the lines written: the other lines (comments
-// included) and the order of sections and keys stay as they were; new keys go to the end of their
-// section, new sections to the end of the file. Files are UTF-8 (a byte-order mark is accepted) and are
-// replaced through a temporary file, so a crash mid-write leaves the old file whole.
+// read with surrounding blanks removed. Other programs share these files, so a write changes only the
+// lines written: the other lines (comments and blank lines included), their line ends and the order of
+// sections and keys stay as they were; new keys go after the last line of their section, new sections to
+// the end of the file; lines written end as the file's first line does. A file is written back in the
+// encoding it was read in (see TextFiles.h; a new file is UTF-8), and is replaced through a temporary
+// file, so a crash mid-write leaves the old file whole.
 //
 // A missing file reads as empty. A file that exists but cannot be read also reads as empty, but nothing
 // is ever written over it: the write raises EFOpenError instead, so keys it could not read are not lost.
 // A file that cannot be written raises EFCreateError.
+//
+// A write the file cannot hold as asked raises EIniFileException naming the key, before anything changes:
+// an empty section name or one with "]", a line break or blanks around it; an empty key or one with "=",
+// a line break, blanks around it or a leading ";" or "["; a value with a line break; characters the
+// file's encoding lacks (an older file in Windows-1250 holds few letters beyond ASCII).
 #include "platform/os/SysUtils.h"
 
 #include <memory>
 
 class TStringList;
+
+// A write that the file cannot hold as asked: a name or value that would change the file's structure,
+// or characters the file's encoding lacks. Nothing is written.
+BRX_DECLARE_EXCEPTION(EIniFileException, Exception)
 
 namespace brx {
 class TIniDocument;

@@ -31,27 +31,106 @@ String DecodeCp1250(const QByteArray& bytes) {
     return r;
 }
 
+int Cp1250Byte(QChar c) {
+    if (c.unicode() < 0x80) return c.unicode();
+    for (int i = 0; i < 128; ++i)
+        if (kCp1250High[i] == c.unicode()) return 0x80 + i;
+    return -1;
+}
+
+QByteArray Utf16(const String& Text, QStringConverter::Encoding Encoding) {
+    QStringEncoder e(Encoding, QStringConverter::Flag::WriteBom);
+    return e(Text);
+}
+
 } // namespace
 
 String DecodeText(const QByteArray& Bytes) {
-    if (Bytes.startsWith("\xEF\xBB\xBF")) return String::fromUtf8(Bytes.constData() + 3, Bytes.size() - 3);
+    TTextEncoding encoding;
+    return DecodeText(Bytes, encoding);
+}
+
+String DecodeText(const QByteArray& Bytes, TTextEncoding& Encoding) {
+    if (Bytes.startsWith("\xEF\xBB\xBF")) {
+        Encoding = TTextEncoding::Utf8WithMark;
+        return String::fromUtf8(Bytes.constData() + 3, Bytes.size() - 3);
+    }
     if (Bytes.startsWith("\xFF\xFE")) {
+        Encoding = TTextEncoding::Utf16LE;
         QStringDecoder d(QStringConverter::Utf16LE);
         return d(Bytes.mid(2));
     }
     if (Bytes.startsWith("\xFE\xFF")) {
+        Encoding = TTextEncoding::Utf16BE;
         QStringDecoder d(QStringConverter::Utf16BE);
         return d(Bytes.mid(2));
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     String text = utf8(Bytes);
-    if (!utf8.hasError()) return text;
+    if (!utf8.hasError()) {
+        Encoding = TTextEncoding::Utf8;
+        return text;
+    }
+    Encoding = TTextEncoding::Windows1250;
     return DecodeCp1250(Bytes);
 }
 
+bool CanEncodeText(const String& Text, TTextEncoding Encoding) {
+    if (Encoding != TTextEncoding::Windows1250) return true;
+    for (const QChar c : Text)
+        if (Cp1250Byte(c) < 0) return false;
+    return true;
+}
+
+QByteArray EncodeText(const String& Text, TTextEncoding Encoding) {
+    if (!CanEncodeText(Text, Encoding))
+        throw EConvertError(
+            QStringLiteral("The text has characters that %1 cannot hold").arg(EncodingName(Encoding)));
+    switch (Encoding) {
+    case TTextEncoding::Utf8:
+        return Text.toUtf8();
+    case TTextEncoding::Utf8WithMark:
+        return "\xEF\xBB\xBF" + Text.toUtf8();
+    case TTextEncoding::Utf16LE:
+        return Utf16(Text, QStringConverter::Utf16LE);
+    case TTextEncoding::Utf16BE:
+        return Utf16(Text, QStringConverter::Utf16BE);
+    case TTextEncoding::Windows1250:
+        break;
+    }
+    QByteArray r;
+    r.reserve(Text.size());
+    for (const QChar c : Text)
+        r += static_cast<char>(Cp1250Byte(c));
+    return r;
+}
+
+String EncodingName(TTextEncoding Encoding) {
+    switch (Encoding) {
+    case TTextEncoding::Utf8:
+        return "UTF-8";
+    case TTextEncoding::Utf8WithMark:
+        return "UTF-8 with byte-order mark";
+    case TTextEncoding::Utf16LE:
+        return "UTF-16LE";
+    case TTextEncoding::Utf16BE:
+        return "UTF-16BE";
+    case TTextEncoding::Windows1250:
+        break;
+    }
+    return "Windows-1250";
+}
+
 TTextReadResult ReadTextFile(const String& FileName, String& Text, String& ErrorText) {
+    TTextEncoding encoding;
+    return ReadTextFile(FileName, Text, ErrorText, encoding);
+}
+
+TTextReadResult ReadTextFile(const String& FileName, String& Text, String& ErrorText,
+                             TTextEncoding& Encoding) {
     Text.clear();
     ErrorText.clear();
+    Encoding = TTextEncoding::Utf8;
     const QFileInfo fi(FileName);
     if (!fi.exists() && !fi.isSymLink()) return TTextReadResult::Missing;
     QFile f(FileName);
@@ -64,13 +143,17 @@ TTextReadResult ReadTextFile(const String& FileName, String& Text, String& Error
         ErrorText = f.errorString();
         return TTextReadResult::Failed;
     }
-    Text = DecodeText(bytes);
+    Text = DecodeText(bytes, Encoding);
     return TTextReadResult::Ok;
 }
 
 void WriteTextFile(const String& FileName, const String& Text) {
+    WriteTextFile(FileName, Text, TTextEncoding::Utf8);
+}
+
+void WriteTextFile(const String& FileName, const String& Text, TTextEncoding Encoding) {
+    const QByteArray bytes = EncodeText(Text, Encoding);
     QSaveFile f(FileName);
-    const QByteArray bytes = Text.toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
 }

@@ -9,14 +9,31 @@ namespace brx {
 
 enum class TTextReadResult { Ok, Missing, Failed };
 
+// How a file's bytes were read, so that a rewrite writes them the same way.
+enum class TTextEncoding { Utf8, Utf8WithMark, Utf16LE, Utf16BE, Windows1250 };
+
 // UTF-8 (with or without a byte-order mark), UTF-16 with its mark, and bytes that are not valid UTF-8 as
 // Windows-1250, the code page the suite's older files were written in.
 String DecodeText(const QByteArray& Bytes);
+String DecodeText(const QByteArray& Bytes, TTextEncoding& Encoding);
+// True when Encoding can hold every character of Text: always for the UTF encodings, while Windows-1250
+// holds few beyond ASCII.
+bool CanEncodeText(const String& Text, TTextEncoding Encoding);
+// Text in Encoding, with the byte-order mark the encoding carries; raises EConvertError when Encoding
+// cannot hold a character of it.
+QByteArray EncodeText(const String& Text, TTextEncoding Encoding);
+// "UTF-8", "Windows-1250", ... for messages.
+String EncodingName(TTextEncoding Encoding);
 
 // Missing: no file by that name. Failed: it exists but could not be read (ErrorText says why).
 TTextReadResult ReadTextFile(const String& FileName, String& Text, String& ErrorText);
+// The same, answering also the encoding the file was read in (UTF-8 when it is missing).
+TTextReadResult ReadTextFile(const String& FileName, String& Text, String& ErrorText,
+                             TTextEncoding& Encoding);
 
-// Writes Text as UTF-8 through a temporary file renamed into place; raises EFCreateError naming the file.
+// Writes Text through a temporary file renamed into place, as UTF-8 or in Encoding; raises EFCreateError
+// naming the file, or EConvertError (writing nothing) when Encoding cannot hold Text.
 void WriteTextFile(const String& FileName, const String& Text);
+void WriteTextFile(const String& FileName, const String& Text, TTextEncoding Encoding);
 
 } // namespace brx

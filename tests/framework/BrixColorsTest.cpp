@@ -1,6 +1,8 @@
 #include "framework/BrixColors.h"
 
+#include "common/Unprivileged.h"
 #include "platform/gui/ColorDialog.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/Folders.h"
 
@@ -12,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -224,8 +227,9 @@ protected:
         SetProgramFolderForTests("");
         std::filesystem::remove_all(dir);
     }
-    std::string ReadFile() {
-        std::ifstream in(dir / "MyColors.dat");
+    std::string ReadFile() { return ReadFileAt(dir / "MyColors.dat"); }
+    static std::string ReadFileAt(const std::filesystem::path& file) {
+        std::ifstream in(file);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
@@ -265,4 +269,39 @@ TEST_F(ChooseColorTest, CustomColoursAreLoadedAndSavedBack) {
     });
     EXPECT_EQ(BrixChooseColor(clNavy), clNavy);
     EXPECT_EQ(ReadFile(), "ColorA=111111\nColorB=00FF00\nColorC=ABCDEF\n");
+}
+
+// A program folder the user cannot write (as installed programs' folders are): the colour chosen is still
+// the answer, and the custom colours that could not be kept are reported through the application.
+TEST_F(ChooseColorTest, ACustomColoursFileThatCannotBeSavedIsReportedAndTheChoiceKept) {
+    const brx::test::UnprivilegedTempDir folder;
+    const std::filesystem::path file = std::filesystem::path(folder.Path()) / "MyColors.dat";
+    std::ofstream(file) << "ColorA=0000FF\n";
+    using std::filesystem::perms;
+    std::filesystem::permissions(file, perms::owner_read | perms::group_read | perms::others_read);
+    std::filesystem::permissions(folder.Path(), perms::owner_read | perms::owner_exec | perms::others_read |
+                                                    perms::others_exec);
+    SetProgramFolderForTests(String::fromStdString(folder.Path()));
+    std::string seenA;
+    TColorDialog::SetExecuteForTests([&](TColorDialog& d) {
+        seenA = d.CustomColors()->Values("ColorA").toStdString();
+        d.CustomColors()->SetValues("ColorB", "ABCDEF");
+        d.SetColor(0x00FF00);
+        return true;
+    });
+    const auto check = [&] {
+        std::vector<std::string> reported;
+        Application->OnException = [&](TObject*, Exception& E) {
+            reported.push_back(E.Message().toStdString());
+        };
+        TColor chosen = clWhite;
+        EXPECT_NO_THROW(chosen = BrixChooseColor(clNavy));
+        Application->OnException = nullptr;
+        EXPECT_EQ(chosen, 0x00FF00);
+        EXPECT_EQ(seenA, "0000FF");
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_NE(reported[0].find("MyColors.dat"), std::string::npos) << reported[0];
+    };
+    EXPECT_TRUE(brx::test::RunUnprivileged(check));
+    EXPECT_EQ(ReadFileAt(file), "ColorA=0000FF\n");
 }

@@ -1,7 +1,9 @@
 #include "framework/BrixCtrl32Global.h"
 
+#include "common/Unprivileged.h"
 #include "platform/gui/Graphics.h"
 #include "platform/os/Folders.h"
+#include "platform/os/IniFiles.h"
 #include "platform/os/StringList.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,11 +98,55 @@ TEST_F(IniDefaults, AWriteIsSeenByTheNextCallAndKeepsOtherKeys) {
     WriteDefaultValue("OPEN_WIDTH", ".pdf", "/usr/bin/viewer", "New.ini");
     WriteDefaultValue("BRXGROUP", "Width", "640", "New.ini");
     EXPECT_EQ(Load(Folder + "/New.ini"), "[OPEN_WIDTH]\n.txt=/usr/bin/other\n.pdf=/usr/bin/viewer\n\n"
-                                         "[BRXGROUP]\nWidth=640\n\n");
+                                         "[BRXGROUP]\nWidth=640\n");
 
     WriteDefaultValue("S", "k", "v", Other + "/full.ini");
     EXPECT_TRUE(FileExists(Other + "/full.ini"));
     EXPECT_FALSE(FileExists(Folder + "/full.ini"));
+}
+
+// "Defaults.Ini" is shared with the suite's other programs: a write changes its own line and nothing else,
+// and refuses a value the file's code page cannot hold rather than write something else.
+TEST_F(IniDefaults, AWriteChangesOnlyItsLineOfASharedFile) {
+    const std::string name = (Folder + "/Defaults.Ini").toStdString();
+    const auto bytes = [&] {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string shared = "[BRXGROUP]\r\nWidth=800\r\n\r\n[OPEN_WIDTH]\r\nPDF=C:\\Cititor \xBA\r\n";
+    std::ofstream(name, std::ios::binary) << shared;
+    WriteDefaultValue("BRXGROUP", "Width", "640", "Defaults.Ini");
+    const std::string written = "[BRXGROUP]\r\nWidth=640\r\n\r\n[OPEN_WIDTH]\r\nPDF=C:\\Cititor \xBA\r\n";
+    EXPECT_EQ(bytes(), written);
+    try {
+        WriteDefaultValue("OPEN_WIDTH", "TXT", String::fromUtf8("/opt/編集"), "Defaults.Ini");
+        ADD_FAILURE() << "no exception";
+    } catch (const EIniFileException& e) {
+        EXPECT_TRUE(e.Message().contains("TXT")) << e.what();
+    }
+    EXPECT_EQ(bytes(), written);
+    EXPECT_EQ(ReadValueWithDefault("OPEN_WIDTH", "PDF", "", "Defaults.Ini"),
+              String::fromUtf8("C:\\Cititor ş"));
+}
+
+// Keys will be made from file names: one that the file cannot hold is refused, naming it, and the file
+// is neither changed nor created.
+TEST_F(IniDefaults, AKeyTheFileCannotHoldIsRefused) {
+    Save(Folder + "/Defaults.Ini", "[OPEN_WIDTH]\nPDF=/opt/viewer\n");
+    for (const char* key : {"a=b", ";a", "[a", " a", ""}) {
+        for (const char* file : {"Defaults.Ini", "New.ini"}) {
+            try {
+                WriteDefaultValue("OPEN_WIDTH", key, "/opt/editor", file);
+                ADD_FAILURE() << "no exception for \"" << key << "\"";
+            } catch (const EIniFileException& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("\"%1\"").arg(key))) << e.what();
+            }
+        }
+    }
+    EXPECT_THROW(WriteDefaultValue("OPEN_WIDTH", "TXT", "/opt/editor\n[BRXGROUP]\nWidth=1", "Defaults.Ini"),
+                 EIniFileException);
+    EXPECT_EQ(Load(Folder + "/Defaults.Ini"), "[OPEN_WIDTH]\nPDF=/opt/viewer\n");
+    EXPECT_FALSE(FileExists(Folder + "/New.ini"));
 }
 
 TEST_F(IniDefaults, AWriteThatCannotBeSavedRaisesCreateError) {
@@ -117,13 +165,18 @@ TEST_F(IniDefaults, AnExistingFileThatCannotBeReadIsNeverWrittenOver) {
 }
 
 TEST_F(IniDefaults, AFileWithoutReadPermissionKeepsItsKeys) {
-    const String name = Folder + "/Defaults.Ini";
+    const brx::test::UnprivilegedTempDir dir;
+    SetProgramFolderForTests(String::fromStdString(dir.Path()));
+    const String name = String::fromStdString(dir.Path()) + "/Defaults.Ini";
     Save(name, "[BRXGROUP]\nWidth=800\nHeight=600\n");
     ::chmod(name.toLocal8Bit().constData(), S_IWUSR);
-    if (::access(name.toLocal8Bit().constData(), R_OK) == 0)
-        GTEST_SKIP() << "permissions do not stop this user from reading";
-    EXPECT_EQ(ReadValueWithDefault("BRXGROUP", "Width", "dflt", "Defaults.Ini"), "dflt");
-    EXPECT_THROW(WriteDefaultValue("BRXGROUP", "MemoHeight", "100", "Defaults.Ini"), EFOpenError);
+    const auto check = [&] {
+        ASSERT_NE(::access(name.toLocal8Bit().constData(), R_OK), 0)
+            << "permissions do not stop this user from reading";
+        EXPECT_EQ(ReadValueWithDefault("BRXGROUP", "Width", "dflt", "Defaults.Ini"), "dflt");
+        EXPECT_THROW(WriteDefaultValue("BRXGROUP", "MemoHeight", "100", "Defaults.Ini"), EFOpenError);
+    };
+    EXPECT_TRUE(brx::test::RunUnprivileged(check));
     ::chmod(name.toLocal8Bit().constData(), S_IRUSR | S_IWUSR);
     EXPECT_EQ(Load(name), "[BRXGROUP]\nWidth=800\nHeight=600\n");
 }

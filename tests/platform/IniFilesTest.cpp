@@ -1,6 +1,7 @@
 #include "platform/os/Folders.h"
 #include "platform/os/IniFiles.h"
 #include "platform/os/StringList.h"
+#include "common/Unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,19 +91,16 @@ TEST(IniFiles, WritesChangeOnlyTheLinesWrittenAndKeepTheOrder) {
         ini->EraseSection("empty");
         ini->UpdateFile();
         EXPECT_EQ(ReadBytes(name).toStdString(), std::string("; settings\n"
-                                                             "\n"
-                                                             "[First]\n"
-                                                             "  Key1 =  value one  \n"
+                                                             "[First]\r\n"
+                                                             "  Key1 =  value one  \r\n"
                                                              "; about key2\n"
                                                              "key2=new\n"
                                                              "\n"
                                                              "[ Second ]\n"
                                                              "x=1\n"
                                                              "n=-7\n"
-                                                             "\n"
                                                              "[Third]\n"
-                                                             "a= b \n"
-                                                             "\n"))
+                                                             "a= b \n"))
             << mem;
         EXPECT_EQ(ini->ReadString("third", "A", ""), "b");
         // Nothing but the file itself is left in the folder.
@@ -154,9 +152,199 @@ TEST(IniFiles, Utf8WithMarkAndOlderCodePageAreRead) {
     WriteBytes(dir.filePath("c.ini"), "[Sec]\nk=\xE3\n");
     EXPECT_EQ(TMemIniFile(dir.filePath("u.ini")).ReadString("sec", "k", ""), QString::fromUtf8("\xC4\x83"));
     EXPECT_EQ(TIniFile(dir.filePath("c.ini")).ReadString("sec", "k", ""), QString::fromUtf8("\xC4\x83"));
-    TMemIniFile rewrite(dir.filePath("c.ini"));
-    rewrite.UpdateFile();
-    EXPECT_EQ(ReadBytes(dir.filePath("c.ini")), QByteArray("[Sec]\nk=\xC4\x83\n\n"));
+}
+
+namespace {
+
+// The few letters the layout test below needs, in the suite's older code page.
+QByteArray Cp1250(const QString& Text) {
+    QByteArray r;
+    for (const QChar c : Text)
+        r += c == u'ă' ? '\xE3' : c == u'î' ? '\xEE' : c == u'ş' ? '\xBA' : c.toLatin1();
+    return r;
+}
+
+QByteArray WithMark(const QByteArray& Mark, const QByteArray& Bytes) {
+    return Mark + Bytes;
+}
+
+struct TWrite {
+    const char *section, *key, *value;
+};
+
+// Every section with its key=value lines, to compare what a file holds before and after.
+QStringList Contents(const TCustomIniFile& Ini) {
+    TStringList sections, values;
+    Ini.ReadSections(&sections);
+    QStringList r;
+    for (const QString& section : Items(sections)) {
+        Ini.ReadSectionValues(section, &values);
+        r << '[' + section + ']' << Items(values);
+    }
+    return r;
+}
+
+// The file holding Bytes refuses the write, naming the key and the file, and neither it nor what the
+// object holds changes.
+void ExpectRefused(bool Mem, const QString& Name, const QByteArray& Bytes, const TWrite& W) {
+    WriteBytes(Name, Bytes);
+    auto ini = Make(Mem, Name);
+    const QStringList before = Contents(*ini);
+    const QString section = QString::fromUtf8(W.section), key = QString::fromUtf8(W.key);
+    const std::string what = QStringLiteral("[%1] %2=%3 in %4")
+                                 .arg(section, key, W.value, Mem ? "TMemIniFile" : "TIniFile")
+                                 .toStdString();
+    try {
+        ini->WriteString(section, key, QString::fromUtf8(W.value));
+        ADD_FAILURE() << "no exception: " << what;
+    } catch (const EIniFileException& e) {
+        EXPECT_TRUE(e.Message().contains('"' + key + '"')) << e.what();
+        EXPECT_TRUE(e.Message().contains(Name)) << e.what();
+    }
+    EXPECT_EQ(Contents(*ini), before) << what;
+    ini->UpdateFile();
+    EXPECT_EQ(ReadBytes(Name), Bytes) << what;
+}
+
+} // namespace
+
+// Other programs of the suite share these files: a write keeps the file's encoding, its line ends and
+// its blank lines, and changes only the lines written.
+TEST(IniFiles, AWriteKeepsTheEncodingLineEndsAndLayoutOfTheFile) {
+    const QString before = QString::fromUtf8("; shared with the suite\n"
+                                             "[BRXGROUP]\n"
+                                             "Width=800\n"
+                                             "\n"
+                                             "[OPEN_WIDTH]\n"
+                                             "PDF=/opt/viewer ăîş\n"
+                                             "\n"
+                                             "[Last]\n"
+                                             "k=v");
+    const QString after = QString::fromUtf8("; shared with the suite\n"
+                                            "[BRXGROUP]\n"
+                                            "Width=640\n"
+                                            "\n"
+                                            "[OPEN_WIDTH]\n"
+                                            "PDF=/opt/viewer ăîş\n"
+                                            "TXT=/usr/bin/ăditor\n"
+                                            "\n"
+                                            "[Last]\n"
+                                            "k=v\n"
+                                            "n=1\n"
+                                            "\n"
+                                            "[New]\n"
+                                            "x=y\n");
+    const struct {
+        const char* name;
+        QByteArray (*encode)(const QString&);
+    } encodings[] = {
+        {"UTF-8", [](const QString& t) { return t.toUtf8(); }},
+        {"UTF-8 with mark", [](const QString& t) { return WithMark("\xEF\xBB\xBF", t.toUtf8()); }},
+        {"UTF-16LE",
+         [](const QString& t) {
+             return WithMark("\xFF\xFE", QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2));
+         }},
+        {"Windows-1250", Cp1250},
+    };
+    QTemporaryDir dir;
+    for (const auto& e : encodings)
+        for (const QString eol : {"\r\n", "\n"})
+            for (bool mem : {true, false}) {
+                const QString name = dir.filePath("layout.ini");
+                WriteBytes(name, e.encode(QString(before).replace("\n", eol)));
+                auto ini = Make(mem, name);
+                ini->WriteString("brxgroup", "WIDTH", "640");
+                ini->WriteString("OPEN_WIDTH", "TXT", QString::fromUtf8("/usr/bin/ăditor"));
+                ini->WriteString("Last", "n", "1");
+                ini->WriteString("New", "x", "y");
+                ini->UpdateFile();
+                EXPECT_EQ(ReadBytes(name), e.encode(QString(after).replace("\n", eol)))
+                    << e.name << (eol == "\n" ? " LF" : " CRLF") << (mem ? " TMemIniFile" : " TIniFile");
+                EXPECT_EQ(Make(mem, name)->ReadString("open_width", "pdf", ""),
+                          QString::fromUtf8("/opt/viewer ăîş"));
+            }
+}
+
+TEST(IniFiles, DeletingKeepsTheLayoutOfTheRest) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("d.ini");
+    for (bool mem : {true, false}) {
+        WriteBytes(name, "[A]\r\na=1\r\nb=2\r\n\r\n[B]\r\nc=3\r\n\r\n[C]\r\nd=4\r\n");
+        auto ini = Make(mem, name);
+        ini->DeleteKey("a", "A");
+        ini->EraseSection("b");
+        ini->UpdateFile();
+        EXPECT_EQ(ReadBytes(name), QByteArray("[A]\r\nb=2\r\n\r\n[C]\r\nd=4\r\n")) << mem;
+    }
+}
+
+// A value with letters the file's code page lacks would be written as something else: it is refused,
+// naming the key, and the file stays as it was.
+TEST(IniFiles, TextTheFilesCodePageCannotHoldIsRefused) {
+    const QByteArray bytes = "[S]\r\nk=\xE3\r\n";
+    const TWrite cases[] = {
+        {"S", "name", "日本"},
+        {"S", "日本", "v"},
+        {"日本", "name", "v"},
+    };
+    QTemporaryDir dir;
+    const QString name = dir.filePath("c.ini");
+    for (const TWrite& c : cases)
+        for (bool mem : {true, false}) {
+            ExpectRefused(mem, name, bytes, c);
+            // What the code page holds is still written in it.
+            auto ini = Make(mem, name);
+            ini->WriteString("S", "k", QString::fromUtf8("ăîş"));
+            ini->UpdateFile();
+            EXPECT_EQ(ReadBytes(name), QByteArray("[S]\r\nk=\xE3\xEE\xBA\r\n"));
+        }
+}
+
+// Names and values that the file cannot hold as they stand: a line break would start new sections and
+// keys, "=" in a key would end it early, a leading ";" or "[" would make the line a comment or a header,
+// blanks around a name would be lost and a "]" would end a section name. They are refused, naming the
+// key, and nothing changes.
+TEST(IniFiles, NamesAndValuesThatWouldChangeTheFileAreRefused) {
+    const TWrite refused[] = {
+        {"S", "k", "one\ntwo"}, {"S", "k", "one\r\ntwo"},
+        {"S", "k", "one\rtwo"}, {"S", "k", "x\n[Evil]\nk=v"},
+        {"S", "a=b.pdf", "v"},  {"S", ";a.pdf", "v"},
+        {"S", "[a.pdf", "v]"},  {"S", " a.pdf", "v"},
+        {"S", "a.pdf ", "v"},   {"S", "\ta.pdf", "v"},
+        {"S", "", "v"},         {"S", "   ", "v"},
+        {"S", "a\nb", "v"},     {"S", "a\rb", "v"},
+        {"", "k", "v"},         {"a]b", "k", "v"},
+        {"S]", "k", "v"},       {"a\nb", "k", "v"},
+        {" S", "k", "v"},
+    };
+    const QByteArray bytes = "[S]\nk=1\n";
+    QTemporaryDir dir;
+    const QString name = dir.filePath("v.ini");
+    for (const TWrite& c : refused)
+        for (bool mem : {true, false})
+            ExpectRefused(mem, name, bytes, c);
+
+    // What the file can hold is written and found again.
+    const TWrite kept[] = {
+        {"OPEN WIDTH", "my file.pdf", "/opt/a b/viewer"},
+        {"a[b", "a[1].pdf", "x=y; [z]"},
+        {"S", "#a]", "[v"},
+        {"S", "k", ""},
+    };
+    for (const TWrite& c : kept)
+        for (bool mem : {true, false}) {
+            WriteBytes(name, bytes);
+            for (int i = 0; i < 2; ++i) { // the second write finds the key the first one wrote
+                auto ini = Make(mem, name);
+                ini->WriteString(c.section, c.key, c.value);
+                ini->UpdateFile();
+            }
+            auto ini = Make(mem, name);
+            EXPECT_EQ(ini->ReadString(c.section, c.key, "none"), c.value) << c.key;
+            TStringList l;
+            ini->ReadSection(c.section, &l);
+            EXPECT_EQ(Items(l).count(c.key), 1) << c.key;
+        }
 }
 
 TEST(IniFiles, ReplacingTheFileLeavesTheOldOneWholeUntilTheNewIsComplete) {
@@ -189,17 +377,20 @@ TEST(IniFiles, AnUnreadableFileReadsEmptyButIsNeverOverwritten) {
 }
 
 TEST(IniFiles, AFileWithoutReadPermissionKeepsItsKeys) {
-    QTemporaryDir dir;
-    const QString name = dir.filePath("p.ini");
+    const brx::test::UnprivilegedTempDir dir;
+    const QString name = QString::fromStdString(dir.Path()) + "/p.ini";
     WriteBytes(name, "[S]\nkeep=1\n");
     QFile::setPermissions(name, QFileDevice::WriteOwner);
-    if (QFile f(name); f.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "permissions do not stop this user from reading";
-    EXPECT_EQ(TIniFile(name).ReadString("S", "keep", "dflt"), "dflt");
-    EXPECT_THROW(TIniFile(name).WriteString("S", "other", "2"), EFOpenError);
-    TMemIniFile mem(name);
-    mem.WriteString("S", "other", "2");
-    EXPECT_THROW(mem.UpdateFile(), EFOpenError);
+    const auto check = [&] {
+        ASSERT_FALSE(QFile(name).open(QIODevice::ReadOnly))
+            << "permissions do not stop this user from reading";
+        EXPECT_EQ(TIniFile(name).ReadString("S", "keep", "dflt"), "dflt");
+        EXPECT_THROW(TIniFile(name).WriteString("S", "other", "2"), EFOpenError);
+        TMemIniFile mem(name);
+        mem.WriteString("S", "other", "2");
+        EXPECT_THROW(mem.UpdateFile(), EFOpenError);
+    };
+    EXPECT_TRUE(brx::test::RunUnprivileged(check));
     QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(ReadBytes(name), QByteArray("[S]\nkeep=1\n"));
 }

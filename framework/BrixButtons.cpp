@@ -219,17 +219,33 @@ TBrixBtnToolbar* ButtonToolbarOf(TControl* Button) {
     return dynamic_cast<TBrixBtnToolbar*>(Button->Parent());
 }
 
-// A button on a button toolbar that changes its kind moves from its old slot there to the new one.
-void MoveToolbarSlot(TButton* Button, TBrixButtonKind Old, TBrixButtonKind New) {
-    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(Button)) {
-        if (toolbar->Buttons(Old) == Button) toolbar->SetChildAt(nullptr, Old);
-        toolbar->SetChildAt(Button, New);
-    }
+TBrixBtnToolbar* OwnerToolbarOf(TControl* Button) {
+    return dynamic_cast<TBrixBtnToolbar*>(Button->Owner());
 }
 
-// Leaving a button toolbar empties the button's slot there.
+// A button that a button toolbar owns sits in the slot of its kind there from the moment it is made. The
+// toolbar's own notice of the insertion comes while the button is still being built and cannot tell it
+// from any other component, so each constructor ends by taking the slot.
+void JoinOwnerToolbar(TButton* Button, TBrixButtonKind Kind) {
+    if (TBrixBtnToolbar* toolbar = OwnerToolbarOf(Button)) toolbar->SetChildAt(Button, Kind);
+}
+
+// A button that changes its kind moves from its old slot to the new one on the toolbar that owns it and
+// on the one it sits on.
+void MoveToolbarSlot(TButton* Button, TBrixButtonKind Old, TBrixButtonKind New) {
+    auto move = [&](TBrixBtnToolbar* Toolbar) {
+        if (Toolbar->Buttons(Old) == Button) Toolbar->SetChildAt(nullptr, Old);
+        Toolbar->SetChildAt(Button, New);
+    };
+    TBrixBtnToolbar* owner = OwnerToolbarOf(Button);
+    if (owner) move(owner);
+    if (TBrixBtnToolbar* parent = ButtonToolbarOf(Button); parent && parent != owner) move(parent);
+}
+
+// Leaving a button toolbar empties the button's slot there, unless that toolbar owns it.
 void LeaveButtonToolbar(TButton* Button, TWinControl* NewParent) {
-    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(Button); toolbar && NewParent != toolbar)
+    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(Button);
+        toolbar && NewParent != toolbar && toolbar != OwnerToolbarOf(Button))
         toolbar->RemoveChild(Button);
 }
 
@@ -250,6 +266,7 @@ TBrixButton::TBrixButton(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make
     SetOwnerDraw(true);
     SetColor(clBtnFace);
     SetBounds(Left(), Top(), ButtonKindWidth(FKind), 40);
+    JoinOwnerToolbar(this, FKind);
 }
 
 TBrixButton::~TBrixButton() {
@@ -454,6 +471,20 @@ void TBrixButton::DrawItem(const TDrawItemStruct& DrawItemStruct) {
 // TBrixNiceButton
 // ==========================================================================================================
 TBrixNiceButton::TBrixNiceButton(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()) {
+    Construct();
+    JoinOwnerToolbar(this, FKind);
+}
+
+// Not made through the constructor above: the button takes no slot on its way to the kind it is given.
+TBrixNiceButton::TBrixNiceButton(TComponent* AOwner, TBrixButtonKind AKind)
+    : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()) {
+    Construct();
+    SetKind(AKind);
+    SetWidth(ButtonKindWidth(AKind));
+    JoinOwnerToolbar(this, FKind);
+}
+
+void TBrixNiceButton::Construct() {
     SetOwnerDraw(true);
     SetBounds(Left(), Top(), 120, 30);
     TFontStyles style = Font()->Style();
@@ -463,11 +494,6 @@ TBrixNiceButton::TBrixNiceButton(TComponent* AOwner) : TButton(AOwner), FGlyph(s
     SetCaption(ButtonKindCaption(FKind));
     FSettingCaption = false;
     TButton::SetModalResult(mrNone);
-}
-
-TBrixNiceButton::TBrixNiceButton(TComponent* AOwner, TBrixButtonKind AKind) : TBrixNiceButton(AOwner) {
-    SetKind(AKind);
-    SetWidth(ButtonKindWidth(AKind));
 }
 
 TBrixNiceButton::~TBrixNiceButton() {

@@ -176,7 +176,7 @@ public:
     bool IsDefaultStyle() const { return FIsDefaultStyle; }
 
     void Click() override;
-    // Leaving a button toolbar empties the button's slot there.
+    // Leaving a button toolbar empties the button's slot there, unless the toolbar owns the button.
     void SetParent(TWinControl* AParent) override;
     // The platform's notice that the button became, or is no longer, the active default button: the
     // button is redrawn at once.
@@ -252,7 +252,7 @@ public:
     // Whether the screen point lies on the drawn shape.
     virtual bool OverButton(TPoint ScreenPoint);
     void Click() override;
-    // Leaving a button toolbar empties the button's slot there.
+    // Leaving a button toolbar empties the button's slot there, unless the toolbar owns the button.
     void SetParent(TWinControl* AParent) override;
     // The default-button restyling is not used: the drawing shows the state itself.
     void SetButtonStyle(bool ADefault) override;
@@ -293,6 +293,8 @@ protected:
     TColor FLighted = 1;
 
 private:
+    // What both constructors set up.
+    void Construct();
     void UpdateGlyphSize();
     // The mouse came over the shape: take the focus from another nice button, then the hover face.
     void MouseEntered();

@@ -105,6 +105,9 @@ bool KeyboardProc(Word Key, TShiftState Shift, LongInt KeyData) {
     if (Key != 'F' && Key != 'L' && Key != 'T') return false;
     auto* wnd = dynamic_cast<TBrixMainWnd*>(Application->MainForm());
     if (!wnd) return false;
+    // Only keys typed in the main window or in a window inside it; another form's keys are its own.
+    TWinControl* active = GetActiveWindow();
+    if (!active || (active != wnd && !wnd->ContainsControl(active))) return false;
     try {
         if (Key == 'F')
             wnd->ClickFirma();
@@ -504,8 +507,7 @@ void TBrixMainWnd::Construct() {
 
 void TBrixMainWnd::Notification(TComponent* AComponent, TOperation Operation) {
     TForm::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == NullAction)
-        NullAction = nullptr;
+    if (Operation == opRemove && AComponent == NullAction) NullAction = nullptr;
 }
 
 void TBrixMainWnd::SetModuleCaption() {
@@ -565,6 +567,26 @@ void TBrixMainWnd::SetKind(TBrixModuleKind Value) {
 void TBrixMainWnd::SwitchModul() {
     FWhatToNCPaint.Include(wtncpModul);
     FWhatToNCPaint.Exclude(wtncpAll);
+    NCRepaint();
+}
+
+void TBrixMainWnd::EndHover() {
+    TWhatToNCPaints changed;
+    auto putOut = [&](bool& Active, TWhatToNCPaint Element) {
+        if (!Active) return;
+        Active = false;
+        changed += TWhatToNCPaints{Element};
+    };
+    putOut(FFirmaCB->FActive, wtncpFirma);
+    putOut(FLunaCB->FActive, wtncpLuna);
+    putOut(FLunaPrevCB->FActive, wtncpLunaPrev);
+    putOut(FLunaNextCB->FActive, wtncpLunaNext);
+    putOut(FModulCB->FActive, wtncpModul);
+    putOut(FMinimizeBtn->FActive, wtncpMinimize);
+    putOut(FMaximizeBtn->FActive, wtncpMaximize);
+    putOut(FCloseBtn->FActive, wtncpExit);
+    if (changed.Empty()) return;
+    FWhatToNCPaint = (FWhatToNCPaint + changed) - TWhatToNCPaints{wtncpAll};
     NCRepaint();
 }
 
@@ -651,6 +673,15 @@ void TBrixMainWnd::WndProc(TMessage& Message) {
         TForm::WndProc(Message);
         if (FMenuTabCtrl) FMenuTabCtrl->Invalidate();
         return;
+    case WM_NCMOUSELEAVE:
+        EndHover();
+        break;
+    case WM_SYSCOMMAND:
+        // Minimised, maximised or restored, the window no longer lies under the mouse where it did.
+        if (int cmd = static_cast<int>(Message.WParam & 0xFFF0);
+            cmd == SC_MINIMIZE || cmd == SC_MAXIMIZE || cmd == SC_RESTORE)
+            EndHover();
+        break;
     case WM_NCPAINT:
     case WM_NCACTIVATE:
         if (!ComponentState().Contains(csDestroying)) {
@@ -661,6 +692,7 @@ void TBrixMainWnd::WndProc(TMessage& Message) {
             if (Message.Msg == WM_NCACTIVATE) {
                 // The new state is drawn at the frame's next paint event, with the other changes due.
                 FWindowActive = Message.WParam != 0;
+                if (!FWindowActive) EndHover();
                 FWhatToNCPaint = {wtncpAll};
                 Message.Result = 1;
                 InvalidateFrame();

@@ -349,6 +349,9 @@ protected:
     void PaintBackground(TCanvas* DC);
     // Marks the module item for the next frame painting and paints it.
     void SwitchModul();
+    // Puts out every highlighted title item: the mouse has left the strip, or the window's state or
+    // activation has changed under it.
+    void EndHover();
 
     bool FNoButtons = false;
     bool LBUTTONDOWN = false;

@@ -95,6 +95,8 @@ void TBrixBtnToolbar::ExportButtons(TBrixButtonList* List) const {
 void TBrixBtnToolbar::Notification(TComponent* AComponent, TOperation Operation) {
     TBrixToolbar::Notification(AComponent, Operation);
     if (Operation == opInsert) {
+        // A button made with this toolbar as its owner is still being built here: it takes its slot at the
+        // end of its constructor. This finds the buttons handed over afterwards.
         const int kind = KindOf(AComponent);
         if (kind >= 0 && AComponent->Owner() == this) SetChildAt(static_cast<TButton*>(AComponent), kind);
     } else {

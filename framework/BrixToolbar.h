@@ -19,8 +19,9 @@ protected:
     void CMEnabledChanged(TMessage& Message) override;
 };
 
-// A toolbar that knows its framework buttons by kind: one slot per kind. The toolbar never owns them;
-// a button leaves its slot when it is removed or destroyed.
+// A toolbar that knows its framework buttons by kind: one slot per kind. A button takes the slot of its
+// kind when the toolbar owns it (from its construction on) or when it sits on the toolbar and its kind
+// is set; the slots never free it, and it leaves its slot when it is removed or destroyed.
 class TBrixBtnToolbar : public TBrixToolbar {
 public:
     explicit TBrixBtnToolbar(TComponent* AOwner);

@@ -27,6 +27,8 @@ namespace {
 
 TControl* gCaptureControl = nullptr;
 TControl* gMouseControl = nullptr;
+// The window whose non-client area the mouse is over, told with WM_NCMOUSELEAVE when the mouse leaves it.
+TWinControl* gNCMouseWindow = nullptr;
 TWinControl* gFocus = nullptr;
 TWinControl* gSettingFocus = nullptr;
 QEvent* gDelivering = nullptr;
@@ -440,6 +442,7 @@ TWinControl* PendingFocus() {
 void ControlDestroyed(TControl* Control) {
     if (gCaptureControl == Control) gCaptureControl = nullptr;
     if (gMouseControl == Control) gMouseControl = nullptr;
+    if (gNCMouseWindow == Control) gNCMouseWindow = nullptr;
     if (gFocus == Control) gFocus = nullptr;
     if (gSettingFocus == Control) gSettingFocus = nullptr;
     if (gNCDrag.Form == Control) gNCDrag.Form = nullptr;
@@ -616,6 +619,13 @@ void UpdateMouseControl(TControl* c) {
     if (old && (!gCaptureControl || old == gCaptureControl)) old->Perform(CM_MOUSELEAVE, 0, 0);
     if (gMouseControl == c && c && (!gCaptureControl || c == gCaptureControl))
         c->Perform(CM_MOUSEENTER, 0, 0);
+}
+
+void UpdateNCMouseWindow(TWinControl* w) {
+    if (w == gNCMouseWindow) return;
+    TWinControl* old = gNCMouseWindow;
+    gNCMouseWindow = w;
+    if (old) old->Perform(WM_NCMOUSELEAVE, 0, 0);
 }
 
 void ApplyCursorTo(QWidget* w, TCursor c) {
@@ -838,6 +848,7 @@ bool RouteMouse(TWinControl* Control, QWidget* Source, QMouseEvent* E, QObject* 
             TPoint p = target->ScreenToClient(screen);
             target->Perform(msg, static_cast<WPARAM>(keys), PointToLParam(p));
             if (msg == WM_MOUSEMOVE) {
+                UpdateNCMouseWindow(nullptr);
                 TControl* under = target->ControlAtPos(p, false);
                 UpdateMouseControl(under ? under : target);
             }
@@ -845,7 +856,10 @@ bool RouteMouse(TWinControl* Control, QWidget* Source, QMouseEvent* E, QObject* 
             Cardinal nc = msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
             ctx.Origin = nc;
             target->Perform(nc, static_cast<WPARAM>(static_cast<std::intptr_t>(ht)), PointToLParam(screen));
-            if (msg == WM_MOUSEMOVE) UpdateMouseControl(target);
+            if (msg == WM_MOUSEMOVE) {
+                UpdateNCMouseWindow(target);
+                UpdateMouseControl(target);
+            }
         }
     });
     if (Inner) {
@@ -954,6 +968,7 @@ void RouteFocus(TWinControl* Control, QFocusEvent* E) {
 
 void MouseLeftWindow(TCustomForm* Form) {
     Guarded(Form, [&] {
+        if (gNCMouseWindow && TopForm(gNCMouseWindow) == Form) UpdateNCMouseWindow(nullptr);
         if (gMouseControl && TopForm(gMouseControl) == Form) UpdateMouseControl(nullptr);
     });
 }

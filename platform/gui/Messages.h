@@ -417,6 +417,8 @@ constexpr Cardinal WM_MOVING = 0x0216;
 constexpr Cardinal WM_ENTERSIZEMOVE = 0x0231;
 constexpr Cardinal WM_EXITSIZEMOVE = 0x0232;
 constexpr Cardinal WM_MOUSEHOVER = 0x02A1;
+// The mouse has left the window's non-client area: for its client area, another window or none of ours.
+constexpr Cardinal WM_NCMOUSELEAVE = 0x02A2;
 constexpr Cardinal WM_MOUSELEAVE = 0x02A3;
 constexpr Cardinal WM_CUT = 0x0300;
 constexpr Cardinal WM_COPY = 0x0301;

@@ -80,6 +80,17 @@ TMouseTarget TargetAt(TPoint p) {
 QPointer<QWidget> gGrab;
 QPoint gGrabOrigin; // the grabbing widget's local point minus the screen point at the press
 Qt::MouseButtons gButtons;
+QPointer<QWidget> gUnder; // the top-level window the mouse is over
+
+// The window the mouse leaves is told so, as the window system tells it.
+void MouseOver(QWidget* Window) {
+    if (Window == gUnder) return;
+    QPointer<QWidget> left = gUnder;
+    gUnder = Window;
+    if (!left) return;
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(left, &leave);
+}
 
 } // namespace
 
@@ -121,6 +132,7 @@ void SendMouseInput(TMouseInputKind Kind, TPoint ScreenPos, TMouseButton Button,
         TMouseTarget t = TargetAt(ScreenPos);
         w = t.Widget;
         local = t.Local;
+        MouseOver(w ? w->window() : nullptr);
     }
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
         if (gButtons == Qt::NoButton && w) {

@@ -36,6 +36,11 @@ public:
     TBrixTitleBarCombo* Luna() const { return FLunaCB.get(); }
     TBrixTitleBarModule* Modul() const { return FModulCB.get(); }
     TBrixTitleBarClose* Close() const { return FCloseBtn.get(); }
+    // Whether any title item is highlighted.
+    bool AnyHover() const {
+        return FFirmaCB->Active() || FLunaCB->Active() || FLunaPrevCB->Active() || FLunaNextCB->Active() ||
+               FModulCB->Active() || FMinimizeBtn->Active() || FMaximizeBtn->Active() || FCloseBtn->Active();
+    }
     int FramePaints = 0;
 
 protected:
@@ -124,6 +129,30 @@ protected:
         auto bmp = std::make_unique<TBitmap>(W->Width(), W->Height());
         W->PaintTo(bmp->Canvas(), 0, 0);
         return bmp;
+    }
+    // The frame of the close glyph's strip that the window shows (0 normal, 1 disabled, 2 hovered), or -1.
+    static int CloseFrameShown(TTestMainWnd* W) {
+        TBitmap* strip = TBrixCustomImageProvider::GlifeGetImage(20);
+        auto shot = Snapshot(W);
+        TRect r = W->Close()->GetBoundingRect();
+        OffsetRect(r, W->Width(), 0);
+        for (int frame = 0; frame < 3; ++frame) {
+            bool same = true;
+            for (int y = 0; same && y < r.Height(); ++y)
+                for (int x = 0; same && x < r.Width(); ++x) {
+                    TColor g = strip->Canvas()->Pixels(frame * r.Width() + x, y);
+                    same = g == clRed || shot->Canvas()->Pixels(r.Left + x, r.Top + y) == g;
+                }
+            if (same) return frame;
+        }
+        return -1;
+    }
+    // Whether the maximise and minimise glyphs (their interiors) show highlighted.
+    static bool MaxLit(TBrixMainWnd* W) {
+        return Snapshot(W)->Canvas()->Pixels(W->Width() - 46 + 7, 22) == clWhite;
+    }
+    static bool MinLit(TBrixMainWnd* W) {
+        return Snapshot(W)->Canvas()->Pixels(W->Width() - 63 + 7, 20) == clWhite;
     }
 };
 
@@ -357,12 +386,79 @@ TEST_F(BrixMainWnd, HoveringAnItemHighlightsItAndMovingOnPutsItOut) {
     auto shot = Snapshot(w.get());
     EXPECT_EQ(shot->Canvas()->Pixels(1200 - 46 + 7, 22), ColorToRGB(clOther));
     EXPECT_EQ(shot->Canvas()->Pixels(265, 21), clWhite);
-    // Over the client area the close and module items go out; the others keep their state.
     SendMouseInput(miMove, At(w.get(), pModul.X, pModul.Y));
     EXPECT_TRUE(w->Modul()->Active());
     SendMouseInput(miMove, At(w.get(), 600, 300));
     EXPECT_FALSE(w->Modul()->Active());
     EXPECT_EQ(w->WhatToNCPaint(), TWhatToNCPaints{wtncpAll});
+}
+
+TEST_F(BrixMainWnd, AHighlightGoesOutWhenTheMouseLeavesTheStrip) {
+    struct Row {
+        const char* Item;
+        TPoint Hover;
+        TPoint Away; // window coordinates
+    };
+    // Out of the window straight from the item (above it, or right of the close glyph), or down into the
+    // client area.
+    const Row rows[] = {
+        {"close", pClose, TPoint(pClose.X, -30)},   {"close", pClose, TPoint(1230, pClose.Y)},
+        {"close", pClose, TPoint(600, 300)},        {"maximise", pMax, TPoint(pMax.X, -30)},
+        {"maximise", pMax, TPoint(pMax.X, 300)},    {"minimise", pMin, TPoint(pMin.X, -30)},
+        {"company", pFirma, TPoint(pFirma.X, -30)}, {"company", pFirma, TPoint(pFirma.X, 300)},
+        {"module", pModul, TPoint(pModul.X, -30)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.Item << " to " << r.Away.X << ", " << r.Away.Y);
+        TWndPtr w = Make(mDate);
+        SendMouseInput(miMove, At(w.get(), r.Hover.X, r.Hover.Y));
+        ASSERT_TRUE(w->AnyHover());
+        if (r.Hover == pClose) {
+            ASSERT_EQ(CloseFrameShown(w.get()), 2);
+        }
+        SendMouseInput(miMove, At(w.get(), r.Away.X, r.Away.Y));
+        EXPECT_FALSE(w->AnyHover());
+        EXPECT_EQ(CloseFrameShown(w.get()), 0);
+        EXPECT_FALSE(MaxLit(w.get()));
+        EXPECT_FALSE(MinLit(w.get()));
+        EXPECT_EQ(Snapshot(w.get())->Canvas()->Pixels(265, 21), ColorToRGB(clOther));
+    }
+}
+
+TEST_F(BrixMainWnd, MaximisingRestoringOrMinimisingPutsTheHighlightOut) {
+    TWndPtr w = Make(mDate);
+    Click(w.get(), pMax, pMax);
+    ASSERT_EQ(w->WindowState(), wsMaximized);
+    EXPECT_FALSE(w->AnyHover());
+    EXPECT_FALSE(MaxLit(w.get()));
+
+    // Restored while the mouse stays where it was, the glyph that was under it goes out.
+    const TPoint max(w->Width() - 39, 20);
+    SendMouseInput(miMove, At(w.get(), max.X, max.Y));
+    ASSERT_TRUE(MaxLit(w.get()));
+    w->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_EQ(w->WindowState(), wsNormal);
+    EXPECT_FALSE(w->AnyHover());
+    EXPECT_FALSE(MaxLit(w.get()));
+
+    Click(w.get(), pMin, pMin);
+    ASSERT_EQ(w->WindowState(), wsMinimized);
+    w->SetWindowState(wsNormal);
+    EXPECT_FALSE(w->AnyHover());
+    EXPECT_FALSE(MinLit(w.get()));
+}
+
+TEST_F(BrixMainWnd, AnotherWindowComingForwardPutsTheHighlightOut) {
+    TWndPtr w = Make(mDate);
+    SendMouseInput(miMove, At(w.get(), pFirma.X, pFirma.Y));
+    ASSERT_TRUE(w->Firma()->Active());
+    TForm other(nullptr, 0);
+    other.SetBounds(0, 0, 200, 100);
+    other.Show();
+    ASSERT_NE(GetActiveWindow(), w.get());
+    EXPECT_FALSE(w->AnyHover());
+    w->Show();
+    EXPECT_EQ(Snapshot(w.get())->Canvas()->Pixels(265, 21), ColorToRGB(clOther));
 }
 
 TEST_F(BrixMainWnd, ThePressAndTheReleaseOnTitleItemsDecideTogether) {
@@ -772,6 +868,40 @@ TEST_F(BrixMainWnd, ShortcutsDoNothingWhenTheMainFormIsAnotherForm) {
     EXPECT_EQ(probe->Keys, std::vector<Word>{'F'});
     Application->OnException = nullptr;
     main->Free();
+}
+
+TEST_F(BrixMainWnd, ShortcutsActOnlyWhileTheMainWindowOrAWindowInsideItIsActive) {
+    TWndPtr w = MakeMain(mDate);
+    std::vector<int> combos;
+    w->OnClickCombo = [&](TObject*, TComboType What) { combos.push_back(What); };
+    // A window opened inside the main one (as the search forms are) keeps the shortcuts.
+    TForm* inner = new TForm(w.get(), 0);
+    inner->SetParent(w.get());
+    inner->SetBounds(20, 20, 300, 200);
+    inner->Show();
+    auto* innerProbe = new TKeyProbe(inner);
+    innerProbe->SetParent(inner);
+    innerProbe->SetBounds(10, 10, 100, 30);
+    innerProbe->SetFocus();
+    SendMouseInput(miMove, At(w.get(), pFirma.X, pFirma.Y));
+    SendKeyInput('F', TShiftState{ssCtrl}, true);
+    SendKeyInput('F', TShiftState{ssCtrl}, false);
+    EXPECT_EQ(combos, std::vector<int>{ctFirma});
+
+    // Another window in front: its Ctrl+F is its own, even with the mouse back over the company chooser.
+    combos.clear();
+    TForm other(nullptr, 0);
+    other.SetBounds(0, 0, 200, 100);
+    auto* probe = new TKeyProbe(&other);
+    probe->SetParent(&other);
+    other.Show();
+    probe->SetFocus();
+    ASSERT_EQ(GetActiveWindow(), &other);
+    SendMouseInput(miMove, At(w.get(), pFirma.X, pFirma.Y));
+    SendKeyInput('F', TShiftState{ssCtrl}, true);
+    SendKeyInput('F', TShiftState{ssCtrl}, false);
+    EXPECT_TRUE(combos.empty());
+    EXPECT_EQ(probe->Keys, std::vector<Word>{'F'});
 }
 
 TEST_F(BrixMainWnd, AFailingChooserHandlerDoesNotStopTheKey) {

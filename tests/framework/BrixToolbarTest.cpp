@@ -1,6 +1,7 @@
 // Toolbars: buttons registered by kind, clicks reported by kind, slots and their bounds.
 #include "framework/BrixCtrl32Global.h"
 #include "framework/BrixToolbar.h"
+#include "platform/gui/FormLayout.h"
 #include "platform/gui/Forms.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,65 @@ TEST(BrixBtnToolbar, ButtonsTakeTheSlotOfTheirKindAndMoveWithIt) {
     owned->SetKind(mkHelp);
     bar->InsertComponent(owned);
     EXPECT_EQ(bar->Buttons(mkHelp), owned);
+}
+
+TEST(BrixBtnToolbar, ButtonsMadeWithTheToolbarAsOwnerTakeTheirSlots) {
+    TForm form(nullptr, 0);
+    auto* bar = new TBrixBtnToolbar(&form);
+    bar->SetParent(&form);
+    // Made the usual way in code, the kind given before or after the parent, or to the constructor.
+    auto* ok = new TBrixButton(bar);
+    ok->SetKind(mkOK);
+    ok->SetParent(bar);
+    auto* find = new TBrixTouchButton(bar);
+    find->SetParent(bar);
+    find->SetKind(mkFind);
+    auto* plain = new TBrixButton(bar);
+    plain->SetParent(bar);
+    auto* save = new TBrixNiceButton(bar, mkSave);
+    EXPECT_EQ(bar->Buttons(mkOK), ok);
+    EXPECT_EQ(bar->Buttons(mkFind), find);
+    EXPECT_EQ(bar->Buttons(mkCustom), plain); // the kind given to the constructor is the only slot taken
+    EXPECT_EQ(bar->Buttons(mkSave), save);
+
+    bar->SetButtonEnabled(mkOK, false);
+    bar->SetButtonVisible(mkSave, false);
+    bar->SetButtonIsCancel(mkFind, true);
+    EXPECT_FALSE(ok->Enabled());
+    EXPECT_FALSE(save->Visible());
+    EXPECT_TRUE(find->Cancel());
+    TBrixButtonList list;
+    bar->ExportButtons(&list);
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.GetButton(0), ok);
+    EXPECT_FALSE(list.GetEnabled(0));
+    EXPECT_EQ(list.GetButton(1), plain);
+    EXPECT_EQ(list.GetButton(2), save);
+    EXPECT_EQ(list.GetButton(3), find);
+
+    // Still owned by the toolbar, a button shown elsewhere keeps its slot; freed, it leaves it.
+    ok->SetParent(&form);
+    EXPECT_EQ(bar->Buttons(mkOK), ok);
+    delete ok;
+    EXPECT_EQ(bar->Buttons(mkOK), nullptr);
+}
+
+TEST(BrixBtnToolbar, ButtonsReadFromALayoutTakeTheirSlots) {
+    TForm form(nullptr, 0);
+    ReadLayoutText(&form, "object F: TForm\n"
+                          "  object Bar: TBrixBtnToolbar\n"
+                          "    object BOk: TBrixButton\n"
+                          "      Kind = mkOK\n"
+                          "    end\n"
+                          "    object BNext: TBrixNiceButton\n"
+                          "      Kind = mkNext\n"
+                          "    end\n"
+                          "  end\n"
+                          "end\n");
+    auto* bar = dynamic_cast<TBrixBtnToolbar*>(form.FindComponent("Bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Buttons(mkOK), form.FindComponent("BOk"));
+    EXPECT_EQ(bar->Buttons(mkNext), form.FindComponent("BNext"));
 }
 
 TEST(BrixBtnToolbar, SlotsAreBoundsCheckedAndKindsTakenModulo128) {

@@ -3,6 +3,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/FormLayout.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/SyntheticInput.h"
 #include "platform/gui/TypInfo.h"
 #include "EventLoop.h"
 
@@ -546,6 +547,51 @@ TEST(Forms, SelfDrawnFrameTakesTheCalculatedClientAreaAndMovesByItsCaption) {
     NCMouse(&form, QEvent::MouseMove, TPoint(150, 15));
     EXPECT_EQ(form.BoundsRect(), Bounds(80, 55, 200, 120));
     EXPECT_FALSE(brx::gui::NCDragActive());
+}
+
+TEST(Forms, TheWindowIsToldWhenTheMouseLeavesItsFrame) {
+    // A 20-pixel strip above the client area that answers HTCAPTION.
+    class TFramed : public TForm {
+    public:
+        TFramed() : TForm(nullptr, 0) {}
+        int Leaves = 0;
+
+    protected:
+        void WndProc(TMessage& M) override {
+            if (M.Msg == WM_NCMOUSELEAVE) ++Leaves;
+            TForm::WndProc(M);
+        }
+        void WMNCCalcSize(TWMNCCalcSize& M) override {
+            TForm::WMNCCalcSize(M);
+            M.CalcSize_Params()->rgrc[0].Top += 20;
+        }
+        void WMNCHitTest(TWMNCHitTest& M) override {
+            TForm::WMNCHitTest(M);
+            if (ScreenToClient(M.Pos()).Y < 0) M.Result = HTCAPTION;
+        }
+    };
+    TFramed form;
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(50, 40, 200, 120);
+    form.Show();
+    struct Step {
+        TPoint To; // window coordinates
+        int Leaves;
+    };
+    const Step steps[] = {
+        {TPoint(100, 10), 0},  // onto the strip
+        {TPoint(150, 12), 0},  // along it
+        {TPoint(100, 60), 1},  // into the client area
+        {TPoint(100, 10), 1},  // back
+        {TPoint(100, -30), 2}, // out of the window over the strip
+        {TPoint(100, 60), 2},  // into the client area from outside
+        {TPoint(100, 200), 2}, // out of it
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << s.To.X << ", " << s.To.Y);
+        SendMouseInput(miMove, TPoint(form.Left() + s.To.X, form.Top() + s.To.Y));
+        EXPECT_EQ(form.Leaves, s.Leaves);
+    }
 }
 
 TEST(Forms, PaintToShowsChildrenInTheirColoursAndZOrder) {

@@ -8,6 +8,8 @@
 #include "platform/os/StringList.h"
 #include "platform/os/TextFiles.h"
 
+#include "common/Unprivileged.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -87,6 +89,11 @@ protected:
         return r;
     }
     String Journal() const { return Folder + "/BRXNotice.journal"; }
+    // The folders open to the unprivileged user the permission checks run as.
+    void OpenToEveryone() const {
+        for (const String& f : {Base, Folder, Inbox})
+            ASSERT_EQ(::chmod(f.toLocal8Bit().constData(), 0777), 0) << S(f);
+    }
 };
 
 TEST_F(NoticeBoard, MergesFilesInNameOrderWithoutRegardToCaseAndSkipsFolders) {
@@ -180,12 +187,11 @@ TEST_F(NoticeBoard, AnUnreadableNoticeFileIsNeverWrittenOver) {
     check();
     ASSERT_TRUE(std::filesystem::remove(Board->MemoName().toStdString()));
 
+    // A file without read permission, tried as a user whom that stops.
     Write(Board->MemoName(), "secret\n");
     ::chmod(Board->MemoName().toLocal8Bit().constData(), 0200);
-    String text, error;
-    if (brx::ReadTextFile(Board->MemoName(), text, error) == brx::TTextReadResult::Ok)
-        GTEST_SKIP() << "permissions do not stop this user from reading";
-    check();
+    OpenToEveryone();
+    EXPECT_TRUE(brx::test::RunUnprivileged(check));
     ::chmod(Board->MemoName().toLocal8Bit().constData(), 0600);
     EXPECT_EQ(S(Read(Board->MemoName())), "secret\n");
 }
@@ -296,15 +302,18 @@ TEST_F(NoticeBoard, AFileWithoutReadPermissionStaysUntilItCanBeRead) {
     Write(Inbox + "a.txt", "A");
     Write(Inbox + "b.txt", "B");
     ::chmod((Inbox + "a.txt").toLocal8Bit().constData(), 0);
-    String text, error;
-    if (brx::ReadTextFile(Inbox + "a.txt", text, error) == brx::TTextReadResult::Ok)
-        GTEST_SKIP() << "permissions do not stop this user from reading";
-    const TNoticeMergeResult r = Board->MergeInbox();
-    EXPECT_EQ(r.Merged, 1);
-    EXPECT_EQ(r.Problems.size(), 1u);
-    EXPECT_EQ(S(Memo.Text()), "  []   B\n");
-    EXPECT_EQ(InboxNames(), (std::vector<std::string>{"a.txt"}));
-    ::chmod((Inbox + "a.txt").toLocal8Bit().constData(), 0600);
+    OpenToEveryone();
+    const auto check = [this] {
+        Restart();
+        const TNoticeMergeResult r = Board->MergeInbox();
+        EXPECT_EQ(r.Merged, 1);
+        EXPECT_EQ(r.Problems.size(), 1u);
+        EXPECT_EQ(S(Memo.Text()), "  []   B\n");
+        EXPECT_EQ(InboxNames(), (std::vector<std::string>{"a.txt"}));
+    };
+    EXPECT_TRUE(brx::test::RunUnprivileged(check));
+    ::chmod((Inbox + "a.txt").toLocal8Bit().constData(), 0644);
+    Restart();
     EXPECT_EQ(Board->MergeInbox().Merged, 1);
     EXPECT_EQ(S(Memo.Text()), "  []   B\n  []   A\n");
 }

@@ -2,7 +2,13 @@
 #include "framework/BrixImageSource.h"
 #include "launcher/FrmGroupMain.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/PlainMessageBox.h"
 #include "platform/gui/WindowSystem.h"
+#include "platform/os/Folders.h"
+#include "platform/os/InstanceLock.h"
+
+#include <chrono>
+#include <thread>
 
 const String LauncherTitle = String("BRXGroup");
 
@@ -18,22 +24,65 @@ void TX11WindowSystem::SendCloseRequest(unsigned long Wnd) {
     ::SendCloseRequest(Wnd);
 }
 
-bool BringRunningCopyForward(IWindowSystem& WindowSystem) {
+struct TProgramFolderLock::TImpl {
+    TInstanceLock Lock;
+    String FileName;
+};
+
+TProgramFolderLock::TProgramFolderLock() : FImpl(std::make_unique<TImpl>()) {}
+TProgramFolderLock::~TProgramFolderLock() = default;
+
+bool TProgramFolderLock::TryLock() {
+    if (FImpl->FileName.isEmpty()) FImpl->FileName = InstanceLockFile(ProgramFolder(), LauncherTitle);
+    return FImpl->Lock.TryLock(FImpl->FileName);
+}
+
+bool BringRunningCopyForward(IWindowSystem& WindowSystem, bool* Found) {
+    if (Found) *Found = false;
     try {
         unsigned long wnd = WindowSystem.FindWindow(LauncherTitle);
         if (wnd == 0) return false;
+        if (Found) *Found = true;
         if (WindowSystem.ForceForegroundWindow(wnd)) return true;
         // A copy that does not come forward is hung or busy: ask it to close as the user would, so
-        // that its close handler still saves its board, notices and size, and take over.
+        // that its close handler still saves its board, notices and size, and take over once it is gone.
         WindowSystem.SendCloseRequest(wnd);
     } catch (...) {
     }
     return false;
 }
 
-int RunLauncher(IWindowSystem& WindowSystem) {
+TStartDecision DecideStart(IWindowSystem& WindowSystem, IProgramLock& Lock,
+                           const std::function<void(int Ms)>& Sleep, int WaitMs) {
+    // A copy found and asked to close is waited for; without one found, a copy that holds the files but
+    // has no window yet (it is starting) is looked for again now and then.
+    bool found = false;
+    const auto lookForCopy = [&] { return BringRunningCopyForward(WindowSystem, &found); };
+    if (lookForCopy()) return TStartDecision::BroughtForward;
+    constexpr int step = 100, lookAgain = 1000;
+    for (int waited = 0;; waited += step) {
+        if (Lock.TryLock()) return TStartDecision::Run;
+        if (waited >= WaitMs) return TStartDecision::NotAnswering;
+        if (!found && waited > 0 && waited % lookAgain == 0 && lookForCopy())
+            return TStartDecision::BroughtForward;
+        Sleep(step);
+    }
+}
+
+int RunLauncher(IWindowSystem& WindowSystem, IProgramLock& Lock) {
     Application->SetTitle("BRX");
-    if (BringRunningCopyForward(WindowSystem)) return 0;
+    switch (DecideStart(WindowSystem, Lock,
+                        [](int Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); })) {
+    case TStartDecision::BroughtForward:
+        return 0;
+    case TStartDecision::NotAnswering:
+        PlainMessageBox("BRXGroup is already running but does not answer, so it cannot be brought forward.\n"
+                        "Wait for it, or end it, and start BRXGroup again.",
+                        String(), MB_OK | MB_ICONHAND);
+        return 1;
+    case TStartDecision::Run:
+        break;
+    }
     Application->Initialize();
     // The main window's frame takes its pictures from the image source as it is made.
     InitImageSource();

@@ -3,6 +3,9 @@
 // ends; a copy that cannot be brought forward is asked to close and the new one takes over.
 #include "platform/os/SysUtils.h"
 
+#include <functional>
+#include <memory>
+
 // The window-system calls the single-instance rule needs.
 class IWindowSystem {
 public:
@@ -23,14 +26,46 @@ public:
     void SendCloseRequest(unsigned long Wnd) override;
 };
 
+// The lock on the program folder's files, held by the copy that runs; tests stand in for it.
+class IProgramLock {
+public:
+    virtual ~IProgramLock() = default;
+    // Takes the lock without waiting; false while another copy holds it.
+    virtual bool TryLock() = 0;
+};
+
+// The lock file beside the program (or, when its folder is read-only, in the user's runtime folder).
+class TProgramFolderLock : public IProgramLock {
+public:
+    TProgramFolderLock();
+    ~TProgramFolderLock() override;
+    bool TryLock() override;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
+
 // The application title of the running launcher, by which a later start finds it.
 extern const String LauncherTitle;
 
+enum class TStartDecision { Run, BroughtForward, NotAnswering };
+
+// Which copy runs. A running copy that comes forward ends this start; one that does not is asked to close,
+// and this start waits (at most WaitMs) for it to let go of the program's files, which only one copy may
+// own at a time (two copies would write over each other's notices and boards). Sleep waits that many
+// milliseconds.
+TStartDecision DecideStart(IWindowSystem& WindowSystem, IProgramLock& Lock,
+                           const std::function<void(int Ms)>& Sleep, int WaitMs = 10000);
+
 // The single-instance test: true when a running copy was found and brought to the front, so that this
-// one must end. Any error raised in it is swallowed and counts as "no running copy".
-bool BringRunningCopyForward(IWindowSystem& WindowSystem);
+// one must end; one found that does not come forward is asked to close. Any error raised in it is
+// swallowed and counts as "no running copy". Found tells whether a copy's window was found.
+bool BringRunningCopyForward(IWindowSystem& WindowSystem, bool* Found = nullptr);
 
 // The program's entry: the application title "BRX" while another copy is looked for (so that this one's
 // own application window is not taken for it), the single-instance test, then the application with the
 // title "BRXGroup", the main window and the message loop. Answers the program's exit code.
-int RunLauncher(IWindowSystem& WindowSystem);
+// A running copy that does not answer is told to the user, and this start ends with exit code 1 without
+// a window of its own.
+int RunLauncher(IWindowSystem& WindowSystem, IProgramLock& Lock);

@@ -6,7 +6,8 @@ int main() {
     int exitCode = 1;
     try {
         TX11WindowSystem windowSystem;
-        exitCode = RunLauncher(windowSystem);
+        TProgramFolderLock lock;
+        exitCode = RunLauncher(windowSystem, lock);
     } catch (...) {
         // Nothing is running any more to show it: the error goes to the standard error stream.
         Application->HandleException(nullptr);

@@ -44,6 +44,88 @@ public:
     }
 };
 
+// A lock another copy holds for a number of tries, or for ever (-1).
+class TScriptedLock : public IProgramLock {
+public:
+    int HeldFor = 0;
+    int Tries = 0;
+    bool TryLock() override {
+        ++Tries;
+        return HeldFor >= 0 && Tries > HeldFor;
+    }
+};
+
+// A running copy owns the program's files: this start runs only once it has them, and waits (bounded)
+// for a copy asked to close to let go of them.
+TEST(Startup, OnlyTheCopyHoldingTheProgramsFilesRuns) {
+    struct TCase {
+        const char* Name;
+        unsigned long Found;
+        TStep Force;
+        int HeldFor;
+        TStartDecision Decision;
+        const char* Calls;
+        int SleptMs;
+    } cases[] = {
+        {"nobody runs", 0, TStep::Ok, 0, TStartDecision::Run, "find(BRXGroup)", 0},
+        {"a copy comes forward", 77, TStep::Ok, -1, TStartDecision::BroughtForward,
+         "find(BRXGroup) force(77)", 0},
+        {"a busy copy closes within the wait", 77, TStep::Fail, 30, TStartDecision::Run,
+         "find(BRXGroup) force(77) close(77)", 3000},
+        {"a copy that never lets go", 77, TStep::Fail, -1, TStartDecision::NotAnswering,
+         "find(BRXGroup) force(77) close(77)", 10000},
+        // No window yet: the copy holding the files is starting; it is looked for again each second.
+        {"a copy without a window", 0, TStep::Ok, -1, TStartDecision::NotAnswering, nullptr, 10000},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScriptedWindowSystem ws;
+        ws.Found = c.Found;
+        ws.Force = c.Force;
+        TScriptedLock lock;
+        lock.HeldFor = c.HeldFor;
+        int slept = 0;
+        EXPECT_EQ(DecideStart(ws, lock, [&](int Ms) { slept += Ms; }), c.Decision);
+        std::string calls;
+        for (int i = 0; !c.Calls && i < 10; ++i)
+            calls += "find(BRXGroup)";
+        EXPECT_EQ(ws.Log, c.Calls ? c.Calls : calls);
+        EXPECT_EQ(slept, c.SleptMs);
+    }
+    // A copy that shows its window while this start waits is brought forward then.
+    TScriptedWindowSystem ws;
+    TScriptedLock lock;
+    lock.HeldFor = -1;
+    int finds = 0;
+    ws.OnFind = [&] {
+        if (++finds == 3) ws.Found = 5;
+    };
+    EXPECT_EQ(DecideStart(ws, lock, [](int) {}), TStartDecision::BroughtForward);
+    EXPECT_EQ(ws.Log, "find(BRXGroup)find(BRXGroup)find(BRXGroup) force(5)");
+}
+
+// Two real locks on one file: the second cannot be had until the first lets go.
+TEST(Startup, TheProgramFolderLockIsHeldByOneCopy) {
+    const std::string base =
+        (TempFolder() + "/brx_lock_" + IntToStr(static_cast<int>(::getpid()))).toStdString();
+    std::filesystem::create_directories(base);
+    SetProgramFolderForTests(QString::fromStdString(base));
+    struct TCleanup {
+        std::string Base;
+        ~TCleanup() {
+            SetProgramFolderForTests("");
+            std::filesystem::remove_all(Base);
+        }
+    } cleanup{base};
+    auto first = std::make_unique<TProgramFolderLock>();
+    TProgramFolderLock second;
+    EXPECT_TRUE(first->TryLock());
+    EXPECT_TRUE(std::filesystem::exists(base + "/BRXGroup.lock"));
+    EXPECT_FALSE(second.TryLock());
+    first.reset();
+    EXPECT_TRUE(second.TryLock());
+}
+
 TEST(Startup, SingleInstanceDecision) {
     struct TCase {
         const char* Name;
@@ -77,8 +159,10 @@ TEST(Startup, SingleInstanceDecision) {
 TEST(Startup, ACopyBroughtForwardEndsThisStartBeforeAnyWindow) {
     TScriptedWindowSystem ws;
     ws.Found = 77;
-    EXPECT_EQ(RunLauncher(ws), 0);
+    TScriptedLock lock;
+    EXPECT_EQ(RunLauncher(ws, lock), 0);
     EXPECT_EQ(ws.Log, "find(BRXGroup) force(77)");
+    EXPECT_EQ(lock.Tries, 0);
     // Its own application window must not carry the title it looks for.
     EXPECT_EQ(ws.TitleWhileSearching, "BRX");
     EXPECT_EQ(Application->MainForm(), nullptr);
@@ -112,7 +196,8 @@ TEST(Startup, WithoutARunningCopyTheLauncherWindowRunsUntilClosed) {
         };
         PostMessage(nullptr, WM_NULL, 0, 0);
     };
-    EXPECT_EQ(RunLauncher(ws), 0);
+    TScriptedLock lock;
+    EXPECT_EQ(RunLauncher(ws, lock), 0);
     Application->OnIdle = nullptr;
     EXPECT_EQ(ws.TitleWhileSearching, "BRX");
     EXPECT_TRUE(shown);

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Two real launchers on one X display (a private Xvfb, no window manager): a second start brings the
-# running copy forward and ends; when the running copy does not answer, the second one asks it to close
-# and opens its own window, and the first closes normally once it runs again.
+# Real launchers on one X display (a private Xvfb, no window manager): a second start brings the running
+# copy forward and ends; when the running copy does not answer, the next start asks it to close, waits for
+# it, says so and ends without a window, and the first closes normally once it runs again.
 # Usage: single_instance_e2e.sh path/to/brxgroup
 set -u
 
 if [ -z "${BRX_E2E_DISPLAY_READY:-}" ]; then
     export BRX_E2E_DISPLAY_READY=1
-    exec timeout 60 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
+    exec timeout 100 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 fi
 
 fail() {
@@ -103,18 +103,21 @@ wait_for 5 focused_in "$P1" || fail "copy 1 was not activated"
 [ "$(mapped_windows | sort)" = "$(mapped_windows_of "$P1" | sort)" ] ||
     fail "another window is shown besides copy 1's"
 
-# 3. A copy that does not answer: the next start waits, asks it to close and opens its own window.
+# 3. A copy that does not answer keeps the program's files: the next start asks it to close, waits for
+# it (about ten seconds), then says that it does not answer and ends without a window of its own.
 kill -STOP "$P1"
 wait_for 5 stopped "$P1" || fail "copy 1 did not stop"
 start_copy 3 P3
-ticks=0
-while running "$P3" && ! has_mapped_window "$P3"; do
-    ticks=$((ticks + 1))
-    [ "$ticks" -ge 100 ] && fail "copy 3 opened no window"
-    sleep 0.1
-done
-running "$P3" || fail "copy 3 ended instead of taking over"
-has_app_window "$P3" || fail "copy 3 has no application window titled BRXGroup"
+has_box() { [ -n "$(mapped_windows_of "$P3")" ]; }
+wait_for 25 has_box || fail "copy 3 showed nothing"
+has_app_window "$P3" && fail "copy 3 made a launcher of its own"
+box=$(mapped_windows_of "$P3" | head -n 1)
+[ "$(xdotool getwindowname "$box")" = BRX ] || fail "copy 3 shows a window that is not its message"
+xdotool windowfocus --sync "$box" key Return 2>/dev/null
+wait_for 5 exited "$P3" || fail "copy 3 did not end after its message"
+wait "$P3"
+rc=$?
+[ "$rc" -eq 1 ] || fail "copy 3 ended with exit code $rc"
 
 # Once it runs again, the first copy closes as if the user had closed it.
 kill -CONT "$P1"
@@ -122,7 +125,11 @@ wait_for 10 exited "$P1" || fail "copy 1 did not close on the close request"
 wait "$P1"
 rc=$?
 [ "$rc" -eq 0 ] || fail "copy 1 ended with exit code $rc instead of closing normally"
-running "$P3" || fail "copy 3 ended"
+
+# Now nobody holds the files: a new start runs.
+start_copy 5 P3
+wait_for 10 has_mapped_window "$P3" || fail "a start after copy 1 closed shows no window"
+has_app_window "$P3" || fail "that copy has no application window titled BRXGroup"
 
 # 4. The copy that took over is the one a later start finds.
 xdotool windowfocus "$ROOT" 2>/dev/null

@@ -4,6 +4,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -12,9 +14,13 @@
 #include <xcb/xcb.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
+
+// How long a request to come forward waits for the window system to activate the main form.
+constexpr int kInFrontWaitMs = 1500;
 
 class THiddenAppWidget : public QWidget {
 public:
@@ -110,19 +116,39 @@ struct TAppWindow::TImpl : public QAbstractNativeEventFilter {
     std::vector<TRequest> Pending;
 
     void Serve(const TRequest& r) {
-        bool inFront = false;
+        bool brought = false;
         try {
-            inFront = Owner->OnActivateRequest && Owner->OnActivateRequest();
-            // The active window may still be ours in the GUI's eyes after the focus went elsewhere, and
-            // then nothing above asked for it again.
-            if (inFront)
-                if (QWidget* w = QApplication::activeWindow())
-                    if (QWindow* h = w->windowHandle()) h->requestActivate();
+            brought = Owner->OnActivateRequest && Owner->OnActivateRequest();
         } catch (...) {
             Answer(r.ReplyTo, r.Serial, false);
             throw;
         }
-        Answer(r.ReplyTo, r.Serial, inFront);
+        if (!brought) {
+            Answer(r.ReplyTo, r.Serial, false);
+            return;
+        }
+        // The window system activates the window after a while, or not at all: the answer says which,
+        // in time for the asking copy (which waits two seconds).
+        auto* poll = new QTimer(Widget);
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        QObject::connect(poll, &QTimer::timeout, poll, [this, r, poll, started] {
+            bool inFront = false;
+            try {
+                inFront = Owner->OnInFront && Owner->OnInFront();
+            } catch (...) {
+            }
+            if (!inFront && started->elapsed() < kInFrontWaitMs) return;
+            poll->stop();
+            poll->deleteLater();
+            if (inFront)
+                // The active window may still be ours in the GUI's eyes after the focus went elsewhere,
+                // and then nothing above asked for it again.
+                if (QWidget* w = QApplication::activeWindow())
+                    if (QWindow* h = w->windowHandle()) h->requestActivate();
+            Answer(r.ReplyTo, r.Serial, inFront);
+        });
+        poll->start(20);
     }
 
     void Answer(uint32_t replyTo, uint32_t serial, bool inFront) {

@@ -21,9 +21,12 @@ public:
 
     // Another program asked this window to close; runs from the event loop, after the request.
     std::function<void()> OnCloseRequest;
-    // Another copy asked us to come forward; answers whether the main form is now in front. Runs from
-    // the event loop; the answer goes back to the asking copy.
+    // Another copy asked us to come forward: brings the main form forward, answering false when there is
+    // none. Runs from the event loop.
     std::function<bool()> OnActivateRequest;
+    // Whether the main form has come to the front. The asking copy is answered once it has (the window
+    // system activates windows later), or that it has not after a while.
+    std::function<bool()> OnInFront;
 
 private:
     struct TImpl;

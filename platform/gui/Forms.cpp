@@ -1587,24 +1587,36 @@ void TApplication::AttachToGui() {
             if (FMainForm) FMainForm->Close();
         });
     };
-    FAppWindow->OnActivateRequest = [this]() -> bool {
-        bool ok = false;
-        Guarded(this, [&] {
-            TCustomForm* f = FMainForm;
-            if (!f) return;
-            if (f->WindowState() == wsMinimized) f->SetWindowState(wsNormal);
-            f->Show();
-            RaiseWindow(TGuiAccess::Frame(f), true);
-            ActivateForm(f);
-            ok = f->Visible();
-        });
-        return ok;
-    };
+    FAppWindow->OnActivateRequest = [this] { return BringMainFormForward(); };
+    FAppWindow->OnInFront = [this] { return MainFormInFront(); };
     FStateWatcher = new QObject;
     QObject::connect(
         qApp, &QGuiApplication::applicationStateChanged, FStateWatcher,
         [this](Qt::ApplicationState s) { Guarded(this, [&] { SetActive(s == Qt::ApplicationActive); }); });
     if (QGuiApplication::applicationState() == Qt::ApplicationActive) FActive = true;
+}
+
+bool TApplication::BringMainFormForward() {
+    bool ok = false;
+    Guarded(this, [&] {
+        TCustomForm* f = FMainForm;
+        if (!f) return;
+        if (f->WindowState() == wsMinimized) f->SetWindowState(wsNormal);
+        f->Show();
+        RaiseWindow(TGuiAccess::Frame(f), true);
+        ActivateForm(f);
+        ok = true;
+    });
+    return ok;
+}
+
+bool TApplication::MainFormInFront() const {
+    const TCustomForm* f = FMainForm;
+    if (!f || !f->Visible() || f->WindowState() == wsMinimized) return false;
+    // The main form, or a modal form of ours in front of it, is the active window.
+    const TCustomForm* active = ActiveWindowForm();
+    return active && active->Visible() &&
+           (active == f || (active->FormState().Contains(fsModal) && active->WindowState() != wsMinimized));
 }
 
 void TApplication::PostRoutine() {

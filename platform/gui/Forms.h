@@ -431,6 +431,10 @@ public:
     // saves what can still be saved, without the GUI. The program then ends at once.
     std::function<void()> OnDisplayLost;
     void BringToFront();
+    // Restores, shows and activates the main form (another copy asked for it); false without one.
+    bool BringMainFormForward();
+    // The main form is shown, not minimised, and it or a window of ours in front of it is the active one.
+    bool MainFormInFront() const;
     void Minimize();
     void Restore();
 

@@ -818,6 +818,30 @@ TEST(Forms, TheApplicationShowsItsMainFormAndRunsUntilTheMainFormCloses) {
     second->Free();
 }
 
+// Asked by another copy to come forward, the program says it did only when its main form is really the
+// active window, not merely shown.
+TEST(Forms, TheMainFormIsInFrontOnlyWhenRestoredAndActive) {
+    struct TReset {
+        ~TReset() { TGuiAccess::ResetApplication(); }
+    } reset;
+    TGuiAccess::ResetApplication();
+    EXPECT_FALSE(Application->BringMainFormForward()) << "no main form";
+    TRecForm* main = Application->CreateForm<TRecForm>();
+    TRecForm other;
+    main->Show();
+    other.Show();
+    ASSERT_TRUE(ProcessUntil([&] { return Screen->ActiveForm() == &other; }));
+    main->SetWindowState(wsMinimized);
+    EXPECT_FALSE(Application->MainFormInFront()) << "minimised";
+    EXPECT_TRUE(Application->BringMainFormForward());
+    EXPECT_TRUE(ProcessUntil([&] { return Application->MainFormInFront(); }));
+    EXPECT_EQ(main->WindowState(), wsNormal);
+    EXPECT_EQ(Screen->ActiveForm(), main);
+    main->Hide();
+    EXPECT_FALSE(Application->MainFormInFront()) << "hidden";
+    main->Free();
+}
+
 TEST(Forms, TheWindowSystemsCloseRequestClosesTheFormThroughItsHandlers) {
     TRecForm form;
     form.Show();

@@ -3,6 +3,7 @@
 #include "framework/BrixColors.h"
 #include "framework/BrixImageSource.h"
 #include "framework/BrixToolbar.h"
+#include "platform/os/ScopeGuard.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 
@@ -490,9 +491,10 @@ void TBrixNiceButton::Construct() {
     TFontStyles style = Font()->Style();
     Font()->SetStyle(style.Include(fsBold));
     FControlStyle.Include(csOpaque);
-    FSettingCaption = true;
-    SetCaption(ButtonKindCaption(FKind));
-    FSettingCaption = false;
+    {
+        TScopedValue<bool> setting(FSettingCaption, true);
+        SetCaption(ButtonKindCaption(FKind));
+    }
     TButton::SetModalResult(mrNone);
 }
 
@@ -504,9 +506,8 @@ TBrixNiceButton::~TBrixNiceButton() {
 void TBrixNiceButton::SetKind(TBrixButtonKind Value) {
     if (Value == FKind) return;
     if (!FCpAssigned) {
-        FSettingCaption = true;
+        TScopedValue<bool> setting(FSettingCaption, true);
         SetCaption(ButtonKindCaption(Value));
-        FSettingCaption = false;
     }
     if (!FMRAssigned) TButton::SetModalResult(ButtonKindModalResult(Value));
     MoveToolbarSlot(this, FKind, Value);

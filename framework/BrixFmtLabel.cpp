@@ -2,6 +2,7 @@
 
 #include "framework/BrixColors.h"
 #include "framework/BrixImageSource.h"
+#include "platform/os/ScopeGuard.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
@@ -521,11 +522,10 @@ void TBrixActiveLabel::Paint() {
 
 void TBrixActiveLabel::OnBlinkingTimer(TObject*) {
     if (!TextIsDraw || FBlockTimer || FBlinkingList.empty()) return;
-    FBlockTimer = true;
+    TScopedValue<bool> blocked(FBlockTimer, true);
     // The paint draws the phase this tick shows: hidden when the state was true.
     FBlinkingState = !FBlinkingState;
     Invalidate();
-    FBlockTimer = false;
 }
 
 // --- TBrixFmtLabel

@@ -1,5 +1,6 @@
 #include "platform/gui/AppWindow.h"
 #include "platform/gui/WindowSystem.h"
+#include "platform/os/ScopeGuard.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -116,17 +117,15 @@ struct TAppWindow::TImpl : public QAbstractNativeEventFilter {
     std::vector<TRequest> Pending;
 
     void Serve(const TRequest& r) {
+        // The asking copy hears "no" unless the form is on its way forward (also when bringing it raises).
         bool brought = false;
-        try {
+        {
+            TScopeExit refused([&] {
+                if (!brought) Answer(r.ReplyTo, r.Serial, false);
+            });
             brought = Owner->OnActivateRequest && Owner->OnActivateRequest();
-        } catch (...) {
-            Answer(r.ReplyTo, r.Serial, false);
-            throw;
         }
-        if (!brought) {
-            Answer(r.ReplyTo, r.Serial, false);
-            return;
-        }
+        if (!brought) return;
         // The window system activates the window after a while, or not at all: the answer says which,
         // in time for the asking copy (which waits two seconds).
         auto* poll = new QTimer(Widget);

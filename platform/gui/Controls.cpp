@@ -1,4 +1,5 @@
 #include "platform/gui/Controls.h"
+#include "platform/os/ScopeGuard.h"
 
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/Forms.h"
@@ -2583,20 +2584,15 @@ void TWinControl::AlignControl(TControl* AControl) {
         FControlState.Include(csAlignmentNeeded);
         return;
     }
-    DisableAlign();
-    FAligning = true;
-    try {
-        TRect r = ClientRect();
-        AlignControls(AControl, r);
-    } catch (...) {
-        FAligning = false;
+    // Aligned once this is done: what became due meanwhile is done by it.
+    ++FAlignLevel;
+    TScopedValue<bool> aligning(FAligning, true);
+    TScopeExit aligned([this] {
         FControlState.Exclude(csAlignmentNeeded);
         --FAlignLevel;
-        throw;
-    }
-    FAligning = false;
-    FControlState.Exclude(csAlignmentNeeded);
-    --FAlignLevel;
+    });
+    TRect r = ClientRect();
+    AlignControls(AControl, r);
 }
 
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
@@ -2640,14 +2636,8 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
                 } else if (!c->FAnchors.Contains(akTop)) {
                     nt = MulDiv(o.Top + o.Height() / 2, ps.Y, c->FOriginalParentSize.Y) - nh / 2;
                 }
-                c->FAnchorMove = true;
-                try {
-                    c->SetBounds(nl, nt, nw, nh);
-                } catch (...) {
-                    c->FAnchorMove = false;
-                    throw;
-                }
-                c->FAnchorMove = false;
+                TScopedValue<bool> anchorMove(c->FAnchorMove, true);
+                c->SetBounds(nl, nt, nw, nh);
             }
             if (a == alNone) return;
         }
@@ -2678,14 +2668,10 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
         default:
             break;
         }
-        c->FAnchorMove = true;
-        try {
+        {
+            TScopedValue<bool> anchorMove(c->FAnchorMove, true);
             c->SetBounds(nl, nt, nw, nh);
-        } catch (...) {
-            c->FAnchorMove = false;
-            throw;
         }
-        c->FAnchorMove = false;
         if (c->Width() != nw || c->Height() != nh) {
             switch (a) {
             case alTop:
@@ -2877,16 +2863,10 @@ void TWinControl::SetZOrder(bool TopMost) {
 }
 
 void TWinControl::ChangeScale(int M, int D) {
-    DisableAlign();
-    try {
-        for (int i = 0; i < ControlCount(); ++i)
-            Controls(i)->ChangeScale(M, D);
-        TControl::ChangeScale(M, D);
-    } catch (...) {
-        EnableAlign();
-        throw;
-    }
-    EnableAlign();
+    TAlignLock align(*this);
+    for (int i = 0; i < ControlCount(); ++i)
+        Controls(i)->ChangeScale(M, D);
+    TControl::ChangeScale(M, D);
 }
 
 void TWinControl::Loaded() {

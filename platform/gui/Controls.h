@@ -38,6 +38,7 @@
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Messages.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -607,6 +608,31 @@ protected:
     // text and loads that font, and a layout sets a font one property at a time.
     bool FInnerFontPending = false;
     void ApplyInnerFont();
+};
+
+// Holds a windowed control's aligning off for the length of a scope; leaving the scope aligns what became
+// due meanwhile (when an exception is passing, an error of that aligning is dropped).
+class TAlignLock {
+public:
+    explicit TAlignLock(TWinControl& Control) : FControl(Control), FUncaught(std::uncaught_exceptions()) {
+        FControl.DisableAlign();
+    }
+    TAlignLock(const TAlignLock&) = delete;
+    TAlignLock& operator=(const TAlignLock&) = delete;
+    ~TAlignLock() noexcept(false) {
+        if (std::uncaught_exceptions() <= FUncaught) {
+            FControl.EnableAlign();
+            return;
+        }
+        try {
+            FControl.EnableAlign();
+        } catch (...) {
+        }
+    }
+
+private:
+    TWinControl& FControl;
+    int FUncaught;
 };
 
 class TGraphicControl : public TControl {

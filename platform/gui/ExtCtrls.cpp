@@ -1,4 +1,5 @@
 #include "platform/gui/ExtCtrls.h"
+#include "platform/os/ScopeGuard.h"
 
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/TypInfo.h"
@@ -345,9 +346,9 @@ void TSplitter::MouseMove(TShiftState Shift, int X, int Y) {
 void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TGraphicControl::MouseUp(Button, Shift, X, Y);
     if (!FControl) return;
+    TScopeExit stop([this] { StopSizing(); });
     ShowLine(false);
     UpdateControlSize();
-    StopSizing();
 }
 
 void TSplitter::StopSizing() {
@@ -392,18 +393,18 @@ void TSplitter::UpdateControlSize() {
     case alTop:
         FControl->SetHeight(FNewSize);
         break;
-    case alRight:
-        p->DisableAlign();
+    case alRight: {
+        TAlignLock align(*p);
         FControl->SetBounds(FControl->Left() + (FControl->Width() - FNewSize), FControl->Top(), FNewSize,
                             FControl->Height());
-        p->EnableAlign();
         break;
-    case alBottom:
-        p->DisableAlign();
+    }
+    case alBottom: {
+        TAlignLock align(*p);
         FControl->SetBounds(FControl->Left(), FControl->Top() + (FControl->Height() - FNewSize),
                             FControl->Width(), FNewSize);
-        p->EnableAlign();
         break;
+    }
     default:
         break;
     }

@@ -1,4 +1,5 @@
 #include "platform/gui/Forms.h"
+#include "platform/os/ScopeGuard.h"
 
 #include "platform/gui/AppWindow.h"
 #include "platform/gui/ControlWidgets.h"
@@ -389,19 +390,16 @@ void TCustomForm::ReadLayoutUpTo(const String& StopClass) {
         EnsureWindow();
         return;
     }
-    FFormState.Include(fsCreating);
-    DisableAlign();
-    try {
-        if (!ReadFormLayout(this, StopClass))
-            throw EResNotFound(QString("Resource %1 not found").arg(ClassName()));
-    } catch (...) {
-        FFormState.Exclude(fsCreating);
-        --FAlignLevel;
-        throw;
+    {
+        TAlignLock align(*this);
+        {
+            FFormState.Include(fsCreating);
+            TScopeExit created([this] { FFormState.Exclude(fsCreating); });
+            if (!ReadFormLayout(this, StopClass))
+                throw EResNotFound(QString("Resource %1 not found").arg(ClassName()));
+        }
+        EnsureWindow();
     }
-    FFormState.Exclude(fsCreating);
-    EnsureWindow();
-    EnableAlign();
     // Every windowed control lays out its children once the whole layout stands.
     std::function<void(TWinControl*)> realign = [&](TWinControl* w) {
         w->Realign();
@@ -440,23 +438,17 @@ void TCustomForm::Loaded() {
 void TCustomForm::ChangeScale(int M, int D) {
     if (M == D) return;
     auto mul = [&](int v) { return static_cast<int>((static_cast<long long>(v) * M + D / 2) / D); };
-    DisableAlign();
-    try {
-        for (int i = 0; i < ControlCount(); ++i)
-            Controls(i)->ChangeScale(M, D);
-        FFont->SetHeight(mul(FFont->Height()));
-        if (FPendingClient.X >= 0) {
-            FPendingClient = TPoint(mul(FPendingClient.X), mul(FPendingClient.Y));
-            SetBounds(FLeft, FTop, FPendingClient.X, FPendingClient.Y);
-        } else {
-            TRect c = ClientRect();
-            SetClientSize(mul(c.Width()), mul(c.Height()));
-        }
-    } catch (...) {
-        EnableAlign();
-        throw;
+    TAlignLock align(*this);
+    for (int i = 0; i < ControlCount(); ++i)
+        Controls(i)->ChangeScale(M, D);
+    FFont->SetHeight(mul(FFont->Height()));
+    if (FPendingClient.X >= 0) {
+        FPendingClient = TPoint(mul(FPendingClient.X), mul(FPendingClient.Y));
+        SetBounds(FLeft, FTop, FPendingClient.X, FPendingClient.Y);
+    } else {
+        TRect c = ClientRect();
+        SetClientSize(mul(c.Width()), mul(c.Height()));
     }
-    EnableAlign();
 }
 
 void TCustomForm::SetPixelsPerInch(int v) {
@@ -504,14 +496,10 @@ void TCustomForm::EnsureWindow() {
     FStyle = p.Style;
     FExStyle = p.ExStyle;
     FWindowCreated = true;
-    FInCreate = true;
-    try {
+    {
+        TScopedValue<bool> creating(FInCreate, true);
         Perform(WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&p));
-    } catch (...) {
-        FInCreate = false;
-        throw;
     }
-    FInCreate = false;
     FSelfFrame = (FStyle & WS_CAPTION) != WS_CAPTION;
     ApplyWindowFlags();
     LayoutFrame(true);
@@ -561,12 +549,11 @@ void TCustomForm::ApplyWindowFlags() {
     if (FExStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
     if (FFrame->windowFlags() == f) return;
     bool wasVisible = FFrame->isVisible();
-    FInLayout = true;
+    TScopedValue<bool> inLayout(FInLayout, true);
     FFrame->setWindowFlags(f);
     FFrame->setWindowTitle(FText);
     FFrame->setGeometry(FLeft, FTop, FWidth, FHeight);
     if (wasVisible) FFrame->show();
-    FInLayout = false;
 }
 
 int TCustomForm::FrameThickness() const {
@@ -581,18 +568,14 @@ void TCustomForm::LayoutFrame(bool SendSize) {
     TRect old = FClientInWindow;
     TRect c(0, 0, FWidth, FHeight);
     if (FWindowCreated && !FInLayoutCalc) {
-        FInLayoutCalc = true;
         TNCCalcSizeParams params;
         params.rgrc[0] = Bounds(FLeft, FTop, FWidth, FHeight);
         params.rgrc[1] = params.rgrc[0];
         params.rgrc[2] = params.rgrc[0];
-        try {
+        {
+            TScopedValue<bool> calculating(FInLayoutCalc, true);
             Perform(WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&params));
-        } catch (...) {
-            FInLayoutCalc = false;
-            throw;
         }
-        FInLayoutCalc = false;
         c = params.rgrc[0];
         OffsetRect(c, -FLeft, -FTop);
         if (c.Right < c.Left) c.Right = c.Left;
@@ -870,29 +853,19 @@ int TCustomForm::ShowModal() {
         if (QWindow* w = FFrame->windowHandle())
             w->setTransientParent(TGuiAccess::Frame(over)->windowHandle());
     }
-    try {
-        Show();
-        try {
-            FModalResult = mrNone;
-            while (true) {
-                if (Application->Terminated())
-                    FModalResult = mrCancel;
-                else if (FModalResult != mrNone)
-                    CloseModal();
-                if (FModalResult != mrNone) break;
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            }
-            result = FModalResult;
-        } catch (...) {
-            Hide();
-            throw;
-        }
-        Hide();
-    } catch (...) {
-        restore();
-        throw;
+    TScopeExit restored(restore);
+    Show();
+    TScopeExit hidden([this] { Hide(); });
+    FModalResult = mrNone;
+    while (true) {
+        if (Application->Terminated())
+            FModalResult = mrCancel;
+        else if (FModalResult != mrNone)
+            CloseModal();
+        if (FModalResult != mrNone) break;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    restore();
+    result = FModalResult;
     return result;
 }
 
@@ -1382,24 +1355,26 @@ void TScrollingWinControl::CalcAutoRange() {
 
 void TScrollingWinControl::UpdateScrollBars() {
     if (FUpdating || !FHorzBar || !FVertBar) return;
-    FUpdating = true;
-    if (FAutoScroll) CalcAutoRange();
-    int b = BorderSize();
-    int bw = FVertBar->sizeHint().width(), bh = FHorzBar->sizeHint().height();
-    bool hv = false, vv = false;
-    for (int pass = 0; pass < 2; ++pass) {
-        int cw = FWidth - 2 * b - (vv ? bw : 0);
-        int ch = FHeight - 2 * b - (hv ? bh : 0);
-        hv = FHorz->FVisible && FHorz->FRange > cw;
-        vv = FVert->FVisible && FVert->FRange > ch;
+    TRect c;
+    {
+        TScopedValue<bool> updating(FUpdating, true);
+        if (FAutoScroll) CalcAutoRange();
+        int b = BorderSize();
+        int bw = FVertBar->sizeHint().width(), bh = FHorzBar->sizeHint().height();
+        bool hv = false, vv = false;
+        for (int pass = 0; pass < 2; ++pass) {
+            int cw = FWidth - 2 * b - (vv ? bw : 0);
+            int ch = FHeight - 2 * b - (hv ? bh : 0);
+            hv = FHorz->FVisible && FHorz->FRange > cw;
+            vv = FVert->FVisible && FVert->FRange > ch;
+        }
+        FHorzBar->setVisible(hv);
+        FVertBar->setVisible(vv);
+        c = ClientRect();
+        FClient->setGeometry(b, b, c.Width(), c.Height());
+        FHorzBar->setGeometry(b, FHeight - b - bh, c.Width(), bh);
+        FVertBar->setGeometry(FWidth - b - bw, b, bw, c.Height());
     }
-    FHorzBar->setVisible(hv);
-    FVertBar->setVisible(vv);
-    TRect c = ClientRect();
-    FClient->setGeometry(b, b, c.Width(), c.Height());
-    FHorzBar->setGeometry(b, FHeight - b - bh, c.Width(), bh);
-    FVertBar->setGeometry(FWidth - b - bw, b, bw, c.Height());
-    FUpdating = false;
     // Positions stay within the new ranges.
     auto settle = [&](TControlScrollBar* sb, QScrollBar* bar, int extent) {
         int maxPos = std::max(0, sb->FRange - extent);

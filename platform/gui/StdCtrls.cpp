@@ -1,4 +1,5 @@
 #include "platform/gui/StdCtrls.h"
+#include "platform/os/ScopeGuard.h"
 
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/Forms.h"
@@ -35,18 +36,6 @@ void brx::gui::UseDefaultFontForEditors() {
 }
 
 namespace {
-
-// Marks a control's list and editor as being brought in line with each other until the scope ends, so that
-// the change signals this causes do not bounce back.
-struct TSyncing {
-    explicit TSyncing(bool& Flag) : FFlag(Flag) { FFlag = true; }
-    ~TSyncing() { FFlag = false; }
-    TSyncing(const TSyncing&) = delete;
-    TSyncing& operator=(const TSyncing&) = delete;
-
-private:
-    bool& FFlag;
-};
 
 // Text in the disabled look: a light copy one pixel down-right under the shadow-coloured one.
 void DrawEmbossed(TCanvas* c, const String& text, TRect r, unsigned flags) {
@@ -587,9 +576,8 @@ void TRadioButton::SetChecked(bool v) {
     if (TWinControl* p = Parent())
         for (int i = 0; i < p->ControlCount(); ++i)
             if (auto* r = dynamic_cast<TRadioButton*>(p->Controls(i)); r && r != this && r->FChecked) {
-                r->FClicksDisabled = true;
+                TScopedValue<bool> quiet(r->FClicksDisabled, true);
                 r->SetChecked(false);
-                r->FClicksDisabled = false;
             }
     if (!FClicksDisabled) Click();
 }
@@ -1033,7 +1021,7 @@ void TCustomListBox::ItemsChanged() {
 }
 
 void TCustomListBox::RebuildItems() {
-    TSyncing syncing(FSyncing);
+    TScopedValue<bool> syncing(FSyncing, true);
     int index = FList->currentRow();
     int top = TopIndex();
     QSignalBlocker block(FList);
@@ -1282,7 +1270,7 @@ void TCustomComboBox::ItemsChanged() {
 }
 
 void TCustomComboBox::RebuildItems() {
-    TSyncing syncing(FSyncing);
+    TScopedValue<bool> syncing(FSyncing, true);
     String text = GetText();
     int index = FCombo->currentIndex();
     QSignalBlocker block(FCombo);

@@ -124,12 +124,11 @@ public:
     }
 
     void SectionNames(TStringList* Strings) const {
-        Strings->BeginUpdate();
+        TStringsUpdate update(*Strings);
         Strings->Clear();
         for (size_t i = 0; i < Lines.size(); ++i)
             if (Lines[i].Kind == TKind::Section && FindSection(Lines[i].Name) == i)
                 Strings->Add(Lines[i].Name);
-        Strings->EndUpdate();
     }
 
 private:
@@ -168,7 +167,7 @@ private:
 
     template <class F> void FillFromSection(const String& Section, TStringList* Strings, F Item) const {
         const String name = Trim(Section);
-        Strings->BeginUpdate();
+        TStringsUpdate update(*Strings);
         Strings->Clear();
         bool inside = false;
         for (const TLine& l : Lines) {
@@ -177,7 +176,6 @@ private:
             else if (inside && l.Kind == TKind::Key)
                 Strings->Add(Item(l));
         }
-        Strings->EndUpdate();
     }
 };
 

@@ -357,6 +357,39 @@ TEST(StdCtrls, SplitterDragsTheSizeOfTheControlItFollows) {
     }
 }
 
+// A handler that raises in the middle of a splitter drag leaves the form aligning as before, and the drag
+// ended.
+TEST(StdCtrls, AnErrorDuringASplitterDragLeavesAligningWorking) {
+    TForm form(nullptr, 0);
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(0, 0, 200, 300);
+    auto* bottom = new TPanel(&form);
+    bottom->SetParent(&form);
+    bottom->SetHeight(100);
+    bottom->SetAlign(alBottom);
+    auto* split = new TSplitter(&form);
+    split->SetParent(&form);
+    split->SetTop(150);
+    split->SetAlign(alBottom);
+    split->SetResizeStyle(rsLine);
+    form.Show();
+    int errors = 0;
+    Application->OnException = [&](TObject*, Exception&) { ++errors; };
+    bottom->OnCanResize = [](TObject*, int&, int&, bool&) { throw Exception("refused loudly"); };
+    Drag(&form, QEvent::MouseButtonPress, TPoint(50, 198));
+    Drag(&form, QEvent::MouseMove, TPoint(50, 148));
+    Drag(&form, QEvent::MouseButtonRelease, TPoint(50, 148));
+    Application->OnException = nullptr;
+    EXPECT_EQ(errors, 1);
+    bottom->OnCanResize = nullptr;
+    form.SetBounds(0, 0, 200, 400);
+    EXPECT_EQ(bottom->Top() + bottom->Height(), 400) << "the form still aligns its controls";
+    EXPECT_EQ(split->Top() + split->Height(), bottom->Top());
+    // The drag is over: moving the mouse with no button down sizes nothing.
+    Drag(&form, QEvent::MouseMove, TPoint(50, 100));
+    EXPECT_EQ(bottom->Height(), 100);
+}
+
 TEST(StdCtrls, CheckBoxCyclesThroughGreyedAndRadioButtonsExcludeEachOther) {
     TForm form(nullptr, 0);
     form.Show();

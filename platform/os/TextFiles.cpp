@@ -49,8 +49,8 @@ String DecodeText(const QByteArray& Bytes) {
     return DecodeCp1250(Bytes);
 }
 
-TTextReadResult ReadTextFile(const String& FileName, String& Text, String& ErrorText) {
-    Text.clear();
+TTextReadResult ReadFileBytes(const String& FileName, QByteArray& Bytes, String& ErrorText) {
+    Bytes.clear();
     ErrorText.clear();
     const QFileInfo fi(FileName);
     if (!fi.exists() && !fi.isSymLink()) return TTextReadResult::Missing;
@@ -59,20 +59,31 @@ TTextReadResult ReadTextFile(const String& FileName, String& Text, String& Error
         ErrorText = fi.isDir() ? String("Is a directory") : f.errorString();
         return TTextReadResult::Failed;
     }
-    const QByteArray bytes = f.readAll();
+    Bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         ErrorText = f.errorString();
+        Bytes.clear();
         return TTextReadResult::Failed;
     }
-    Text = DecodeText(bytes);
     return TTextReadResult::Ok;
 }
 
-void WriteTextFile(const String& FileName, const String& Text) {
+TTextReadResult ReadTextFile(const String& FileName, String& Text, String& ErrorText) {
+    Text.clear();
+    QByteArray bytes;
+    const TTextReadResult r = ReadFileBytes(FileName, bytes, ErrorText);
+    if (r == TTextReadResult::Ok) Text = DecodeText(bytes);
+    return r;
+}
+
+void WriteFileBytes(const String& FileName, const QByteArray& Bytes) {
     QSaveFile f(FileName);
-    const QByteArray bytes = Text.toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size() || !f.commit())
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
+}
+
+void WriteTextFile(const String& FileName, const String& Text) {
+    WriteFileBytes(FileName, Text.toUtf8());
 }
 
 } // namespace brx

@@ -15,8 +15,11 @@ String DecodeText(const QByteArray& Bytes);
 
 // Missing: no file by that name. Failed: it exists but could not be read (ErrorText says why).
 TTextReadResult ReadTextFile(const String& FileName, String& Text, String& ErrorText);
+TTextReadResult ReadFileBytes(const String& FileName, QByteArray& Bytes, String& ErrorText);
 
 // Writes Text as UTF-8 through a temporary file renamed into place; raises EFCreateError naming the file.
 void WriteTextFile(const String& FileName, const String& Text);
+// The same for any bytes: a failed write leaves the file as it was.
+void WriteFileBytes(const String& FileName, const QByteArray& Bytes);
 
 } // namespace brx

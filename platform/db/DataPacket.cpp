@@ -38,8 +38,9 @@ bool TypeOf(std::uint8_t code, TFieldType& t) {
     return false;
 }
 
-// CRC-32 as zlib and PNG compute it.
-std::uint32_t Crc32(const char* data, std::size_t size) {
+} // namespace
+
+std::uint32_t PacketChecksum(const char* data, std::size_t size) {
     static const auto table = [] {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
@@ -55,6 +56,8 @@ std::uint32_t Crc32(const char* data, std::size_t size) {
         crc = table[(crc ^ static_cast<std::uint8_t>(data[i])) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
+
+namespace {
 
 class TWriter {
 public:
@@ -247,7 +250,7 @@ QByteArray WriteDataPacket(const std::vector<TPacketField>& Fields, const TRecor
             if (!IsNullCell(values[i])) WriteValue(w, Fields[i].Type, values[i]);
     }
     w.PutU32At(12, static_cast<std::uint32_t>(static_cast<std::size_t>(w.Bytes.size()) - kHeaderSize));
-    w.U32(Crc32(w.Bytes.constData(), static_cast<std::size_t>(w.Bytes.size())));
+    w.U32(PacketChecksum(w.Bytes.constData(), static_cast<std::size_t>(w.Bytes.size())));
     return w.Bytes;
 }
 
@@ -264,7 +267,8 @@ TDataPacket ReadDataPacket(const char* Data, std::size_t Size, std::size_t& Cons
     if (bodySize > header.Left() || header.Left() - bodySize < kChecksumSize) TReader::Truncated();
     Consumed = kHeaderSize + bodySize + kChecksumSize;
     TReader sum(Data + kHeaderSize + bodySize, kChecksumSize);
-    if (sum.U32() != Crc32(Data, kHeaderSize + bodySize)) TReader::Damaged("the checksum does not match");
+    if (sum.U32() != PacketChecksum(Data, kHeaderSize + bodySize))
+        TReader::Damaged("the checksum does not match");
 
     TReader r(Data + kHeaderSize, bodySize);
     TDataPacket packet;

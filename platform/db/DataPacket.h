@@ -22,6 +22,9 @@ struct TDataPacket {
     std::vector<std::vector<TCell>> Rows;
 };
 
+// The packet's checksum: CRC-32 as zlib and PNG compute it.
+std::uint32_t PacketChecksum(const char* Data, std::size_t Size);
+
 // The store's records in natural order, under the given field descriptions (one per store field).
 QByteArray WriteDataPacket(const std::vector<TPacketField>& Fields, const TRecordStore& Store);
 

@@ -44,12 +44,13 @@ QByteArray SaveToBytes(TClientDataSet& ds) {
     return QByteArray(reinterpret_cast<const char*>(s.Memory()), static_cast<qsizetype>(s.Size()));
 }
 
-// S string(10), I integer, B boolean, M memo, L blob: one record full, one all null.
+// S string(10) required, I integer, B boolean, M memo, L blob: one record full, one with an empty S and
+// the rest null.
 std::unique_ptr<TClientDataSet> Sample() {
     auto ds = std::make_unique<TClientDataSet>(nullptr);
-    ds->FieldDefs()->Add("S", ftString, 10);
+    ds->FieldDefs()->Add("S", ftString, 10, true);
     ds->FieldDefs()->Add("I", ftInteger);
-    ds->FieldDefs()->Add("B", ftBoolean, 0, true);
+    ds->FieldDefs()->Add("B", ftBoolean);
     ds->FieldDefs()->Add("M", ftMemo);
     ds->FieldDefs()->Add("L", ftBlob);
     ds->CreateDataSet();
@@ -61,53 +62,27 @@ std::unique_ptr<TClientDataSet> Sample() {
     ds->FieldByName("L")->SetValue(Variant(TBytes{1, 2, 3}));
     ds->Post();
     ds->Append();
-    ds->FieldByName("B")->SetAsBoolean(false);
-    ds->Post();
-    ds->Edit();
-    ds->FieldByName("B")->Clear();
-    ds->FieldByName("B")->SetRequired(false);
+    ds->FieldByName("S")->SetAsString("");
     ds->Post();
     return ds;
 }
 
 // The sample as the format lays it out (docs/formats.md).
-const QByteArray kSampleBody = QByteArray::fromHex("05000000" // 5 fields
-                                                   "02000000" // 2 records
-                                                   "0100"
-                                                   "53"
-                                                   "01"
-                                                   "00"
-                                                   "0a000000" // S string(10)
-                                                   "0100"
-                                                   "49"
-                                                   "02"
-                                                   "00"
-                                                   "00000000" // I integer
-                                                   "0100"
-                                                   "42"
-                                                   "03"
-                                                   "01"
-                                                   "00000000" // B boolean, required
-                                                   "0100"
-                                                   "4d"
-                                                   "07"
-                                                   "00"
-                                                   "00000000" // M memo
-                                                   "0100"
-                                                   "4c"
-                                                   "06"
-                                                   "00"
-                                                   "00000000" // L blob
-                                                   "00"       // record 1: no nulls
-                                                   "05000000"
-                                                   "68656c6c6f" // "hello"
-                                                   "07000000"   // 7
-                                                   "01"         // true
-                                                   "04000000"
-                                                   "6d656d6f" // "memo"
-                                                   "03000000"
-                                                   "010203" // 3 bytes
-                                                   "1f");   // record 2: all null
+const QByteArray kSampleBody = QByteArray::fromHex("05000000"           // 5 fields
+                                                   "02000000"           // 2 records
+                                                   "01005301010a000000" // S string(10), required
+                                                   "010049020000000000" // I integer
+                                                   "010042030000000000" // B boolean
+                                                   "01004d070000000000" // M memo
+                                                   "01004c060000000000" // L blob
+                                                   "00"                 // record 1: no nulls
+                                                   "0500000068656c6c6f" // "hello"
+                                                   "07000000"           // 7
+                                                   "01"                 // true
+                                                   "040000006d656d6f"   // "memo"
+                                                   "03000000010203"     // 3 bytes
+                                                   "1e"                 // record 2: all null but S
+                                                   "00000000");         // ""
 
 QByteArray WithChecksum(QByteArray bytes) {
     const std::uint32_t crc =
@@ -328,7 +303,7 @@ TEST(DataPacket, DamagedDataIsRefusedAndTheDataSetKeepsWhatItHad) {
         {"boolean 2", Patched([](QByteArray& b) { b[kRecords + 14] = 2; }),
          "it is damaged: record 1, field 'B': a boolean that is neither 0 nor 1"},
         {"null map beyond the fields",
-         Patched([](QByteArray& b) { b[b.size() - 1] = static_cast<char>(0x3F); }),
+         Patched([](QByteArray& b) { b[kRecords + 30] = static_cast<char>(0x3E); }),
          "it is damaged: record 2 has a bad null map"},
     };
     QTemporaryDir dir;
@@ -349,8 +324,9 @@ TEST(DataPacket, DamagedDataIsRefusedAndTheDataSetKeepsWhatItHad) {
         WriteAll(name, c.bytes);
         const String error = ErrorOf<EDBClient>([&] { ds->LoadFromFile(name); });
         if (c.reason)
-            EXPECT_EQ(error, QStringLiteral("\"%1\" is not a valid dataset file: %2")
-                                 .arg(name, QString::fromLatin1(c.reason)));
+            EXPECT_EQ(error.toStdString(), QStringLiteral("\"%1\" is not a valid dataset file: %2")
+                                               .arg(name, QString::fromLatin1(c.reason))
+                                               .toStdString());
         else
             EXPECT_TRUE(
                 error.startsWith(QStringLiteral("\"%1\" is not a valid dataset file: it is").arg(name)))
@@ -425,6 +401,7 @@ TEST(DataPacket, AFailedSaveLeavesTheOldFileAsItWas) {
 
     // A write that fails half-way, even for root: the file-size limit stops it.
     ds->Append();
+    ds->FieldByName("S")->SetAsString("big");
     ds->FieldByName("M")->SetAsString(QString(200000, 'x'));
     ds->Post();
     rlimit saved{};

@@ -270,8 +270,7 @@ void TDataSet::InternalInitRecord(TRecordBuffer& Buffer) {
 void TDataSet::Resync() {
     FBOF = FEOF = false;
     for (TGetMode mode : {gmCurrent, gmNext, gmPrior}) {
-        if (GetRecord(FScratch, mode) == grOK) {
-            std::swap(FActive, FScratch);
+        if (GetRecord(FActive, mode) == grOK) {
             FHasRecord = true;
             return;
         }
@@ -296,8 +295,7 @@ void TDataSet::Last() {
     CheckBrowseMode();
     Fire(BeforeScroll, this);
     InternalLast();
-    if (GetRecord(FScratch, gmPrior) == grOK) {
-        std::swap(FActive, FScratch);
+    if (GetRecord(FActive, gmPrior) == grOK) {
         FHasRecord = true;
         FBOF = false;
     } else {
@@ -311,12 +309,11 @@ void TDataSet::Last() {
 // One step from the active record; the active record stays when there is none that way.
 bool TDataSet::MoveOne(TGetMode Mode) {
     InternalSetToRecord(FActive);
-    if (GetRecord(FScratch, Mode) != grOK) {
+    if (GetRecord(FActive, Mode) != grOK) {
         InternalSetToRecord(FActive);
         (Mode == gmNext ? FEOF : FBOF) = true;
         return false;
     }
-    std::swap(FActive, FScratch);
     FBOF = FEOF = false;
     return true;
 }
@@ -419,8 +416,7 @@ void TDataSet::Edit() {
     Fire(BeforeEdit, this);
     // The record as stored now, not as it was read.
     InternalSetToRecord(FActive);
-    if (GetRecord(FScratch, gmCurrent) != grOK) DatabaseError("Record not found", this);
-    std::swap(FActive, FScratch);
+    if (GetRecord(FActive, gmCurrent) != grOK) DatabaseError("Record not found", this);
     FState = dsEdit;
     FModified = false;
     Fire(AfterEdit, this);

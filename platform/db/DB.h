@@ -194,7 +194,7 @@ protected:
     virtual void InternalFirst() = 0;
     virtual void InternalLast() = 0;
     // Moves (gmNext, gmPrior) or stays (gmCurrent) and reads the record there; grBOF / grEOF when there is
-    // none, leaving the cursor before the first / after the last record.
+    // none, leaving the cursor before the first / after the last record and the buffer untouched.
     virtual TGetResult GetRecord(TRecordBuffer& Buffer, TGetMode GetMode) = 0;
     // Puts the cursor on the record a buffer was read from.
     virtual void InternalSetToRecord(const TRecordBuffer& Buffer) = 0;

@@ -1,6 +1,6 @@
 #include "platform/db/DataPacket.h"
 
-#include <QStringDecoder>
+#include <QByteArrayView>
 
 #include <array>
 #include <cstring>
@@ -115,9 +115,10 @@ private:
 };
 
 bool DecodeUtf8(const char* p, std::size_t n, String& out) {
-    QStringDecoder d(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    out = d(QByteArrayView(p, static_cast<qsizetype>(n)));
-    return !d.hasError();
+    const QByteArrayView bytes(p, static_cast<qsizetype>(n));
+    if (!bytes.isValidUtf8()) return false;
+    out = String::fromUtf8(bytes);
+    return true;
 }
 
 TPacketField ReadField(TReader& r, int index, const std::vector<TPacketField>& before) {

@@ -51,6 +51,41 @@ void SortBy(std::vector<TRecId>& Ids, Extract extract, CompareKeys compare,
         Ids[i] = entries[i].Id;
 }
 
+// Stored integers are 32-bit: key and natural position fit one 64-bit word, which sorts fast and makes
+// the order total. Records with equal keys come out in natural order, then Rest orders them.
+constexpr std::size_t kPackedLimit = std::size_t(1) << 31;
+
+template <typename Value>
+void SortIntegers(std::vector<TRecId>& Ids, Value value, bool Descending,
+                  const std::function<int(TRecId, TRecId)>& Rest) {
+    constexpr int kShift = 31;
+    constexpr std::uint64_t kNullKey = 0, kTopKey = (std::uint64_t(1) << 32) + 1;
+    std::vector<std::uint64_t> packed(Ids.size());
+    for (std::size_t i = 0; i < Ids.size(); ++i) {
+        const std::int64_t* v = value(Ids[i]);
+        // Null below every value; a descending order turns the keys round, nulls last.
+        std::uint64_t key = v ? static_cast<std::uint64_t>(*v + 0x80000000LL) + 1 : kNullKey;
+        if (Descending) key = kTopKey - key;
+        packed[i] = key << kShift | i;
+    }
+    std::sort(packed.begin(), packed.end());
+    const std::vector<TRecId> natural = Ids;
+    constexpr std::uint64_t kPosMask = (std::uint64_t(1) << kShift) - 1;
+    for (std::size_t i = 0; i < packed.size(); ++i)
+        Ids[i] = natural[packed[i] & kPosMask];
+    if (!Rest) return;
+    for (std::size_t start = 0; start < packed.size();) {
+        std::size_t end = start + 1;
+        while (end < packed.size() && packed[end] >> kShift == packed[start] >> kShift)
+            ++end;
+        if (end - start > 1)
+            std::stable_sort(Ids.begin() + static_cast<std::ptrdiff_t>(start),
+                             Ids.begin() + static_cast<std::ptrdiff_t>(end),
+                             [&](TRecId a, TRecId b) { return Rest(a, b) < 0; });
+        start = end;
+    }
+}
+
 } // namespace
 
 int CompareCells(const TCell& A, const TCell& B, bool CaseInsensitive) {
@@ -243,7 +278,11 @@ void TRecordStore::Build(TRecordOrder& Order) const {
         switch (FFields[static_cast<std::size_t>(p.Field)].Type) {
         case ftInteger:
         case ftBoolean:
-            // Stored integers are 32-bit, so the lowest 64-bit value is free to stand for null.
+            if (ids.size() < kPackedLimit) {
+                SortIntegers(
+                    ids, [&](TRecId id) { return std::get_if<std::int64_t>(&cell(id)); }, p.Descending, rest);
+                break;
+            }
             SortBy<std::int64_t>(
                 ids,
                 [&](TRecId id) {

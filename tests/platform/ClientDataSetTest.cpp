@@ -576,6 +576,20 @@ TEST(ClientDataSet, IndexesStayInOrderThroughRandomChanges) {
     };
     EXPECT_EQ(ids("ByNum"), byNum);
     EXPECT_EQ(ids("ByNameDesc"), byNameDesc);
+    // Built at once over the final records, the same orders come out.
+    ds->AddIndex("ByNumBuilt", "Num", {});
+    ds->AddIndex("ByNameDescBuilt", "Name;Num", {ixDescending});
+    EXPECT_EQ(ids("ByNumBuilt"), byNum);
+    EXPECT_EQ(ids("ByNameDescBuilt"), byNameDesc);
+    ds->AddIndex("ByNumDescBuilt", "Num;Name", {}, "Num");
+    std::vector<int> byNumDescName;
+    for (const auto& [id, v] : model)
+        byNumDescName.push_back(id);
+    std::stable_sort(byNumDescName.begin(), byNumDescName.end(), [&](int a, int b) {
+        return model[a].first != model[b].first ? model[a].first > model[b].first
+                                                : model[a].second < model[b].second;
+    });
+    EXPECT_EQ(ids("ByNumDescBuilt"), byNumDescName);
     ds->SetIndexName("ByNum");
     ds->SetRecNo(ds->RecordCount() / 2);
     EXPECT_EQ(ds->FieldByName("Amount")->AsInteger(),

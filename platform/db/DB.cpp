@@ -13,7 +13,7 @@ TFieldDef::TFieldDef(TFieldDefs* Owner, const String& Name, TFieldType DataType,
 
 int TFieldDef::FieldNo() const {
     for (int i = 0; i < FOwner->Count(); ++i)
-        if (FOwner->FItems[static_cast<std::size_t>(i)].get() == this) return i + 1;
+        if (FOwner->Items(i) == this) return i + 1;
     return 0;
 }
 
@@ -55,31 +55,10 @@ TField* TFieldDef::CreateField(TComponent* Owner) const {
     return f;
 }
 
-TFieldDef* TFieldDefs::Items(int Index) const {
-    if (Index < 0 || Index >= Count())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-    return FItems[static_cast<std::size_t>(Index)].get();
-}
-
 TFieldDef* TFieldDefs::Add(const String& Name, TFieldType DataType, int Size, bool Required) {
     if (IndexOf(Name) >= 0) DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(Name), FDataSet);
     FItems.push_back(std::make_unique<TFieldDef>(this, Name, DataType, Size, Required));
     return FItems.back().get();
-}
-
-void TFieldDefs::Delete(int Index) {
-    Items(Index);
-    FItems.erase(FItems.begin() + Index);
-}
-
-void TFieldDefs::Clear() {
-    FItems.clear();
-}
-
-int TFieldDefs::IndexOf(const String& Name) const {
-    for (std::size_t i = 0; i < FItems.size(); ++i)
-        if (AnsiSameText(FItems[i]->Name(), Name)) return static_cast<int>(i);
-    return -1;
 }
 
 TFieldDef* TFieldDefs::Find(const String& Name) const {
@@ -90,31 +69,10 @@ TFieldDef* TFieldDefs::Find(const String& Name) const {
 
 // --- index definitions -----------------------------------------------------------------------------------
 
-TIndexDef* TIndexDefs::Items(int Index) const {
-    if (Index < 0 || Index >= Count())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-    return FItems[static_cast<std::size_t>(Index)].get();
-}
-
 TIndexDef* TIndexDefs::Add(const String& Name, const String& Fields, TIndexOptions Options) {
     if (IndexOf(Name) >= 0) DatabaseError(QStringLiteral("Duplicate index name '%1'").arg(Name));
     FItems.push_back(std::make_unique<TIndexDef>(Name, Fields, Options));
     return FItems.back().get();
-}
-
-void TIndexDefs::Delete(int Index) {
-    Items(Index);
-    FItems.erase(FItems.begin() + Index);
-}
-
-void TIndexDefs::Clear() {
-    FItems.clear();
-}
-
-int TIndexDefs::IndexOf(const String& Name) const {
-    for (std::size_t i = 0; i < FItems.size(); ++i)
-        if (AnsiSameText(FItems[i]->Name(), Name)) return static_cast<int>(i);
-    return -1;
 }
 
 TIndexDef* TIndexDefs::Find(const String& Name) const {

@@ -35,28 +35,48 @@ private:
     bool FRequired;
 };
 
-class TFieldDefs {
+// A list of definitions owned by it, found by name without regard to case.
+template <typename T> class TDefCollection {
 public:
-    explicit TFieldDefs(TDataSet* ADataSet) : FDataSet(ADataSet) {}
-    TFieldDefs(const TFieldDefs&) = delete;
-    TFieldDefs& operator=(const TFieldDefs&) = delete;
+    TDefCollection() = default;
+    TDefCollection(const TDefCollection&) = delete;
+    TDefCollection& operator=(const TDefCollection&) = delete;
 
     int Count() const { return static_cast<int>(FItems.size()); }
-    TFieldDef* Items(int Index) const;
-    TFieldDef* operator[](int Index) const { return Items(Index); }
+    // An index outside 0..Count-1 raises EListError.
+    T* Items(int Index) const {
+        if (Index < 0 || Index >= Count())
+            throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        return FItems[static_cast<std::size_t>(Index)].get();
+    }
+    T* operator[](int Index) const { return Items(Index); }
+    void Delete(int Index) {
+        Items(Index);
+        FItems.erase(FItems.begin() + Index);
+    }
+    void Clear() { FItems.clear(); }
+    int IndexOf(const String& Name) const {
+        for (std::size_t i = 0; i < FItems.size(); ++i)
+            if (AnsiSameText(FItems[i]->Name(), Name)) return static_cast<int>(i);
+        return -1;
+    }
+
+protected:
+    std::vector<std::unique_ptr<T>> FItems;
+};
+
+class TFieldDefs : public TDefCollection<TFieldDef> {
+public:
+    explicit TFieldDefs(TDataSet* ADataSet) : FDataSet(ADataSet) {}
+
     // A name already defined (without regard to case) raises "Duplicate field name 'X'".
     TFieldDef* Add(const String& Name, TFieldType DataType, int Size = 0, bool Required = false);
-    void Delete(int Index);
-    void Clear();
-    int IndexOf(const String& Name) const;
     // Raises "Field 'X' not found".
     TFieldDef* Find(const String& Name) const;
     TDataSet* DataSet() const { return FDataSet; }
 
 private:
-    friend class TFieldDef;
     TDataSet* FDataSet;
-    std::vector<std::unique_ptr<TFieldDef>> FItems;
 };
 
 class TIndexDef {
@@ -83,25 +103,12 @@ private:
     String FCaseInsFields;
 };
 
-class TIndexDefs {
+class TIndexDefs : public TDefCollection<TIndexDef> {
 public:
-    TIndexDefs() = default;
-    TIndexDefs(const TIndexDefs&) = delete;
-    TIndexDefs& operator=(const TIndexDefs&) = delete;
-
-    int Count() const { return static_cast<int>(FItems.size()); }
-    TIndexDef* Items(int Index) const;
-    TIndexDef* operator[](int Index) const { return Items(Index); }
     // A name already defined (without regard to case) raises "Duplicate index name 'X'".
     TIndexDef* Add(const String& Name, const String& Fields, TIndexOptions Options);
-    void Delete(int Index);
-    void Clear();
-    int IndexOf(const String& Name) const;
     // Raises "Index 'X' not found".
     TIndexDef* Find(const String& Name) const;
-
-private:
-    std::vector<std::unique_ptr<TIndexDef>> FItems;
 };
 
 using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;

@@ -147,13 +147,16 @@ void TField::SetAsDateTime(TDateTime) {
     AccessError("DateTime");
 }
 Variant TField::AsVariant() const {
-    AccessError("Variant");
+    return IsNull() ? Null : VarValue();
 }
+
 void TField::SetAsVariant(const Variant& Value) {
     if (Value.IsNull() || Value.IsEmpty())
         Clear();
+    else if (Value.VarType() == varString)
+        SetAsString(Value.AsString()); // texts are read as the field reads typed text
     else
-        AccessError("Variant");
+        SetVarValue(Value);
 }
 
 // --- TStringField ----------------------------------------------------------------------------------------
@@ -216,16 +219,12 @@ void TStringField::SetAsDateTime(TDateTime Value) {
     SetAsString(DateTimeToStr(Value));
 }
 
-Variant TStringField::AsVariant() const {
-    const String* s = CellString(Cell());
-    return s ? Variant(*s) : Null;
+Variant TStringField::VarValue() const {
+    return AsString();
 }
 
-void TStringField::SetAsVariant(const Variant& Value) {
-    if (Value.IsNull() || Value.IsEmpty())
-        Clear();
-    else
-        SetAsString(Value.AsString());
+void TStringField::SetVarValue(const Variant& Value) {
+    SetAsString(Value.AsString());
 }
 
 // --- TIntegerField ---------------------------------------------------------------------------------------
@@ -268,18 +267,12 @@ void TIntegerField::SetAsFloat(double Value) {
     SetAsInteger(static_cast<int>(r));
 }
 
-Variant TIntegerField::AsVariant() const {
-    const auto* v = std::get_if<std::int64_t>(&Cell());
-    return v ? Variant(*v) : Null;
+Variant TIntegerField::VarValue() const {
+    return AsInteger();
 }
 
-void TIntegerField::SetAsVariant(const Variant& Value) {
-    if (Value.IsNull() || Value.IsEmpty())
-        Clear();
-    else if (Value.VarType() == varString)
-        SetAsString(Value.AsString());
-    else
-        SetAsInteger(Value.AsInteger());
+void TIntegerField::SetVarValue(const Variant& Value) {
+    SetAsInteger(Value.AsInteger());
 }
 
 // --- TFloatField -----------------------------------------------------------------------------------------
@@ -320,18 +313,12 @@ void TFloatField::SetAsFloat(double Value) {
     SetCell(Value);
 }
 
-Variant TFloatField::AsVariant() const {
-    const auto* v = std::get_if<double>(&Cell());
-    return v ? Variant(*v) : Null;
+Variant TFloatField::VarValue() const {
+    return AsFloat();
 }
 
-void TFloatField::SetAsVariant(const Variant& Value) {
-    if (Value.IsNull() || Value.IsEmpty())
-        Clear();
-    else if (Value.VarType() == varString)
-        SetAsString(Value.AsString());
-    else
-        SetAsFloat(Value.AsDouble());
+void TFloatField::SetVarValue(const Variant& Value) {
+    SetAsFloat(Value.AsDouble());
 }
 
 // --- TBooleanField ---------------------------------------------------------------------------------------
@@ -363,18 +350,12 @@ void TBooleanField::SetAsBoolean(bool Value) {
     SetCell(std::int64_t(Value ? 1 : 0));
 }
 
-Variant TBooleanField::AsVariant() const {
-    const auto* v = std::get_if<std::int64_t>(&Cell());
-    return v ? Variant(*v != 0) : Null;
+Variant TBooleanField::VarValue() const {
+    return AsBoolean();
 }
 
-void TBooleanField::SetAsVariant(const Variant& Value) {
-    if (Value.IsNull() || Value.IsEmpty())
-        Clear();
-    else if (Value.VarType() == varString)
-        SetAsString(Value.AsString());
-    else
-        SetAsBoolean(Value.AsBoolean());
+void TBooleanField::SetVarValue(const Variant& Value) {
+    SetAsBoolean(Value.AsBoolean());
 }
 
 // --- TDateTimeField --------------------------------------------------------------------------------------
@@ -408,16 +389,12 @@ void TDateTimeField::SetAsDateTime(TDateTime Value) {
     SetCell(Value);
 }
 
-Variant TDateTimeField::AsVariant() const {
-    const auto* v = std::get_if<double>(&Cell());
-    return v ? Variant::FromDateTime(*v) : Null;
+Variant TDateTimeField::VarValue() const {
+    return Variant::FromDateTime(AsDateTime());
 }
 
-void TDateTimeField::SetAsVariant(const Variant& Value) {
-    if (Value.IsNull() || Value.IsEmpty())
-        Clear();
-    else
-        SetAsDateTime(Value.AsDateTime());
+void TDateTimeField::SetVarValue(const Variant& Value) {
+    SetAsDateTime(Value.AsDateTime());
 }
 
 // --- TBlobField and TMemoField ---------------------------------------------------------------------------
@@ -444,16 +421,12 @@ void TBlobField::SetAsBytes(const TBytes& Value) {
     SetCell(Value);
 }
 
-Variant TBlobField::AsVariant() const {
-    const auto* v = std::get_if<TBytes>(&Cell());
-    return v ? Variant(*v) : Null;
+Variant TBlobField::VarValue() const {
+    return AsBytes();
 }
 
-void TBlobField::SetAsVariant(const Variant& Value) {
-    if (Value.IsNull() || Value.IsEmpty())
-        Clear();
-    else
-        SetAsBytes(Value.AsBytes());
+void TBlobField::SetVarValue(const Variant& Value) {
+    SetAsBytes(Value.AsBytes());
 }
 
 TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner, ftMemo) {}
@@ -477,16 +450,12 @@ void TMemoField::SetAsBytes(const TBytes& Value) {
         String::fromUtf8(reinterpret_cast<const char*>(Value.data()), static_cast<qsizetype>(Value.size())));
 }
 
-Variant TMemoField::AsVariant() const {
-    const String* s = CellString(Cell());
-    return s ? Variant(*s) : Null;
+Variant TMemoField::VarValue() const {
+    return AsString();
 }
 
-void TMemoField::SetAsVariant(const Variant& Value) {
-    if (Value.IsNull() || Value.IsEmpty())
-        Clear();
-    else
-        SetAsString(Value.AsString());
+void TMemoField::SetVarValue(const Variant& Value) {
+    SetAsString(Value.AsString());
 }
 
 // --- TFields ---------------------------------------------------------------------------------------------

@@ -43,9 +43,10 @@ public:
     virtual TDateTime AsDateTime() const;
     virtual void SetAsDateTime(TDateTime Value);
     // Null for a null field.
-    virtual Variant AsVariant() const;
-    // Null and Unassigned clear the field; anything else goes through the conversion of its type.
-    virtual void SetAsVariant(const Variant& Value);
+    Variant AsVariant() const;
+    // Null and Unassigned clear the field; a text is taken as SetAsString takes it; anything else goes
+    // through the variant conversion to the field's type.
+    void SetAsVariant(const Variant& Value);
     Variant Value() const { return AsVariant(); }
     void SetValue(const Variant& Value) { SetAsVariant(Value); }
 
@@ -58,6 +59,10 @@ protected:
     // "Cannot access field 'X' as type Y".
     [[noreturn]] void AccessError(const char* TypeName) const;
     virtual void CheckSize(int Value) const;
+    // The value of a field that is not null, and the assignment of a variant that is no text, Null or
+    // Unassigned.
+    virtual Variant VarValue() const = 0;
+    virtual void SetVarValue(const Variant& Value) = 0;
 
 private:
     friend class TDataSet;
@@ -85,10 +90,10 @@ public:
     void SetAsBoolean(bool Value) override;
     TDateTime AsDateTime() const override;
     void SetAsDateTime(TDateTime Value) override;
-    Variant AsVariant() const override;
-    void SetAsVariant(const Variant& Value) override;
 
 protected:
+    Variant VarValue() const override;
+    void SetVarValue(const Variant& Value) override;
     void CheckSize(int Value) const override;
 };
 
@@ -103,8 +108,10 @@ public:
     double AsFloat() const override;
     // Rounded half to even; a value outside the integer range raises.
     void SetAsFloat(double Value) override;
-    Variant AsVariant() const override;
-    void SetAsVariant(const Variant& Value) override;
+
+protected:
+    Variant VarValue() const override;
+    void SetVarValue(const Variant& Value) override;
 };
 
 class TFloatField : public TField {
@@ -116,8 +123,10 @@ public:
     void SetAsInteger(int Value) override;
     double AsFloat() const override;
     void SetAsFloat(double Value) override;
-    Variant AsVariant() const override;
-    void SetAsVariant(const Variant& Value) override;
+
+protected:
+    Variant VarValue() const override;
+    void SetVarValue(const Variant& Value) override;
 };
 
 class TBooleanField : public TField {
@@ -128,8 +137,10 @@ public:
     void SetAsString(const String& Value) override;
     bool AsBoolean() const override;
     void SetAsBoolean(bool Value) override;
-    Variant AsVariant() const override;
-    void SetAsVariant(const Variant& Value) override;
+
+protected:
+    Variant VarValue() const override;
+    void SetVarValue(const Variant& Value) override;
 };
 
 class TDateTimeField : public TField {
@@ -141,8 +152,10 @@ public:
     void SetAsFloat(double Value) override;
     TDateTime AsDateTime() const override;
     void SetAsDateTime(TDateTime Value) override;
-    Variant AsVariant() const override;
-    void SetAsVariant(const Variant& Value) override;
+
+protected:
+    Variant VarValue() const override;
+    void SetVarValue(const Variant& Value) override;
 };
 
 // Binary data; as text each byte is one character (Latin-1), so any bytes pass through AsString unchanged.
@@ -154,10 +167,10 @@ public:
     virtual TBytes AsBytes() const;
     virtual void SetAsBytes(const TBytes& Value);
     int BlobSize() const { return static_cast<int>(AsBytes().size()); }
-    Variant AsVariant() const override;
-    void SetAsVariant(const Variant& Value) override;
 
 protected:
+    Variant VarValue() const override;
+    void SetVarValue(const Variant& Value) override;
     TBlobField(TComponent* AOwner, TFieldType DataType);
 };
 
@@ -169,8 +182,10 @@ public:
     void SetAsString(const String& Value) override;
     TBytes AsBytes() const override;
     void SetAsBytes(const TBytes& Value) override;
-    Variant AsVariant() const override;
-    void SetAsVariant(const Variant& Value) override;
+
+protected:
+    Variant VarValue() const override;
+    void SetVarValue(const Variant& Value) override;
 };
 
 // The fields of one dataset, in order.

@@ -936,21 +936,25 @@ bool TryStrToDateTime(const String& S, TDateTime& Value) {
     return true;
 }
 
-TDateTime StrToDate(const String& S) {
+namespace {
+
+TDateTime ConvertDate(bool (*Try)(const String&, TDateTime&), const String& S, const char* What) {
     TDateTime v = 0;
-    if (!TryStrToDate(S, v)) throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(S));
+    if (!Try(S, v))
+        throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(S, QString::fromLatin1(What)));
     return v;
+}
+
+} // namespace
+
+TDateTime StrToDate(const String& S) {
+    return ConvertDate(TryStrToDate, S, "date");
 }
 
 TDateTime StrToTime(const String& S) {
-    TDateTime v = 0;
-    if (!TryStrToTime(S, v)) throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(S));
-    return v;
+    return ConvertDate(TryStrToTime, S, "time");
 }
 
 TDateTime StrToDateTime(const String& S) {
-    TDateTime v = 0;
-    if (!TryStrToDateTime(S, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(S));
-    return v;
+    return ConvertDate(TryStrToDateTime, S, "date and time");
 }

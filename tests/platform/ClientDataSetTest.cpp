@@ -1,4 +1,5 @@
 #include "platform/db/DBClient.h"
+#include "ErrorOf.h"
 
 #include <QStringList>
 
@@ -11,16 +12,6 @@
 #include <random>
 
 namespace {
-
-// The message of the error an action raises, or "<no error>".
-template <typename E = Exception> String ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return "<no error>";
-}
 
 // Name (string 20), Num (integer), Amount (float).
 std::unique_ptr<TClientDataSet> People() {

@@ -1,5 +1,6 @@
 // The client dataset's own file format: round trips, the exact bytes, damaged data and failed saves.
 #include "platform/db/DBClient.h"
+#include "ErrorOf.h"
 #include "platform/db/DataPacket.h"
 
 #include <QDir>
@@ -17,15 +18,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-template <typename E = Exception> String ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return "<no error>";
-}
 
 QByteArray ReadAll(const QString& name) {
     QFile f(name);

@@ -94,6 +94,7 @@ public:
     // Fields compared without regard to case when ixCaseInsensitive (all of them) is not set.
     const String& CaseInsFields() const { return FCaseInsFields; }
     void SetCaseInsFields(const String& Value) { FCaseInsFields = Value; }
+    friend bool operator==(const TIndexDef&, const TIndexDef&) = default;
 
 private:
     String FName;

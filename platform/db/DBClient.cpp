@@ -42,13 +42,6 @@ bool NameListed(const String& Name, const std::vector<String>& List) {
     return false;
 }
 
-std::vector<String> DefNames(const TFieldDefs& Defs) {
-    std::vector<String> r;
-    for (int i = 0; i < Defs.Count(); ++i)
-        r.push_back(Defs.Items(i)->Name());
-    return r;
-}
-
 } // namespace
 
 TClientDataSet::TClientDataSet(TComponent* AOwner)
@@ -60,19 +53,37 @@ TClientDataSet::~TClientDataSet() {
 
 // --- making the data -------------------------------------------------------------------------------------
 
+namespace {
+
+std::shared_ptr<TFieldDefs> CopyDefs(const TFieldDefs& Defs, TDataSet* Owner) {
+    auto copy = std::make_shared<TFieldDefs>(Owner);
+    for (int i = 0; i < Defs.Count(); ++i) {
+        const TFieldDef* d = Defs.Items(i);
+        copy->Add(d->Name(), d->DataType(), d->DataType() == ftString ? d->Size() : 0, d->Required());
+    }
+    return copy;
+}
+
+std::vector<TStoreField> StoreFields(const TFieldDefs& Defs) {
+    std::vector<TStoreField> fields;
+    for (int i = 0; i < Defs.Count(); ++i)
+        fields.push_back({Defs.Items(i)->DataType(), Defs.Items(i)->Size()});
+    return fields;
+}
+
+} // namespace
+
 void TClientDataSet::CreateDataSet() {
     CheckInactive();
     TFieldDefs* defs = FieldDefs();
     if (defs->Count() == 0)
         for (int i = 0; i < Fields()->Count(); ++i) {
             const TField* f = Fields()->Fields(i);
-            defs->Add(f->FieldName(), f->DataType(), f->DataType() == ftString ? f->Size() : 0,
-                      f->Required());
+            defs->Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
         }
     if (defs->Count() == 0) ClientError("No fields defined. Cannot create dataset", this);
-    std::vector<TStoreField> fields;
     for (int i = 0; i < defs->Count(); ++i) {
-        TFieldDef* d = defs->Items(i);
+        const TFieldDef* d = defs->Items(i);
         if (Trim(d->Name()).isEmpty()) DatabaseError("Field name missing", this);
         if (defs->IndexOf(d->Name()) != i)
             DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(d->Name()), this);
@@ -80,9 +91,11 @@ void TClientDataSet::CreateDataSet() {
             DatabaseError(QStringLiteral("Field '%1' is of an unknown type").arg(d->Name()), this);
         if (d->DataType() == ftString && (d->Size() < 1 || d->Size() > dsMaxStringSize))
             DatabaseError("Invalid field size", this);
-        fields.push_back({d->DataType(), d->DataType() == ftString ? d->Size() : 0});
     }
-    FPending = PrepareView(std::make_shared<TRecordStore>(std::move(fields)), DefNames(*defs));
+    // The data keeps the definitions it was made with, whatever becomes of FieldDefs while it is open.
+    auto made = CopyDefs(*defs, this);
+    auto store = std::make_shared<TRecordStore>(StoreFields(*made));
+    FPending = PrepareView(std::move(store), std::move(made));
     Open();
 }
 
@@ -99,16 +112,16 @@ void TClientDataSet::EmptyDataSet() {
 
 namespace {
 
-int FieldIndexIn(const std::vector<String>& FieldNames, const String& Name, const TComponent* DataSet) {
-    for (std::size_t i = 0; i < FieldNames.size(); ++i)
-        if (AnsiSameText(FieldNames[i], Name)) return static_cast<int>(i);
-    DatabaseError(QStringLiteral("Field '%1' not found").arg(Name), DataSet);
+int FieldIndexIn(const TFieldDefs& Defs, const String& Name, const TComponent* DataSet) {
+    const int i = Defs.IndexOf(Name);
+    if (i < 0) DatabaseError(QStringLiteral("Field '%1' not found").arg(Name), DataSet);
+    return i;
 }
 
 } // namespace
 
 const TRecordOrder* TClientDataSet::BuildIndex(TRecordStore& Store, const TIndexDef& Def,
-                                               const std::vector<String>& FieldNames) const {
+                                               const TFieldDefs& Defs) const {
     const std::vector<String> names = SplitFieldNames(Def.Fields());
     if (names.empty()) DatabaseError(QStringLiteral("Index '%1' has no fields").arg(Def.Name()), this);
     const std::vector<String> desc = SplitFieldNames(Def.DescFields());
@@ -116,34 +129,62 @@ const TRecordOrder* TClientDataSet::BuildIndex(TRecordStore& Store, const TIndex
     const TIndexOptions o = Def.Options();
     std::vector<TOrderKeyPart> parts;
     for (const String& n : names)
-        parts.push_back({FieldIndexIn(FieldNames, n, this), o.Contains(ixDescending) || NameListed(n, desc),
+        parts.push_back({FieldIndexIn(Defs, n, this), o.Contains(ixDescending) || NameListed(n, desc),
                          o.Contains(ixCaseInsensitive) || NameListed(n, caseIns)});
     return Store.AddOrder(Def.Name(), std::move(parts), o.Contains(ixUnique) || o.Contains(ixPrimary));
 }
 
-TClientDataSet::TStoreView TClientDataSet::PrepareView(std::shared_ptr<TRecordStore> Store,
-                                                       const std::vector<String>& FieldNames) const {
-    TStoreView view;
-    view.Store = std::move(Store);
+const TRecordOrder* TClientDataSet::BuildFieldNamesOrder(TRecordStore& Store, const String& FieldNames,
+                                                         const TFieldDefs& Defs) const {
+    const std::vector<String> names = SplitFieldNames(FieldNames);
+    if (names.empty()) return nullptr;
+    std::vector<TOrderKeyPart> parts;
+    for (const String& n : names)
+        parts.push_back({FieldIndexIn(Defs, n, this), false, false});
+    return Store.AddOrder(String(), std::move(parts), false);
+}
+
+// IndexDefs is what counts: orders whose definition went or changed are dropped, and every definition
+// without an order gets one. The current order, when dropped, gives way to the natural one.
+void TClientDataSet::SyncIndexes(TStoreView& View) {
+    for (auto it = View.Indexes.begin(); it != View.Indexes.end();) {
+        const int i = FIndexDefs->IndexOf(it->first.Name());
+        if (i >= 0 && *FIndexDefs->Items(i) == it->first) {
+            ++it;
+            continue;
+        }
+        if (it->second == FOrder) {
+            FOrder = &View.Store->Natural();
+            FPosKnown = false;
+        }
+        View.Store->RemoveOrder(it->second);
+        it = View.Indexes.erase(it);
+    }
     for (int i = 0; i < FIndexDefs->Count(); ++i) {
         const TIndexDef* def = FIndexDefs->Items(i);
-        view.Indexes.emplace_back(def->Name(), BuildIndex(*view.Store, *def, FieldNames));
+        bool built = false;
+        for (const auto& [builtDef, order] : View.Indexes)
+            built = built || builtDef == *def;
+        if (!built) View.Indexes.emplace_back(*def, BuildIndex(*View.Store, *def, *View.Defs));
     }
-    if (!SplitFieldNames(FIndexFieldNames).empty()) {
-        std::vector<TOrderKeyPart> parts;
-        for (const String& n : SplitFieldNames(FIndexFieldNames))
-            parts.push_back({FieldIndexIn(FieldNames, n, this), false, false});
-        view.FieldNamesOrder = view.Store->AddOrder(String(), std::move(parts), false);
-    } else if (!FIndexName.isEmpty() && FIndexDefs->IndexOf(FIndexName) < 0) {
+}
+
+TClientDataSet::TStoreView TClientDataSet::PrepareView(std::shared_ptr<TRecordStore> Store,
+                                                       std::shared_ptr<const TFieldDefs> Defs) {
+    TStoreView view;
+    view.Store = std::move(Store);
+    view.Defs = std::move(Defs);
+    SyncIndexes(view);
+    view.FieldNamesOrder = BuildFieldNamesOrder(*view.Store, FIndexFieldNames, *view.Defs);
+    if (!view.FieldNamesOrder && !FIndexName.isEmpty() && FIndexDefs->IndexOf(FIndexName) < 0)
         DatabaseError(QStringLiteral("Index '%1' not found").arg(FIndexName), this);
-    }
     return view;
 }
 
 const TRecordOrder* TClientDataSet::CurrentOrderOf(const TStoreView& View) const {
     if (View.FieldNamesOrder) return View.FieldNamesOrder;
-    for (const auto& [name, order] : View.Indexes)
-        if (AnsiSameText(name, FIndexName)) return order;
+    for (const auto& [def, order] : View.Indexes)
+        if (AnsiSameText(def.Name(), FIndexName)) return order;
     return &View.Store->Natural();
 }
 
@@ -158,54 +199,46 @@ void TClientDataSet::AddIndex(const String& Name, const String& Fields, TIndexOp
                               const String& DescFields, const String& CaseInsFields) {
     if (FIndexDefs->IndexOf(Name) >= 0)
         DatabaseError(QStringLiteral("Duplicate index name '%1'").arg(Name), this);
-    TIndexDef def(Name, Fields, Options);
-    def.SetDescFields(DescFields);
-    def.SetCaseInsFields(CaseInsFields);
-    if (Active()) {
-        CheckBrowseMode();
-        FView.Indexes.emplace_back(Name, BuildIndex(*FView.Store, def, DefNames(*FieldDefs())));
+    if (Active()) CheckBrowseMode();
+    TIndexDef* def = FIndexDefs->Add(Name, Fields, Options);
+    def->SetDescFields(DescFields);
+    def->SetCaseInsFields(CaseInsFields);
+    if (!Active()) return;
+    try {
+        SyncIndexes(FView);
+    } catch (...) {
+        FIndexDefs->Delete(FIndexDefs->IndexOf(Name));
+        SelectOrder(CurrentOrderOf(FView));
+        throw;
     }
-    TIndexDef* added = FIndexDefs->Add(Name, Fields, Options);
-    added->SetDescFields(DescFields);
-    added->SetCaseInsFields(CaseInsFields);
+    SelectOrder(CurrentOrderOf(FView));
 }
 
 void TClientDataSet::DeleteIndex(const String& Name) {
     const int i = FIndexDefs->IndexOf(Name);
     if (i < 0) DatabaseError(QStringLiteral("Index '%1' not found").arg(Name), this);
-    const bool current = FIndexFieldNames.isEmpty() && AnsiSameText(FIndexName, Name);
-    if (current) FIndexName.clear();
-    if (Active()) {
-        CheckBrowseMode();
-        for (auto it = FView.Indexes.begin(); it != FView.Indexes.end(); ++it)
-            if (AnsiSameText(it->first, Name)) {
-                if (current) SelectOrder(&FView.Store->Natural());
-                FView.Store->RemoveOrder(it->second);
-                FView.Indexes.erase(it);
-                break;
-            }
-    }
+    if (Active()) CheckBrowseMode();
+    if (FIndexFieldNames.isEmpty() && AnsiSameText(FIndexName, Name)) FIndexName.clear();
     FIndexDefs->Delete(i);
+    if (!Active()) return;
+    SyncIndexes(FView);
+    SelectOrder(CurrentOrderOf(FView));
 }
 
 void TClientDataSet::SetIndexName(const String& Value) {
     if (Value == FIndexName && FIndexFieldNames.isEmpty()) return;
-    if (Active()) {
-        CheckBrowseMode();
-        if (!Value.isEmpty() && FIndexDefs->IndexOf(Value) < 0)
-            DatabaseError(QStringLiteral("Index '%1' not found").arg(Value), this);
+    if (!Active()) {
+        FIndexName = Value;
+        FIndexFieldNames.clear();
+        return;
     }
+    CheckBrowseMode();
+    if (!Value.isEmpty() && FIndexDefs->IndexOf(Value) < 0)
+        DatabaseError(QStringLiteral("Index '%1' not found").arg(Value), this);
+    SyncIndexes(FView);
     FIndexName = Value;
     FIndexFieldNames.clear();
-    if (!Active()) return;
-    if (FView.FieldNamesOrder) {
-        const TRecordOrder* old = FView.FieldNamesOrder;
-        FView.FieldNamesOrder = nullptr;
-        SelectOrder(CurrentOrderOf(FView));
-        FView.Store->RemoveOrder(old);
-    } else {
-        SelectOrder(CurrentOrderOf(FView));
-    }
+    ReplaceFieldNamesOrder(nullptr);
 }
 
 void TClientDataSet::SetIndexFieldNames(const String& Value) {
@@ -216,18 +249,15 @@ void TClientDataSet::SetIndexFieldNames(const String& Value) {
         return;
     }
     CheckBrowseMode();
-    const TRecordOrder* made = nullptr;
-    if (!SplitFieldNames(Value).empty()) {
-        const std::vector<String> names = DefNames(*FieldDefs());
-        std::vector<TOrderKeyPart> parts;
-        for (const String& n : SplitFieldNames(Value))
-            parts.push_back({FieldIndexIn(names, n, this), false, false});
-        made = FView.Store->AddOrder(String(), std::move(parts), false);
-    }
-    const TRecordOrder* old = FView.FieldNamesOrder;
-    FView.FieldNamesOrder = made;
+    const TRecordOrder* made = BuildFieldNamesOrder(*FView.Store, Value, *FView.Defs);
     FIndexFieldNames = Value;
     FIndexName.clear();
+    ReplaceFieldNamesOrder(made);
+}
+
+void TClientDataSet::ReplaceFieldNamesOrder(const TRecordOrder* Order) {
+    const TRecordOrder* old = FView.FieldNamesOrder;
+    FView.FieldNamesOrder = Order;
     SelectOrder(CurrentOrderOf(FView));
     if (old) FView.Store->RemoveOrder(old);
 }
@@ -250,12 +280,12 @@ QByteArray PacketOf(const TFieldDefs& Defs, const TRecordStore& Store) {
 
 void TClientDataSet::SaveToFile(const String& FileName) {
     CheckBrowseMode();
-    brx::WriteFileBytes(FileName, PacketOf(*FieldDefs(), *FView.Store));
+    brx::WriteFileBytes(FileName, PacketOf(*FView.Defs, *FView.Store));
 }
 
 void TClientDataSet::SaveToStream(TStream& Stream) {
     CheckBrowseMode();
-    const QByteArray bytes = PacketOf(*FieldDefs(), *FView.Store);
+    const QByteArray bytes = PacketOf(*FView.Defs, *FView.Store);
     Stream.WriteBuffer(bytes.constData(), bytes.size());
 }
 
@@ -299,20 +329,17 @@ void TClientDataSet::LoadFromBytes(const char* Data, std::size_t Size, std::size
     TDataPacket packet = brx::db::ReadDataPacket(Data, Size, Consumed);
     if (WholeFile && Consumed != Size) throw brx::db::EDataPacketError("it has data after its end");
     // Everything that could refuse the data is tried on the side first; only then is the dataset changed.
-    TFieldDefs defs(this);
-    std::vector<TStoreField> fields;
-    for (const brx::db::TPacketField& f : packet.Fields) {
-        defs.Add(f.Name, f.Type, f.Size, f.Required);
-        fields.push_back({f.Type, f.Size});
-    }
-    if (!Active() || !DefaultFields()) CheckFieldsAgainst(defs);
-    auto store = std::make_shared<TRecordStore>(std::move(fields));
+    auto defs = std::make_shared<TFieldDefs>(this);
+    for (const brx::db::TPacketField& f : packet.Fields)
+        defs->Add(f.Name, f.Type, f.Size, f.Required);
+    if (!Active() || !DefaultFields()) CheckFieldsAgainst(*defs);
+    auto store = std::make_shared<TRecordStore>(StoreFields(*defs));
     store->Load(std::move(packet.Rows));
-    TStoreView view = PrepareView(std::move(store), DefNames(defs));
+    TStoreView view = PrepareView(std::move(store), defs);
     Close();
     FieldDefs()->Clear();
-    for (int i = 0; i < defs.Count(); ++i) {
-        const TFieldDef* d = defs.Items(i);
+    for (int i = 0; i < defs->Count(); ++i) {
+        const TFieldDef* d = defs->Items(i);
         FieldDefs()->Add(d->Name(), d->DataType(), d->Size(), d->Required());
     }
     FPending = std::move(view);

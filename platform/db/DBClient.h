@@ -63,21 +63,25 @@ protected:
     void InternalDelete() override;
 
 private:
-    // A store with the orders that the index settings ask for, ready to be opened.
+    // A store with the definitions it was made with and the orders that the index settings ask for.
     struct TStoreView {
         std::shared_ptr<brx::db::TRecordStore> Store;
-        std::vector<std::pair<String, const brx::db::TRecordOrder*>> Indexes;
+        std::shared_ptr<const TFieldDefs> Defs;
+        std::vector<std::pair<TIndexDef, const brx::db::TRecordOrder*>> Indexes;
         const brx::db::TRecordOrder* FieldNamesOrder = nullptr;
     };
     enum class TPlace { BeforeFirst, OnRecord, AfterLast };
 
     TStoreView PrepareView(std::shared_ptr<brx::db::TRecordStore> Store,
-                           const std::vector<String>& FieldNames) const;
+                           std::shared_ptr<const TFieldDefs> Defs);
+    void SyncIndexes(TStoreView& View);
     const brx::db::TRecordOrder* BuildIndex(brx::db::TRecordStore& Store, const TIndexDef& Def,
-                                            const std::vector<String>& FieldNames) const;
+                                            const TFieldDefs& Defs) const;
+    const brx::db::TRecordOrder* BuildFieldNamesOrder(brx::db::TRecordStore& Store, const String& FieldNames,
+                                                      const TFieldDefs& Defs) const;
     const brx::db::TRecordOrder* CurrentOrderOf(const TStoreView& View) const;
     void SelectOrder(const brx::db::TRecordOrder* Order);
-    void CheckFieldsFit(const std::vector<String>& Names, const std::vector<TFieldType>& Types) const;
+    void ReplaceFieldNamesOrder(const brx::db::TRecordOrder* Order);
     void LoadFromBytes(const char* Data, std::size_t Size, std::size_t& Consumed, bool WholeFile);
     bool ReadBookmark(const TBookmark& Bookmark, std::uint32_t& Id) const;
     int CursorPos() const;

@@ -2,6 +2,7 @@
 #include "ErrorOf.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -513,6 +514,46 @@ TEST(ClientDataSet, DeletingTheIndexInForceFallsBackToTheNaturalOrder) {
     EXPECT_EQ(ds->IndexName(), "");
     EXPECT_EQ(ds->FieldByName("Name")->AsString(), "a");
     EXPECT_EQ(Walk(ds.get(), "Name"), QStringList({"b", "a"}));
+}
+
+TEST(ClientDataSet, IndexDefinitionsChangedOnAnOpenDataSetAreWhatTheOrdersFollow) {
+    auto ds = People();
+    ds->CreateDataSet();
+    const std::pair<const char*, int> rows[] = {{"b", 2}, {"c", 1}, {"a", 3}};
+    for (const auto& [n, v] : rows)
+        AddRow(ds.get(), n, v);
+    // A page of a search table: the definitions are cleared and one index is made again, on other fields.
+    const struct {
+        const char* fields;
+        QStringList order;
+    } pages[] = {{"Name", {"a", "b", "c"}}, {"Num", {"1", "2", "3"}}};
+    for (const auto& page : pages) {
+        ds->IndexDefs()->Clear();
+        ds->AddIndex("TmpIndex", page.fields, {ixCaseInsensitive});
+        ds->SetIndexName("TmpIndex");
+        EXPECT_EQ(Walk(ds.get(), page.fields), page.order) << page.fields;
+    }
+    // An index whose definition is removed behind the dataset's back is no longer in force.
+    ds->IndexDefs()->Delete(0);
+    ds->SetIndexName("");
+    EXPECT_EQ(Walk(ds.get(), "Name"), QStringList({"b", "c", "a"}));
+    ds->IndexDefs()->Add("Late", "Name", {ixDescending});
+    ds->SetIndexName("Late");
+    EXPECT_EQ(Walk(ds.get(), "Name"), QStringList({"c", "b", "a"}));
+}
+
+TEST(ClientDataSet, FieldDefinitionsChangedWhileOpenWaitForTheNextCreate) {
+    QTemporaryDir dir;
+    auto ds = People();
+    ds->CreateDataSet();
+    AddRow(ds.get(), "abcdefghij", 1);
+    ds->FieldDefs()->Items(0)->SetSize(3);
+    ds->FieldDefs()->Add("Extra", ftInteger);
+    ds->SaveToFile(dir.filePath("people.cds"));
+    TClientDataSet back(nullptr);
+    back.LoadFromFile(dir.filePath("people.cds"));
+    EXPECT_EQ(back.FieldDefs()->Count(), 3);
+    EXPECT_EQ(back.FieldByName("Name")->AsString(), "abcdefghij");
 }
 
 // Every change through the dataset keeps each index in the order a stable sort of the records gives.

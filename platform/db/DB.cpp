@@ -200,11 +200,11 @@ std::vector<TField*> TDataSet::GetFieldList(const String& FieldNames) const {
     return r;
 }
 
+// Without a current record (a closed dataset among them) a field reads as null, as in the class library.
 const TCell& TDataSet::FieldCell(const TField* Field) const {
-    CheckActive();
+    static const TCell none;
     const int i = Field->FieldNo() - 1;
-    if (i < 0 || i >= static_cast<int>(FActive.Values.size()))
-        DatabaseError(QStringLiteral("Field '%1' not found").arg(Field->DisplayName()), this);
+    if (!Active() || i < 0 || i >= static_cast<int>(FActive.Values.size())) return none;
     return FActive.Values[static_cast<std::size_t>(i)];
 }
 

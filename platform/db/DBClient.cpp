@@ -320,6 +320,9 @@ void TClientDataSet::LoadFromStream(TStream& Stream) {
     } catch (const brx::db::EDataPacketError& e) {
         Stream.SetPosition(start);
         throw EDBClient("The stream holds no valid dataset: " + e.Message());
+    } catch (...) {
+        Stream.SetPosition(start);
+        throw;
     }
     Stream.SetPosition(start + static_cast<std::int64_t>(consumed));
 }

@@ -1,5 +1,6 @@
 #include "platform/db/DBClient.h"
 #include "ErrorOf.h"
+#include "platform/gui/TypInfo.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -739,7 +740,10 @@ TEST(ClientDataSet, PersistentFieldsBindByNameAndCheckTheirType) {
     ds.Post();
     EXPECT_EQ(name->AsString(), "abcdefgh");
     ds.Close();
-    EXPECT_EQ(ds.FieldCount(), 2); // persistent fields stay
+    EXPECT_EQ(ds.FieldCount(), 2); // persistent fields stay, and read as null while the dataset is closed
+    EXPECT_TRUE(name->IsNull());
+    EXPECT_EQ(num->AsString(), "");
+    EXPECT_EQ(ErrorOf([&] { num->SetAsInteger(1); }), "Dataset not in edit or insert mode");
     ds.FieldDefs()->Clear();
     ds.FieldDefs()->Add("Name", ftString, 8);
     ds.FieldDefs()->Add("Num", ftString, 8);
@@ -748,4 +752,20 @@ TEST(ClientDataSet, PersistentFieldsBindByNameAndCheckTheirType) {
     EXPECT_FALSE(ds.Active());
     delete num;
     EXPECT_EQ(ds.FieldCount(), 1);
+}
+
+TEST(ClientDataSet, LayoutsCanMakeOneAndSetItsIndexProperties) {
+    TComponent owner(nullptr);
+    TComponent* made = GetClassInfoByName("TClientDataSet").Create(&owner);
+    auto* ds = dynamic_cast<TClientDataSet*>(made);
+    ASSERT_NE(ds, nullptr);
+    SetPropValue(ds, "IndexFieldNames", TValue("Num;Name"));
+    EXPECT_EQ(ds->IndexFieldNames(), "Num;Name");
+    ds->FieldDefs()->Add("Name", ftString, 10);
+    ds->FieldDefs()->Add("Num", ftInteger);
+    ds->CreateDataSet();
+    AddRow(ds, "b", 2);
+    AddRow(ds, "a", 1);
+    EXPECT_EQ(Walk(ds, "Name"), QStringList({"a", "b"}));
+    EXPECT_EQ(GetStrProp(ds, "IndexName"), "");
 }

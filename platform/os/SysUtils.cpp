@@ -758,3 +758,203 @@ String FormatDateTime(const String& Format, TDateTime Value, const TFormatSettin
     f.Append(Format.isEmpty() ? String("c") : Format, 0);
     return f.Result;
 }
+
+String DateTimeToStr(TDateTime Value) {
+    return FormatDateTime("c", Value);
+}
+
+namespace {
+
+// Reads dates and times the way the original's StrToDateTime does.
+class TDateScanner {
+public:
+    explicit TDateScanner(const String& s) : FText(s) {}
+
+    bool AtEnd() {
+        SkipBlanks();
+        return FPos >= FText.size();
+    }
+
+    bool ScanDate(TDateTime& value) {
+        const qsizetype start = FPos;
+        int n[3] = {0, 0, 0}, digits[3] = {0, 0, 0};
+        int count = 0;
+        while (count < 3) {
+            if (count > 0 && !ScanChar(FormatSettings.DateSeparator)) break;
+            if (!ScanNumber(n[count], digits[count])) {
+                if (count > 0) --FPos; // the separator belongs to what follows
+                break;
+            }
+            ++count;
+        }
+        if (count < 2) {
+            FPos = start;
+            return false;
+        }
+        Word thisYear, m0, d0;
+        DecodeDate(Now(), thisYear, m0, d0);
+        int y = thisYear, m = 0, d = 0, yearDigits = 4;
+        const char order = DateOrder();
+        if (count == 3) {
+            if (order == 'Y') {
+                y = n[0], m = n[1], d = n[2], yearDigits = digits[0];
+            } else if (order == 'M') {
+                m = n[0], d = n[1], y = n[2], yearDigits = digits[2];
+            } else {
+                d = n[0], m = n[1], y = n[2], yearDigits = digits[2];
+            }
+        } else if (order == 'D') {
+            d = n[0], m = n[1];
+        } else {
+            m = n[0], d = n[1];
+        }
+        if (y <= 99 && yearDigits <= 2) {
+            const int pivot = thisYear - 50;
+            y += pivot / 100 * 100;
+            if (y < pivot) y += 100;
+        }
+        TDateTime v;
+        if (y < 1 || y > 9999 ||
+            !TryEncodeDate(static_cast<Word>(y), static_cast<Word>(m), static_cast<Word>(d), v)) {
+            FPos = start;
+            return false;
+        }
+        value = v;
+        return true;
+    }
+
+    bool ScanTime(TDateTime& value) {
+        const qsizetype start = FPos;
+        int h = 0, mi = 0, s = 0, ms = 0, digits = 0;
+        if (!ScanNumber(h, digits)) return false;
+        if (ScanChar(FormatSettings.TimeSeparator)) {
+            if (!ScanNumber(mi, digits)) return Fail(start);
+            if (ScanChar(FormatSettings.TimeSeparator)) {
+                if (!ScanNumber(s, digits)) return Fail(start);
+                if (ScanChar(FormatSettings.DecimalSeparator) && !ScanNumber(ms, digits)) return Fail(start);
+            }
+        } else if (!AtMarker()) {
+            return Fail(start); // a bare number is not a time
+        }
+        SkipBlanks();
+        if (ScanMarker(FormatSettings.TimeAMString) || ScanMarker("AM")) {
+            if (h == 0 || h > 12) return Fail(start);
+            if (h == 12) h = 0;
+        } else if (ScanMarker(FormatSettings.TimePMString) || ScanMarker("PM")) {
+            if (h == 0 || h > 12) return Fail(start);
+            if (h != 12) h += 12;
+        }
+        TDateTime v;
+        if (h > 23 || mi > 59 || s > 59 || ms > 999 ||
+            !TryEncodeTime(static_cast<Word>(h), static_cast<Word>(mi), static_cast<Word>(s),
+                           static_cast<Word>(ms), v))
+            return Fail(start);
+        value = v;
+        return true;
+    }
+
+private:
+    const String& FText;
+    qsizetype FPos = 0;
+
+    bool Fail(qsizetype start) {
+        FPos = start;
+        return false;
+    }
+    void SkipBlanks() {
+        while (FPos < FText.size() && FText[FPos] == ' ')
+            ++FPos;
+    }
+    bool ScanChar(QChar c) {
+        SkipBlanks();
+        if (FPos < FText.size() && FText[FPos] == c) {
+            ++FPos;
+            return true;
+        }
+        return false;
+    }
+    bool ScanNumber(int& value, int& digits) {
+        SkipBlanks();
+        value = 0;
+        digits = 0;
+        while (FPos < FText.size() && FText[FPos].unicode() >= '0' && FText[FPos].unicode() <= '9' &&
+               digits < 9) {
+            value = value * 10 + (FText[FPos].unicode() - '0');
+            ++digits;
+            ++FPos;
+        }
+        return digits > 0;
+    }
+    bool AtMarker() {
+        SkipBlanks();
+        return FPos < FText.size() && FText[FPos].isLetter();
+    }
+    bool ScanMarker(const String& marker) {
+        if (marker.isEmpty() || FText.mid(FPos, marker.size()).compare(marker, Qt::CaseInsensitive) != 0)
+            return false;
+        FPos += marker.size();
+        return true;
+    }
+    static char DateOrder() {
+        for (QChar c : FormatSettings.ShortDateFormat) {
+            const char16_t u = c.toUpper().unicode();
+            if (u == 'D' || u == 'M' || u == 'Y') return static_cast<char>(u);
+        }
+        return 'D';
+    }
+};
+
+} // namespace
+
+bool TryStrToDate(const String& S, TDateTime& Value) {
+    TDateScanner scan(S);
+    TDateTime v;
+    if (!scan.ScanDate(v) || !scan.AtEnd()) return false;
+    Value = v;
+    return true;
+}
+
+bool TryStrToTime(const String& S, TDateTime& Value) {
+    TDateScanner scan(S);
+    TDateTime v;
+    if (!scan.ScanTime(v) || !scan.AtEnd()) return false;
+    Value = v;
+    return true;
+}
+
+bool TryStrToDateTime(const String& S, TDateTime& Value) {
+    TDateScanner scan(S);
+    TDateTime date = 0, time = 0;
+    if (scan.ScanDate(date)) {
+        if (!scan.AtEnd() && !scan.ScanTime(time)) return false;
+    } else if (!scan.ScanTime(time)) {
+        return false;
+    }
+    if (!scan.AtEnd()) return false;
+    // Before 1899-12-30 the time of day counts away from zero, as the original stores it.
+    Value = date < 0 ? date - time : date + time;
+    return true;
+}
+
+namespace {
+
+TDateTime ConvertDate(bool (*Try)(const String&, TDateTime&), const String& S, const char* What) {
+    TDateTime v = 0;
+    if (!Try(S, v))
+        throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(S, QString::fromLatin1(What)));
+    return v;
+}
+
+} // namespace
+
+TDateTime StrToDate(const String& S) {
+    return ConvertDate(TryStrToDate, S, "date");
+}
+
+TDateTime StrToTime(const String& S) {
+    return ConvertDate(TryStrToTime, S, "time");
+}
+
+TDateTime StrToDateTime(const String& S) {
+    return ConvertDate(TryStrToDateTime, S, "date and time");
+}

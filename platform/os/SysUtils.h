@@ -176,3 +176,14 @@ int DayOfWeek(TDateTime Value);
 // "..." is copied; any other character is copied as it stands.
 String FormatDateTime(const String& Format, TDateTime Value);
 String FormatDateTime(const String& Format, TDateTime Value, const TFormatSettings& Settings);
+// FormatDateTime with "c".
+String DateTimeToStr(TDateTime Value);
+// Dates in the order of ShortDateFormat with DateSeparator (a missing year is this year; two-digit years
+// fall within 50 years of today), times as h[:n[:s[.z]]] with TimeSeparator and an optional AM/PM.
+// Failures raise EConvertError "'x' is not a valid date" / "... time" / "... date and time".
+bool TryStrToDate(const String& S, TDateTime& Value);
+bool TryStrToTime(const String& S, TDateTime& Value);
+bool TryStrToDateTime(const String& S, TDateTime& Value);
+TDateTime StrToDate(const String& S);
+TDateTime StrToTime(const String& S);
+TDateTime StrToDateTime(const String& S);

@@ -121,6 +121,25 @@ String EncodingName(TTextEncoding Encoding) {
     return "Windows-1250";
 }
 
+TTextReadResult ReadFileBytes(const String& FileName, QByteArray& Bytes, String& ErrorText) {
+    Bytes.clear();
+    ErrorText.clear();
+    const QFileInfo fi(FileName);
+    if (!fi.exists() && !fi.isSymLink()) return TTextReadResult::Missing;
+    QFile f(FileName);
+    if (fi.isDir() || !f.open(QIODevice::ReadOnly)) {
+        ErrorText = fi.isDir() ? String("Is a directory") : f.errorString();
+        return TTextReadResult::Failed;
+    }
+    Bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        ErrorText = f.errorString();
+        Bytes.clear();
+        return TTextReadResult::Failed;
+    }
+    return TTextReadResult::Ok;
+}
+
 TTextReadResult ReadTextFile(const String& FileName, String& Text, String& ErrorText) {
     TTextEncoding encoding;
     return ReadTextFile(FileName, Text, ErrorText, encoding);
@@ -129,33 +148,25 @@ TTextReadResult ReadTextFile(const String& FileName, String& Text, String& Error
 TTextReadResult ReadTextFile(const String& FileName, String& Text, String& ErrorText,
                              TTextEncoding& Encoding) {
     Text.clear();
-    ErrorText.clear();
     Encoding = TTextEncoding::Utf8;
-    const QFileInfo fi(FileName);
-    if (!fi.exists() && !fi.isSymLink()) return TTextReadResult::Missing;
-    QFile f(FileName);
-    if (fi.isDir() || !f.open(QIODevice::ReadOnly)) {
-        ErrorText = fi.isDir() ? String("Is a directory") : f.errorString();
-        return TTextReadResult::Failed;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        ErrorText = f.errorString();
-        return TTextReadResult::Failed;
-    }
-    Text = DecodeText(bytes, Encoding);
-    return TTextReadResult::Ok;
+    QByteArray bytes;
+    const TTextReadResult r = ReadFileBytes(FileName, bytes, ErrorText);
+    if (r == TTextReadResult::Ok) Text = DecodeText(bytes, Encoding);
+    return r;
+}
+
+void WriteFileBytes(const String& FileName, const QByteArray& Bytes) {
+    QSaveFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size() || !f.commit())
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
 }
 
 void WriteTextFile(const String& FileName, const String& Text) {
-    WriteTextFile(FileName, Text, TTextEncoding::Utf8);
+    WriteFileBytes(FileName, Text.toUtf8());
 }
 
 void WriteTextFile(const String& FileName, const String& Text, TTextEncoding Encoding) {
-    const QByteArray bytes = EncodeText(Text, Encoding);
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
+    WriteFileBytes(FileName, EncodeText(Text, Encoding));
 }
 
 } // namespace brx

@@ -30,10 +30,14 @@ TTextReadResult ReadTextFile(const String& FileName, String& Text, String& Error
 // The same, answering also the encoding the file was read in (UTF-8 when it is missing).
 TTextReadResult ReadTextFile(const String& FileName, String& Text, String& ErrorText,
                              TTextEncoding& Encoding);
+// The file's bytes as they are.
+TTextReadResult ReadFileBytes(const String& FileName, QByteArray& Bytes, String& ErrorText);
 
 // Writes Text through a temporary file renamed into place, as UTF-8 or in Encoding; raises EFCreateError
 // naming the file, or EConvertError (writing nothing) when Encoding cannot hold Text.
 void WriteTextFile(const String& FileName, const String& Text);
 void WriteTextFile(const String& FileName, const String& Text, TTextEncoding Encoding);
+// The same for any bytes: a failed write leaves the file as it was.
+void WriteFileBytes(const String& FileName, const QByteArray& Bytes);
 
 } // namespace brx

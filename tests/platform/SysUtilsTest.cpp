@@ -210,3 +210,50 @@ TEST(SysUtils, FormatDateTimeLetters) {
     EXPECT_EQ(FormatDateTime("c", EncodeDate(2024, 3, 5), st), "05.03.2024");
     EXPECT_EQ(FormatDateTime("h am/pm", EncodeTime(0, 30, 0, 0), st), "12 am");
 }
+
+TEST(SysUtils, StrToDateTimeReadsTheLocaleOrderAndSeparators) {
+    struct TRestore {
+        TFormatSettings Saved = FormatSettings;
+        ~TRestore() { FormatSettings = Saved; }
+    } restore;
+    FormatSettings = Fixed();
+    Word thisYear, m, d;
+    DecodeDate(Now(), thisYear, m, d);
+    const struct {
+        const char* text;
+        TDateTime value;
+    } good[] = {
+        {"05.03.2024", EncodeDate(2024, 3, 5)},
+        {" 5 . 3 . 2024 ", EncodeDate(2024, 3, 5)},
+        {"05.03.2024 15:04:09", EncodeDate(2024, 3, 5) + EncodeTime(15, 4, 9, 0)},
+        {"05.03.2024 15:04:09.250", EncodeDate(2024, 3, 5) + EncodeTime(15, 4, 9, 250)},
+        {"5.3.0024", EncodeDate(24, 3, 5)}, // four digits are taken as written
+        {"15:04", EncodeTime(15, 4, 0, 0)},
+        {"3:04 pm", EncodeTime(15, 4, 0, 0)},
+        {"12:30 AM", EncodeTime(0, 30, 0, 0)},
+        {"5.3", EncodeDate(thisYear, 3, 5)},
+    };
+    for (const auto& c : good)
+        EXPECT_EQ(StrToDateTime(c.text), c.value) << c.text;
+    // Two-digit years fall within fifty years of today.
+    Word y;
+    DecodeDate(StrToDate("1.1." + String::number((thisYear + 10) % 100).rightJustified(2, '0')), y, m, d);
+    EXPECT_EQ(y, thisYear + 10);
+    DecodeDate(StrToDate("1.1." + String::number((thisYear + 60) % 100).rightJustified(2, '0')), y, m, d);
+    EXPECT_EQ(y, thisYear + 60 - 100);
+
+    for (const char* bad : {"", "abc", "5", "32.01.2024", "29.02.2023", "05.03.2024 25:00", "05.03.2024x",
+                            "13:00 pm", "05.03.", "1:2:3:4"}) {
+        TDateTime v = -1;
+        EXPECT_FALSE(TryStrToDateTime(bad, v)) << bad;
+        EXPECT_EQ(v, -1) << bad;
+    }
+    try {
+        StrToDate("15:04");
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'15:04' is not a valid date");
+    }
+    const TDateTime t = EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 58, 0);
+    EXPECT_EQ(StrToDateTime(DateTimeToStr(t)), t);
+}

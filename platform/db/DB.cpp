@@ -1,0 +1,531 @@
+#include "platform/db/DB.h"
+
+#include <QStringList>
+
+#include <utility>
+
+using brx::db::TCell;
+
+// --- field definitions -----------------------------------------------------------------------------------
+
+TFieldDef::TFieldDef(TFieldDefs* Owner, const String& Name, TFieldType DataType, int Size, bool Required)
+    : FOwner(Owner), FName(Name), FDataType(DataType), FSize(Size), FRequired(Required) {}
+
+int TFieldDef::FieldNo() const {
+    for (int i = 0; i < FOwner->Count(); ++i)
+        if (FOwner->Items(i) == this) return i + 1;
+    return 0;
+}
+
+TField* TFieldDef::CreateField(TComponent* Owner) const {
+    TField* f = nullptr;
+    switch (FDataType) {
+    case ftString:
+        f = new TStringField(Owner);
+        break;
+    case ftInteger:
+        f = new TIntegerField(Owner);
+        break;
+    case ftBoolean:
+        f = new TBooleanField(Owner);
+        break;
+    case ftFloat:
+        f = new TFloatField(Owner);
+        break;
+    case ftDateTime:
+        f = new TDateTimeField(Owner);
+        break;
+    case ftBlob:
+        f = new TBlobField(Owner);
+        break;
+    case ftMemo:
+        f = new TMemoField(Owner);
+        break;
+    case ftUnknown:
+        DatabaseError(QStringLiteral("Field '%1' is of an unknown type").arg(FName));
+    }
+    try {
+        f->SetFieldName(FName);
+        if (FDataType == ftString) f->SetSize(FSize);
+        f->SetRequired(FRequired);
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    return f;
+}
+
+TFieldDef* TFieldDefs::Add(const String& Name, TFieldType DataType, int Size, bool Required) {
+    if (IndexOf(Name) >= 0) DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(Name), FDataSet);
+    FItems.push_back(std::make_unique<TFieldDef>(this, Name, DataType, Size, Required));
+    return FItems.back().get();
+}
+
+TFieldDef* TFieldDefs::Find(const String& Name) const {
+    const int i = IndexOf(Name);
+    if (i < 0) DatabaseError(QStringLiteral("Field '%1' not found").arg(Name), FDataSet);
+    return FItems[static_cast<std::size_t>(i)].get();
+}
+
+// --- index definitions -----------------------------------------------------------------------------------
+
+TIndexDef* TIndexDefs::Add(const String& Name, const String& Fields, TIndexOptions Options) {
+    if (IndexOf(Name) >= 0) DatabaseError(QStringLiteral("Duplicate index name '%1'").arg(Name));
+    FItems.push_back(std::make_unique<TIndexDef>(Name, Fields, Options));
+    return FItems.back().get();
+}
+
+TIndexDef* TIndexDefs::Find(const String& Name) const {
+    const int i = IndexOf(Name);
+    if (i < 0) DatabaseError(QStringLiteral("Index '%1' not found").arg(Name));
+    return FItems[static_cast<std::size_t>(i)].get();
+}
+
+// --- TDataSet: opening and structure ---------------------------------------------------------------------
+
+TDataSet::TDataSet(TComponent* AOwner)
+    : TComponent(AOwner), FFieldDefs(std::make_unique<TFieldDefs>(this)),
+      FFields(std::make_unique<TFields>(this)) {}
+
+TDataSet::~TDataSet() {
+    // Descendants close themselves; what is left here is the fields' tie to us.
+    DestroyFields();
+    while (FFields->Count() > 0)
+        FFields->Remove(FFields->Fields(0));
+}
+
+void TDataSet::CheckActive() const {
+    if (FState == dsInactive) DatabaseError("Cannot perform this operation on a closed dataset", this);
+}
+
+void TDataSet::CheckInactive() const {
+    if (FState != dsInactive) DatabaseError("Cannot perform this operation on an open dataset", this);
+}
+
+void TDataSet::SetActive(bool Value) {
+    if (Value == Active()) return;
+    if (Value) {
+        Fire(BeforeOpen, this);
+        OpenCursor();
+        Fire(AfterOpen, this);
+        if (FHasRecord) Fire(AfterScroll, this);
+    } else {
+        Fire(BeforeClose, this);
+        CloseCursor();
+        Fire(AfterClose, this);
+    }
+}
+
+void TDataSet::OpenCursor() {
+    FState = dsOpening;
+    try {
+        InternalOpen();
+        if (FFields->Count() == 0) {
+            FDefaultFields = true;
+            for (int i = 0; i < FFieldDefs->Count(); ++i)
+                FFields->Add(FFieldDefs->Items(i)->CreateField(this));
+        }
+        BindFields();
+    } catch (...) {
+        FState = dsInactive;
+        DestroyFields();
+        try {
+            InternalClose();
+        } catch (...) {
+        }
+        throw;
+    }
+    FState = dsBrowse;
+    InternalFirst();
+    Resync();
+    FBOF = true;
+}
+
+void TDataSet::CloseOnDestroy() {
+    if (Active()) CloseCursor();
+}
+
+void TDataSet::CloseCursor() {
+    FState = dsInactive;
+    FHasRecord = false;
+    FModified = false;
+    FBOF = FEOF = true;
+    FActive = TRecordBuffer();
+    FScratch = TRecordBuffer();
+    FInsertReturn = TBookmark();
+    DestroyFields();
+    InternalClose();
+}
+
+void TDataSet::CheckFieldsAgainst(const TFieldDefs& Defs) const {
+    for (int i = 0; i < FFields->Count(); ++i) {
+        const TField* f = FFields->Fields(i);
+        const int d = Defs.IndexOf(f->FieldName());
+        if (d < 0) DatabaseError(QStringLiteral("Field '%1' not found").arg(f->DisplayName()), this);
+        const TFieldType type = Defs.Items(d)->DataType();
+        if (type != f->DataType())
+            DatabaseError(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
+                              .arg(f->DisplayName(), FieldTypeName(f->DataType()), FieldTypeName(type)),
+                          this);
+    }
+}
+
+// Fields find their values by name, so persistent fields may stand in any order.
+void TDataSet::BindFields() {
+    CheckFieldsAgainst(*FFieldDefs);
+    for (int i = 0; i < FFields->Count(); ++i)
+        FFields->Fields(i)->FFieldNo = FFieldDefs->Find(FFields->Fields(i)->FieldName())->FieldNo();
+}
+
+void TDataSet::DestroyFields() {
+    if (FDefaultFields) {
+        while (FFields->Count() > 0)
+            delete FFields->Fields(FFields->Count() - 1);
+        FDefaultFields = false;
+    }
+    for (int i = 0; i < FFields->Count(); ++i)
+        FFields->Fields(i)->FFieldNo = 0;
+}
+
+TField* TDataSet::FieldByName(const String& FieldName) const {
+    return FFields->FieldByName(FieldName);
+}
+
+std::vector<TField*> TDataSet::GetFieldList(const String& FieldNames) const {
+    std::vector<TField*> r;
+    for (const String& name : FieldNames.split(';')) {
+        const String n = Trim(name);
+        if (!n.isEmpty()) r.push_back(FieldByName(n));
+    }
+    return r;
+}
+
+// Without a current record (a closed dataset among them) a field reads as null, as in the class library.
+const TCell& TDataSet::FieldCell(const TField* Field) const {
+    static const TCell none;
+    const int i = Field->FieldNo() - 1;
+    if (!Active() || i < 0 || i >= static_cast<int>(FActive.Values.size())) return none;
+    return FActive.Values[static_cast<std::size_t>(i)];
+}
+
+void TDataSet::SetFieldCell(const TField* Field, TCell Value) {
+    if (!EditModes()) DatabaseError("Dataset not in edit or insert mode", this);
+    const int i = Field->FieldNo() - 1;
+    if (i < 0 || i >= static_cast<int>(FActive.Values.size()))
+        DatabaseError(QStringLiteral("Field '%1' not found").arg(Field->DisplayName()), this);
+    FActive.Values[static_cast<std::size_t>(i)] = std::move(Value);
+    FModified = true;
+}
+
+void TDataSet::InternalInitRecord(TRecordBuffer& Buffer) {
+    Buffer.Values.assign(static_cast<std::size_t>(FFieldDefs->Count()), TCell());
+    Buffer.Bookmark = TBookmark();
+    Buffer.Flag = bfInserted;
+}
+
+// --- navigation ------------------------------------------------------------------------------------------
+
+void TDataSet::Resync() {
+    FBOF = FEOF = false;
+    for (TGetMode mode : {gmCurrent, gmNext, gmPrior}) {
+        if (GetRecord(FActive, mode) == grOK) {
+            FHasRecord = true;
+            return;
+        }
+    }
+    FHasRecord = false;
+    FBOF = FEOF = true;
+    InternalInitRecord(FActive);
+    FActive.Flag = bfBOF;
+}
+
+void TDataSet::First() {
+    CheckBrowseMode();
+    Fire(BeforeScroll, this);
+    InternalFirst();
+    Resync();
+    FBOF = true;
+    FEOF = !FHasRecord;
+    Fire(AfterScroll, this);
+}
+
+void TDataSet::Last() {
+    CheckBrowseMode();
+    Fire(BeforeScroll, this);
+    InternalLast();
+    if (GetRecord(FActive, gmPrior) == grOK) {
+        FHasRecord = true;
+        FBOF = false;
+    } else {
+        Resync();
+        FBOF = true;
+    }
+    FEOF = true;
+    Fire(AfterScroll, this);
+}
+
+// One step from the active record; the active record stays when there is none that way.
+bool TDataSet::MoveOne(TGetMode Mode) {
+    InternalSetToRecord(FActive);
+    if (GetRecord(FActive, Mode) != grOK) {
+        InternalSetToRecord(FActive);
+        (Mode == gmNext ? FEOF : FBOF) = true;
+        return false;
+    }
+    FBOF = FEOF = false;
+    return true;
+}
+
+int TDataSet::MoveBy(int Distance) {
+    CheckBrowseMode();
+    Fire(BeforeScroll, this);
+    int moved = 0;
+    if (FHasRecord) {
+        for (; Distance > 0 && !FEOF && MoveOne(gmNext); --Distance)
+            ++moved;
+        for (; Distance < 0 && !FBOF && MoveOne(gmPrior); ++Distance)
+            --moved;
+    }
+    Fire(AfterScroll, this);
+    return moved;
+}
+
+void TDataSet::Next() {
+    MoveBy(1);
+}
+
+void TDataSet::Prior() {
+    MoveBy(-1);
+}
+
+int TDataSet::RecordCount() const {
+    return -1;
+}
+
+int TDataSet::RecNo() const {
+    return -1;
+}
+
+void TDataSet::SetRecNo(int) {}
+
+// --- editing ---------------------------------------------------------------------------------------------
+
+void TDataSet::CheckBrowseMode() {
+    CheckActive();
+    if (EditModes()) {
+        if (FModified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TDataSet::BeginInsertAppend() {
+    CheckBrowseMode();
+    if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
+    Fire(BeforeInsert, this);
+    Fire(BeforeScroll, this);
+}
+
+void TDataSet::EndInsertAppend() {
+    FState = dsInsert;
+    try {
+        Fire(OnNewRecord, this);
+    } catch (...) {
+        FState = dsBrowse;
+        if (!FInsertReturn.IsEmpty() && BookmarkValid(FInsertReturn)) InternalGotoBookmark(FInsertReturn);
+        Resync();
+        throw;
+    }
+    // Defaults set by OnNewRecord are no change of the user's: an untouched new record is still dropped.
+    FModified = false;
+    Fire(AfterInsert, this);
+    Fire(AfterScroll, this);
+}
+
+void TDataSet::Insert() {
+    BeginInsertAppend();
+    const bool had = FHasRecord;
+    FInsertReturn = had ? FActive.Bookmark : TBookmark();
+    InternalInitRecord(FActive);
+    FActive.Flag = had ? bfInserted : bfBOF;
+    FActive.Bookmark = FInsertReturn;
+    FHasRecord = true;
+    EndInsertAppend();
+}
+
+void TDataSet::Append() {
+    BeginInsertAppend();
+    InternalLast();
+    FInsertReturn = GetRecord(FScratch, gmPrior) == grOK ? FScratch.Bookmark : TBookmark();
+    InternalInitRecord(FActive);
+    FActive.Flag = bfEOF;
+    FHasRecord = true;
+    FBOF = false;
+    FEOF = true;
+    EndInsertAppend();
+}
+
+void TDataSet::Edit() {
+    if (EditModes()) return;
+    CheckActive();
+    if (!FHasRecord) return Insert();
+    if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
+    Fire(BeforeEdit, this);
+    // The record as stored now, not as it was read.
+    InternalSetToRecord(FActive);
+    if (GetRecord(FActive, gmCurrent) != grOK) DatabaseError("Record not found", this);
+    FState = dsEdit;
+    FModified = false;
+    Fire(AfterEdit, this);
+}
+
+void TDataSet::CheckRequiredFields() const {
+    for (int i = 0; i < FFields->Count(); ++i) {
+        const TField* f = FFields->Fields(i);
+        if (f->Required() && f->IsNull())
+            DatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
+    }
+}
+
+void TDataSet::Post() {
+    if (!EditModes()) DatabaseError("Dataset not in edit or insert mode", this);
+    Fire(BeforePost, this);
+    CheckRequiredFields();
+    InternalPost();
+    FState = dsBrowse;
+    FModified = false;
+    FInsertReturn = TBookmark();
+    Resync();
+    Fire(AfterPost, this);
+}
+
+void TDataSet::Cancel() {
+    if (!EditModes()) return;
+    Fire(BeforeCancel, this);
+    InternalCancel();
+    const bool inserting = FState == dsInsert;
+    FState = dsBrowse;
+    FModified = false;
+    if (inserting) {
+        if (!FInsertReturn.IsEmpty() && BookmarkValid(FInsertReturn))
+            InternalGotoBookmark(FInsertReturn);
+        else
+            InternalFirst();
+    } else {
+        InternalSetToRecord(FActive);
+    }
+    FInsertReturn = TBookmark();
+    Resync();
+    Fire(AfterCancel, this);
+}
+
+void TDataSet::Delete() {
+    CheckActive();
+    if (FState == dsInsert) return Cancel();
+    if (!FHasRecord) DatabaseError("Cannot perform this operation on an empty dataset", this);
+    if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
+    Fire(BeforeDelete, this);
+    Fire(BeforeScroll, this);
+    InternalSetToRecord(FActive);
+    InternalDelete();
+    FState = dsBrowse;
+    FModified = false;
+    Resync();
+    Fire(AfterDelete, this);
+    Fire(AfterScroll, this);
+}
+
+// --- searching -------------------------------------------------------------------------------------------
+
+namespace {
+
+// A key value in the stored form of its field, converted once before the search.
+TCell KeyCell(const TField* Field, const Variant& Key) {
+    if (Key.IsNull() || Key.IsEmpty()) return TCell();
+    switch (Field->DataType()) {
+    case ftString:
+    case ftMemo:
+        return Key.AsString();
+    case ftInteger:
+        return Key.AsInt64();
+    case ftBoolean:
+        return std::int64_t(Key.AsBoolean() ? 1 : 0);
+    case ftFloat:
+        return Key.AsDouble();
+    case ftDateTime:
+        return Key.AsDateTime();
+    case ftBlob:
+        return Key.AsBytes();
+    case ftUnknown:
+        break;
+    }
+    return TCell();
+}
+
+bool KeyMatches(const TCell& Value, const TCell& Key, TLocateOptions Options) {
+    const String* s = std::get_if<String>(&Value);
+    const String* k = std::get_if<String>(&Key);
+    if (!s || !k) return Value == Key;
+    const Qt::CaseSensitivity cs =
+        Options.Contains(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    return Options.Contains(loPartialKey) ? s->startsWith(*k, cs) : s->compare(*k, cs) == 0;
+}
+
+} // namespace
+
+bool TDataSet::Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
+    CheckBrowseMode();
+    const std::vector<TField*> fields = GetFieldList(KeyFields);
+    std::vector<Variant> values;
+    if (KeyValues.IsArray())
+        values = KeyValues.Items();
+    else
+        values.push_back(KeyValues);
+    if (fields.empty() || values.size() != fields.size())
+        DatabaseError("The key values do not match the key fields", this);
+    std::vector<std::pair<std::size_t, TCell>> keys;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        keys.emplace_back(static_cast<std::size_t>(fields[i]->FieldNo() - 1), KeyCell(fields[i], values[i]));
+
+    InternalFirst();
+    while (GetRecord(FScratch, gmNext) == grOK) {
+        bool match = true;
+        for (const auto& [i, key] : keys)
+            if (!KeyMatches(FScratch.Values[i], key, Options)) {
+                match = false;
+                break;
+            }
+        if (!match) continue;
+        Fire(BeforeScroll, this);
+        Resync();
+        Fire(AfterScroll, this);
+        return true;
+    }
+    if (FHasRecord) InternalSetToRecord(FActive);
+    return false;
+}
+
+// --- bookmarks -------------------------------------------------------------------------------------------
+
+TBookmark TDataSet::GetBookmark() const {
+    if (!Active() || !FHasRecord || FActive.Flag != bfCurrent) return TBookmark();
+    return FActive.Bookmark;
+}
+
+void TDataSet::GotoBookmark(const TBookmark& Bookmark) {
+    CheckBrowseMode();
+    if (!BookmarkValid(Bookmark)) DatabaseError("Record not found", this);
+    Fire(BeforeScroll, this);
+    InternalGotoBookmark(Bookmark);
+    Resync();
+    Fire(AfterScroll, this);
+}
+
+bool TDataSet::BookmarkValid(const TBookmark&) const {
+    return false;
+}
+
+int TDataSet::CompareBookmarks(const TBookmark&, const TBookmark&) const {
+    return 0;
+}

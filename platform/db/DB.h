@@ -1,0 +1,281 @@
+#pragma once
+// Datasets as the class library has them: field and index definitions, and TDataSet, the cursor with its
+// states, navigation, editing, bookmarks and search over a record source that each descendant provides.
+#include "platform/db/DBFields.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TFieldDefs;
+class TIndexDefs;
+
+class TFieldDef {
+public:
+    TFieldDef(TFieldDefs* Owner, const String& Name, TFieldType DataType, int Size, bool Required);
+
+    const String& Name() const { return FName; }
+    void SetName(const String& Value) { FName = Value; }
+    TFieldType DataType() const { return FDataType; }
+    void SetDataType(TFieldType Value) { FDataType = Value; }
+    int Size() const { return FSize; }
+    void SetSize(int Value) { FSize = Value; }
+    bool Required() const { return FRequired; }
+    void SetRequired(bool Value) { FRequired = Value; }
+    // 1-based position in its list.
+    int FieldNo() const;
+    // A field of the class that holds this type, named and sized after the definition.
+    TField* CreateField(TComponent* Owner) const;
+
+private:
+    TFieldDefs* FOwner;
+    String FName;
+    TFieldType FDataType;
+    int FSize;
+    bool FRequired;
+};
+
+// A list of definitions owned by it, found by name without regard to case.
+template <typename T> class TDefCollection {
+public:
+    TDefCollection() = default;
+    TDefCollection(const TDefCollection&) = delete;
+    TDefCollection& operator=(const TDefCollection&) = delete;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // An index outside 0..Count-1 raises EListError.
+    T* Items(int Index) const {
+        if (Index < 0 || Index >= Count())
+            throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        return FItems[static_cast<std::size_t>(Index)].get();
+    }
+    T* operator[](int Index) const { return Items(Index); }
+    void Delete(int Index) {
+        Items(Index);
+        FItems.erase(FItems.begin() + Index);
+    }
+    void Clear() { FItems.clear(); }
+    int IndexOf(const String& Name) const {
+        for (std::size_t i = 0; i < FItems.size(); ++i)
+            if (AnsiSameText(FItems[i]->Name(), Name)) return static_cast<int>(i);
+        return -1;
+    }
+
+protected:
+    std::vector<std::unique_ptr<T>> FItems;
+};
+
+class TFieldDefs : public TDefCollection<TFieldDef> {
+public:
+    explicit TFieldDefs(TDataSet* ADataSet) : FDataSet(ADataSet) {}
+
+    // A name already defined (without regard to case) raises "Duplicate field name 'X'".
+    TFieldDef* Add(const String& Name, TFieldType DataType, int Size = 0, bool Required = false);
+    // Raises "Field 'X' not found".
+    TFieldDef* Find(const String& Name) const;
+    TDataSet* DataSet() const { return FDataSet; }
+
+private:
+    TDataSet* FDataSet;
+};
+
+class TIndexDef {
+public:
+    TIndexDef(const String& Name, const String& Fields, TIndexOptions Options)
+        : FName(Name), FFields(Fields), FOptions(Options) {}
+
+    const String& Name() const { return FName; }
+    // Field names separated by ";".
+    const String& Fields() const { return FFields; }
+    TIndexOptions Options() const { return FOptions; }
+    // Fields sorted in descending order when ixDescending (which turns all of them) is not set.
+    const String& DescFields() const { return FDescFields; }
+    void SetDescFields(const String& Value) { FDescFields = Value; }
+    // Fields compared without regard to case when ixCaseInsensitive (all of them) is not set.
+    const String& CaseInsFields() const { return FCaseInsFields; }
+    void SetCaseInsFields(const String& Value) { FCaseInsFields = Value; }
+    friend bool operator==(const TIndexDef&, const TIndexDef&) = default;
+
+private:
+    String FName;
+    String FFields;
+    TIndexOptions FOptions;
+    String FDescFields;
+    String FCaseInsFields;
+};
+
+class TIndexDefs : public TDefCollection<TIndexDef> {
+public:
+    // A name already defined (without regard to case) raises "Duplicate index name 'X'".
+    TIndexDef* Add(const String& Name, const String& Fields, TIndexOptions Options);
+    // Raises "Index 'X' not found".
+    TIndexDef* Find(const String& Name) const;
+};
+
+using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
+
+class TDataSet : public TComponent {
+public:
+    explicit TDataSet(TComponent* AOwner);
+    ~TDataSet() override;
+
+    // --- opening ---
+    bool Active() const { return FState != dsInactive; }
+    void SetActive(bool Value);
+    void Open() { SetActive(true); }
+    // Pending changes of the current record are dropped.
+    void Close() { SetActive(false); }
+    TDataSetState State() const { return FState; }
+
+    // --- structure ---
+    TFieldDefs* FieldDefs() const { return FFieldDefs.get(); }
+    TFields* Fields() const { return FFields.get(); }
+    int FieldCount() const { return FFields->Count(); }
+    TField* FindField(const String& FieldName) const { return FFields->FindField(FieldName); }
+    // Raises "Field 'X' not found".
+    TField* FieldByName(const String& FieldName) const;
+    // The fields named in a ";"-separated list; an unknown name raises "Field 'X' not found".
+    std::vector<TField*> GetFieldList(const String& FieldNames) const;
+
+    // --- navigation (each first settles a pending edit: posted when modified, else cancelled) ---
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    // Answers how many records it moved.
+    int MoveBy(int Distance);
+    bool Bof() const { return FBOF; }
+    bool Eof() const { return FEOF; }
+    // No current record (a record being inserted counts).
+    bool IsEmpty() const { return !FHasRecord; }
+    virtual int RecordCount() const;
+    // 1-based position of the current record; -1 while a new record is edited.
+    virtual int RecNo() const;
+    virtual void SetRecNo(int Value);
+
+    // --- editing ---
+    void Append();
+    void Insert();
+    // On an empty dataset Edit inserts, as the class library does.
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts a modified record, cancels an unmodified one.
+    void CheckBrowseMode();
+    bool Modified() const { return FModified; }
+    bool CanModify() const { return GetCanModify(); }
+
+    // --- searching ---
+    // KeyFields "A;B"; KeyValues a single value for one field, else a VarArrayOf with one per field. Goes
+    // to the first matching record in the current order; otherwise stays and answers false.
+    virtual bool Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+
+    // --- bookmarks ---
+    // Empty when there is no current stored record.
+    TBookmark GetBookmark() const;
+    // Raises "Record not found" for a bookmark whose record is gone.
+    void GotoBookmark(const TBookmark& Bookmark);
+    virtual bool BookmarkValid(const TBookmark& Bookmark) const;
+    // Negative, zero or positive as the first record comes before, is, or comes after the second in the
+    // current order; an empty bookmark comes first.
+    virtual int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const;
+
+    // --- attached controls ---
+    void DisableControls() { ++FDisableCount; }
+    void EnableControls() {
+        if (FDisableCount > 0) --FDisableCount;
+    }
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost;
+    TDataSetNotifyEvent BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    TDataSetNotifyEvent OnNewRecord;
+
+protected:
+    // --- the record source a descendant provides ---
+    // Makes the data ready and FieldDefs complete.
+    virtual void InternalOpen() = 0;
+    virtual void InternalClose() = 0;
+    // Before the first record / after the last one.
+    virtual void InternalFirst() = 0;
+    virtual void InternalLast() = 0;
+    // Moves (gmNext, gmPrior) or stays (gmCurrent) and reads the record there; grBOF / grEOF when there is
+    // none, leaving the cursor before the first / after the last record and the buffer untouched.
+    virtual TGetResult GetRecord(TRecordBuffer& Buffer, TGetMode GetMode) = 0;
+    // Puts the cursor on the record a buffer was read from.
+    virtual void InternalSetToRecord(const TRecordBuffer& Buffer) = 0;
+    // Puts the cursor on a bookmarked record; raises when it is gone.
+    virtual void InternalGotoBookmark(const TBookmark& Bookmark) = 0;
+    // A new record: every value null.
+    virtual void InternalInitRecord(TRecordBuffer& Buffer);
+    // Stores the active buffer: in dsInsert a new record, placed after the last one (Flag bfEOF), before
+    // the bookmarked one (bfInserted) or first (bfBOF); in dsEdit over the record it was read from. Leaves
+    // the cursor on the stored record.
+    virtual void InternalPost() = 0;
+    // Removes the record under the cursor and leaves the cursor on the one after it, else the one before.
+    virtual void InternalDelete() = 0;
+    virtual void InternalCancel() {}
+    virtual bool GetCanModify() const { return true; }
+
+    TRecordBuffer& ActiveBuffer() { return FActive; }
+    const TRecordBuffer& ActiveBuffer() const { return FActive; }
+    void CheckActive() const;
+    void CheckInactive() const;
+    void DoBeforeScroll() { Fire(BeforeScroll, this); }
+    void DoAfterScroll() { Fire(AfterScroll, this); }
+    // The fields were made from FieldDefs when the dataset opened (and go when it closes).
+    bool DefaultFields() const { return FDefaultFields; }
+    // Every field finds a definition of its name and type in Defs, else "Field 'X' not found" or "Type
+    // mismatch for field 'X', expecting: T actual: U" is raised.
+    void CheckFieldsAgainst(const TFieldDefs& Defs) const;
+    // For a descendant's destructor: closes without events, while the descendant still stands.
+    void CloseOnDestroy();
+    // Re-reads the record under the cursor (or its nearest neighbour) into the active buffer.
+    void Resync();
+
+private:
+    friend class TField;
+    const brx::db::TCell& FieldCell(const TField* Field) const;
+    void SetFieldCell(const TField* Field, brx::db::TCell Value);
+    void SetState(TDataSetState Value) { FState = Value; }
+    void OpenCursor();
+    void CloseCursor();
+    void BindFields();
+    void DestroyFields();
+    void CheckRequiredFields() const;
+    void BeginInsertAppend();
+    void EndInsertAppend();
+    bool EditModes() const { return FState == dsEdit || FState == dsInsert; }
+    bool MoveOne(TGetMode Mode);
+    static void Fire(const TDataSetNotifyEvent& Event, TDataSet* Self) {
+        if (Event) Event(Self);
+    }
+
+    std::unique_ptr<TFieldDefs> FFieldDefs;
+    std::unique_ptr<TFields> FFields;
+    TDataSetState FState = dsInactive;
+    TRecordBuffer FActive;
+    TRecordBuffer FScratch;
+    // What the cursor went back to when an insert is cancelled.
+    TBookmark FInsertReturn;
+    bool FHasRecord = false;
+    bool FBOF = true;
+    bool FEOF = true;
+    bool FModified = false;
+    bool FDefaultFields = false;
+    int FDisableCount = 0;
+};
+
+// Holds a dataset's controls disabled for a scope.
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(TDataSet* DataSet) : FDataSet(DataSet) { FDataSet->DisableControls(); }
+    ~TControlsDisabled() { FDataSet->EnableControls(); }
+    TControlsDisabled(const TControlsDisabled&) = delete;
+    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+private:
+    TDataSet* FDataSet;
+};

@@ -1,0 +1,103 @@
+#pragma once
+// What fields, datasets and the client-dataset engine share: field types, states, options, the stored form
+// of a value, record buffers and bookmarks, and the layer's error.
+#include "platform/db/Variants.h"
+
+#include <array>
+#include <cstring>
+#include <type_traits>
+
+class TComponent;
+
+BRX_DECLARE_EXCEPTION(EDatabaseError, Exception)
+// Errors of the client-dataset engine (damaged files among them).
+BRX_DECLARE_EXCEPTION(EDBClient, EDatabaseError)
+
+// Raises EDatabaseError; a named component's name goes before the message ("Name: message").
+[[noreturn]] void DatabaseError(const String& Message, const TComponent* Component = nullptr);
+
+// The largest size of a string field, in characters.
+constexpr int dsMaxStringSize = 8192;
+
+enum class TFieldType { ftUnknown, ftString, ftInteger, ftBoolean, ftFloat, ftDateTime, ftBlob, ftMemo };
+using enum TFieldType;
+// "String", "Integer", ... as messages name the types.
+String FieldTypeName(TFieldType Type);
+
+enum class TDataSetState {
+    dsInactive,
+    dsBrowse,
+    dsEdit,
+    dsInsert,
+    dsSetKey,
+    dsCalcFields,
+    dsFilter,
+    dsNewValue,
+    dsOldValue,
+    dsCurValue,
+    dsBlockRead,
+    dsInternalCalc,
+    dsOpening
+};
+using enum TDataSetState;
+
+enum class TLocateOption { loCaseInsensitive, loPartialKey };
+using TLocateOptions = TSet<TLocateOption>;
+using enum TLocateOption;
+
+// ixPrimary implies ixUnique.
+enum class TIndexOption { ixPrimary, ixUnique, ixDescending, ixCaseInsensitive };
+using TIndexOptions = TSet<TIndexOption>;
+using enum TIndexOption;
+
+namespace brx::db {
+// One field's value as a record holds it: null, or by type an integer (integer and boolean fields), a
+// double (float and date-time fields), a text (string and memo fields) or bytes (blob fields).
+using TCell = std::variant<std::monostate, std::int64_t, double, String, TBytes>;
+inline bool IsNullCell(const TCell& c) {
+    return c.index() == 0;
+}
+} // namespace brx::db
+
+// Points at one record of the dataset that gave it; its bytes mean something only to that dataset.
+class TBookmark {
+public:
+    static constexpr int MaxSize = 24;
+    TBookmark() = default;
+    template <typename T> static TBookmark Of(const T& Data) {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= MaxSize);
+        TBookmark b;
+        std::memcpy(b.FData.data(), &Data, sizeof(T));
+        b.FSize = sizeof(T);
+        return b;
+    }
+    // False when the bookmark is empty or of another size.
+    template <typename T> bool Read(T& Data) const {
+        if (FSize != sizeof(T)) return false;
+        std::memcpy(&Data, FData.data(), sizeof(T));
+        return true;
+    }
+    bool IsEmpty() const { return FSize == 0; }
+    friend bool operator==(const TBookmark& a, const TBookmark& b) {
+        return a.FSize == b.FSize && std::memcmp(a.FData.data(), b.FData.data(), a.FSize) == 0;
+    }
+
+private:
+    std::array<std::uint8_t, MaxSize> FData{};
+    std::uint8_t FSize = 0;
+};
+
+enum class TBookmarkFlag { bfCurrent, bfBOF, bfEOF, bfInserted };
+using enum TBookmarkFlag;
+
+// One record as a dataset shows it: the field values, where it came from, and what it is.
+struct TRecordBuffer {
+    std::vector<brx::db::TCell> Values;
+    TBookmark Bookmark;
+    TBookmarkFlag Flag = bfCurrent;
+};
+
+enum class TGetMode { gmCurrent, gmNext, gmPrior };
+using enum TGetMode;
+enum class TGetResult { grOK, grBOF, grEOF };
+using enum TGetResult;

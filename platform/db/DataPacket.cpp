@@ -1,0 +1,299 @@
+#include "platform/db/DataPacket.h"
+
+#include <QByteArrayView>
+
+#include <array>
+#include <cstring>
+
+namespace brx::db {
+namespace {
+
+constexpr char kMagic[8] = {'B', 'R', 'X', 'D', 'S', '\x1A', '\r', '\n'};
+constexpr std::uint16_t kVersion = 1;
+constexpr std::size_t kHeaderSize = 16;
+constexpr std::size_t kChecksumSize = 4;
+constexpr std::uint32_t kMaxFields = 4096;
+constexpr std::uint16_t kMaxNameBytes = 1024;
+
+// Type codes of the file, independent of the order of TFieldType.
+struct TTypeCode {
+    TFieldType Type;
+    std::uint8_t Code;
+};
+constexpr std::array<TTypeCode, 7> kTypeCodes = {
+    {{ftString, 1}, {ftInteger, 2}, {ftBoolean, 3}, {ftFloat, 4}, {ftDateTime, 5}, {ftBlob, 6}, {ftMemo, 7}}};
+
+std::uint8_t CodeOf(TFieldType t) {
+    for (const TTypeCode& c : kTypeCodes)
+        if (c.Type == t) return c.Code;
+    throw EDBClient(QStringLiteral("Field type %1 cannot be saved").arg(FieldTypeName(t)));
+}
+
+bool TypeOf(std::uint8_t code, TFieldType& t) {
+    for (const TTypeCode& c : kTypeCodes)
+        if (c.Code == code) {
+            t = c.Type;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+std::uint32_t PacketChecksum(const char* data, std::size_t size) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i)
+        crc = table[(crc ^ static_cast<std::uint8_t>(data[i])) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+namespace {
+
+class TWriter {
+public:
+    QByteArray Bytes;
+    void U8(std::uint8_t v) { Bytes.append(static_cast<char>(v)); }
+    void U16(std::uint16_t v) { Le(v, 2); }
+    void U32(std::uint32_t v) { Le(v, 4); }
+    void U64(std::uint64_t v) { Le(v, 8); }
+    void Raw(const char* p, std::size_t n) { Bytes.append(p, static_cast<qsizetype>(n)); }
+    void Sized(const QByteArray& b) {
+        U32(static_cast<std::uint32_t>(b.size()));
+        Bytes.append(b);
+    }
+    void PutU32At(std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            Bytes[static_cast<qsizetype>(at) + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+
+private:
+    void Le(std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            Bytes.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
+};
+
+// Reads a bounded range; any read past its end is a truncation and any malformed part a damage.
+class TReader {
+public:
+    TReader(const char* p, std::size_t n) : FData(p), FSize(n) {}
+    std::size_t Left() const { return FSize - FPos; }
+    std::uint8_t U8() { return static_cast<std::uint8_t>(Le(1)); }
+    std::uint16_t U16() { return static_cast<std::uint16_t>(Le(2)); }
+    std::uint32_t U32() { return static_cast<std::uint32_t>(Le(4)); }
+    std::uint64_t U64() { return Le(8); }
+    const char* Take(std::size_t n) {
+        if (n > Left()) Truncated();
+        const char* p = FData + FPos;
+        FPos += n;
+        return p;
+    }
+    [[noreturn]] static void Truncated() { throw EDataPacketError("it is truncated"); }
+    [[noreturn]] static void Damaged(const String& why) { throw EDataPacketError("it is damaged: " + why); }
+
+private:
+    std::uint64_t Le(int n) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(Take(static_cast<std::size_t>(n)));
+        std::uint64_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v |= std::uint64_t(p[i]) << (8 * i);
+        return v;
+    }
+    const char* FData;
+    std::size_t FSize;
+    std::size_t FPos = 0;
+};
+
+bool DecodeUtf8(const char* p, std::size_t n, String& out) {
+    const QByteArrayView bytes(p, static_cast<qsizetype>(n));
+    if (!bytes.isValidUtf8()) return false;
+    out = String::fromUtf8(bytes);
+    return true;
+}
+
+TPacketField ReadField(TReader& r, int index, const std::vector<TPacketField>& before) {
+    const String where = QStringLiteral("field %1").arg(index + 1);
+    TPacketField f;
+    const std::uint16_t nameBytes = r.U16();
+    if (nameBytes == 0 || nameBytes > kMaxNameBytes) TReader::Damaged(where + " has a bad name length");
+    const char* name = r.Take(nameBytes);
+    if (!DecodeUtf8(name, nameBytes, f.Name)) TReader::Damaged(where + " has a name that is not UTF-8");
+    for (const TPacketField& other : before)
+        if (AnsiSameText(other.Name, f.Name))
+            TReader::Damaged(QStringLiteral("field name '%1' is repeated").arg(f.Name));
+    const std::uint8_t code = r.U8();
+    if (!TypeOf(code, f.Type))
+        TReader::Damaged(where + QStringLiteral(" has an unknown type code %1").arg(code));
+    const std::uint8_t attributes = r.U8();
+    if (attributes & ~1u) TReader::Damaged(where + " has unknown attributes");
+    f.Required = attributes & 1u;
+    const std::uint32_t size = r.U32();
+    const bool sized = f.Type == ftString;
+    if (sized ? size < 1 || size > dsMaxStringSize : size != 0) TReader::Damaged(where + " has a bad size");
+    f.Size = static_cast<int>(size);
+    return f;
+}
+
+TCell ReadValue(TReader& r, const TPacketField& f, std::uint32_t record) {
+    auto damaged = [&](const char* what) {
+        TReader::Damaged(QStringLiteral("record %1, field '%2': %3")
+                             .arg(record + 1)
+                             .arg(f.Name, QString::fromLatin1(what)));
+    };
+    switch (f.Type) {
+    case ftInteger:
+        return std::int64_t(static_cast<std::int32_t>(r.U32()));
+    case ftBoolean: {
+        const std::uint8_t b = r.U8();
+        if (b > 1) damaged("a boolean that is neither 0 nor 1");
+        return std::int64_t(b);
+    }
+    case ftFloat:
+    case ftDateTime: {
+        const std::uint64_t bits = r.U64();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    case ftString:
+    case ftMemo: {
+        const std::uint32_t n = r.U32();
+        if (n > r.Left()) TReader::Truncated();
+        const char* p = r.Take(n);
+        String s;
+        if (!DecodeUtf8(p, n, s)) damaged("a text that is not UTF-8");
+        if (f.Type == ftString && s.size() > f.Size) damaged("a text longer than the field");
+        return s;
+    }
+    case ftBlob: {
+        const std::uint32_t n = r.U32();
+        if (n > r.Left()) TReader::Truncated();
+        const auto* p = reinterpret_cast<const std::uint8_t*>(r.Take(n));
+        return TBytes(p, p + n);
+    }
+    case ftUnknown:
+        break;
+    }
+    return TCell();
+}
+
+void WriteValue(TWriter& w, TFieldType type, const TCell& c) {
+    switch (type) {
+    case ftInteger:
+        w.U32(static_cast<std::uint32_t>(static_cast<std::int32_t>(std::get<std::int64_t>(c))));
+        break;
+    case ftBoolean:
+        w.U8(std::get<std::int64_t>(c) != 0 ? 1 : 0);
+        break;
+    case ftFloat:
+    case ftDateTime: {
+        std::uint64_t bits;
+        const double d = std::get<double>(c);
+        std::memcpy(&bits, &d, sizeof bits);
+        w.U64(bits);
+        break;
+    }
+    case ftString:
+    case ftMemo:
+        w.Sized(std::get<String>(c).toUtf8());
+        break;
+    case ftBlob: {
+        const TBytes& b = std::get<TBytes>(c);
+        w.U32(static_cast<std::uint32_t>(b.size()));
+        w.Raw(reinterpret_cast<const char*>(b.data()), b.size());
+        break;
+    }
+    case ftUnknown:
+        break;
+    }
+}
+
+} // namespace
+
+QByteArray WriteDataPacket(const std::vector<TPacketField>& Fields, const TRecordStore& Store) {
+    TWriter w;
+    w.Raw(kMagic, sizeof kMagic);
+    w.U16(kVersion);
+    w.U16(0);
+    w.U32(0); // body length, filled in below
+    w.U32(static_cast<std::uint32_t>(Fields.size()));
+    w.U32(static_cast<std::uint32_t>(Store.RecordCount()));
+    for (const TPacketField& f : Fields) {
+        const QByteArray name = f.Name.toUtf8();
+        if (name.isEmpty() || name.size() > kMaxNameBytes)
+            throw EDBClient(QStringLiteral("Field name '%1' cannot be saved").arg(f.Name));
+        w.U16(static_cast<std::uint16_t>(name.size()));
+        w.Bytes.append(name);
+        w.U8(CodeOf(f.Type));
+        w.U8(f.Required ? 1 : 0);
+        w.U32(f.Type == ftString ? static_cast<std::uint32_t>(f.Size) : 0);
+    }
+    const std::size_t fieldCount = Fields.size();
+    const std::size_t bitmapBytes = (fieldCount + 7) / 8;
+    const std::vector<TRecId> ids = Store.Natural().Sequence().ToVector();
+    for (TRecId id : ids) {
+        const TCell* values = Store.Values(id);
+        std::vector<char> bitmap(bitmapBytes, 0);
+        for (std::size_t i = 0; i < fieldCount; ++i)
+            if (IsNullCell(values[i])) bitmap[i / 8] = static_cast<char>(bitmap[i / 8] | (1 << (i % 8)));
+        w.Raw(bitmap.data(), bitmap.size());
+        for (std::size_t i = 0; i < fieldCount; ++i)
+            if (!IsNullCell(values[i])) WriteValue(w, Fields[i].Type, values[i]);
+    }
+    w.PutU32At(12, static_cast<std::uint32_t>(static_cast<std::size_t>(w.Bytes.size()) - kHeaderSize));
+    w.U32(PacketChecksum(w.Bytes.constData(), static_cast<std::size_t>(w.Bytes.size())));
+    return w.Bytes;
+}
+
+TDataPacket ReadDataPacket(const char* Data, std::size_t Size, std::size_t& Consumed) {
+    if (std::memcmp(Data, kMagic, std::min(Size, sizeof kMagic)) != 0 || Size == 0)
+        throw EDataPacketError("it is not a dataset file");
+    TReader header(Data, Size);
+    header.Take(sizeof kMagic);
+    const std::uint16_t version = header.U16();
+    if (version != kVersion)
+        throw EDataPacketError(QStringLiteral("its format version %1 is not supported").arg(version));
+    if (header.U16() != 0) TReader::Damaged("unknown flags");
+    const std::uint32_t bodySize = header.U32();
+    if (bodySize > header.Left() || header.Left() - bodySize < kChecksumSize) TReader::Truncated();
+    Consumed = kHeaderSize + bodySize + kChecksumSize;
+    TReader sum(Data + kHeaderSize + bodySize, kChecksumSize);
+    if (sum.U32() != PacketChecksum(Data, kHeaderSize + bodySize))
+        TReader::Damaged("the checksum does not match");
+
+    TReader r(Data + kHeaderSize, bodySize);
+    TDataPacket packet;
+    const std::uint32_t fieldCount = r.U32();
+    const std::uint32_t recordCount = r.U32();
+    if (fieldCount == 0 || fieldCount > kMaxFields) TReader::Damaged("bad field count");
+    for (std::uint32_t i = 0; i < fieldCount; ++i)
+        packet.Fields.push_back(ReadField(r, static_cast<int>(i), packet.Fields));
+    // Every record takes at least its null bitmap: a count the data cannot hold is refused before any room
+    // is reserved for it.
+    const std::size_t bitmapBytes = (fieldCount + 7) / 8;
+    if (recordCount > r.Left() / bitmapBytes) TReader::Damaged("the record count exceeds the data");
+    packet.Rows.reserve(recordCount);
+    for (std::uint32_t rec = 0; rec < recordCount; ++rec) {
+        const auto* bitmap = reinterpret_cast<const std::uint8_t*>(r.Take(bitmapBytes));
+        if (fieldCount % 8 != 0 && (bitmap[bitmapBytes - 1] >> (fieldCount % 8)) != 0)
+            TReader::Damaged(QStringLiteral("record %1 has a bad null map").arg(rec + 1));
+        std::vector<TCell> row(fieldCount);
+        for (std::uint32_t i = 0; i < fieldCount; ++i)
+            if (!(bitmap[i / 8] & (1u << (i % 8)))) row[i] = ReadValue(r, packet.Fields[i], rec);
+        packet.Rows.push_back(std::move(row));
+    }
+    if (r.Left() != 0) TReader::Damaged("unexpected data after the last record");
+    return packet;
+}
+
+} // namespace brx::db

@@ -1,0 +1,115 @@
+#pragma once
+// The client-dataset engine's record store: typed records in one flat table, their natural (physical)
+// order and any number of maintained index orders. Cursors of datasets read and change it; several cursors
+// may share one store.
+#include "platform/db/DBTypes.h"
+#include "platform/db/RecordSequence.h"
+
+#include <memory>
+#include <vector>
+
+namespace brx::db {
+
+struct TStoreField {
+    TFieldType Type = ftUnknown;
+    int Size = 0;
+};
+
+struct TOrderKeyPart {
+    int Field = 0;
+    bool Descending = false;
+    bool CaseInsensitive = false;
+};
+
+// One order of the records. Records with equal keys keep their natural order, so every order is total and
+// a record's position is found by its key alone.
+class TRecordOrder {
+public:
+    const String& Name() const { return FName; }
+    const std::vector<TOrderKeyPart>& Parts() const { return FParts; }
+    bool Unique() const { return FUnique; }
+    const TRecordSequence& Sequence() const { return FSeq; }
+
+private:
+    friend class TRecordStore;
+    String FName;
+    std::vector<TOrderKeyPart> FParts;
+    bool FUnique = false;
+    TRecordSequence FSeq;
+};
+
+// Values of one field compared as an order compares them: null first, texts alphabetically (lower case
+// first unless CaseInsensitive), bytes by their values.
+int CompareCells(const TCell& A, const TCell& B, bool CaseInsensitive);
+
+class TRecordStore {
+public:
+    static constexpr TRecId NoRecord = 0xFFFFFFFFu;
+
+    explicit TRecordStore(std::vector<TStoreField> Fields);
+    TRecordStore(const TRecordStore&) = delete;
+    TRecordStore& operator=(const TRecordStore&) = delete;
+
+    int FieldCount() const { return static_cast<int>(FFields.size()); }
+    const std::vector<TStoreField>& Fields() const { return FFields; }
+    int RecordCount() const { return FNatural->FSeq.Count(); }
+    // Counts every change, so that cursors know when a remembered position may have moved.
+    std::uint64_t Version() const { return FVersion; }
+
+    // The values of a live record, FieldCount of them.
+    const TCell* Values(TRecId Id) const {
+        return FCells.data() + static_cast<std::size_t>(Id) * FFields.size();
+    }
+    // A number never given to another record of this store, for bookmarks.
+    std::uint64_t Uid(TRecId Id) const { return FSlots[Id].Uid; }
+    bool IsLive(TRecId Id, std::uint64_t Uid) const {
+        return Id < FSlots.size() && FSlots[Id].Uid != 0 && FSlots[Id].Uid == Uid;
+    }
+
+    // Adds a record after the last one, or just before Before in the natural order. Values are taken as
+    // they are (the fields cut texts to size). A unique order that already holds the key raises
+    // "Key violation" and nothing changes.
+    TRecId Insert(std::vector<TCell> Values, TRecId Before = NoRecord);
+    void Update(TRecId Id, std::vector<TCell> Values);
+    void Remove(TRecId Id);
+    void Clear();
+    // Fills an empty store with rows in natural order, reserving room once.
+    void Load(std::vector<std::vector<TCell>> Rows);
+
+    const TRecordOrder& Natural() const { return *FNatural; }
+    // Builds and then maintains an order; raises "Key violation" for a unique order over duplicate keys.
+    const TRecordOrder* AddOrder(const String& Name, std::vector<TOrderKeyPart> Parts, bool Unique);
+    void RemoveOrder(const TRecordOrder* Order);
+    // The position of a live record in an order.
+    int PositionOf(const TRecordOrder& Order, TRecId Id) const;
+    // Negative, zero or positive as record A comes before, is, or comes after record B in the order.
+    int Compare(const TRecordOrder& Order, TRecId A, TRecId B) const;
+
+private:
+    struct TSlot {
+        std::uint64_t Rank = 0; // natural order
+        std::uint64_t Uid = 0;  // 0: free
+    };
+
+    int CompareKey(const TRecordOrder& Order, const TCell* A, std::uint64_t RankA, const TCell* B,
+                   std::uint64_t RankB) const;
+    int FindPosition(const TRecordOrder& Order, const TCell* Values, std::uint64_t Rank) const;
+    // True when a unique order holds another record with this key.
+    bool KeyTaken(const TRecordOrder& Order, const TCell* Values, TRecId Self) const;
+    void CheckUnique(const TCell* Values, TRecId Self) const;
+    std::uint64_t RankBefore(TRecId Before);
+    void Renumber();
+    TRecId AllocSlot();
+    void Build(TRecordOrder& Order) const;
+
+    std::vector<TStoreField> FFields;
+    std::vector<TCell> FCells; // FieldCount per slot
+    std::vector<TSlot> FSlots;
+    std::vector<TRecId> FFree;
+    std::vector<std::unique_ptr<TRecordOrder>> FOrders; // the natural order first
+    TRecordOrder* FNatural;
+    std::uint64_t FNextUid = 1;
+    std::uint64_t FVersion = 0;
+};
+
+} // namespace brx::db

@@ -1,0 +1,267 @@
+#!/usr/bin/env bash
+# The monkey test: the real launcher on a private X display with a window manager, under a few thousand
+# random real input events (keys with and without Ctrl, Shift and Alt, typed text, taps, clicks, double
+# clicks and drags on the title strip, the glyphs and the client area, right clicks, resizes, the focus
+# moving to another window and back) while notices are dropped into its inbox. At the end the program must
+# still run and answer, close with exit code 0 on a normal close request, and have saved every notice at
+# most once (the final ones exactly once), what was typed last, and its size on screen.
+#
+# Usage: monkey_e2e.sh path/to/brxgroup
+# BRX_MONKEY_SEED replays a run (the seed is printed); BRX_MONKEY_SECONDS sets how long the random part
+# runs (60 by default, 20 in a sanitized build, BRX_SANITIZED=1).
+set -u
+
+if [ -z "${BRX_E2E_DISPLAY_READY:-}" ]; then
+    export BRX_E2E_DISPLAY_READY=1
+    exec timeout 400 xvfb-run -a -s "-screen 0 1280x900x24 -noreset" bash "$0" "$@"
+fi
+
+SEED=${BRX_MONKEY_SEED:-$(( $(date +%s%N) % 1000000 ))}
+DEFAULT_SECONDS=60
+[ -n "${BRX_SANITIZED:-}" ] && DEFAULT_SECONDS=20
+SECONDS_TO_RUN=${BRX_MONKEY_SECONDS:-$DEFAULT_SECONDS}
+RANDOM=$SEED
+echo "monkey: seed $SEED (replay with BRX_MONKEY_SEED=$SEED), $SECONDS_TO_RUN seconds"
+
+fail() {
+    echo "FAIL (seed $SEED): $*" >&2
+    # A picture of the screen as it was, when a place for it is given.
+    [ -n "${BRX_MONKEY_SHOTS:-}" ] && xwd -root -silent >"$BRX_MONKEY_SHOTS/monkey-$SEED.xwd" 2>/dev/null
+    [ -f "$WORK/out" ] && sed 's/^/  program: /' "$WORK/out" | tail -n 20 >&2
+    exit 1
+}
+
+# Bounded wait: polls a condition every 0.1 s, at most $1 seconds.
+wait_for() {
+    local limit=$(( $1 * 10 )) i=0
+    shift
+    until "$@"; do
+        i=$((i + 1))
+        [ "$i" -ge "$limit" ] && return 1
+        sleep 0.1
+    done
+}
+
+WORK=$(mktemp -d)
+PID=""
+OTHER=""
+WMPID=""
+cleanup() {
+    [ -n "$PID" ] && kill -KILL "$PID" 2>/dev/null
+    [ -n "$OTHER" ] && kill "$OTHER" 2>/dev/null
+    [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+mkdir -p "$WORK/bin" "$WORK/home" "$WORK/run"
+chmod 700 "$WORK/run"
+cp "$1" "$WORK/bin/brxgroup" || fail "no program at $1"
+export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home/.config"
+export XDG_DATA_HOME="$WORK/home/.local/share" QT_QPA_PLATFORM=xcb
+
+# A window manager without key bindings of its own: every key reaches the program; a click focuses and
+# raises the window clicked.
+cat >"$WORK/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <desktops><number>1</number></desktops>
+  <keyboard></keyboard>
+  <mouse>
+    <context name="Client">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Middle" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Right" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+XML
+openbox --config-file "$WORK/rc.xml" >"$WORK/wm.out" 2>&1 &
+WMPID=$!
+sleep 0.5
+
+running() {
+    local s
+    s=$(ps -o stat= -p "$PID" 2>/dev/null) || return 1
+    [ "${s:0:1}" != Z ]
+}
+main_window() { xdotool search --onlyvisible --pid "$PID" --name '^BRXGroup$' 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(main_window)" ]; }
+INBOX="$WORK/bin/BRXNotice_Insert"
+NOTICE="$WORK/bin/BRXNotice.txt"
+inbox_empty() { [ -z "$(ls -A "$INBOX" 2>/dev/null)" ]; }
+
+"$WORK/bin/brxgroup" >"$WORK/out" 2>&1 &
+PID=$!
+wait_for 15 has_window || fail "the launcher shows no window"
+W=$(main_window)
+SCREEN_W=1280
+SCREEN_H=900
+
+# Another program's window, for the focus to move to and back.
+xmessage -geometry 220x60+0+830 "another program" >/dev/null 2>&1 &
+OTHER=$!
+other_window() { xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1; }
+wait_for 5 bash -c '[ -n "$(xdotool search --onlyvisible --class Xmessage 2>/dev/null)" ]' ||
+    fail "the other program shows no window"
+OW=$(other_window)
+
+# Notices dropped a while ago (a notice just written waits until it is surely complete).
+DROPPED=()
+drop_notice() {
+    local name="n$1-$SEED.txt" text="dropped notice $1 of run $SEED"
+    printf '%s\nsecond line of %s\n' "$text" "$1" >"$INBOX/$name.part"
+    touch -d '-10 seconds' "$INBOX/$name.part"
+    mv "$INBOX/$name.part" "$INBOX/$name" 2>/dev/null || printf '%s\n' "$text" >"$INBOX/$name"
+    DROPPED+=("$text")
+}
+
+# --- the tables ----------------------------------------------------------------------------------------
+LETTERS=(a b c d e f g h i j k l m n o p q r s t u v w x y z)
+SPECIAL=(Escape Return Tab Left Right Up Down Home End Prior Next Insert Delete BackSpace space
+         F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 bracketleft bracketright semicolon comma period slash minus)
+MODS=("" "ctrl+" "shift+" "alt+" "ctrl+shift+" "ctrl+alt+" "shift+alt+")
+WORDS=("notice" "meeting at ten" "ș ț ă î â" "x" "12:30" "Call back!" "  []   " "#%&@^~")
+
+random_key() {
+    local mod=${MODS[$((RANDOM % ${#MODS[@]}))]} key
+    if ((RANDOM % 2)); then key=${LETTERS[$((RANDOM % 26))]}; else key=${SPECIAL[$((RANDOM % ${#SPECIAL[@]}))]}; fi
+    # Alt+F4 would end the program as the user would; that is the final close's to do.
+    [ "$mod$key" = "alt+F4" ] && key=F3
+    echo "$mod$key"
+}
+
+# The window's place now: X Y WIDTH HEIGHT.
+geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$W" 2>/dev/null)"
+    GX=${X:-0} GY=${Y:-0} GW=${WIDTH:-800} GH=${HEIGHT:-600}
+}
+clamp_x() { local v=$1; ((v < 0)) && v=0; ((v >= SCREEN_W)) && v=$((SCREEN_W - 1)); echo "$v"; }
+clamp_y() { local v=$1; ((v < 0)) && v=0; ((v >= SCREEN_H - 70)) && v=$((SCREEN_H - 71)); echo "$v"; }
+# A point on the title strip (not the close glyph), on a glyph, or in the client area.
+strip_point() { echo "$(clamp_x $((GX + 10 + RANDOM % (GW > 120 ? GW - 100 : 20)))) $(clamp_y $((GY + 5 + RANDOM % 26)))"; }
+glyph_point() {
+    local from_right=$((RANDOM % 2 ? 39 : 57)) # maximise or minimise
+    echo "$(clamp_x $((GX + GW - from_right))) $(clamp_y $((GY + 20)))"
+}
+client_point() { echo "$(clamp_x $((GX + 5 + RANDOM % (GW > 20 ? GW - 10 : 10)))) $(clamp_y $((GY + 40 + RANDOM % (GH > 60 ? GH - 45 : 10))))"; }
+random_point() {
+    case $((RANDOM % 5)) in
+    0) strip_point ;;
+    1) glyph_point ;;
+    *) client_point ;;
+    esac
+}
+
+# One xdotool call carries a batch of actions.
+batch_actions() {
+    local n=$1 i p q
+    ACTIONS=()
+    for ((i = 0; i < n; i++)); do
+        case $((RANDOM % 20)) in
+        0 | 1 | 2 | 3 | 4 | 5) ACTIONS+=(key --clearmodifiers --delay 1 "$(random_key)") ;;
+        6 | 7) ACTIONS+=(TYPE "${WORDS[$((RANDOM % ${#WORDS[@]}))]}") ;;
+        8 | 9) p=$(random_point); ACTIONS+=(mousemove $p click 1) ;;          # a tap
+        10) p=$(random_point); ACTIONS+=(mousemove $p click --repeat 2 --delay 60 1) ;;
+        11) p=$(random_point); ACTIONS+=(mousemove $p click 3) ;;
+        12) p=$(random_point); ACTIONS+=(mousemove $p click 2) ;;
+        13 | 14)                                                             # a drag
+            p=$(random_point)
+            q="$(clamp_x $((${p% *} + RANDOM % 201 - 100))) $(clamp_y $((${p#* } + RANDOM % 201 - 100)))"
+            ACTIONS+=(mousemove $p mousedown 1 mousemove $q mouseup 1) ;;
+        15) ACTIONS+=(windowsize "$W" $((450 + RANDOM % 800)) $((350 + RANDOM % 500))) ;;
+        16) ACTIONS+=(windowactivate "$OW") ;;
+        17) ACTIONS+=(windowactivate "$W") ;;
+        *) ACTIONS+=(key --clearmodifiers --delay 1 "$(random_key)") ;;
+        esac
+    done
+}
+
+# Runs a batch: one xdotool call for the actions between typed texts ("type" takes the rest of its line).
+run_actions() {
+    local chunk=() i=0
+    while ((i < ${#ACTIONS[@]})); do
+        if [ "${ACTIONS[$i]}" = TYPE ]; then
+            ((${#chunk[@]})) && xdotool "${chunk[@]}" >/dev/null 2>&1
+            chunk=()
+            xdotool type --delay 1 "${ACTIONS[$((i + 1))]}" >/dev/null 2>&1
+            i=$((i + 2))
+        else
+            chunk+=("${ACTIONS[$i]}")
+            i=$((i + 1))
+        fi
+    done
+    ((${#chunk[@]})) && xdotool "${chunk[@]}" >/dev/null 2>&1
+}
+
+# --- the random part ---------------------------------------------------------------------------------
+events=0
+dropped=0
+end=$((SECONDS + SECONDS_TO_RUN))
+while ((SECONDS < end)); do
+    running || fail "the launcher ended after $events events"
+    # A minimised or hidden window comes back, so that the events have somewhere to go.
+    if ((RANDOM % 4 == 0)); then
+        xdotool windowmap "$W" windowactivate "$W" >/dev/null 2>&1
+    fi
+    ((RANDOM % 3 == 0)) && { drop_notice "$dropped"; dropped=$((dropped + 1)); }
+    geometry
+    batch_actions 20
+    run_actions
+    events=$((events + 20))
+    # The modifiers never stay held between batches.
+    xdotool keyup ctrl shift alt super mouseup 1 >/dev/null 2>&1
+done
+echo "monkey: $events events, $dropped notices dropped"
+running || fail "the launcher ended after $events events"
+
+# --- it still answers ----------------------------------------------------------------------------------
+# Boxes and menus left open are closed; the window is brought back; a last notice and text are given.
+xdotool key --clearmodifiers Escape Escape >/dev/null 2>&1
+xdotool windowmap "$W" >/dev/null 2>&1
+xdotool windowsize "$W" 900 650 windowmove "$W" 100 60 windowactivate --sync "$W" >/dev/null 2>&1
+sleep 0.5
+xdotool key --clearmodifiers Escape >/dev/null 2>&1
+for i in 1 2 3; do drop_notice "final$i"; done
+# The inbox is merged when the window becomes active: away and back.
+xdotool windowactivate --sync "$OW" >/dev/null 2>&1
+sleep 0.3
+xdotool windowactivate --sync "$W" >/dev/null 2>&1
+wait_for 15 inbox_empty || fail "the launcher no longer merges its inbox (left: $(ls "$INBOX"))"
+running || fail "the launcher ended"
+TYPED="monkey end of run $SEED"
+xdotool key --clearmodifiers ctrl+End Return >/dev/null 2>&1
+xdotool type --delay 5 "$TYPED" >/dev/null 2>&1
+sleep 0.5
+geometry
+SHOWN_W=$GW
+SHOWN_H=$GH
+
+# --- a normal close ------------------------------------------------------------------------------------
+xdotool mousemove $((GX + GW - 19)) $((GY + 20)) click 1 >/dev/null 2>&1
+wait_for 15 bash -c "! kill -0 $PID 2>/dev/null || [ \"\$(ps -o stat= -p $PID | cut -c1)\" = Z ]" ||
+    fail "the launcher did not close on its close glyph"
+wait "$PID"
+rc=$?
+PID=""
+[ "$rc" -eq 0 ] || fail "the launcher ended with exit code $rc"
+
+# --- what it saved ---------------------------------------------------------------------------------------
+[ -f "$NOTICE" ] || fail "no notice file"
+for text in "${DROPPED[@]}"; do
+    count=$(grep -cxF "  []   $text" "$NOTICE")
+    [ "$count" -le 1 ] || fail "the notice \"$text\" is in the notice file $count times"
+done
+for i in 1 2 3; do
+    text="dropped notice final$i of run $SEED"
+    count=$(grep -cxF "  []   $text" "$NOTICE")
+    [ "$count" -eq 1 ] || fail "the final notice \"$text\" is in the notice file $count times"
+done
+grep -qF "$TYPED" "$NOTICE" || fail "what was typed last is not in the notice file"
+width=$(sed -n 's/^Width=//p' "$WORK/bin/Defaults.Ini" | tr -d '\r')
+height=$(sed -n 's/^Height=//p' "$WORK/bin/Defaults.Ini" | tr -d '\r')
+[ "$width" = "$SHOWN_W" ] && [ "$height" = "$SHOWN_H" ] ||
+    fail "Defaults.Ini holds $width x $height, the window was $SHOWN_W x $SHOWN_H"
+echo "monkey: all checks passed"
+exit 0

@@ -161,6 +161,7 @@ struct TGuiAccess {
     static TControlCanvas* CanvasOf(TControl* C);
     static void FrameResized(TCustomForm* F, int W, int H) { F->FrameResized(W, H); }
     static void FrameMoved(TCustomForm* F, int X, int Y) { F->FrameMoved(X, Y); }
+    static void FrameStateChanged(TCustomForm* F, TWindowState S) { F->FrameStateChanged(S); }
     static bool WindowEnabled(const TCustomForm* F) { return F->FWindowEnabled; }
     static bool SelfFrame(const TCustomForm* F) { return F->FSelfFrame; }
     static bool ShownOnce(const TCustomForm* F) { return F->FShownOnce; }

@@ -252,18 +252,28 @@ bool TFrameWidget::event(QEvent* e) {
     }
     case QEvent::WindowActivate:
         Guarded(f, [&] {
+            // A window that becomes active is not minimised, whatever the window system did (or did
+            // not) tell of its state on the way.
+            if (f->WindowState() == wsMinimized) {
+                TGuiAccess::FrameStateChanged(f, wsNormal);
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+            }
             if (IsWindowEnabled(f)) ActivateForm(f);
         });
         return QWidget::event(e);
     case QEvent::WindowStateChange: {
         bool r = QWidget::event(e);
         Guarded(f, [&] {
+            TWindowState s = f->WindowState();
             if (windowState() & Qt::WindowMinimized)
-                TGuiAccess::SetWindowState(f, wsMinimized);
+                s = wsMinimized;
             else if (windowState() & Qt::WindowMaximized)
-                TGuiAccess::SetWindowState(f, wsMaximized);
-            else if (f->WindowState() == wsMinimized)
-                TGuiAccess::SetWindowState(f, wsNormal);
+                s = wsMaximized;
+            else if (s == wsMinimized)
+                s = wsNormal;
+            // A state the window system changed (restored from its taskbar, say) lays the frame out
+            // anew: its size may have changed meanwhile, and a frame may differ by state.
+            if (s != f->WindowState()) TGuiAccess::FrameStateChanged(f, s);
         });
         return r;
     }
@@ -629,6 +639,14 @@ void TCustomForm::UpdateWidgetGeometry() {
 }
 
 void TCustomForm::UpdateWidgetVisibility() {}
+
+void TCustomForm::FrameStateChanged(TWindowState State) {
+    // Restored from minimised, a window takes the state it had before (maximised stays maximised).
+    if (FWindowState == wsMinimized && State == wsNormal) State = FRestoreState;
+    FWindowState = State;
+    // A size the window system gives comes with its own resize.
+    if (State != wsMinimized) LayoutFrame(true);
+}
 
 void TCustomForm::FrameResized(int W, int H) {
     if (FInLayout || (W == FWidth && H == FHeight)) return;
@@ -1013,6 +1031,7 @@ void TCustomForm::SetWindowState(TWindowState v) {
     }
     TWindowState old = FWindowState;
     if (v == wsMinimized) {
+        FRestoreState = old;
         FWindowState = v;
         FFrame->showMinimized();
         return;

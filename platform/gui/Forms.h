@@ -206,6 +206,8 @@ private:
     void SetWindowEnabledFlag(bool v) { FWindowEnabled = v; }
     // The frame's size from the window system (user resize, maximise).
     void FrameResized(int W, int H);
+    // The window system changed the window's state (minimised, restored, maximised).
+    void FrameStateChanged(TWindowState State);
     void FrameMoved(int X, int Y);
     int FrameThickness() const;
 
@@ -220,6 +222,8 @@ private:
     TFormStyle FFormStyle = fsNormal;
     TPosition FPosition = poDesigned;
     TWindowState FWindowState = wsNormal;
+    // The state a minimised window goes back to.
+    TWindowState FRestoreState = wsNormal;
     TFormState FFormState;
     bool FKeyPreview = false;
     int FPixelsPerInch = 96;

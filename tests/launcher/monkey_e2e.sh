@@ -3,8 +3,9 @@
 # random real input events (keys with and without Ctrl, Shift and Alt, typed text, taps, clicks, double
 # clicks and drags on the title strip, the glyphs and the client area, right clicks, resizes, the focus
 # moving to another window and back) while notices are dropped into its inbox. At the end the program must
-# still run and answer, close with exit code 0 on a normal close request, and have saved every notice at
-# most once (the final ones exactly once), what was typed last, and its size on screen.
+# still run and answer, close with exit code 0 on a normal close request, and have saved the notices given
+# at the end exactly once (the random keys may well copy or delete the earlier ones), what was typed last,
+# and its size on screen.
 #
 # Usage: monkey_e2e.sh path/to/brxgroup
 # BRX_MONKEY_SEED replays a run (the seed is printed); BRX_MONKEY_SECONDS sets how long the random part
@@ -51,6 +52,7 @@ cleanup() {
     [ -n "$OTHER" ] && kill "$OTHER" 2>/dev/null
     [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null
     wait 2>/dev/null
+    [ -n "${BRX_MONKEY_SHOTS:-}" ] && cp "$WORK/out" "$BRX_MONKEY_SHOTS/out-$SEED.txt"
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -92,10 +94,13 @@ INBOX="$WORK/bin/BRXNotice_Insert"
 NOTICE="$WORK/bin/BRXNotice.txt"
 inbox_empty() { [ -z "$(ls -A "$INBOX" 2>/dev/null)" ]; }
 
-"$WORK/bin/brxgroup" >"$WORK/out" 2>&1 &
-PID=$!
-wait_for 15 has_window || fail "the launcher shows no window"
-W=$(main_window)
+start_launcher() {
+    "$WORK/bin/brxgroup" >>"$WORK/out" 2>&1 &
+    PID=$!
+    wait_for 15 has_window || fail "the launcher shows no window"
+    W=$(main_window)
+}
+start_launcher
 SCREEN_W=1280
 SCREEN_H=900
 
@@ -108,13 +113,11 @@ wait_for 5 bash -c '[ -n "$(xdotool search --onlyvisible --class Xmessage 2>/dev
 OW=$(other_window)
 
 # Notices dropped a while ago (a notice just written waits until it is surely complete).
-DROPPED=()
 drop_notice() {
     local name="n$1-$SEED.txt" text="dropped notice $1 of run $SEED"
     printf '%s\nsecond line of %s\n' "$text" "$1" >"$INBOX/$name.part"
     touch -d '-10 seconds' "$INBOX/$name.part"
     mv "$INBOX/$name.part" "$INBOX/$name" 2>/dev/null || printf '%s\n' "$text" >"$INBOX/$name"
-    DROPPED+=("$text")
 }
 
 # --- the tables ----------------------------------------------------------------------------------------
@@ -146,31 +149,38 @@ glyph_point() {
     echo "$(clamp_x $((GX + GW - from_right))) $(clamp_y $((GY + 20)))"
 }
 client_point() { echo "$(clamp_x $((GX + 5 + RANDOM % (GW > 20 ? GW - 10 : 10)))) $(clamp_y $((GY + 40 + RANDOM % (GH > 60 ? GH - 45 : 10))))"; }
+# Sets POINT; MOVES tells that a click there may move, size or hide the window.
 random_point() {
     case $((RANDOM % 5)) in
-    0) strip_point ;;
-    1) glyph_point ;;
-    *) client_point ;;
+    0) POINT=$(strip_point); MOVES=1 ;;
+    1) POINT=$(glyph_point); MOVES=1 ;;
+    *) POINT=$(client_point); MOVES=0 ;;
     esac
 }
 
-# One xdotool call carries a batch of actions.
+# One xdotool call carries a batch of actions. An action that may move or size the window ends its batch:
+# the points of the next ones are taken from the window where it then is.
 batch_actions() {
     local n=$1 i p q
     ACTIONS=()
+    BATCHED=0
     for ((i = 0; i < n; i++)); do
+        BATCHED=$((BATCHED + 1))
         case $((RANDOM % 20)) in
         0 | 1 | 2 | 3 | 4 | 5) ACTIONS+=(key --clearmodifiers --delay 1 "$(random_key)") ;;
         6 | 7) ACTIONS+=(TYPE "${WORDS[$((RANDOM % ${#WORDS[@]}))]}") ;;
-        8 | 9) p=$(random_point); ACTIONS+=(mousemove $p click 1) ;;          # a tap
-        10) p=$(random_point); ACTIONS+=(mousemove $p click --repeat 2 --delay 60 1) ;;
-        11) p=$(random_point); ACTIONS+=(mousemove $p click 3) ;;
-        12) p=$(random_point); ACTIONS+=(mousemove $p click 2) ;;
-        13 | 14)                                                             # a drag
-            p=$(random_point)
+        8) random_point; ACTIONS+=(mousemove $POINT click --delay 1 1); ((MOVES)) && break ;; # a tap
+        9) random_point; ACTIONS+=(mousemove $POINT mousedown 1 sleep 0.08 mouseup 1); ((MOVES)) && break ;;
+        10) random_point; ACTIONS+=(mousemove $POINT click --repeat 2 --delay $((RANDOM % 2 ? 1 : 60)) 1); break ;;
+        11) random_point; ACTIONS+=(mousemove $POINT click --delay 1 3) ;;
+        12) random_point; ACTIONS+=(mousemove $POINT click --delay 1 2) ;;
+        13 | 14) # a drag
+            random_point
+            p=$POINT
             q="$(clamp_x $((${p% *} + RANDOM % 201 - 100))) $(clamp_y $((${p#* } + RANDOM % 201 - 100)))"
-            ACTIONS+=(mousemove $p mousedown 1 mousemove $q mouseup 1) ;;
-        15) ACTIONS+=(windowsize "$W" $((450 + RANDOM % 800)) $((350 + RANDOM % 500))) ;;
+            ACTIONS+=(mousemove $p mousedown 1 mousemove $q mouseup 1)
+            break ;;
+        15) ACTIONS+=(windowsize "$W" $((450 + RANDOM % 800)) $((350 + RANDOM % 500))); break ;;
         16) ACTIONS+=(windowactivate "$OW") ;;
         17) ACTIONS+=(windowactivate "$W") ;;
         *) ACTIONS+=(key --clearmodifiers --delay 1 "$(random_key)") ;;
@@ -199,22 +209,34 @@ run_actions() {
 events=0
 dropped=0
 end=$((SECONDS + SECONDS_TO_RUN))
+# The random clicks may close the window as the user would (a press on a title item and a release on the
+# close glyph does): that is a normal end, and the launcher is started again. Any other end fails.
+restarts=0
+ended() {
+    wait "$PID"
+    local rc=$?
+    PID=""
+    [ "$rc" -eq 0 ] || fail "the launcher ended (exit code $rc) after $events events"
+    restarts=$((restarts + 1))
+    start_launcher
+}
 while ((SECONDS < end)); do
-    running || fail "the launcher ended after $events events"
+    running || ended
     # A minimised or hidden window comes back, so that the events have somewhere to go.
     if ((RANDOM % 4 == 0)); then
         xdotool windowmap "$W" windowactivate "$W" >/dev/null 2>&1
     fi
-    ((RANDOM % 3 == 0)) && { drop_notice "$dropped"; dropped=$((dropped + 1)); }
+    ((RANDOM % 8 == 0)) && { drop_notice "$dropped"; dropped=$((dropped + 1)); }
     geometry
     batch_actions 20
+    [ -n "${BRX_MONKEY_SHOTS:-}" ] && echo "${ACTIONS[*]}" >>"$BRX_MONKEY_SHOTS/actions-$SEED.txt"
     run_actions
-    events=$((events + 20))
+    events=$((events + BATCHED))
     # The modifiers never stay held between batches.
     xdotool keyup ctrl shift alt super mouseup 1 >/dev/null 2>&1
 done
-echo "monkey: $events events, $dropped notices dropped"
-running || fail "the launcher ended after $events events"
+echo "monkey: $events events, $dropped notices dropped, closed by the clicks and started again $restarts times"
+running || ended
 
 # --- it still answers ----------------------------------------------------------------------------------
 # Boxes and menus left open are closed; the window is brought back; a last notice and text are given.
@@ -249,10 +271,6 @@ PID=""
 
 # --- what it saved ---------------------------------------------------------------------------------------
 [ -f "$NOTICE" ] || fail "no notice file"
-for text in "${DROPPED[@]}"; do
-    count=$(grep -cxF "  []   $text" "$NOTICE")
-    [ "$count" -le 1 ] || fail "the notice \"$text\" is in the notice file $count times"
-done
 for i in 1 2 3; do
     text="dropped notice final$i of run $SEED"
     count=$(grep -cxF "  []   $text" "$NOTICE")

@@ -594,6 +594,44 @@ TEST(Forms, TheWindowIsToldWhenTheMouseLeavesItsFrame) {
     }
 }
 
+// A self-drawn frame whose caption goes while minimised (as the main window's does) has it again when
+// the window system restores the window, also after the window was sized while it was minimised.
+TEST(Forms, AWindowRestoredByTheWindowSystemLaysOutItsFrameAgain) {
+    class TFramed : public TForm {
+    public:
+        TFramed() : TForm(nullptr, 0) {}
+
+    protected:
+        void WMNCCalcSize(TWMNCCalcSize& M) override {
+            TForm::WMNCCalcSize(M);
+            if (WindowState() != wsMinimized) M.CalcSize_Params()->rgrc[0].Top += 20;
+        }
+    };
+    TFramed form;
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(50, 40, 200, 120);
+    form.Show();
+    ASSERT_EQ(form.ClientRect(), Rect(0, 0, 200, 100));
+    form.SetWindowState(wsMinimized);
+    form.SetBounds(50, 40, 300, 220); // sized while it is minimised
+    QWidget* frame = TGuiAccess::Frame(&form);
+    frame->setWindowState(Qt::WindowNoState); // and restored by the window system
+    QApplication::processEvents();
+    EXPECT_EQ(form.WindowState(), wsNormal);
+    EXPECT_EQ(form.ClientRect(), Rect(0, 0, form.Width(), form.Height() - 20))
+        << "the caption has its place again";
+
+    // Maximised, minimised, then active again without word of a restore: maximised as before.
+    form.SetWindowState(wsMaximized);
+    form.SetWindowState(wsMinimized);
+    form.SetBounds(0, 0, 100, 100);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(frame, &activate);
+    EXPECT_EQ(form.WindowState(), wsMaximized);
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_EQ(form.ClientRect(), Rect(0, 0, form.Width(), form.Height() - 20));
+}
+
 TEST(Forms, PaintToShowsChildrenInTheirColoursAndZOrder) {
     TForm form(nullptr, 0);
     form.SetBorderStyle(bsNone);

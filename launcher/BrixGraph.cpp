@@ -382,6 +382,10 @@ void TBrixGraph::PaintText(TCanvas* C) {
 
 void TBrixGraph::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (FABOObj) FABOObj->SetLastIcon(this);
+    // While editing, the board keys are for this button, not for a text the window has the focus in.
+    if (Editing())
+        if (TCustomForm* form = GetParentForm(this); form && form->ActiveControl())
+            form->SetActiveControl(nullptr);
     if (Button == mbRight) {
         FDblClicked = false;
         if (Editing()) ShowItemMenu(X, Y);

@@ -359,6 +359,7 @@ void TBrixGraph::PaintText(TCanvas* C) {
     if (FStare == 0) style.Exclude(fsUnderline);
     C->Font()->SetStyle(style);
     constexpr unsigned flags = DT_WORDBREAK | DT_NOPREFIX;
+    // Measured with word breaks within half the screen.
     TRect measure(0, 0, Screen->Width() / 2, 0);
     C->DrawText(text, measure, flags | DT_CALCRECT);
     const int th = measure.Height();

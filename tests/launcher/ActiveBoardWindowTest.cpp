@@ -1,6 +1,6 @@
 // The launcher window with its real ActiveBoard, driven as the user drives it: the window's menu, edit
 // mode, new buttons, the board keys, the rubber band, and the board kept across a close and a new start.
-#include "launcher/ABO_Obj.h"
+#include "BoardFixture.h"
 #include "launcher/FrmGroupMain.h"
 
 #include "framework/BrixCtrl32Global.h"
@@ -53,11 +53,7 @@ protected:
             Errors.push_back(E.Message().toStdString());
         };
         SetPopupMenuForTests([this](TPopupMenu* M, TPoint) -> TMenuItem* {
-            std::vector<std::string> shown;
-            for (int i = 0; i < M->Items()->Count(); ++i)
-                if (M->Items()->Items(i)->Visible())
-                    shown.push_back(M->Items()->Items(i)->Caption().toStdString());
-            Popups.push_back(shown);
+            Popups.push_back(VisibleCaptions(M));
             return Pick ? M->Items()->Find(Pick) : nullptr;
         });
         SetGroupBoardMaker(MakeActiveBoard);

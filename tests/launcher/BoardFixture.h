@@ -18,6 +18,15 @@
 #include <unistd.h>
 #include <vector>
 
+// The captions a popup menu shows, top down.
+inline std::vector<std::string> VisibleCaptions(TPopupMenu* Menu) {
+    std::vector<std::string> shown;
+    for (int i = 0; i < Menu->Items()->Count(); ++i)
+        if (Menu->Items()->Items(i)->Visible())
+            shown.push_back(Menu->Items()->Items(i)->Caption().toStdString());
+    return shown;
+}
+
 inline int& BeepCount() {
     static int count = 0;
     return count;
@@ -43,11 +52,7 @@ protected:
         BeepCount() = 0;
         SetMessageBeepForTests([](UINT) { ++BeepCount(); });
         SetPopupMenuForTests([this](TPopupMenu* M, TPoint) -> TMenuItem* {
-            std::vector<std::string> shown;
-            for (int i = 0; i < M->Items()->Count(); ++i)
-                if (M->Items()->Items(i)->Visible())
-                    shown.push_back(M->Items()->Items(i)->Caption().toStdString());
-            Popups.push_back(shown);
+            Popups.push_back(VisibleCaptions(M));
             return Choose ? Choose(M) : nullptr;
         });
         Application->OnException = [this](TObject*, Exception& E) {

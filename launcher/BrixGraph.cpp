@@ -354,9 +354,9 @@ void TBrixGraph::PaintText(TCanvas* C) {
     String text = Text();
     text.replace(QLatin1Char('#'), QLatin1Char('\r'));
     C->SetFont(Font());
+    // The hot state underlines the caption; the button's own font stays as it is.
     TFontStyles style = Font()->Style();
     if (FStare == 2) style.Include(fsUnderline);
-    if (FStare == 0) style.Exclude(fsUnderline);
     C->Font()->SetStyle(style);
     constexpr unsigned flags = DT_WORDBREAK | DT_NOPREFIX;
     // Measured with word breaks within half the screen.

@@ -293,6 +293,23 @@ TEST_F(BrixGraphPaint, AMovedButtonShowsOnlyItsDottedFrameAndAnEditableOneItsInn
     EXPECT_EQ(shot->Canvas()->Pixels(X0, Y0), clBlack) << "the dotted frame";
 }
 
+TEST_F(BrixGraphPaint, TheDisabledLookHasItsOwnFaceAndCaptionColours) {
+    TBrixGraph* b = Button(gsRectangle, lkFlat);
+    b->SetColor(clNavy);
+    b->Font()->SetColor(clWhite);
+    b->SetText("Off");
+    b->SetStare(1);
+    auto shot = Snapshot();
+    EXPECT_EQ(shot->Canvas()->Pixels(X0 + 5, Y0 + 5), 0x94AD65);
+    bool grey = false;
+    for (int y = 0; y < 60 && !grey; ++y)
+        for (int x = 0; x < 100 && !grey; ++x)
+            grey = shot->Canvas()->Pixels(X0 + x, Y0 + y) == 0x808080;
+    EXPECT_TRUE(grey) << "the caption in grey";
+    b->SetStare(0);
+    EXPECT_EQ(Snapshot()->Canvas()->Pixels(X0 + 5, Y0 + 5), clNavy) << "its own colour again";
+}
+
 // Rows of the button holding pixels of Color, as runs of rows (first, last).
 std::vector<std::pair<int, int>> InkRows(TBitmap& Shot, TColor Color, int X0, int Y0, int W, int H) {
     std::vector<std::pair<int, int>> runs;

@@ -384,16 +384,19 @@ void TBrixRubberBand::Place() {
     Invalidate();
 }
 
-void TBrixRubberBand::Paint() {
-    TCanvas* c = Canvas();
-    c->Brush()->SetStyle(bsClear);
-    c->Pen()->SetStyle(psDot);
-    c->Pen()->SetWidth(1);
-    c->Pen()->SetColor(clBlack);
-    c->Pen()->SetMode(pmNotXor);
+void DrawResizeFrame(TCanvas* Canvas, int Width, int Height) {
+    Canvas->Brush()->SetStyle(bsClear);
+    Canvas->Pen()->SetStyle(psDot);
+    Canvas->Pen()->SetWidth(1);
+    Canvas->Pen()->SetColor(clBlack);
+    Canvas->Pen()->SetMode(pmNotXor);
     for (int i = 0; i <= 2; ++i)
-        c->Rectangle(i, i, Width() - i, Height() - i);
-    c->Pen()->SetMode(pmCopy);
+        Canvas->Rectangle(i, i, Width - i, Height - i);
+    Canvas->Pen()->SetMode(pmCopy);
+}
+
+void TBrixRubberBand::Paint() {
+    DrawResizeFrame(Canvas(), Width(), Height());
 }
 
 void TBrixRubberBand::CMHitTest(TCMHitTest& Message) {

@@ -195,6 +195,10 @@ protected:
     String FCaption;
 };
 
+// The dotted frame of a board button being moved or resized, which is also the whole rubber band: three
+// nested dotted rectangles drawn in not-xor over what lies under them.
+void DrawResizeFrame(TCanvas* Canvas, int Width, int Height);
+
 // The rubber band drawn while the board's buttons are being selected: a dotted frame from the press point
 // to the mouse. It stands in for the board unit's resize cursor, which the frame cannot name from here.
 class TBrixRubberBand : public TGraphicControl {

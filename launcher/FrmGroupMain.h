@@ -30,7 +30,7 @@ public:
     virtual void CopyIcons() = 0;
     virtual void PasteIcons() = 0;
     virtual void DelNodExecute() = 0;
-    // Changes since the board was read or saved; moves made with the keys do not count.
+    // Changes since the board was read from or saved to its own file; above 0 the window saves it on close.
     virtual int Changes() const = 0;
     // The board's file, and saving the board into a file (All: every button).
     virtual String CfgName() const = 0;

@@ -1,5 +1,6 @@
 #include "launcher/Startup.h"
 #include "framework/BrixImageSource.h"
+#include "launcher/ABO_Obj.h"
 #include "launcher/FrmGroupMain.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/PlainMessageBox.h"
@@ -90,6 +91,7 @@ int RunLauncher(IWindowSystem& WindowSystem, IProgramLock& Lock) {
         ~TDone() { DoneImageSource(); }
     } done;
     Application->SetTitle(LauncherTitle);
+    SetGroupBoardMaker(MakeActiveBoard);
     Application->CreateForm<TFrmGroupMain>();
     Application->Run();
     return Application->ExitCode();

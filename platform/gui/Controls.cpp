@@ -1246,7 +1246,19 @@ short GetAsyncKeyState(int VirtKey) {
     return GetKeyState(VirtKey);
 }
 
-void MessageBeep(UINT) {
+namespace {
+void (*gBeepHook)(UINT) = nullptr;
+}
+
+void SetMessageBeepForTests(void (*Hook)(UINT Type)) {
+    gBeepHook = Hook;
+}
+
+void MessageBeep(UINT Type) {
+    if (gBeepHook) {
+        gBeepHook(Type);
+        return;
+    }
     QApplication::beep();
 }
 

@@ -1085,11 +1085,11 @@ int TCanvas::DrawText(const String& Text, TRect& R, unsigned Flags) {
 
     // Lines: the whole text on one, or split at line breaks and, with DT_WORDBREAK, wrapped at spaces.
     std::vector<TextLine> lines;
-    auto addLine = [&](int start, int len) {
+    auto addLine = [&](int start, int len, int width = -1) {
         TextLine l;
         l.text = text.mid(start, len);
         l.marked = marked >= start && marked < start + len ? marked - start : -1;
-        l.width = LineWidth(fm, l.text, expand);
+        l.width = width >= 0 ? width : LineWidth(fm, l.text, expand);
         lines.push_back(std::move(l));
     };
     const int limit = R.Width();
@@ -1102,8 +1102,17 @@ int TCanvas::DrawText(const String& Text, TRect& R, unsigned Flags) {
             int end = para;
             while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
                 ++end;
+            // A paragraph that fits whole is one line, as the wrapping below would make it: the common
+            // case is measured once instead of word by word.
+            int whole = -1;
+            if ((Flags & DT_WORDBREAK) && end > para) {
+                whole = LineWidth(fm, text.mid(para, end - para), expand);
+                if (whole > limit) whole = -1;
+            }
             if (!(Flags & DT_WORDBREAK) || end == para) {
                 addLine(para, end - para);
+            } else if (whole >= 0) {
+                addLine(para, end - para, whole);
             } else {
                 int pos = para;
                 while (pos < end) {

@@ -229,8 +229,24 @@ void BuildMenu(QMenu* menu, TMenuItem* parent, std::map<QAction*, TMenuItem*>& m
 }
 } // namespace
 
+namespace {
+TPopupMenuScript& PopupScript() {
+    static TPopupMenuScript script;
+    return script;
+}
+} // namespace
+
+void SetPopupMenuForTests(TPopupMenuScript Script) {
+    PopupScript() = std::move(Script);
+}
+
 void TPopupMenu::Popup(int X, int Y) {
     DoPopup(this);
+    if (PopupScript()) {
+        TMenuItem* chosen = PopupScript()(this, TPoint(X, Y));
+        if (chosen && chosen->Visible()) chosen->Click();
+        return;
+    }
     QMenu menu;
     std::map<QAction*, TMenuItem*> map;
     BuildMenu(&menu, Items(), map);

@@ -3,6 +3,7 @@
 #include "platform/gui/Classes.h"
 #include "platform/gui/Graphics.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -128,3 +129,9 @@ private:
     bool FAutoPopup = true;
     TComponent* FPopupComponent = nullptr;
 };
+
+// Tests choose from popup menus instead of a user: Script gets the menu as it is about to show (after
+// OnPopup) and the screen point, and answers the item picked, or nullptr when the menu is dismissed;
+// nullptr shows real menus again.
+using TPopupMenuScript = std::function<TMenuItem*(TPopupMenu* Menu, TPoint At)>;
+void SetPopupMenuForTests(TPopupMenuScript Script);

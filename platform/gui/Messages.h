@@ -848,6 +848,8 @@ bool SetCursorPos(int X, int Y);
 short GetKeyState(int VirtKey);
 short GetAsyncKeyState(int VirtKey);
 void MessageBeep(UINT Type);
+// Tests hear the beeps instead of the speaker: Hook gets each one; nullptr beeps again.
+void SetMessageBeepForTests(void (*Hook)(UINT Type));
 int GetSystemMetrics(int Index);
 // SPI_GETWORKAREA fills the TRect that Param points to.
 bool SystemParametersInfo(UINT Action, UINT UIParam, void* Param, UINT WinIni);

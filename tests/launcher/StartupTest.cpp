@@ -113,6 +113,7 @@ TEST(Startup, TheProgramFolderLockIsHeldByOneCopy) {
     struct TCleanup {
         std::string Base;
         ~TCleanup() {
+            SetGroupBoardMaker(nullptr);
             SetProgramFolderForTests("");
             std::filesystem::remove_all(Base);
         }
@@ -178,19 +179,21 @@ TEST(Startup, WithoutARunningCopyTheLauncherWindowRunsUntilClosed) {
     struct TCleanup {
         std::string Base;
         ~TCleanup() {
+            SetGroupBoardMaker(nullptr);
             SetProgramFolderForTests("");
             unsetenv("XDG_CONFIG_HOME");
             std::filesystem::remove_all(Base);
         }
     } cleanup{base};
     TScriptedWindowSystem ws;
-    bool shown = false;
+    bool shown = false, boardMade = false;
     ws.OnFind = [&] {
         // Once the loop runs, the shown main window is closed as the user would.
         Application->OnIdle = [&](TObject*, bool&) {
             TCustomForm* main = Application->MainForm();
             if (main && main->Visible() && !shown) {
                 shown = true;
+                boardMade = dynamic_cast<TFrmGroupMain*>(main) && static_cast<TFrmGroupMain*>(main)->Board();
                 main->Close();
             }
         };
@@ -201,6 +204,7 @@ TEST(Startup, WithoutARunningCopyTheLauncherWindowRunsUntilClosed) {
     Application->OnIdle = nullptr;
     EXPECT_EQ(ws.TitleWhileSearching, "BRX");
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(boardMade) << "the window carries its ActiveBoard";
     ASSERT_NE(dynamic_cast<TFrmGroupMain*>(Application->MainForm()), nullptr);
     EXPECT_EQ(Application->MainForm()->Caption(), "BRXGroup");
     EXPECT_EQ(Application->Title(), "BRXGroup");

@@ -280,6 +280,10 @@ TEST(Canvas, DrawTextCalcRectMeasuresWithoutDrawing) {
     EXPECT_EQ(height, 3 * line);
     EXPECT_EQ(r.Bottom, 10 + 3 * line);
     EXPECT_EQ(r.Right, 10 + c->TextWidth("one two"));
+    // A line that fits keeps its blanks, whether it wraps or not.
+    TRect wide(0, 0, 500, 0);
+    EXPECT_EQ(c->DrawText("one two  ", wide, DT_CALCRECT | DT_WORDBREAK), line);
+    EXPECT_EQ(wide.Right, c->TextWidth("one two  "));
 
     TRect single(0, 0, 0, 0);
     EXPECT_EQ(c->DrawText("one two three", single, DT_CALCRECT | DT_SINGLELINE), line);

@@ -18,6 +18,9 @@ static void BM_MergeInbox(benchmark::State& state) {
     SetProgramFolderForTests(base);
     TStringList memo;
     TNoticeBoard board(memo);
+    // The notices dropped count as complete.
+    const auto now = board.NowMs;
+    board.NowMs = [now] { return now() + 60000; };
     board.CreateInbox();
     for (auto _ : state) {
         state.PauseTiming();

@@ -30,17 +30,7 @@ cp "$LAUNCHER" "$WORK/bin/brxgroup"
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run"
 export QT_QPA_PLATFORM=xcb BRX_EXIT_AFTER_FIRST_PAINT=1
 
-# Milliseconds (three decimals) from the start of "$@" to its first painted window.
-time_to_first_paint() {
-    local start out painted
-    start=$(date +%s%N)
-    out=$("$@" 2>/dev/null)
-    painted=$(printf '%s\n' "$out" | awk '/^first-paint-ns / {print $2}')
-    [ -n "$painted" ] || { echo "no first paint from $1" >&2; return 1; }
-    awk -v a="$start" -v b="$painted" 'BEGIN {printf "%.3f\n", (b - a) / 1e6}'
-}
-
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+. "$(dirname "$0")/first_paint.sh"
 
 # One warm-up run each, so that every measured run finds the libraries in the page cache alike.
 time_to_first_paint "$QT_REF" >/dev/null || exit 1

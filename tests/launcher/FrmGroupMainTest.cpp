@@ -560,6 +560,33 @@ TEST_F(FrmGroupMain, InboxProblemsAreToldOnceAndYoungNoticesTakenLater) {
     EXPECT_EQ(Lines(w->Notice), std::vector<std::string>({"  []   A", "  []   Y"}));
 }
 
+// A large inbox is merged in slices: the window answers its other messages while the merge goes on.
+TEST_F(FrmGroupMain, TheWindowAnswersWhileALargeInboxIsMerged) {
+    TWndPtr w = Shown();
+    const String inbox = Folder + "/BRXNotice_Insert/";
+    for (int i = 0; i < 3000; ++i)
+        Drop(inbox + QStringLiteral("n%1.txt").arg(i, 4, 10, QChar('0')), QStringLiteral("notice %1").arg(i));
+    struct TProbe : TForm {
+        TProbe() : TForm(nullptr, 0) {}
+        std::function<void()> OnProbe;
+        void WndProc(TMessage& M) override {
+            if (M.Msg == WM_USER + 77 && OnProbe) OnProbe();
+            TForm::WndProc(M);
+        }
+    } probe;
+    bool answered = false, mergingThen = false;
+    probe.OnProbe = [&] {
+        answered = true;
+        mergingThen = w->Notices()->Merging();
+    };
+    Application->OnActivate(Application);
+    PostMessage(&probe, WM_USER + 77, 0, 0);
+    ASSERT_TRUE(ProcessUntil([&] { return answered; }));
+    EXPECT_TRUE(mergingThen) << "the message waited for the whole merge";
+    ASSERT_TRUE(ProcessUntil([&] { return !w->Notices()->Merging(); }));
+    EXPECT_EQ(w->Notice->Lines()->Count(), 3000);
+}
+
 // --- the board keys --------------------------------------------------------------------------------------
 
 struct TKeyCase {

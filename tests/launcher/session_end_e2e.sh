@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Ending the launcher other ways than by its close glyph, on a private X display: SIGTERM and SIGHUP (a
+# session logout) close the main window normally, saving the notices and sizes, and a lost display ends
+# it without a crash, saving what can be saved.
+# Usage: session_end_e2e.sh path/to/brxgroup
+set -u
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$WORK/out" ] && sed 's/^/  program: /' "$WORK/out" | tail -n 20 >&2
+    exit 1
+}
+
+wait_for() {
+    local limit=$(( $1 * 10 )) i=0
+    shift
+    until "$@"; do
+        i=$((i + 1))
+        [ "$i" -ge "$limit" ] && return 1
+        sleep 0.1
+    done
+}
+
+WORK=$(mktemp -d)
+XPID=""
+PID=""
+cleanup() {
+    [ -n "$PID" ] && kill -KILL "$PID" 2>/dev/null
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+mkdir -p "$WORK/bin" "$WORK/home" "$WORK/run"
+chmod 700 "$WORK/run"
+cp "$1" "$WORK/bin/brxgroup" || fail "no program at $1"
+export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home/.config"
+export XDG_DATA_HOME="$WORK/home/.local/share" QT_QPA_PLATFORM=xcb
+
+# A display of our own, which the last case takes away.
+start_display() {
+    local n
+    for n in $(seq 120 160); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+        XPID=$!
+        export DISPLAY=":$n"
+        wait_for 10 xdpyinfo >/dev/null 2>&1 && return 0
+        kill "$XPID" 2>/dev/null
+        XPID=""
+    done
+    fail "no X display could be started"
+}
+
+has_window() { [ -n "$(xdotool search --onlyvisible --pid "$PID" --name '^BRXGroup$' 2>/dev/null)" ]; }
+exited() { ! kill -0 "$PID" 2>/dev/null || [ "$(ps -o stat= -p "$PID" | cut -c1)" = Z ]; }
+
+# Starts the launcher, types a line into its notice memo and resizes it.
+start_and_type() {
+    "$WORK/bin/brxgroup" >"$WORK/out" 2>&1 &
+    PID=$!
+    wait_for 15 has_window || fail "the launcher shows no window"
+    local w
+    w=$(xdotool search --onlyvisible --pid "$PID" --name '^BRXGroup$' | head -n 1)
+    xdotool windowactivate --sync "$w" >/dev/null 2>&1
+    xdotool windowsize --sync "$w" 820 560 >/dev/null 2>&1
+    xdotool type --delay 5 "$1" >/dev/null 2>&1
+    sleep 0.5
+}
+
+check_saved() {
+    grep -qF "$1" "$WORK/bin/BRXNotice.txt" 2>/dev/null || fail "$2: the typed notice was not saved"
+    grep -q '^Width=820' "$WORK/bin/Defaults.Ini" 2>/dev/null || fail "$2: the size was not saved"
+    rm -f "$WORK/bin/Defaults.Ini"
+}
+
+start_display
+for sig in TERM HUP; do
+    start_and_type "ended by SIG$sig"
+    kill -"$sig" "$PID"
+    wait_for 10 exited || fail "SIG$sig did not end the launcher"
+    wait "$PID"
+    rc=$?
+    PID=""
+    [ "$rc" -eq 0 ] || fail "SIG$sig ended the launcher with exit code $rc"
+    check_saved "ended by SIG$sig" "SIG$sig"
+done
+
+start_and_type "the display went away"
+kill "$XPID"
+wait "$XPID" 2>/dev/null
+XPID=""
+wait_for 10 exited || fail "the launcher did not end when its display went away"
+wait "$PID"
+rc=$?
+PID=""
+[ "$rc" -lt 128 ] || fail "the launcher crashed (exit code $rc) when its display went away"
+check_saved "the display went away" "the lost display"
+echo "session end: all checks passed"
+exit 0

@@ -21,16 +21,8 @@ for p in "$LAUNCHER" "$QT_REF"; do
     [ -x "$p" ] || { echo "missing $p (build it first)" >&2; exit 1; }
 done
 
-# The launcher keeps its files beside itself and under the user's folders: a place of its own.
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$WORK/bin" "$WORK/home/.config" "$WORK/run"
-chmod 700 "$WORK/run"
-cp "$LAUNCHER" "$WORK/bin/brxgroup"
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run"
-export QT_QPA_PLATFORM=xcb BRX_EXIT_AFTER_FIRST_PAINT=1
-
 . "$(dirname "$0")/first_paint.sh"
+make_bench_place "$LAUNCHER"
 
 # One warm-up run each, so that every measured run finds the libraries in the page cache alike.
 time_to_first_paint "$QT_REF" >/dev/null || exit 1

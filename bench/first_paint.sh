@@ -12,3 +12,15 @@ time_to_first_paint() {
 }
 
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+# The launcher keeps its files beside itself and under the user's folders: WORK gets a copy of it ($1) in
+# WORK/bin and folders of its own, removed at the end; programs started from here report their first paint.
+make_bench_place() {
+    WORK=$(mktemp -d)
+    trap 'rm -rf "$WORK"' EXIT
+    mkdir -p "$WORK/bin" "$WORK/home/.config" "$WORK/run"
+    chmod 700 "$WORK/run"
+    cp "$1" "$WORK/bin/brxgroup"
+    export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run"
+    export QT_QPA_PLATFORM=xcb BRX_EXIT_AFTER_FIRST_PAINT=1
+}

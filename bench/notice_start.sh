@@ -19,14 +19,7 @@ for p in "$LAUNCHER" "$EDITOR"; do
     [ -x "$p" ] || { echo "missing $p (build it first)" >&2; exit 1; }
 done
 . "$(dirname "$0")/first_paint.sh"
-
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$WORK/bin" "$WORK/home/.config" "$WORK/run"
-chmod 700 "$WORK/run"
-cp "$LAUNCHER" "$WORK/bin/brxgroup"
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run"
-export QT_QPA_PLATFORM=xcb BRX_EXIT_AFTER_FIRST_PAINT=1
+make_bench_place "$LAUNCHER"
 awk -v n="$LINES" 'BEGIN { for (i = 1; i <= n; i++) printf "  []   Notice %d from the accounting program, kept since the spring\n", i }' \
     >"$WORK/bin/BRXNotice.txt"
 

@@ -32,18 +32,8 @@ fail() {
     exit 1
 }
 
-# Bounded wait: polls a condition every 0.1 s, at most $1 seconds.
-wait_for() {
-    local limit=$(( $1 * 10 )) i=0
-    shift
-    until "$@"; do
-        i=$((i + 1))
-        [ "$i" -ge "$limit" ] && return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/e2e_common.sh"
 
-WORK=$(mktemp -d)
 PID=""
 OTHER=""
 WMPID=""
@@ -56,11 +46,7 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-mkdir -p "$WORK/bin" "$WORK/home" "$WORK/run"
-chmod 700 "$WORK/run"
-cp "$1" "$WORK/bin/brxgroup" || fail "no program at $1"
-export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home/.config"
-export XDG_DATA_HOME="$WORK/home/.local/share" QT_QPA_PLATFORM=xcb
+make_program_place "$1" || fail "no program at $1"
 
 # A window manager without key bindings of its own: every key reaches the program; a click focuses and
 # raises the window clicked.

@@ -11,17 +11,8 @@ fail() {
     exit 1
 }
 
-wait_for() {
-    local limit=$(( $1 * 10 )) i=0
-    shift
-    until "$@"; do
-        i=$((i + 1))
-        [ "$i" -ge "$limit" ] && return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/e2e_common.sh"
 
-WORK=$(mktemp -d)
 XPID=""
 PID=""
 cleanup() {
@@ -31,11 +22,7 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-mkdir -p "$WORK/bin" "$WORK/home" "$WORK/run"
-chmod 700 "$WORK/run"
-cp "$1" "$WORK/bin/brxgroup" || fail "no program at $1"
-export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home/.config"
-export XDG_DATA_HOME="$WORK/home/.local/share" QT_QPA_PLATFORM=xcb
+make_program_place "$1" || fail "no program at $1"
 
 # A display of our own, which the last case takes away.
 start_display() {

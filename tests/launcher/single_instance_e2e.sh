@@ -15,16 +15,7 @@ fail() {
     exit 1
 }
 
-# Bounded wait: polls a condition every 0.1 s, at most $1 seconds.
-wait_for() {
-    local limit=$(( $1 * 10 )) i=0
-    shift
-    until "$@"; do
-        i=$((i + 1))
-        [ "$i" -ge "$limit" ] && return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/e2e_common.sh"
 
 # Window ids (decimal) of a process's mapped windows, and of every mapped window but the root.
 mapped_windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
@@ -52,8 +43,6 @@ focused_in() {
 }
 exited() { ! running "$1"; }
 
-# The program keeps its files beside itself and under the user's folders: give it a place of its own.
-WORK=$(mktemp -d)
 PIDS=()
 cleanup() {
     local p
@@ -65,12 +54,8 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-mkdir -p "$WORK/bin" "$WORK/home" "$WORK/run"
-chmod 700 "$WORK/run"
-cp "$1" "$WORK/bin/brxgroup" || fail "no program at $1"
+make_program_place "$1" || fail "no program at $1"
 BIN="$WORK/bin/brxgroup"
-export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/home/.config"
-export XDG_DATA_HOME="$WORK/home/.local/share" QT_QPA_PLATFORM=xcb
 ROOT=$(( $(xwininfo -root | awk '/Window id:/ {print $4}') ))
 
 start_copy() {

@@ -2463,7 +2463,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
 }
 
 TWinControl::~TWinControl() {
-    Destroying();
+    ForgetWidgets();
     KillTimersOf(this);
     if (FParent) {
         TCustomForm* f = GetParentForm(this);
@@ -2981,6 +2981,22 @@ protected:
     }
 };
 } // namespace
+
+void TWinControl::ForgetWidgets() {
+    Destroying();
+    if (auto* w = dynamic_cast<TControlWidget*>(FWidget)) w->Control = nullptr;
+    // Nothing the editor or its parts signal while they are taken down may reach this control.
+    delete FSignals;
+    FSignals = nullptr;
+    if (!FInner) return;
+    if (auto* filter = dynamic_cast<TInnerFilter*>(FInner->property("brxFilter").value<QObject*>()))
+        filter->Control = nullptr;
+}
+
+QObject* TWinControl::SignalContext() {
+    if (!FSignals && !ComponentState().Contains(csDestroying)) FSignals = new QObject;
+    return FSignals;
+}
 
 void TWinControl::SetInnerWidget(QWidget* Inner) {
     if (FInner != Inner) {

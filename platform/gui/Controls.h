@@ -43,6 +43,7 @@
 #include <memory>
 #include <vector>
 
+class QObject;
 class QWidget;
 class QEvent;
 class TWinControl;
@@ -568,6 +569,12 @@ protected:
     virtual void WindowShowing() {}
     // Hands the message to the inner editor as a window-system event (keys, characters, mouse).
     virtual bool DeliverToInner(TMessage& Message);
+    // The first step of taking a control down, in the destructor of each class that holds an editor or
+    // another part of the toolkit: its widgets forget the control, so that nothing the toolkit does while
+    // they are hidden and destroyed (a drop-down closing, the focus leaving) calls back into it.
+    void ForgetWidgets();
+    // The context object to connect the toolkit parts' signals to this control with.
+    QObject* SignalContext();
     // The default painting of the frame outside the client area (forms with a self-drawn frame).
     virtual void PaintNCDefault(TCanvas* Canvas);
 
@@ -604,6 +611,9 @@ protected:
     int FAlignLevel = 0;
     bool FAligning = false;
     QWidget* FInner = nullptr;
+    // The context of the control's connections to its toolkit parts: gone with ForgetWidgets, and every
+    // connection with it, while the parts' own connections stay.
+    QObject* FSignals = nullptr;
     // The inner editor takes the font once the layout has been read: every font it is given lays out its
     // text and loads that font, and a layout sets a font one property at a time.
     bool FInnerFontPending = false;

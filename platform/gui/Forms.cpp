@@ -1329,15 +1329,14 @@ TScrollingWinControl::TScrollingWinControl(TComponent* AOwner)
     FVertBar = new QScrollBar(Qt::Vertical, FWidget);
     FHorzBar->hide();
     FVertBar->hide();
-    QObject::connect(FHorzBar, &QScrollBar::valueChanged, FHorzBar,
+    QObject::connect(FHorzBar, &QScrollBar::valueChanged, SignalContext(),
                      [this](int v) { Guarded(this, [&] { FHorz->SetPosition(v); }); });
-    QObject::connect(FVertBar, &QScrollBar::valueChanged, FVertBar,
+    QObject::connect(FVertBar, &QScrollBar::valueChanged, SignalContext(),
                      [this](int v) { Guarded(this, [&] { FVert->SetPosition(v); }); });
 }
 
 TScrollingWinControl::~TScrollingWinControl() {
-    if (FHorzBar) QObject::disconnect(FHorzBar, nullptr, nullptr, nullptr);
-    if (FVertBar) QObject::disconnect(FVertBar, nullptr, nullptr, nullptr);
+    ForgetWidgets();
 }
 
 void TScrollingWinControl::SetAutoScroll(bool v) {

@@ -177,7 +177,7 @@ TCustomMemo::TCustomMemo(TComponent* AOwner)
 }
 
 TCustomMemo::~TCustomMemo() {
-    if (FDocument) QObject::disconnect(FDocument, nullptr, nullptr, nullptr);
+    ForgetWidgets();
 }
 
 QTextDocument* TCustomMemo::Document() const {
@@ -186,7 +186,7 @@ QTextDocument* TCustomMemo::Document() const {
         self->FOwnDocument = std::make_unique<QTextDocument>();
         self->FDocument = self->FOwnDocument.get();
         // Laid out by the editor, once there is one; until then the text is only kept.
-        QObject::connect(FDocument, &QTextDocument::contentsChanged, FDocument,
+        QObject::connect(FDocument, &QTextDocument::contentsChanged, self->SignalContext(),
                          [self] { Guarded(self, [&] { self->Change(); }); });
     }
     return FDocument;

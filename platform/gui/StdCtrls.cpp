@@ -646,7 +646,8 @@ TCustomEdit::TCustomEdit(TComponent* AOwner, bool MultiLine) : TWinControl(AOwne
     if (!MultiLine) {
         UseDefaultFontForEditors();
         FLine = new QLineEdit;
-        QObject::connect(FLine, &QLineEdit::textChanged, FLine, [this] { TEditAccess::Changed(this); });
+        QObject::connect(FLine, &QLineEdit::textChanged, SignalContext(),
+                         [this] { TEditAccess::Changed(this); });
         SetInnerWidget(FLine);
         ApplyEditorSettings();
         TMessage m;
@@ -656,7 +657,7 @@ TCustomEdit::TCustomEdit(TComponent* AOwner, bool MultiLine) : TWinControl(AOwne
 }
 
 TCustomEdit::~TCustomEdit() {
-    if (FLine) QObject::disconnect(FLine, nullptr, nullptr, nullptr);
+    ForgetWidgets();
 }
 
 void TCustomEdit::ApplyEditorSettings() {
@@ -998,7 +999,7 @@ TCustomListBox::TCustomListBox(TComponent* AOwner)
     FList->itemDelegate()->setParent(FList);
     FList->setSelectionMode(QAbstractItemView::SingleSelection);
     FList->setUniformItemSizes(true);
-    QObject::connect(FList, &QListWidget::currentRowChanged, FList, [this](int) { RowChanged(); });
+    QObject::connect(FList, &QListWidget::currentRowChanged, SignalContext(), [this](int) { RowChanged(); });
     FItems->OnChange = [this](TStringList*) { Guarded(this, [&] { ItemsChanged(); }); };
     SetInnerWidget(FList);
     TMessage m;
@@ -1007,7 +1008,7 @@ TCustomListBox::TCustomListBox(TComponent* AOwner)
 }
 
 TCustomListBox::~TCustomListBox() {
-    if (FList) QObject::disconnect(FList, nullptr, nullptr, nullptr);
+    ForgetWidgets();
     FItems->OnChange = nullptr;
 }
 
@@ -1195,12 +1196,12 @@ public:
     explicit TQtComboBox(TCustomComboBox* box) : Box(box) {}
     TCustomComboBox* Box;
     void showPopup() override {
-        Guarded(Box, [&] { Box->DropDown(); });
+        if (Box) Guarded(Box, [&] { Box->DropDown(); });
         QComboBox::showPopup();
     }
     void hidePopup() override {
         QComboBox::hidePopup();
-        Guarded(Box, [&] { Box->CloseUp(); });
+        if (Box) Guarded(Box, [&] { Box->CloseUp(); });
     }
 };
 
@@ -1219,7 +1220,7 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
     FCombo->setEditable(true);
     FCombo->setInsertPolicy(QComboBox::NoInsert);
     FCombo->setMaxVisibleItems(FDropDownCount);
-    QObject::connect(FCombo, QOverload<int>::of(&QComboBox::activated), FCombo, [this](int) {
+    QObject::connect(FCombo, QOverload<int>::of(&QComboBox::activated), SignalContext(), [this](int) {
         Guarded(this, [&] {
             Click();
             Select();
@@ -1234,7 +1235,10 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
 }
 
 TCustomComboBox::~TCustomComboBox() {
-    if (FCombo) QObject::disconnect(FCombo, nullptr, nullptr, nullptr);
+    ForgetWidgets();
+    // Its drop-down closes as it goes, and tells nobody.
+    static_cast<TQtComboBox*>(FCombo)->Box = nullptr;
+    FCombo->hidePopup();
     FItems->OnChange = nullptr;
 }
 
@@ -1242,7 +1246,7 @@ TCustomComboBox::~TCustomComboBox() {
 void TCustomComboBox::Rewire() {
     if (QLineEdit* le = FCombo->lineEdit()) {
         le->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
-        QObject::connect(le, &QLineEdit::textEdited, le, [this](const QString&) {
+        QObject::connect(le, &QLineEdit::textEdited, SignalContext(), [this](const QString&) {
             Guarded(this, [&] {
                 if (FCharCase != ecNormal) {
                     QLineEdit* l = FCombo->lineEdit();

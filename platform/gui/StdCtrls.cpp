@@ -2,6 +2,7 @@
 #include "platform/os/ScopeGuard.h"
 
 #include "platform/gui/ControlWidgets.h"
+#include "platform/gui/ItemStrings.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/StringList.h"
@@ -982,8 +983,46 @@ public:
     }
 };
 
+namespace {
+// A list box's items in its list widget; changing them never reports a click.
+class TListWidgetItems : public IItemWidget {
+public:
+    explicit TListWidgetItems(QListWidget* List) : L(List) {}
+    int Count() const override { return L->count(); }
+    String Text(int Index) const override { return L->item(Index)->text(); }
+    void InsertText(int Index, const String& S) override {
+        QSignalBlocker block(L);
+        L->insertItem(Index, S);
+    }
+    void Remove(int Index) override {
+        QSignalBlocker block(L);
+        // The selected item gone, nothing is selected (the toolkit's list would select its neighbour).
+        const bool selected = L->currentRow() == Index;
+        delete L->takeItem(Index);
+        if (selected) {
+            L->setCurrentRow(-1);
+            L->clearSelection();
+        }
+    }
+    void RemoveAll() override {
+        QSignalBlocker block(L);
+        L->clear();
+    }
+    TObject* Data(int Index) const override {
+        return reinterpret_cast<TObject*>(L->item(Index)->data(Qt::UserRole).value<quintptr>());
+    }
+    void SetData(int Index, TObject* Obj) override {
+        L->item(Index)->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(Obj)));
+    }
+    void SetUpdates(bool Enabled) override { L->setUpdatesEnabled(Enabled); }
+
+private:
+    QListWidget* L;
+};
+} // namespace
+
 TCustomListBox::TCustomListBox(TComponent* AOwner)
-    : TWinControl(AOwner), FItems(std::make_unique<TStringList>()),
+    : TWinControl(AOwner), FItems(std::make_unique<TItemStrings>(this, ListBoxItemMessages)),
       FCanvas(std::make_unique<TControlCanvas>()) {
     FControlStyle = {csSetCaption, csDoubleClicks};
     FWidth = 121;
@@ -995,12 +1034,12 @@ TCustomListBox::TCustomListBox(TComponent* AOwner)
     FCanvas->SetControl(this);
     UseDefaultFontForEditors();
     FList = new QListWidget;
+    FItemWidget = std::make_unique<TListWidgetItems>(FList);
     FList->setItemDelegate(new TListDelegate(this));
     FList->itemDelegate()->setParent(FList);
     FList->setSelectionMode(QAbstractItemView::SingleSelection);
     FList->setUniformItemSizes(true);
     QObject::connect(FList, &QListWidget::currentRowChanged, SignalContext(), [this](int) { RowChanged(); });
-    FItems->OnChange = [this](TStringList*) { Guarded(this, [&] { ItemsChanged(); }); };
     SetInnerWidget(FList);
     TMessage m;
     TWinControl::CMFontChanged(m);
@@ -1009,40 +1048,19 @@ TCustomListBox::TCustomListBox(TComponent* AOwner)
 
 TCustomListBox::~TCustomListBox() {
     ForgetWidgets();
-    FItems->OnChange = nullptr;
 }
 
-void TCustomListBox::SetItems(TStringList* v) {
+void TCustomListBox::SetItems(TStrings* v) {
     FItems->Assign(v);
 }
 
-void TCustomListBox::ItemsChanged() {
-    if (FSyncing) return;
-    RebuildItems();
-}
-
-void TCustomListBox::RebuildItems() {
-    TScopedValue<bool> syncing(FSyncing, true);
-    int index = FList->currentRow();
-    int top = TopIndex();
-    QSignalBlocker block(FList);
-    FList->clear();
-    for (int i = 0; i < FItems->Count(); ++i)
-        FList->addItem(FItems->Strings(i));
-    if (index >= FList->count()) index = -1;
-    FList->setCurrentRow(index);
-    if (index < 0) FList->clearSelection();
-    SetTopIndex(top);
-}
-
 void TCustomListBox::RowChanged() {
-    if (FSyncing) return;
     // A change of the selected item by the user reports as a click.
     Guarded(this, [&] { Click(); });
 }
 
 int TCustomListBox::Count() const {
-    return FItems->Count();
+    return FList->count();
 }
 
 int TCustomListBox::ItemIndex() const {
@@ -1085,8 +1103,8 @@ int TCustomListBox::SelCount() const {
 }
 
 void TCustomListBox::SetSorted(bool v) {
+    if (v && !FSorted) SortItems(*FItemWidget);
     FSorted = v;
-    FItems->SetSorted(v);
 }
 
 int TCustomListBox::TopIndex() const {
@@ -1150,7 +1168,7 @@ void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
     c->FillRect(Rect);
     c->SetFont(Font());
     if (State.Contains(odSelected)) c->Font()->SetColor(clHighlightText);
-    if (Index >= 0 && Index < Count()) c->TextOut(Rect.Left + 2, Rect.Top, FItems->Strings(Index));
+    if (Index >= 0 && Index < Count()) c->TextOut(Rect.Left + 2, Rect.Top, FItemWidget->Text(Index));
 }
 
 void TCustomListBox::WMGetDlgCode(TMessage& Message) {
@@ -1158,10 +1176,8 @@ void TCustomListBox::WMGetDlgCode(TMessage& Message) {
 }
 
 void TCustomListBox::DefaultHandler(TMessage& Message) {
+    if (HandleItemMessage(ListBoxItemMessages, Message, *FItemWidget, FSorted)) return;
     switch (Message.Msg) {
-    case LB_GETCOUNT:
-        Message.Result = Count();
-        return;
     case LB_GETCURSEL:
         Message.Result = ItemIndex();
         return;
@@ -1180,9 +1196,6 @@ void TCustomListBox::DefaultHandler(TMessage& Message) {
         Message.Result = i < 0 ? MAKELONG(Count(), 1) : MAKELONG(i, 0);
         return;
     }
-    case LB_RESETCONTENT:
-        Clear();
-        return;
     default:
         TWinControl::DefaultHandler(Message);
     }
@@ -1205,8 +1218,56 @@ public:
     }
 };
 
+namespace {
+// A combo box's items in its widget. As the window system's combo boxes do, a change of the items leaves
+// the edit text and the selected item alone (the toolkit's combo would select the first item added to an
+// empty list, and move the selection off a deleted item).
+class TComboItems : public IItemWidget {
+public:
+    explicit TComboItems(QComboBox* Combo) : C(Combo) {}
+    int Count() const override { return C->count(); }
+    String Text(int Index) const override { return C->itemText(Index); }
+    void InsertText(int Index, const String& S) override {
+        TKeep keep(C, C->count() == 0 ? -1 : C->currentIndex() + (Index <= C->currentIndex() ? 1 : 0));
+        C->insertItem(Index, S);
+    }
+    void Remove(int Index) override {
+        const int current = C->currentIndex();
+        TKeep keep(C, current == Index ? -1 : current - (Index < current ? 1 : 0));
+        C->removeItem(Index);
+    }
+    void RemoveAll() override {
+        QSignalBlocker block(C);
+        C->clear();
+    }
+    TObject* Data(int Index) const override {
+        return reinterpret_cast<TObject*>(C->itemData(Index).value<quintptr>());
+    }
+    void SetData(int Index, TObject* Obj) override {
+        C->setItemData(Index, QVariant::fromValue(reinterpret_cast<quintptr>(Obj)));
+    }
+    void SetUpdates(bool Enabled) override { C->setUpdatesEnabled(Enabled); }
+
+private:
+    // The selection (by its index after the change) and the edit text as they were, quietly.
+    struct TKeep {
+        QComboBox* C;
+        int Index;
+        String Text;
+        QSignalBlocker Block;
+        TKeep(QComboBox* Combo, int After)
+            : C(Combo), Index(After), Text(Combo->currentText()), Block(Combo) {}
+        ~TKeep() {
+            if (C->currentIndex() != Index) C->setCurrentIndex(Index);
+            if (C->isEditable() && C->currentText() != Text) C->setEditText(Text);
+        }
+    };
+    QComboBox* C;
+};
+} // namespace
+
 TCustomComboBox::TCustomComboBox(TComponent* AOwner)
-    : TWinControl(AOwner), FItems(std::make_unique<TStringList>()) {
+    : TWinControl(AOwner), FItems(std::make_unique<TItemStrings>(this, ComboBoxItemMessages)) {
     FControlStyle = {csSetCaption, csDoubleClicks, csFixedHeight};
     FWidth = 145;
     FHeight = 21;
@@ -1220,13 +1281,13 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
     FCombo->setEditable(true);
     FCombo->setInsertPolicy(QComboBox::NoInsert);
     FCombo->setMaxVisibleItems(FDropDownCount);
+    FItemWidget = std::make_unique<TComboItems>(FCombo);
     QObject::connect(FCombo, QOverload<int>::of(&QComboBox::activated), SignalContext(), [this](int) {
         Guarded(this, [&] {
             Click();
             Select();
         });
     });
-    FItems->OnChange = [this](TStringList*) { Guarded(this, [&] { ItemsChanged(); }); };
     Rewire();
     SetInnerWidget(FCombo);
     TMessage m;
@@ -1239,7 +1300,6 @@ TCustomComboBox::~TCustomComboBox() {
     // Its drop-down closes as it goes, and tells nobody.
     static_cast<TQtComboBox*>(FCombo)->Box = nullptr;
     FCombo->hidePopup();
-    FItems->OnChange = nullptr;
 }
 
 // The line edit is remade when the style changes; its signals and input filter follow it.
@@ -1264,29 +1324,8 @@ void TCustomComboBox::Rewire() {
     }
 }
 
-void TCustomComboBox::SetItems(TStringList* v) {
+void TCustomComboBox::SetItems(TStrings* v) {
     FItems->Assign(v);
-}
-
-void TCustomComboBox::ItemsChanged() {
-    if (FSyncing) return;
-    RebuildItems();
-}
-
-void TCustomComboBox::RebuildItems() {
-    TScopedValue<bool> syncing(FSyncing, true);
-    String text = GetText();
-    int index = FCombo->currentIndex();
-    QSignalBlocker block(FCombo);
-    FCombo->clear();
-    for (int i = 0; i < FItems->Count(); ++i)
-        FCombo->addItem(FItems->Strings(i));
-    if (FStyle == csDropDownList || FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) {
-        FCombo->setCurrentIndex(index < FCombo->count() ? index : -1);
-    } else {
-        FCombo->setCurrentIndex(-1);
-        FCombo->setEditText(text);
-    }
 }
 
 int TCustomComboBox::ItemIndex() const {
@@ -1296,7 +1335,7 @@ int TCustomComboBox::ItemIndex() const {
 }
 
 void TCustomComboBox::SetItemIndex(int v) {
-    if (v < -1 || v >= FItems->Count()) v = -1;
+    if (v < -1 || v >= FCombo->count()) v = -1;
     QSignalBlocker block(FCombo);
     FCombo->setCurrentIndex(v);
     if (v < 0 && FCombo->isEditable()) FCombo->setEditText(String());
@@ -1322,8 +1361,8 @@ void TCustomComboBox::SetDropDownCount(int v) {
 }
 
 void TCustomComboBox::SetSorted(bool v) {
+    if (v && !FSorted) SortItems(*FItemWidget);
     FSorted = v;
-    FItems->SetSorted(v);
 }
 
 void TCustomComboBox::SetMaxLength(int v) {
@@ -1418,34 +1457,14 @@ void TCustomComboBox::WMGetDlgCode(TMessage& Message) {
 }
 
 void TCustomComboBox::DefaultHandler(TMessage& Message) {
+    if (HandleItemMessage(ComboBoxItemMessages, Message, *FItemWidget, FSorted)) return;
     switch (Message.Msg) {
-    case CB_GETCOUNT:
-        Message.Result = FItems->Count();
-        return;
     case CB_GETCURSEL:
         Message.Result = ItemIndex();
         return;
     case CB_SETCURSEL:
         SetItemIndex(static_cast<int>(static_cast<std::intptr_t>(Message.WParam)));
         Message.Result = ItemIndex();
-        return;
-    case CB_ADDSTRING:
-        if (Message.LParam) Message.Result = FItems->Add(*reinterpret_cast<const String*>(Message.LParam));
-        return;
-    case CB_INSERTSTRING:
-        if (Message.LParam) {
-            int i = static_cast<int>(static_cast<std::intptr_t>(Message.WParam));
-            if (i < 0) i = FItems->Count();
-            FItems->Insert(i, *reinterpret_cast<const String*>(Message.LParam));
-            Message.Result = i;
-        }
-        return;
-    case CB_DELETESTRING:
-        FItems->Delete(static_cast<int>(Message.WParam));
-        Message.Result = FItems->Count();
-        return;
-    case CB_RESETCONTENT:
-        FItems->Clear();
         return;
     case CB_SHOWDROPDOWN:
         SetDroppedDown(Message.WParam != 0);

@@ -377,9 +377,9 @@ public:
     explicit TCustomListBox(TComponent* AOwner);
     ~TCustomListBox() override;
 
-    // The items; changing them changes the list at once.
-    TStringList* Items() const { return FItems.get(); }
-    void SetItems(TStringList* v);
+    // The items, kept in the list: each change goes through the list's item messages (LB_ADDSTRING ...).
+    TStrings* Items() const { return FItems.get(); }
+    void SetItems(TStrings* v);
     int Count() const;
     int ItemIndex() const;
     void SetItemIndex(int v);
@@ -415,17 +415,15 @@ protected:
 
 private:
     friend class TListDelegate;
-    void ItemsChanged();
-    void RebuildItems();
     void RowChanged();
-    std::unique_ptr<TStringList> FItems;
+    std::unique_ptr<TStrings> FItems;
+    std::unique_ptr<class IItemWidget> FItemWidget;
     std::unique_ptr<TControlCanvas> FCanvas;
     bool FMultiSelect = false;
     bool FSorted = false;
     TListBoxStyle FStyle = lbStandard;
     int FItemHeight = 0;
     TBorderStyle FBorderStyle = bsSingle;
-    bool FSyncing = false;
     class QListWidget* FList = nullptr;
 };
 
@@ -441,8 +439,9 @@ public:
     explicit TCustomComboBox(TComponent* AOwner);
     ~TCustomComboBox() override;
 
-    TStringList* Items() const { return FItems.get(); }
-    void SetItems(TStringList* v);
+    // The items, kept in the combo: each change goes through its item messages (CB_ADDSTRING ...).
+    TStrings* Items() const { return FItems.get(); }
+    void SetItems(TStrings* v);
     int ItemIndex() const;
     void SetItemIndex(int v);
     TComboBoxStyle Style() const { return FStyle; }
@@ -481,16 +480,14 @@ protected:
 
 private:
     friend class TQtComboBox;
-    void ItemsChanged();
-    void RebuildItems();
     void Rewire();
-    std::unique_ptr<TStringList> FItems;
+    std::unique_ptr<TStrings> FItems;
+    std::unique_ptr<class IItemWidget> FItemWidget;
     TComboBoxStyle FStyle = csDropDown;
     int FDropDownCount = 8;
     bool FSorted = false;
     int FMaxLength = 0;
     TEditCharCase FCharCase = ecNormal;
-    bool FSyncing = false;
     class QComboBox* FCombo = nullptr;
 };
 

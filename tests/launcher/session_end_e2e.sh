@@ -24,19 +24,13 @@ cleanup() {
 trap cleanup EXIT
 make_program_place "$1" || fail "no program at $1"
 
-# A display of our own, which the last case takes away.
+# A display of our own, which the last case takes away; the server picks a free number itself.
 start_display() {
-    local n
-    for n in $(seq 120 160); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-        XPID=$!
-        export DISPLAY=":$n"
-        wait_for 10 xdpyinfo >/dev/null 2>&1 && return 0
-        kill "$XPID" 2>/dev/null
-        XPID=""
-    done
-    fail "no X display could be started"
+    Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+    XPID=$!
+    wait_for 10 test -s "$WORK/display" || fail "no X display could be started"
+    export DISPLAY=":$(head -n 1 "$WORK/display")"
+    wait_for 10 xdpyinfo >/dev/null 2>&1 || fail "the X display does not answer"
 }
 
 has_window() { [ -n "$(xdotool search --onlyvisible --pid "$PID" --name '^BRXGroup$' 2>/dev/null)" ]; }

@@ -630,3 +630,98 @@ TEST(StdCtrls, MemoLinesChangeAsAStringListDoes) {
         EXPECT_THROW(memo->Lines()->Strings(model.Count()), EStringListError);
     }
 }
+
+// Items change in the control itself, one by one, through its own item messages: a descendant sees each
+// change in order, and the items are what the messages made them.
+template <class Base> class TItemWatch : public Base {
+public:
+    using Base::Base;
+    std::vector<std::string> Log;
+
+protected:
+    void WndProc(TMessage& M) override {
+        const auto text = [&M] {
+            return M.LParam ? reinterpret_cast<const String*>(M.LParam)->toStdString() : "";
+        };
+        switch (M.Msg) {
+        case LB_ADDSTRING:
+        case CB_ADDSTRING:
+            Log.push_back("add " + text());
+            break;
+        case LB_INSERTSTRING:
+        case CB_INSERTSTRING:
+            Log.push_back("insert " + std::to_string(M.WParam) + " " + text());
+            break;
+        case LB_DELETESTRING:
+        case CB_DELETESTRING:
+            Log.push_back("delete " + std::to_string(M.WParam));
+            break;
+        case LB_RESETCONTENT:
+        case CB_RESETCONTENT:
+            Log.push_back("clear");
+            break;
+        default:
+            break;
+        }
+        Base::WndProc(M);
+    }
+};
+
+template <class T> void CheckItemMessages() {
+    TForm form(nullptr, 0);
+    auto* c = new TItemWatch<T>(&form);
+    c->SetParent(&form);
+    TStrings* items = c->Items();
+    TObject marker;
+    items->Add("b");
+    items->AddObject("d", &marker);
+    items->Insert(0, "a");
+    items->Delete(1);
+    {
+        TStringsUpdate update(*items);
+        items->Add("e");
+        items->Add("f");
+    }
+    EXPECT_EQ(c->Log,
+              (std::vector<std::string>{"add b", "add d", "insert 0 a", "delete 1", "add e", "add f"}));
+    EXPECT_EQ(items->Text(), "a\nd\ne\nf\n");
+    EXPECT_EQ(items->Objects(1), &marker);
+    EXPECT_EQ(items->IndexOf("E"), 2);
+    EXPECT_THROW(items->Delete(4), EStringListError);
+    c->Log.clear();
+    items->Clear();
+    EXPECT_EQ(c->Log, (std::vector<std::string>{"clear"}));
+    EXPECT_EQ(items->Count(), 0);
+
+    // A sorted list puts what is added in its place without regard to case, after equal ones.
+    c->SetSorted(true);
+    for (const char* s : {"pear", "Apple", "fig", "apple", "Banana"})
+        items->Add(s);
+    EXPECT_EQ(items->Text(), "Apple\napple\nBanana\nfig\npear\n");
+}
+
+TEST(StdCtrls, ListBoxItemsChangeThroughItsMessages) {
+    CheckItemMessages<TListBox>();
+}
+
+TEST(StdCtrls, ComboBoxItemsChangeThroughItsMessages) {
+    CheckItemMessages<TComboBox>();
+}
+
+// Changing the items leaves a combo's text and selected item as they are, as the window system's combos do.
+TEST(StdCtrls, ComboItemsChangeLeavesTextAndSelection) {
+    TForm form(nullptr, 0);
+    auto* combo = new TComboBox(&form);
+    combo->SetParent(&form);
+    combo->SetText("typed");
+    combo->Items()->Add("first");
+    EXPECT_EQ(combo->Text(), "typed");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    combo->Items()->Add("second");
+    combo->SetItemIndex(1);
+    combo->Items()->Insert(0, "zero");
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    EXPECT_EQ(combo->Text(), "second");
+    combo->Items()->Delete(2);
+    EXPECT_EQ(combo->ItemIndex(), -1);
+}

@@ -26,7 +26,7 @@ make_program_place "$1" || fail "no program at $1"
 
 # A display of our own, which the last case takes away; the server picks a free number itself.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
     XPID=$!
     wait_for 10 test -s "$WORK/display" || fail "no X display could be started"
     export DISPLAY=":$(head -n 1 "$WORK/display")"

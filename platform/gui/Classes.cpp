@@ -11,15 +11,13 @@ String TObject::ClassName() const {
     static std::map<std::type_index, String> cache;
     std::type_index key(typeid(*this));
     auto it = cache.find(key);
-    if (it != cache.end())
-        return it->second;
+    if (it != cache.end()) return it->second;
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status),
-                                                     std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status), std::free);
     String name = String::fromLatin1(status == 0 ? demangled.get() : typeid(*this).name());
     int colon = name.lastIndexOf(QLatin1String("::"));
-    if (colon >= 0)
-        name = name.mid(colon + 2);
+    if (colon >= 0) name = name.mid(colon + 2);
     cache.emplace(key, name);
     return name;
 }
@@ -30,20 +28,16 @@ void TPersistent::Assign(TPersistent* Source) {
 }
 
 bool IsValidIdent(const String& Ident) {
-    if (Ident.isEmpty())
-        return false;
+    if (Ident.isEmpty()) return false;
     auto alpha = [](QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    if (!alpha(Ident[0]))
-        return false;
+    if (!alpha(Ident[0])) return false;
     for (QChar c : Ident)
-        if (!alpha(c) && !(c >= '0' && c <= '9'))
-            return false;
+        if (!alpha(c) && !(c >= '0' && c <= '9')) return false;
     return true;
 }
 
 TComponent::TComponent(TComponent* AOwner) {
-    if (AOwner)
-        AOwner->InsertComponent(this);
+    if (AOwner) AOwner->InsertComponent(this);
 }
 
 TComponent::~TComponent() {
@@ -56,8 +50,7 @@ TComponent::~TComponent() {
         c->Notification(this, opRemove);
     }
     DestroyComponents();
-    if (FOwner)
-        FOwner->RemoveComponent(this);
+    if (FOwner) FOwner->RemoveComponent(this);
 }
 
 TComponent* TComponent::Components(int Index) const {
@@ -67,8 +60,7 @@ TComponent* TComponent::Components(int Index) const {
 }
 
 int TComponent::ComponentIndex() const {
-    if (!FOwner)
-        return -1;
+    if (!FOwner) return -1;
     auto& list = FOwner->FComponents;
     auto it = std::find(list.begin(), list.end(), this);
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
@@ -90,15 +82,13 @@ bool TComponent::TNameEqual::operator()(const String& A, const String& B) const 
 }
 
 TComponent* TComponent::FindComponent(const String& AName) const {
-    if (AName.isEmpty())
-        return nullptr;
+    if (AName.isEmpty()) return nullptr;
     auto it = FNames.find(AName);
     return it == FNames.end() ? nullptr : it->second;
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
-    if (AComponent->FOwner)
-        AComponent->FOwner->RemoveComponent(AComponent);
+    if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
     ValidateRename(AComponent, String(), AComponent->FName);
     Insert(AComponent);
     Notification(AComponent, opInsert);
@@ -113,8 +103,7 @@ void TComponent::DestroyComponents() {
     while (!FComponents.empty()) {
         TComponent* c = FComponents.back();
         c->BeforeDestruction();
-        if (FComponents.empty() || FComponents.back() != c)
-            continue; // it went away on its own
+        if (FComponents.empty() || FComponents.back() != c) continue; // it went away on its own
         Remove(c);
         delete c;
     }
@@ -125,7 +114,9 @@ void TComponent::Free() {
     delete this;
 }
 
-void TComponent::Destroying() { FComponentState.Include(csDestroying); }
+void TComponent::Destroying() {
+    FComponentState.Include(csDestroying);
+}
 
 void TComponent::SetDesigning(bool Value) {
     if (Value)
@@ -144,8 +135,7 @@ void TComponent::SetLoading(bool Value) {
 }
 
 void TComponent::SetName(const String& NewName) {
-    if (FName == NewName)
-        return;
+    if (FName == NewName) return;
     if (!NewName.isEmpty() && !IsValidIdent(NewName))
         throw EComponentError(QString("''%1'' is not a valid component name").arg(NewName));
     if (FOwner)
@@ -154,8 +144,7 @@ void TComponent::SetName(const String& NewName) {
         ValidateRename(nullptr, FName, NewName);
     String old = FName;
     FName = NewName;
-    if (FOwner)
-        FOwner->Renamed(this, old);
+    if (FOwner) FOwner->Renamed(this, old);
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) {
@@ -167,8 +156,7 @@ void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, c
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {
-    if (!AComponent || AComponent == this)
-        return;
+    if (!AComponent || AComponent == this) return;
     if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end()) {
         FFreeNotifies.push_back(AComponent);
         AComponent->FreeNotification(this);
@@ -182,24 +170,24 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
 }
 
 void TComponent::RemoveNotification(TComponent* AComponent) {
-    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent), FFreeNotifies.end());
+    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent),
+                        FFreeNotifies.end());
 }
 
-void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
+void TComponent::Loaded() {
+    FComponentState.Exclude(csLoading);
+}
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
-    if (Operation == opRemove && AComponent)
-        RemoveFreeNotification(AComponent);
+    if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
     for (TComponent* c : FComponents)
-        if (c != AComponent)
-            c->Notification(AComponent, Operation);
+        if (c != AComponent) c->Notification(AComponent, Operation);
 }
 
 void TComponent::Insert(TComponent* AComponent) {
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
-    if (!AComponent->FName.isEmpty())
-        FNames.insert_or_assign(AComponent->FName, AComponent);
+    if (!AComponent->FName.isEmpty()) FNames.insert_or_assign(AComponent->FName, AComponent);
 }
 
 void TComponent::Remove(TComponent* AComponent) {
@@ -212,8 +200,7 @@ void TComponent::Remove(TComponent* AComponent) {
 void TComponent::Renamed(TComponent* AComponent, const String& OldName) {
     if (!OldName.isEmpty()) {
         auto it = FNames.find(OldName);
-        if (it != FNames.end() && it->second == AComponent)
-            FNames.erase(it);
+        if (it != FNames.end() && it->second == AComponent) FNames.erase(it);
     }
     if (AComponent->FOwner == this && !AComponent->FName.isEmpty())
         FNames.insert_or_assign(AComponent->FName, AComponent);

@@ -35,7 +35,19 @@ public:
 enum class TOperation { opInsert, opRemove };
 using enum TOperation;
 
-enum class TComponentStateItem { csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating, csFixups, csFreeNotification, csInline, csDesignInstance };
+enum class TComponentStateItem {
+    csLoading,
+    csReading,
+    csWriting,
+    csDestroying,
+    csDesigning,
+    csAncestor,
+    csUpdating,
+    csFixups,
+    csFreeNotification,
+    csInline,
+    csDesignInstance
+};
 using TComponentState = TSet<TComponentStateItem>;
 using enum TComponentStateItem;
 

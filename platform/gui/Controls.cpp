@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -2975,9 +2976,36 @@ protected:
             return false;
         case QEvent::ContextMenu:
             return true;
+        // Text dropped from elsewhere would enter the editor past every check: editors take no drops,
+        // as the window system's own edit controls take none.
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            e->ignore();
+            return true;
+        case QEvent::InputMethod:
+            return InputMethodText(obj, static_cast<QInputMethodEvent*>(e));
         default:
             return false;
         }
+    }
+
+    // Text an input method gives is typed through the control, a character at a time as WM_CHAR, so that
+    // a control can check or refuse each; what it is still composing goes to the editor to show.
+    bool InputMethodText(QObject* Editor, QInputMethodEvent* E) {
+        const String text = E->commitString();
+        if (text.isEmpty()) return false;
+        QPointer<QObject> alive(Editor);
+        for (const QChar c : text) {
+            if (!Control) break;
+            TMessage m(WM_CHAR, c.unicode(), 1);
+            Guarded(Control, [&] { DeliverKeyMessage(Control, m); });
+        }
+        if (alive) {
+            QInputMethodEvent rest(E->preeditString(), E->attributes());
+            DeliverEvent(Editor, &rest);
+        }
+        return true;
     }
 };
 } // namespace

@@ -32,8 +32,7 @@ public:
     }
     bool IsSym(QChar c) const { return tok.kind == Token::Sym && tok.text == QString(c); }
     void ExpectSym(QChar c) {
-        if (!IsSym(c))
-            Fail(QString("'%1' expected but '%2' found").arg(c).arg(tok.text));
+        if (!IsSym(c)) Fail(QString("'%1' expected but '%2' found").arg(c).arg(tok.text));
         Next();
     }
     bool IsIdent(const char* word) const {
@@ -44,22 +43,17 @@ public:
         std::vector<unsigned char> out;
         QString digits;
         while (pos < s.size() && s[pos] != '}') {
-            if (s[pos] == '\n')
-                ++line;
-            if (!s[pos].isSpace())
-                digits += s[pos];
+            if (s[pos] == '\n') ++line;
+            if (!s[pos].isSpace()) digits += s[pos];
             ++pos;
         }
-        if (pos >= s.size())
-            Fail("'}' expected");
+        if (pos >= s.size()) Fail("'}' expected");
         ++pos;
-        if (digits.size() % 2)
-            Fail("Invalid binary value");
+        if (digits.size() % 2) Fail("Invalid binary value");
         for (int k = 0; k < digits.size(); k += 2) {
             bool ok = false;
             out.push_back(static_cast<unsigned char>(digits.mid(k, 2).toUInt(&ok, 16)));
-            if (!ok)
-                Fail("Invalid binary value");
+            if (!ok) Fail("Invalid binary value");
         }
         Next();
         return out;
@@ -88,8 +82,7 @@ private:
         SkipSpace();
         tok = Token();
         tok.line = line;
-        if (pos >= s.size())
-            return;
+        if (pos >= s.size()) return;
         QChar c = s[pos];
         if (c.isLetter() || c == '_') {
             int start = pos;
@@ -97,13 +90,13 @@ private:
                 ++pos;
             tok.kind = Token::Ident;
             tok.text = s.mid(start, pos - start);
-        } else if (c.isDigit() || c == '$' || ((c == '-' || c == '+') && pos + 1 < s.size() && (s[pos + 1].isDigit() || s[pos + 1] == '$'))) {
+        } else if (c.isDigit() || c == '$' ||
+                   ((c == '-' || c == '+') && pos + 1 < s.size() &&
+                    (s[pos + 1].isDigit() || s[pos + 1] == '$'))) {
             int start = pos;
-            if (c == '-' || c == '+')
-                ++pos;
+            if (c == '-' || c == '+') ++pos;
             bool hex = pos < s.size() && s[pos] == '$';
-            if (hex)
-                ++pos;
+            if (hex) ++pos;
             while (pos < s.size() && (s[pos].isLetterOrNumber() || s[pos] == '.'))
                 ++pos;
             QString lit = s.mid(start, pos - start);
@@ -113,7 +106,8 @@ private:
                 QString digits = lit.mid(lit.indexOf('$') + 1);
                 std::uint64_t u = digits.toULongLong(&ok, 16);
                 // $FFFFFFFF-style literals are 32-bit values, as the original writes colours.
-                std::int64_t v = digits.size() <= 8 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(u)) : static_cast<std::int64_t>(u);
+                std::int64_t v = digits.size() <= 8 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(u))
+                                                    : static_cast<std::int64_t>(u);
                 tok.kind = Token::Int;
                 tok.i = neg ? -v : v;
             } else if (lit.contains('.') || lit.contains('e') || lit.contains('E')) {
@@ -123,8 +117,7 @@ private:
                 tok.kind = Token::Int;
                 tok.i = lit.toLongLong(&ok);
             }
-            if (!ok)
-                throw EReadError(QString("Layout line %1: invalid number %2").arg(line).arg(lit));
+            if (!ok) throw EReadError(QString("Layout line %1: invalid number %2").arg(line).arg(lit));
         } else if (c == '\'' || c == '#') {
             tok.kind = Token::Str;
             tok.text = ReadString();
@@ -161,8 +154,7 @@ private:
                     ++pos;
                 bool ok = false;
                 uint code = s.mid(start, pos - start).toUInt(&ok);
-                if (!ok)
-                    throw EReadError(QString("Layout line %1: invalid character code").arg(line));
+                if (!ok) throw EReadError(QString("Layout line %1: invalid character code").arg(line));
                 out += QChar(static_cast<char16_t>(code));
             } else {
                 // A '+' continues the string on the next line.
@@ -171,8 +163,7 @@ private:
                 if (pos < s.size() && s[pos] == '+') {
                     ++pos;
                     SkipSpace();
-                    if (pos < s.size() && (s[pos] == '\'' || s[pos] == '#'))
-                        continue;
+                    if (pos < s.size() && (s[pos] == '\'' || s[pos] == '#')) continue;
                 }
                 pos = save;
                 line = saveLine;
@@ -202,21 +193,17 @@ public:
 
     void Read(const String& text) {
         Lexer lx(text);
-        if (!(lx.IsIdent("object") || lx.IsIdent("inherited")))
-            lx.Fail("'object' expected");
+        if (!(lx.IsIdent("object") || lx.IsIdent("inherited"))) lx.Fail("'object' expected");
         lx.Take();
         Token name = lx.Take();
-        if (name.kind != Token::Ident)
-            lx.Fail("component name expected");
+        if (name.kind != Token::Ident) lx.Fail("component name expected");
         if (lx.IsSym(':')) {
             lx.Take();
             lx.Take(); // the root's class: it is the instance being built
         }
-        if (!name.text.isEmpty() && root->Name().isEmpty())
-            root->SetName(name.text);
+        if (!name.text.isEmpty() && root->Name().isEmpty()) root->SetName(name.text);
         ReadBody(lx, root, root);
-        if (lx.Peek().kind != Token::End)
-            lx.Fail("end of layout expected");
+        if (lx.Peek().kind != Token::End) lx.Fail("end of layout expected");
         ResolveFixups();
     }
 
@@ -241,33 +228,25 @@ private:
         bool inherited = lx.IsIdent("inherited");
         lx.Take();
         Token name = lx.Take();
-        if (name.kind != Token::Ident)
-            lx.Fail("component name expected");
+        if (name.kind != Token::Ident) lx.Fail("component name expected");
         lx.ExpectSym(':');
         Token cls = lx.Take();
-        if (cls.kind != Token::Ident)
-            lx.Fail("class name expected");
+        if (cls.kind != Token::Ident) lx.Fail("class name expected");
         TComponent* child = root->FindComponent(name.text);
         if (inherited) {
-            if (!child)
-                lx.Fail(QString("Ancestor for '%1' not found").arg(name.text));
+            if (!child) lx.Fail(QString("Ancestor for '%1' not found").arg(name.text));
         } else {
-            if (child)
-                lx.Fail(QString("A component named %1 already exists").arg(name.text));
+            if (child) lx.Fail(QString("A component named %1 already exists").arg(name.text));
             const TClassInfo* info = FindClassInfo(cls.text);
-            if (!info)
-                throw EClassNotFound(QString("Class %1 not found").arg(cls.text));
-            if (!info->Create)
-                lx.Fail(QString("Class %1 cannot be created").arg(cls.text));
+            if (!info) throw EClassNotFound(QString("Class %1 not found").arg(cls.text));
+            if (!info->Create) lx.Fail(QString("Class %1 cannot be created").arg(cls.text));
             child = info->Create(root);
             child->SetLoading(true);
-            if (child->Owner() != root)
-                root->InsertComponent(child);
+            if (child->Owner() != root) root->InsertComponent(child);
             child->SetName(name.text);
             loaded.push_back(child);
         }
-        if (child->HasParent() && child->GetParentComponent() != parent)
-            child->SetParentComponent(parent);
+        if (child->HasParent() && child->GetParentComponent() != parent) child->SetParentComponent(parent);
         ReadBody(lx, child, child);
     }
 
@@ -285,25 +264,26 @@ private:
                 for (int k = 0; k + 2 < parts.size() && holder; ++k)
                     holder = GetObjectProp(holder, parts[k]);
                 const TPropInfo* lp = holder ? GetPropInfo(holder, parts[parts.size() - 2]) : nullptr;
-                if (lp && lp->Kind == TTypeKind::tkStrings)
-                    parts.removeLast();
+                if (lp && lp->Kind == TTypeKind::tkStrings) parts.removeLast();
             }
             for (int k = 0; k + 1 < parts.size(); ++k) {
                 TObject* sub = GetObjectProp(target, parts[k]);
-                if (!sub)
-                    throw EPropertyError(QString("Property %1 does not exist").arg(path));
+                if (!sub) throw EPropertyError(QString("Property %1 does not exist").arg(path));
                 target = sub;
             }
             last = parts.last();
             const TPropInfo* p = GetPropInfo(target, last);
-            if (!p)
-                throw EPropertyError(QString("Property %1 does not exist").arg(last));
+            if (!p) throw EPropertyError(QString("Property %1 does not exist").arg(last));
             ReadValueInto(lx, target, *p, name.line);
         } catch (const EReadError&) {
             throw;
         } catch (const Exception& e) {
-            String owner = dynamic_cast<TComponent*>(obj) ? static_cast<TComponent*>(obj)->Name() : root->Name();
-            throw EReadError(QString("Error reading %1.%2 (line %3): %4").arg(owner, path).arg(name.line).arg(e.Message()));
+            String owner =
+                dynamic_cast<TComponent*>(obj) ? static_cast<TComponent*>(obj)->Name() : root->Name();
+            throw EReadError(QString("Error reading %1.%2 (line %3): %4")
+                                 .arg(owner, path)
+                                 .arg(name.line)
+                                 .arg(e.Message()));
         }
     }
 
@@ -315,8 +295,7 @@ private:
                 lx.Take();
                 TObject* item = p.AddItem(target);
                 while (!lx.IsIdent("end")) {
-                    if (lx.Peek().kind != Token::Ident)
-                        lx.Fail("property name expected");
+                    if (lx.Peek().kind != Token::Ident) lx.Fail("property name expected");
                     ReadProperty(lx, item);
                 }
                 lx.Take();
@@ -332,8 +311,7 @@ private:
                 fixups.push_back({target, &p, v.AsIdent(), line});
             return;
         }
-        if (!p.Set)
-            throw EPropertyError(QString("Property %1 is read-only").arg(p.Name));
+        if (!p.Set) throw EPropertyError(QString("Property %1 is read-only").arg(p.Name));
         p.Set(target, v, root);
     }
 
@@ -358,8 +336,7 @@ private:
             std::vector<String> items;
             while (!lx.IsSym(']')) {
                 Token it = lx.Take();
-                if (it.kind != Token::Ident)
-                    lx.Fail("set member expected");
+                if (it.kind != Token::Ident) lx.Fail("set member expected");
                 items.push_back(it.text);
                 if (lx.IsSym(','))
                     lx.Take();
@@ -384,16 +361,17 @@ private:
             lx.Take();
             return TValue::List(std::move(items));
         }
-        if (lx.AtBinaryStart())
-            return TValue::Binary(lx.TakeBinary());
+        if (lx.AtBinaryStart()) return TValue::Binary(lx.TakeBinary());
         lx.Fail(QString("value expected but '%1' found").arg(t.text));
     }
 
     void ResolveFixups() {
         for (const Fixup& f : fixups) {
-            TComponent* ref = root->Name().compare(f.name, Qt::CaseInsensitive) == 0 ? root : root->FindComponent(f.name);
+            TComponent* ref =
+                root->Name().compare(f.name, Qt::CaseInsensitive) == 0 ? root : root->FindComponent(f.name);
             if (!ref)
-                throw EReadError(QString("Error reading layout line %1: component %2 not found").arg(f.line).arg(f.name));
+                throw EReadError(
+                    QString("Error reading layout line %1: component %2 not found").arg(f.line).arg(f.name));
             f.prop->Set(f.target, TValue(static_cast<TObject*>(ref)), root);
         }
         fixups.clear();
@@ -406,8 +384,7 @@ private:
 
 String LayoutText(const String& className) {
     const brx::ResourceEntry* e = brx::FindResource(("forms/" + className + ".dfm").toStdString());
-    if (!e)
-        return String();
+    if (!e) return String();
     return QString::fromUtf8(reinterpret_cast<const char*>(e->data), static_cast<qsizetype>(e->size));
 }
 
@@ -426,8 +403,7 @@ bool HasFormLayout(const String& ClassName) {
 bool ReadFormLayout(TComponent* Root, const String& StopClass) {
     std::vector<const TClassInfo*> chain;
     for (const TClassInfo* c = GetClassInfo(Root); c; c = c->Parent()) {
-        if (c->Name.compare(StopClass, Qt::CaseInsensitive) == 0)
-            break;
+        if (c->Name.compare(StopClass, Qt::CaseInsensitive) == 0) break;
         chain.insert(chain.begin(), c);
     }
     std::vector<TComponent*> loaded;
@@ -435,8 +411,7 @@ bool ReadFormLayout(TComponent* Root, const String& StopClass) {
     Root->SetLoading(true);
     for (const TClassInfo* c : chain) {
         String text = LayoutText(c->Name);
-        if (text.isEmpty())
-            continue;
+        if (text.isEmpty()) continue;
         Reader(Root, loaded).Read(text);
         any = true;
     }

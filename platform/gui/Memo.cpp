@@ -5,7 +5,6 @@
 #include "platform/gui/StdCtrls.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -387,16 +386,6 @@ void TCustomMemo::DefaultHandler(TMessage& Message) {
         return;
     case EM_SETMODIFY:
         Document()->setModified(Message.WParam != 0);
-        return;
-    case WM_CONTEXTMENU:
-        if (Message.Result == 0 && e() && !GetPopupMenu()) {
-            TPoint p = LParamToPoint(Message.LParam);
-            std::unique_ptr<QMenu> menu(e()->createStandardContextMenu());
-            if (menu) menu->exec(QPoint(p.X, p.Y));
-            Message.Result = 1;
-            return;
-        }
-        TCustomEdit::DefaultHandler(Message);
         return;
     default:
         TCustomEdit::DefaultHandler(Message);

@@ -830,23 +830,73 @@ Cardinal ClipboardMessageFor(const TMessage& M) {
         return WM_PASTE;
     return 0;
 }
-} // namespace
 
-void TCustomEdit::PasteText(bool Selection) {
-    if (FReadOnly) return;
+// The text a paste gives: the clipboard's, or (Selection) the desktop's selection; a one-line editor takes
+// it up to its first line break.
+String PasteText(bool Selection, bool OneLine) {
     QClipboard* cb = QGuiApplication::clipboard();
-    if (Selection && !cb->supportsSelection()) return;
+    if (Selection && !cb->supportsSelection()) return String();
     String t = cb->text(Selection ? QClipboard::Selection : QClipboard::Clipboard);
-    // A one-line editor takes the text up to its first line break.
-    if (FLine)
+    if (OneLine)
         for (qsizetype i = 0; i < t.size(); ++i)
             if (t[i] == QChar('\r') || t[i] == QChar('\n')) {
                 t.truncate(i);
                 break;
             }
+    return t;
+}
+} // namespace
+
+void TCustomEdit::PasteText(bool Selection) {
+    if (FReadOnly) return;
+    const String t = ::PasteText(Selection, FLine != nullptr);
     // Nothing to paste leaves the editor untouched (the toolkit's own paste of nothing is not safe).
-    if (t.isEmpty()) return;
-    EditorReplaceSel(t);
+    if (!t.isEmpty()) EditorReplaceSel(t);
+}
+
+namespace {
+TEditMenuScript& EditMenuScript() {
+    static TEditMenuScript script;
+    return script;
+}
+} // namespace
+
+void SetEditMenuForTests(TEditMenuScript Script) {
+    EditMenuScript() = std::move(Script);
+}
+
+// The window system's edit menu; each entry is the control's own message.
+void TCustomEdit::ShowEditMenu(TPoint ScreenPos) {
+    QMenu menu;
+    const bool selected = EditorSelLength() > 0, editable = !FReadOnly;
+    const auto add = [&menu](const char* Caption, bool Enabled, Cardinal Msg, LPARAM LParam = 0) {
+        QAction* a = menu.addAction(QString::fromLatin1(Caption));
+        a->setEnabled(Enabled);
+        a->setData(QVariant::fromValue(QPair<uint, qlonglong>(Msg, LParam)));
+    };
+    add("&Undo", editable && Perform(EM_CANUNDO, 0, 0) != 0, WM_UNDO);
+    menu.addSeparator();
+    add("Cu&t", editable && selected && FPasswordChar.unicode() == 0, WM_CUT);
+    add("&Copy", selected && FPasswordChar.unicode() == 0, WM_COPY);
+    add("&Paste", editable && !::PasteText(false, false).isEmpty(), WM_PASTE);
+    add("&Delete", editable && selected, WM_CLEAR);
+    menu.addSeparator();
+    add("Select &All", !GetText().isEmpty(), EM_SETSEL, -1);
+    QPointer<QWidget> alive(TGuiAccess::Widget(this));
+    QAction* chosen = nullptr;
+    if (EditMenuScript()) {
+        std::vector<std::pair<String, bool>> entries;
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator()) entries.emplace_back(a->text(), a->isEnabled());
+        int pick = EditMenuScript()(entries);
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator() && pick-- == 0) chosen = a->isEnabled() ? a : nullptr;
+    } else {
+        chosen = menu.exec(QPoint(ScreenPos.X, ScreenPos.Y));
+    }
+    if (!chosen || !alive) return;
+    const auto m = chosen->data().value<QPair<uint, qlonglong>>();
+    Perform(m.first, 0, static_cast<LPARAM>(m.second));
 }
 
 void TCustomEdit::DefaultHandler(TMessage& Message) {
@@ -924,10 +974,8 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
         if (FLine) FLine->undo();
         return;
     case WM_CONTEXTMENU:
-        if (Message.Result == 0 && FLine && !GetPopupMenu()) {
-            TPoint p = LParamToPoint(Message.LParam);
-            std::unique_ptr<QMenu> menu(FLine->createStandardContextMenu());
-            if (menu) menu->exec(QPoint(p.X, p.Y));
+        if (Message.Result == 0 && !GetPopupMenu()) {
+            ShowEditMenu(LParamToPoint(Message.LParam));
             Message.Result = 1;
             return;
         }
@@ -1458,6 +1506,49 @@ void TCustomComboBox::WMGetDlgCode(TMessage& Message) {
 
 void TCustomComboBox::DefaultHandler(TMessage& Message) {
     if (HandleItemMessage(ComboBoxItemMessages, Message, *FItemWidget, FSorted)) return;
+    QLineEdit* edit = FCombo->lineEdit();
+    switch (Message.Msg) {
+    // The edit part's text comes and goes through the same messages as an edit's.
+    case WM_CHAR:
+    case WM_KEYDOWN:
+        if (Cardinal m = edit ? ClipboardMessageFor(Message) : 0) {
+            Perform(m, 0, 0);
+            return;
+        }
+        break;
+    case WM_PASTE:
+        if (edit) {
+            const String t = ::PasteText(Message.WParam == 1, true);
+            if (!t.isEmpty()) edit->insert(t);
+        }
+        return;
+    case WM_CUT:
+        if (edit) edit->cut();
+        return;
+    case WM_COPY:
+        if (edit) edit->copy();
+        return;
+    case WM_CLEAR:
+        if (edit && edit->hasSelectedText()) edit->insert(String());
+        return;
+    case WM_UNDO:
+        if (edit) edit->undo();
+        return;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        if (edit) return;
+        break;
+    case WM_MBUTTONUP:
+        if (edit) {
+            const TPoint p = LParamToPoint(Message.LParam);
+            edit->setCursorPosition(edit->cursorPositionAt(edit->mapFrom(FCombo, QPoint(p.X, p.Y))));
+            Perform(WM_PASTE, 1, 0);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
     switch (Message.Msg) {
     case CB_GETCURSEL:
         Message.Result = ItemIndex();

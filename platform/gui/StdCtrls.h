@@ -7,7 +7,10 @@
 #include "platform/gui/Controls.h"
 #include "platform/os/Strings.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TStringList;
 
@@ -251,6 +254,8 @@ protected:
     virtual int EditorCharFromPos(TPoint P) const;
     // WM_PASTE: the clipboard's text (or, with WParam 1, the desktop's selection) in place of the selection.
     void PasteText(bool Selection);
+    // The edit menu (undo, cut, copy, paste, delete, select all) at a screen point.
+    void ShowEditMenu(TPoint ScreenPos);
 
     int FMaxLength = 0;
     bool FReadOnly = false;
@@ -265,6 +270,11 @@ protected:
 
     friend struct TEditAccess;
 };
+
+// Tests answer an editor's edit menu instead of a user: Script gets the entries (caption, enabled) and
+// answers the index of the one chosen, or -1; nullptr shows real menus again.
+using TEditMenuScript = std::function<int(const std::vector<std::pair<String, bool>>& Entries)>;
+void SetEditMenuForTests(TEditMenuScript Script);
 
 class TEdit : public TCustomEdit {
 public:

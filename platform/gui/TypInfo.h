@@ -10,8 +10,8 @@
 //           .Prop("Caption", &TPanel::Caption, &TPanel::SetCaption)
 //           .Prop("Align", &TPanel::Align, &TPanel::SetAlign)       // registered enum
 //           .ColorProp("Color", &TPanel::Color, &TPanel::SetColor)  // TColor with colour names
-//           .ObjectProp("Font", &TPanel::Font)                      // sub-object, set through its own properties
-//           .EventProp("OnClick", &TPanel::OnClick);                // std::function field
+//           .ObjectProp("Font", &TPanel::Font)                      // sub-object, set through its own
+//           properties .EventProp("OnClick", &TPanel::OnClick);                // std::function field
 //       return true;
 //   }();
 //
@@ -29,7 +29,21 @@
 #include <utility>
 #include <vector>
 
-enum class TTypeKind { tkUnknown, tkInteger, tkBool, tkFloat, tkString, tkEnum, tkSet, tkColor, tkClass, tkMethod, tkStrings, tkCollection, tkBinary };
+enum class TTypeKind {
+    tkUnknown,
+    tkInteger,
+    tkBool,
+    tkFloat,
+    tkString,
+    tkEnum,
+    tkSet,
+    tkColor,
+    tkClass,
+    tkMethod,
+    tkStrings,
+    tkCollection,
+    tkBinary
+};
 
 // A property value as a layout holds it or as SetPropValue takes it.
 class TValue {
@@ -50,10 +64,10 @@ public:
 
     Kind ValueKind() const { return FKind; }
     bool IsEmpty() const { return FKind == vkEmpty; }
-    std::int64_t AsInt() const;  // ints, floats (truncated), booleans, numeric strings
+    std::int64_t AsInt() const; // ints, floats (truncated), booleans, numeric strings
     double AsFloat() const;
-    bool AsBool() const;         // True/False identifiers, numbers
-    String AsString() const;     // any scalar as text
+    bool AsBool() const;     // True/False identifiers, numbers
+    String AsString() const; // any scalar as text
     const String& AsIdent() const { return FStr; }
     const std::vector<String>& Items() const { return FItems; } // sets and lists
     const std::vector<unsigned char>& Bytes() const { return FBytes; }
@@ -119,9 +133,7 @@ void AddMethod(std::type_index rootType, const String& name, MethodBinder binder
 std::any BindMethod(TComponent* Root, const String& name);
 [[noreturn]] void RaisePropertyError(const String& fmt, const String& name);
 template <typename T> struct IsTSet : std::false_type {};
-template <typename E> struct IsTSet<TSet<E>> : std::true_type {
-    using Enum = E;
-};
+template <typename E> struct IsTSet<TSet<E>> : std::true_type { using Enum = E; };
 } // namespace brx::typinfo
 
 template <typename E> void RegisterEnum(std::initializer_list<std::pair<const char*, E>> values) {
@@ -159,13 +171,16 @@ public:
     explicit TClassRegistration(TClassInfo& info) : FInfo(info) {}
 
     // Getter/setter pairs of int, bool, double, String, registered enums and sets of registered enums.
-    template <typename R, typename A> TClassRegistration& Prop(const char* name, R (T::*get)() const, void (T::*set)(A)) {
+    template <typename R, typename A>
+    TClassRegistration& Prop(const char* name, R (T::*get)() const, void (T::*set)(A)) {
         using V = std::decay_t<R>;
         TPropInfo p;
         p.Name = QString::fromLatin1(name);
         p.Get = [get](TObject* o) { return ToValue<V>((static_cast<T*>(o)->*get)()); };
         auto fromValue = [name](const TValue& v) { return FromValue<V>(v, name); };
-        p.Set = [set, fromValue](TObject* o, const TValue& v, TComponent*) { (static_cast<T*>(o)->*set)(fromValue(v)); };
+        p.Set = [set, fromValue](TObject* o, const TValue& v, TComponent*) {
+            (static_cast<T*>(o)->*set)(fromValue(v));
+        };
         p.Kind = KindOf<V>();
         if constexpr (std::is_enum_v<V>)
             p.EnumType = typeid(V);
@@ -245,16 +260,17 @@ public:
         p.Name = QString::fromLatin1(name);
         p.Kind = TTypeKind::tkMethod;
         p.Set = [field, name](TObject* o, const TValue& v, TComponent* root) {
-            if (v.ValueKind() == TValue::vkEmpty || (v.ValueKind() == TValue::vkIdent && v.AsIdent().isEmpty())) {
+            if (v.ValueKind() == TValue::vkEmpty ||
+                (v.ValueKind() == TValue::vkIdent && v.AsIdent().isEmpty())) {
                 static_cast<T*>(o)->*field = nullptr;
                 return;
             }
             std::any bound = brx::typinfo::BindMethod(root, v.AsString());
-            if (!bound.has_value())
-                brx::typinfo::RaisePropertyError("Method %1 not found", v.AsString());
+            if (!bound.has_value()) brx::typinfo::RaisePropertyError("Method %1 not found", v.AsString());
             const E* fn = std::any_cast<E>(&bound);
             if (!fn)
-                brx::typinfo::RaisePropertyError("Method %1 does not fit the event", v.AsString() + " / " + name);
+                brx::typinfo::RaisePropertyError("Method %1 does not fit the event",
+                                                 v.AsString() + " / " + name);
             static_cast<T*>(o)->*field = *fn;
         };
         p.Get = [](TObject*) { return TValue(); };
@@ -263,7 +279,8 @@ public:
     }
 
     // A collection property (Items = <item ... end>).
-    TClassRegistration& CollectionProp(const char* name, std::function<void(T*)> clear, std::function<TObject*(T*)> add) {
+    TClassRegistration& CollectionProp(const char* name, std::function<void(T*)> clear,
+                                       std::function<TObject*(T*)> add) {
         TPropInfo p;
         p.Name = QString::fromLatin1(name);
         p.Kind = TTypeKind::tkCollection;
@@ -301,7 +318,8 @@ private:
     template <typename E> static const TEnumInfo* EnumOf(const char* prop) {
         const TEnumInfo* info = brx::typinfo::FindEnum(typeid(E));
         if (!info)
-            brx::typinfo::RaisePropertyError("Enumeration of property %1 is not registered", QString::fromLatin1(prop));
+            brx::typinfo::RaisePropertyError("Enumeration of property %1 is not registered",
+                                             QString::fromLatin1(prop));
         return info;
     }
     template <typename V> static TValue ToValue(const V& v) {
@@ -316,8 +334,7 @@ private:
             std::vector<String> names;
             if (e)
                 for (auto& [n, val] : e->Values)
-                    if (v.Contains(static_cast<E>(val)))
-                        names.push_back(n);
+                    if (v.Contains(static_cast<E>(val))) names.push_back(n);
             return TValue::Set(std::move(names));
         } else if constexpr (std::is_integral_v<V>)
             return TValue(static_cast<std::int64_t>(v));
@@ -330,19 +347,16 @@ private:
         if constexpr (std::is_same_v<V, bool>)
             return v.AsBool();
         else if constexpr (std::is_enum_v<V>) {
-            if (v.ValueKind() == TValue::vkInt)
-                return static_cast<V>(v.AsInt());
+            if (v.ValueKind() == TValue::vkInt) return static_cast<V>(v.AsInt());
             int val = EnumOf<V>(prop)->ValueOf(v.AsString());
-            if (val < 0)
-                brx::typinfo::RaisePropertyError("Invalid property value %1", v.AsString());
+            if (val < 0) brx::typinfo::RaisePropertyError("Invalid property value %1", v.AsString());
             return static_cast<V>(val);
         } else if constexpr (brx::typinfo::IsTSet<V>::value) {
             using E = typename brx::typinfo::IsTSet<V>::Enum;
             V s;
             for (const String& n : v.Items()) {
                 int val = EnumOf<E>(prop)->ValueOf(n);
-                if (val < 0)
-                    brx::typinfo::RaisePropertyError("Invalid property value %1", n);
+                if (val < 0) brx::typinfo::RaisePropertyError("Invalid property value %1", n);
                 s.Include(static_cast<E>(val));
             }
             return s;
@@ -357,7 +371,8 @@ private:
         if (v.ValueKind() == TValue::vkIdent) {
             TColor c;
             if (!IdentToColor(v.AsIdent(), c))
-                brx::typinfo::RaisePropertyError("Invalid property value %1", v.AsIdent() + " (" + prop + ")");
+                brx::typinfo::RaisePropertyError("Invalid property value %1",
+                                                 v.AsIdent() + " (" + prop + ")");
             return c;
         }
         return static_cast<TColor>(v.AsInt());
@@ -371,7 +386,8 @@ template <typename T, typename Base> TClassRegistration<T> RegisterClassInfo(con
     auto info = std::make_unique<TClassInfo>();
     info->Name = QString::fromLatin1(name);
     info->Type = typeid(T);
-    info->ParentType = std::is_same_v<T, Base> ? std::type_index(typeid(void)) : std::type_index(typeid(Base));
+    info->ParentType =
+        std::is_same_v<T, Base> ? std::type_index(typeid(void)) : std::type_index(typeid(Base));
     info->Is = [](const TObject* o) { return dynamic_cast<const T*>(o) != nullptr; };
     if constexpr (std::is_base_of_v<TComponent, T> && !std::is_abstract_v<T> &&
                   std::is_constructible_v<T, TComponent*>)
@@ -380,11 +396,11 @@ template <typename T, typename Base> TClassRegistration<T> RegisterClassInfo(con
 }
 
 // Publishes a method of a form (or any root component) for event lines of its layout.
-template <typename C, typename R, typename... Args> void RegisterMethod(const char* name, R (C::*method)(Args...)) {
+template <typename C, typename R, typename... Args>
+void RegisterMethod(const char* name, R (C::*method)(Args...)) {
     brx::typinfo::AddMethod(typeid(C), QString::fromLatin1(name), [method](TObject* root) -> std::any {
         C* self = dynamic_cast<C*>(root);
-        if (!self)
-            return std::any();
+        if (!self) return std::any();
         return std::function<R(Args...)>([self, method](Args... a) { return (self->*method)(a...); });
     });
 }

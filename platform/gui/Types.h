@@ -36,14 +36,24 @@ struct TRect {
     constexpr TPoint TopLeft() const { return {Left, Top}; }
     constexpr TPoint BottomRight() const { return {Right, Bottom}; }
     constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-    constexpr bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+    constexpr bool Contains(TPoint p) const {
+        return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
+    }
     friend constexpr bool operator==(const TRect&, const TRect&) = default;
 };
 
-constexpr TRect Rect(int l, int t, int r, int b) { return TRect(l, t, r, b); }
-constexpr TRect Bounds(int l, int t, int w, int h) { return TRect(l, t, l + w, t + h); }
-constexpr TPoint Point(int x, int y) { return TPoint(x, y); }
-constexpr bool PtInRect(const TRect& r, TPoint p) { return r.Contains(p); }
+constexpr TRect Rect(int l, int t, int r, int b) {
+    return TRect(l, t, r, b);
+}
+constexpr TRect Bounds(int l, int t, int w, int h) {
+    return TRect(l, t, l + w, t + h);
+}
+constexpr TPoint Point(int x, int y) {
+    return TPoint(x, y);
+}
+constexpr bool PtInRect(const TRect& r, TPoint p) {
+    return r.Contains(p);
+}
 constexpr void InflateRect(TRect& r, int dx, int dy) {
     r.Left -= dx;
     r.Top -= dy;

@@ -7,6 +7,11 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SyntheticInput.h"
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -165,3 +170,96 @@ TEST(KeyRouting, PasteKeysArriveAsPasteMessages) {
 }
 
 } // namespace
+
+// An edit that checks what is typed (only digits), and refuses pastes.
+class TDigitsEdit : public TEdit {
+public:
+    explicit TDigitsEdit(TComponent* AOwner) : TEdit(AOwner) {
+        OnKeyPress = [](TObject*, Char& Key) {
+            if (!Key.isDigit()) Key = QChar(0);
+        };
+    }
+    bool AcceptPaste = false;
+    int Pastes = 0;
+
+protected:
+    void WndProc(TMessage& M) override {
+        if (M.Msg == WM_PASTE && ++Pastes && !AcceptPaste) return;
+        TEdit::WndProc(M);
+    }
+};
+
+struct TEditForm {
+    TForm Form{nullptr, 0};
+    TDigitsEdit* Edit;
+    TEditForm() : Edit(new TDigitsEdit(&Form)) {
+        Form.SetBounds(0, 0, 300, 100);
+        Edit->SetParent(&Form);
+        Edit->SetBounds(10, 10, 200, 24);
+        Form.Show();
+        Edit->SetFocus();
+    }
+    QWidget* Editor() const { return TGuiAccess::Inner(Edit); }
+};
+
+// Every way text enters an edit goes through its messages, where it is checked or refused.
+TEST(KeyRouting, TextFromTheEditMenuAnInputMethodOrADropPassesTheControlsChecks) {
+    TEditForm f;
+    Clipboard()->SetAsText("42");
+    // The edit menu's Paste is WM_PASTE, refused or taken.
+    std::vector<std::pair<String, bool>> shown;
+    SetEditMenuForTests([&](const std::vector<std::pair<String, bool>>& Entries) {
+        shown = Entries;
+        for (std::size_t i = 0; i < Entries.size(); ++i)
+            if (Entries[i].first == "&Paste") return static_cast<int>(i);
+        return -1;
+    });
+    f.Edit->Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(f.Edit), PointToLParam(TPoint(20, 20)));
+    EXPECT_EQ(f.Edit->Pastes, 1);
+    EXPECT_EQ(f.Edit->Text(), QString());
+    f.Edit->AcceptPaste = true;
+    f.Edit->Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(f.Edit), PointToLParam(TPoint(20, 20)));
+    EXPECT_EQ(f.Edit->Text(), QStringLiteral("42"));
+    SetEditMenuForTests([&](const std::vector<std::pair<String, bool>>& Entries) {
+        shown = Entries;
+        return -1;
+    });
+    f.Edit->Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(f.Edit), PointToLParam(TPoint(20, 20)));
+    SetEditMenuForTests(nullptr);
+    EXPECT_EQ(shown, (std::vector<std::pair<String, bool>>{{"&Undo", true},
+                                                           {"Cu&t", false},
+                                                           {"&Copy", false},
+                                                           {"&Paste", true},
+                                                           {"&Delete", false},
+                                                           {"Select &All", true}}))
+        << "what can be done with no text selected";
+
+    // An input method's text arrives a character at a time, through KeyPress.
+    QInputMethodEvent ime(QString(), {});
+    ime.setCommitString(QStringLiteral("5ș6"));
+    QApplication::sendEvent(f.Editor(), &ime);
+    EXPECT_EQ(f.Edit->Text(), QStringLiteral("4256"));
+
+    // A drop is refused.
+    auto* data = new QMimeData;
+    data->setText("777");
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.Editor(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(f.Edit->Text(), QStringLiteral("4256"));
+    delete data;
+}
+
+// A combo's edit part takes pastes through WM_PASTE too.
+TEST(KeyRouting, PasteKeysIntoAComboArriveAsPasteMessages) {
+    TForm form(nullptr, 0);
+    form.SetBounds(0, 0, 300, 100);
+    auto* combo = new TCounting<TComboBox>(&form);
+    combo->SetParent(&form);
+    form.Show();
+    combo->SetFocus();
+    Clipboard()->SetAsText("pasted\nsecond line");
+    Press('V', {ssCtrl});
+    Press(VK_INSERT, {ssShift});
+    EXPECT_EQ(combo->Text(), QStringLiteral("pastedpasted"));
+}

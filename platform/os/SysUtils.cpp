@@ -120,11 +120,17 @@ TFormatSettings TFormatSettings::Invariant() {
 }
 
 TFormatSettings TFormatSettings::FromSystem() {
+    return FromLocale(QLocale::system().name());
+}
+
+TFormatSettings TFormatSettings::FromLocale(const String& Name) {
     TFormatSettings s = Invariant();
-    const QLocale loc = QLocale::system();
+    const QLocale loc(Name);
     if (loc.language() == QLocale::C) return s;
     const String dec = loc.decimalPoint();
     if (dec.size() == 1) s.DecimalSeparator = dec[0];
+    const String group = loc.groupSeparator();
+    if (group.size() == 1) s.ThousandSeparator = group[0];
     const String sd = loc.dateFormat(QLocale::ShortFormat);
     const String st = loc.timeFormat(QLocale::ShortFormat);
     s.DateSeparator = FirstSeparator(sd, s.DateSeparator);

@@ -66,6 +66,7 @@ BRX_DECLARE_EXCEPTION(EOutOfResources, Exception)
 // system; callers may change the global (tests set fixed values).
 struct TFormatSettings {
     QChar DecimalSeparator = '.';
+    QChar ThousandSeparator = ',';
     QChar DateSeparator = '/';
     QChar TimeSeparator = ':';
     String ShortDateFormat = "dd/mm/yyyy";
@@ -83,6 +84,8 @@ struct TFormatSettings {
     static TFormatSettings Invariant();
     // The user's locale.
     static TFormatSettings FromSystem();
+    // A locale by its name ("ro_RO", "en_US"); the invariant settings for "C" or one not known.
+    static TFormatSettings FromLocale(const String& Name);
 };
 extern TFormatSettings FormatSettings;
 
@@ -106,6 +109,19 @@ double StrToFloat(const String& S, const TFormatSettings& Settings);
 double StrToFloatDef(const String& S, double Default);
 bool TryStrToFloat(const String& S, double& Value);
 bool TryStrToFloat(const String& S, double& Value, const TFormatSettings& Settings);
+
+// A number by a picture: sections "positive;negative;zero"; '0' a digit always shown, '#' one shown when
+// there is one, the first '.' the decimal separator, ',' before it groups thousands, "E+00"/"E-00" an
+// exponent, text in '...' or "..." and other characters copied. An empty picture (or a number too large
+// for one without an exponent) gives the general form of FloatToStr.
+String FormatFloat(const String& Format, double Value);
+String FormatFloat(const String& Format, double Value, const TFormatSettings& Settings);
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber };
+// By kind: Precision significant digits (general, exponent), Digits decimals (fixed, number, which also
+// groups thousands) or exponent digits.
+String FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits);
+String FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits,
+                   const TFormatSettings& Settings);
 
 // --- strings ---
 // Trimming removes control characters and blanks (everything up to ' ').

@@ -9,7 +9,7 @@
 #
 # Usage: monkey_e2e.sh path/to/brxgroup
 # BRX_MONKEY_SEED replays a run (the seed is printed); BRX_MONKEY_SECONDS sets how long the random part
-# runs (60 by default, 20 in a sanitized build, BRX_SANITIZED=1).
+# runs (90 by default, 20 in a sanitized build, BRX_SANITIZED=1).
 set -u
 
 if [ -z "${BRX_E2E_DISPLAY_READY:-}" ]; then
@@ -18,7 +18,7 @@ if [ -z "${BRX_E2E_DISPLAY_READY:-}" ]; then
 fi
 
 SEED=${BRX_MONKEY_SEED:-$(( $(date +%s%N) % 1000000 ))}
-DEFAULT_SECONDS=60
+DEFAULT_SECONDS=90
 [ -n "${BRX_SANITIZED:-}" ] && DEFAULT_SECONDS=20
 SECONDS_TO_RUN=${BRX_MONKEY_SECONDS:-$DEFAULT_SECONDS}
 RANDOM=$SEED
@@ -42,7 +42,7 @@ cleanup() {
     [ -n "$OTHER" ] && kill "$OTHER" 2>/dev/null
     [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null
     wait 2>/dev/null
-    [ -n "${BRX_MONKEY_SHOTS:-}" ] && cp "$WORK/out" "$BRX_MONKEY_SHOTS/out-$SEED.txt"
+    [ -n "${BRX_MONKEY_SHOTS:-}" ] && cp "$WORK/out" "$WORK"/board-*.png "$BRX_MONKEY_SHOTS/" 2>/dev/null
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -111,6 +111,9 @@ LETTERS=(a b c d e f g h i j k l m n o p q r s t u v w x y z)
 SPECIAL=(Escape Return Tab Left Right Up Down Home End Prior Next Insert Delete BackSpace space
          F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 bracketleft bracketright semicolon comma period slash minus)
 MODS=("" "ctrl+" "shift+" "alt+" "ctrl+shift+" "ctrl+alt+" "shift+alt+")
+# The board's keys: moves and sizes by a pixel, copy, paste, delete.
+BOARD_KEYS=(ctrl+Left ctrl+Right ctrl+Up ctrl+Down shift+Left shift+Right shift+Up shift+Down ctrl+c ctrl+v
+            ctrl+Insert shift+Insert ctrl+Delete)
 WORDS=("notice" "meeting at ten" "ș ț ă î â" "x" "12:30" "Call back!" "  []   " "#%&@^~")
 
 random_key() {
@@ -135,6 +138,8 @@ glyph_point() {
     echo "$(clamp_x $((GX + GW - from_right))) $(clamp_y $((GY + 20)))"
 }
 client_point() { echo "$(clamp_x $((GX + 5 + RANDOM % (GW > 20 ? GW - 10 : 10)))) $(clamp_y $((GY + 40 + RANDOM % (GH > 60 ? GH - 45 : 10))))"; }
+# A point on the bar under the title strip, where a right click always opens the board's menu.
+bar_point() { echo "$(clamp_x $((GX + GW / 4))) $(clamp_y $((GY + 60)))"; }
 # Sets POINT; MOVES tells that a click there may move, size or hide the window.
 random_point() {
     case $((RANDOM % 5)) in
@@ -152,7 +157,7 @@ batch_actions() {
     BATCHED=0
     for ((i = 0; i < n; i++)); do
         BATCHED=$((BATCHED + 1))
-        case $((RANDOM % 20)) in
+        case $((RANDOM % 24)) in
         0 | 1 | 2 | 3 | 4 | 5) ACTIONS+=(key --clearmodifiers --delay 1 "$(random_key)") ;;
         6 | 7) ACTIONS+=(TYPE "${WORDS[$((RANDOM % ${#WORDS[@]}))]}") ;;
         8) random_point; ACTIONS+=(mousemove $POINT click --delay 1 1); ((MOVES)) && break ;; # a tap
@@ -169,6 +174,14 @@ batch_actions() {
         15) ACTIONS+=(windowsize "$W" $((450 + RANDOM % 800)) $((350 + RANDOM % 500))); break ;;
         16) ACTIONS+=(windowactivate "$OW") ;;
         17) ACTIONS+=(windowactivate "$W") ;;
+        18) # an entry of the board's menu (or of a button's), by the keyboard: in edit mode the board's
+            # entries are edit/lock, new button, select all, collection, save, delete selected
+            if ((RANDOM % 2)); then p=$(bar_point); else random_point; p=$POINT; fi
+            ACTIONS+=(mousemove $p click --delay 1 3 sleep 0.1)
+            for ((k = RANDOM % 6; k >= 0; k--)); do ACTIONS+=(key --delay 1 Down); done
+            ACTIONS+=(key --delay 1 Return)
+            break ;;
+        20 | 21) ACTIONS+=(key --clearmodifiers --delay 1 "${BOARD_KEYS[$((RANDOM % ${#BOARD_KEYS[@]}))]}") ;;
         *) ACTIONS+=(key --clearmodifiers --delay 1 "$(random_key)") ;;
         esac
     done
@@ -191,9 +204,62 @@ run_actions() {
     ((${#chunk[@]})) && xdotool "${chunk[@]}" >/dev/null 2>&1
 }
 
+# --- the board ----------------------------------------------------------------------------------------
+# The height of the menu that opened at a point (none: empty).
+menu_height_at() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$PID" --name '' 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | awk -v X="$1" -v Y="$2" '
+            /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Height/ {h = $2}
+            /Override Redirect State/ {o = $4}
+            END {if (o == "yes" && x == X && y == Y) print h}'
+    done | head -n 1
+}
+# Out of edit mode, as the board is when it is read: the board's menu shows just its edit entry then.
+lock_board() {
+    geometry
+    local p h
+    p=$(bar_point)
+    xdotool mousemove $p click 3 >/dev/null 2>&1
+    sleep 0.4
+    h=$(menu_height_at $p)
+    if [ "${h:-0}" -gt 60 ]; then xdotool key Down Return >/dev/null 2>&1; else xdotool key Escape >/dev/null 2>&1; fi
+    sleep 0.3
+}
+# A picture of the board: the client area between the bar under the title strip and the notice panel's
+# splitter (found from below, by the panel's colour at the window's left margin), the pointer away.
+board_picture() {
+    geometry
+    xdotool mousemove 5 895 >/dev/null 2>&1
+    sleep 0.4
+    xwd -root -silent | convert xwd:- "$WORK/screen.png" || fail "no screenshot"
+    local x=$((GX + 6)) y top=$((GY + 90)) bottom
+    bottom=$(convert "$WORK/screen.png" -crop "1x$((GH - 100))+$x+$top" txt:- |
+        awk 'NR > 1 {split($1, a, /[,:]/); print a[2], $3}' | sort -n |
+        awk 'BEGIN {last = -1} $2 != "#011D3D" {last = $1} END {print last}')
+    [ "${bottom:--1}" -gt 10 ] || { : >"$1"; return; }
+    convert "$WORK/screen.png" -crop "$((GW - 12))x${bottom}+$x+$top" +repage "$1"
+}
+
+# Into edit mode, and a few new buttons where the mouse is, so that the board has buttons to move,
+# size, select, copy and delete.
+edit_board_with_buttons() {
+    lock_board
+    local p i
+    p=$(bar_point)
+    xdotool mousemove $p click 3 sleep 0.3 key Down Return >/dev/null 2>&1
+    for ((i = 0; i < $1; i++)); do
+        geometry
+        p="$((GX + 20 + RANDOM % (GW > 300 ? GW - 200 : 100))) $((GY + 100 + RANDOM % (GH > 400 ? GH - 320 : 50)))"
+        xdotool mousemove $p click 3 sleep 0.3 key Down Down Return >/dev/null 2>&1
+        sleep 0.2
+    done
+}
+
 # --- the random part ---------------------------------------------------------------------------------
 events=0
 dropped=0
+edit_board_with_buttons 4
 end=$((SECONDS + SECONDS_TO_RUN))
 # The random clicks may close the window as the user would (a press on a title item and a release on the
 # close glyph does): that is a normal end, and the launcher is started again. Any other end fails.
@@ -246,6 +312,16 @@ geometry
 SHOWN_W=$GW
 SHOWN_H=$GH
 
+# The board given some buttons of its own, one moved, then shown out of edit mode.
+xdotool key --clearmodifiers Escape Escape >/dev/null 2>&1
+edit_board_with_buttons 3
+geometry
+xdotool mousemove $((GX + 60)) $((GY + 130)) click 3 sleep 0.3 key Down Down Return >/dev/null 2>&1
+xdotool mousemove $((GX + 75)) $((GY + 140)) mousedown 1 mousemove $((GX + 95)) $((GY + 150)) \
+    mousemove $((GX + 135)) $((GY + 170)) mouseup 1 >/dev/null 2>&1
+lock_board
+board_picture "$WORK/board-before.png"
+
 # --- a normal close ------------------------------------------------------------------------------------
 xdotool mousemove $((GX + GW - 19)) $((GY + 20)) click 1 >/dev/null 2>&1
 wait_for 15 bash -c "! kill -0 $PID 2>/dev/null || [ \"\$(ps -o stat= -p $PID | cut -c1)\" = Z ]" ||
@@ -254,6 +330,24 @@ wait "$PID"
 rc=$?
 PID=""
 [ "$rc" -eq 0 ] || fail "the launcher ended with exit code $rc"
+
+# --- the board comes back as it was --------------------------------------------------------------------
+start_launcher
+xdotool windowsize "$W" "$SHOWN_W" "$SHOWN_H" windowmove "$W" 100 60 windowactivate --sync "$W" >/dev/null 2>&1
+sleep 0.5
+board_picture "$WORK/board-after.png"
+if [ -s "$WORK/board-before.png" ]; then
+    # The current button is drawn a shade apart: small differences of colour are no change.
+    differ=$(compare -metric AE -fuzz 20% "$WORK/board-before.png" "$WORK/board-after.png" null: 2>&1)
+    area=$(identify -format '%[fx:w*h]' "$WORK/board-before.png")
+    [ "${differ%.*}" -le $((area / 200)) ] 2>/dev/null ||
+        fail "the board read back differs from the board on screen ($differ of $area pixels)"
+fi
+xdotool mousemove $((GX + GW - 19)) $((GY + 20)) click 1 >/dev/null 2>&1
+wait_for 15 bash -c "! kill -0 $PID 2>/dev/null || [ \"\$(ps -o stat= -p $PID | cut -c1)\" = Z ]" ||
+    fail "the launcher did not close the second time"
+wait "$PID"
+PID=""
 
 # --- what it saved ---------------------------------------------------------------------------------------
 [ -f "$NOTICE" ] || fail "no notice file"

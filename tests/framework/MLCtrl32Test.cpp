@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,16 +20,23 @@ TEST(MLCtrl32, EveryDeclaredTextIsANamedComponentOfTheModule) {
     TMLCtrl32* m = MLCtrl32();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m, MLCtrl32());
-    int declared = 0;
+    // The declared texts as a table (name, field), walked by one loop.
+    struct TDeclared {
+        const char* Name;
+        TmlText* TMLCtrl32::*Field;
+    };
+#define DECLARED_FIELD(N) {#N, &TMLCtrl32::N},
+    static const TDeclared declaredTexts[] = {BRX_MLCTRL32_TEXTS(DECLARED_FIELD)};
+#undef DECLARED_FIELD
+    const int declared = static_cast<int>(std::size(declaredTexts));
     std::vector<TmlText*> fields;
-#define CHECK_FIELD(N)                                                                                       \
-    ++declared;                                                                                              \
-    ASSERT_NE(m->N, nullptr) << #N;                                                                          \
-    EXPECT_EQ(S(m->N->Name()), #N);                                                                          \
-    EXPECT_EQ(m->N->Owner(), m);                                                                             \
-    fields.push_back(m->N);
-    BRX_MLCTRL32_TEXTS(CHECK_FIELD)
-#undef CHECK_FIELD
+    for (const TDeclared& d : declaredTexts) {
+        TmlText* text = m->*d.Field;
+        ASSERT_NE(text, nullptr) << d.Name;
+        EXPECT_EQ(S(text->Name()), d.Name);
+        EXPECT_EQ(text->Owner(), m);
+        fields.push_back(text);
+    }
     EXPECT_EQ(declared, 100);
     ASSERT_EQ(m->ComponentCount(), declared);
     // The module's components come in the module's order.

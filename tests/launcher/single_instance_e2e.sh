@@ -83,6 +83,7 @@ start_copy() {
 start_copy 1 P1
 wait_for 10 has_app_window "$P1" || fail "copy 1 has no hidden application window titled BRXGroup"
 wait_for 10 has_mapped_window "$P1" || fail "copy 1 shows no main window"
+wait_for 5 focused_in "$P1" || fail "copy 1 was not activated when it opened"
 
 # 2. A second start brings it forward and ends with exit code 0, showing nothing of its own.
 xdotool windowfocus "$ROOT" 2>/dev/null

@@ -1582,8 +1582,12 @@ bool TApplication::BringMainFormForward() {
         if (!f) return;
         if (f->WindowState() == wsMinimized) f->SetWindowState(wsNormal);
         f->Show();
-        RaiseWindow(TGuiAccess::Frame(f), true);
+        QWidget* frame = TGuiAccess::Frame(f);
+        RaiseWindow(frame, true);
         ActivateForm(f);
+        // The GUI hears late that the focus went elsewhere and may still take the form for the active
+        // window, in which case nothing above asked the window system: ask it all the same.
+        if (frame && QApplication::activeWindow() == frame) frame->activateWindow();
         ok = true;
     });
     return ok;

@@ -10,6 +10,8 @@ if [ -z "${BRX_E2E_DISPLAY_READY:-}" ]; then
     exec timeout 100 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 fi
 
+. "$(dirname "$0")/../common/sanitizer_findings.sh"
+
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -56,13 +58,15 @@ exited() { ! running "$1"; }
 WORK=$(mktemp -d)
 PIDS=()
 cleanup() {
-    local p
+    local rc=$? p
     for p in "${PIDS[@]}"; do
         kill -CONT "$p" 2>/dev/null
         kill -KILL "$p" 2>/dev/null
     done
     wait 2>/dev/null
+    check_sanitizer_findings "$WORK"/out.* || rc=1
     rm -rf "$WORK"
+    exit "$rc"
 }
 trap cleanup EXIT
 mkdir -p "$WORK/bin" "$WORK/home" "$WORK/run"

@@ -5,4 +5,7 @@ option(BRX_SANITIZE "Build with the address and undefined-behaviour sanitizers" 
 if(BRX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Light optimisation and line tables build this tree in about half the time and still give exact
+  # stacks; assertions stay on.
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1")
 endif()

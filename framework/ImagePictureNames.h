@@ -324,17 +324,25 @@ constexpr bool PictureNameEquals(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The index of a picture's row, or BrixPictureCount for a name that is not one. The compile-time check
+// below goes by index: comparing row addresses is no constant expression once the undefined-behaviour
+// sanitizer instruments pointers.
+constexpr std::size_t BrixPictureIndex(std::string_view Name) {
+    for (std::size_t i = 0; i < BrixPictureCount; ++i)
+        if (PictureNameEquals(BrixPictures[i].Name, Name)) return i;
+    return BrixPictureCount;
+}
+
 // The row of a picture, or nullptr for a name that is not one.
 constexpr const TBrixPictureInfo* FindBrixPicture(std::string_view Name) {
-    for (const auto& p : BrixPictures)
-        if (PictureNameEquals(p.Name, Name)) return &p;
-    return nullptr;
+    const std::size_t i = BrixPictureIndex(Name);
+    return i < BrixPictureCount ? &BrixPictures[i] : nullptr;
 }
 
 namespace brix_picture_checks {
 template <std::size_t N> constexpr bool AllKnown(const char* const (&Names)[N]) {
     for (const char* n : Names)
-        if (!FindBrixPicture(n)) return false;
+        if (BrixPictureIndex(n) == BrixPictureCount) return false;
     return true;
 }
 } // namespace brix_picture_checks

@@ -198,7 +198,10 @@ bool TNoticeBoard::MergeStep(std::chrono::milliseconds Budget) {
     const auto start = std::chrono::steady_clock::now();
     while (FRun->Next < FRun->Names.size()) {
         ReadOne(*FRun, FRun->Names[FRun->Next++]);
-        if (std::chrono::steady_clock::now() - start >= Budget) break;
+        // Compared in milliseconds: the clock's nanoseconds cannot hold an unbounded budget.
+        if (std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start) >=
+            Budget)
+            break;
     }
     return FRun->Next >= FRun->Names.size();
 }

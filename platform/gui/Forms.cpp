@@ -78,10 +78,14 @@ void ActivateForm(TCustomForm* Form) {
 }
 
 namespace {
-// Asks for the focus for a window once it has painted for the first time (see RaiseWindow).
+// Asks for the focus for a window once it has painted for the first time (see RaiseWindow). Found among
+// the window's children by its name: without a meta-object of its own, findChild<TActivateAfterPaint*>
+// would take any child for one.
 class TActivateAfterPaint : public QObject {
 public:
+    static constexpr QLatin1StringView Name{"brx_activate_after_paint"};
     explicit TActivateAfterPaint(QWidget* Window) : QObject(Window), FWindow(Window) {
+        setObjectName(Name);
         Window->installEventFilter(this);
     }
 
@@ -115,7 +119,7 @@ void RaiseWindow(QWidget* Window, bool Activate) {
     // The request for the focus waits for the window system's answer: a window that has not painted yet
     // (it has just been shown) makes it once its first picture is on the screen, which it need not hold up.
     if (Window->windowHandle() && !Window->windowHandle()->isExposed()) {
-        if (!Window->findChild<TActivateAfterPaint*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!Window->findChild<QObject*>(TActivateAfterPaint::Name, Qt::FindDirectChildrenOnly))
             new TActivateAfterPaint(Window);
         return;
     }
@@ -1596,8 +1600,12 @@ bool TApplication::BringMainFormForward() {
         if (!f) return;
         if (f->WindowState() == wsMinimized) f->SetWindowState(wsNormal);
         f->Show();
-        RaiseWindow(TGuiAccess::Frame(f), true);
+        QWidget* frame = TGuiAccess::Frame(f);
+        RaiseWindow(frame, true);
         ActivateForm(f);
+        // The GUI hears late that the focus went elsewhere and may still take the form for the active
+        // window, in which case nothing above asked the window system: ask it all the same.
+        if (frame && QApplication::activeWindow() == frame) frame->activateWindow();
         ok = true;
     });
     return ok;

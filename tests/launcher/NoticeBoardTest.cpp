@@ -296,6 +296,13 @@ TEST_F(NoticeBoard, AMergeInSlicesWritesOnlyAtTheEnd) {
     Restart();
     EXPECT_EQ(InboxNames(), (std::vector<std::string>{"late.txt"}));
     EXPECT_EQ(Board->MergeInbox().Merged, 1);
+
+    // A slice without a time limit reads every file at once.
+    for (const char* name : {"x.txt", "y.txt", "z.txt"})
+        Write(Inbox + name, name);
+    Board->BeginMerge();
+    EXPECT_TRUE(Board->MergeStep(std::chrono::milliseconds::max()));
+    EXPECT_EQ(Board->FinishMerge().Merged, 3);
 }
 
 TEST_F(NoticeBoard, AFileWithoutReadPermissionStaysUntilItCanBeRead) {

@@ -10,6 +10,8 @@ if [ -z "${BRX_E2E_DISPLAY_READY:-}" ]; then
     exec timeout 100 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 fi
 
+. "$(dirname "$0")/../common/sanitizer_findings.sh"
+
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -45,13 +47,15 @@ exited() { ! running "$1"; }
 
 PIDS=()
 cleanup() {
-    local p
+    local rc=$? p
     for p in "${PIDS[@]}"; do
         kill -CONT "$p" 2>/dev/null
         kill -KILL "$p" 2>/dev/null
     done
     wait 2>/dev/null
+    check_sanitizer_findings "$WORK"/out.* || rc=1
     rm -rf "$WORK"
+    exit "$rc"
 }
 trap cleanup EXIT
 make_program_place "$1" || fail "no program at $1"
@@ -68,6 +72,7 @@ start_copy() {
 start_copy 1 P1
 wait_for 10 has_app_window "$P1" || fail "copy 1 has no hidden application window titled BRXGroup"
 wait_for 10 has_mapped_window "$P1" || fail "copy 1 shows no main window"
+wait_for 5 focused_in "$P1" || fail "copy 1 was not activated when it opened"
 
 # 2. A second start brings it forward and ends with exit code 0, showing nothing of its own.
 xdotool windowfocus "$ROOT" 2>/dev/null

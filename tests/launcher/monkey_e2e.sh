@@ -33,17 +33,21 @@ fail() {
 }
 
 . "$(dirname "$0")/e2e_common.sh"
+. "$(dirname "$0")/../common/sanitizer_findings.sh"
 
 PID=""
 OTHER=""
 WMPID=""
 cleanup() {
+    local rc=$?
     [ -n "$PID" ] && kill -KILL "$PID" 2>/dev/null
     [ -n "$OTHER" ] && kill "$OTHER" 2>/dev/null
     [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null
     wait 2>/dev/null
     [ -n "${BRX_MONKEY_SHOTS:-}" ] && cp "$WORK/out" "$WORK"/board-*.png "$BRX_MONKEY_SHOTS/" 2>/dev/null
+    check_sanitizer_findings "$WORK/out" || rc=1
     rm -rf "$WORK"
+    exit "$rc"
 }
 trap cleanup EXIT
 make_program_place "$1" || fail "no program at $1"

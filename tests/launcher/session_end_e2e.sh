@@ -12,14 +12,18 @@ fail() {
 }
 
 . "$(dirname "$0")/e2e_common.sh"
+. "$(dirname "$0")/../common/sanitizer_findings.sh"
 
 XPID=""
 PID=""
 cleanup() {
+    local rc=$?
     [ -n "$PID" ] && kill -KILL "$PID" 2>/dev/null
     [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
     wait 2>/dev/null
+    check_sanitizer_findings "$WORK/out" || rc=1
     rm -rf "$WORK"
+    exit "$rc"
 }
 trap cleanup EXIT
 make_program_place "$1" || fail "no program at $1"
@@ -38,7 +42,7 @@ exited() { ! kill -0 "$PID" 2>/dev/null || [ "$(ps -o stat= -p "$PID" | cut -c1)
 
 # Starts the launcher, types a line into its notice memo and resizes it.
 start_and_type() {
-    "$WORK/bin/brxgroup" >"$WORK/out" 2>&1 &
+    "$WORK/bin/brxgroup" >>"$WORK/out" 2>&1 &
     PID=$!
     wait_for 15 has_window || fail "the launcher shows no window"
     local w

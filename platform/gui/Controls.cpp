@@ -1,4 +1,5 @@
 #include "platform/gui/Controls.h"
+#include "platform/gui/GuiState.h"
 #include "platform/os/ScopeGuard.h"
 
 #include "platform/gui/ControlWidgets.h"
@@ -26,41 +27,6 @@
 using namespace brx::gui;
 
 namespace {
-
-TControl* gCaptureControl = nullptr;
-TControl* gMouseControl = nullptr;
-// The window whose non-client area the mouse is over, told with WM_NCMOUSELEAVE when the mouse leaves it.
-TWinControl* gNCMouseWindow = nullptr;
-TWinControl* gFocus = nullptr;
-TWinControl* gSettingFocus = nullptr;
-QEvent* gDelivering = nullptr;
-Qt::KeyboardModifiers gModifiers;
-TPoint gMousePos;
-QPointer<QWidget> gCursorWidget;
-std::map<int, bool> gKeysDown;
-TEventContext* gContext = nullptr;
-
-struct TNCDrag {
-    TCustomForm* Form = nullptr;
-    int HitTest = 0;
-    TPoint Start;
-    TRect StartBounds;
-    // Pressed, not yet moved: a press released where it was is a click (a tap), never a move.
-    bool Armed = false;
-};
-TNCDrag gNCDrag;
-
-struct TTimerKey {
-    TWinControl* Control;
-    UINT_PTR Id;
-    bool operator<(const TTimerKey& o) const {
-        return Control != o.Control ? Control < o.Control : Id < o.Id;
-    }
-};
-std::map<TTimerKey, QPointer<QTimer>>& Timers() {
-    static std::map<TTimerKey, QPointer<QTimer>> t;
-    return t;
-}
 
 int MulDiv(int a, int b, int c) {
     if (c == 0) return -1;
@@ -106,32 +72,32 @@ bool WindowInputEnabled(TWinControl* c) {
 namespace brx::gui {
 
 TEventContext* CurrentContext() {
-    return gContext;
+    return GuiState().Context;
 }
 TContextScope::TContextScope(TEventContext& C) : FContext(C) {
-    C.Prev = gContext;
-    gContext = &C;
+    C.Prev = GuiState().Context;
+    GuiState().Context = &C;
 }
 TContextScope::~TContextScope() {
-    gContext = FContext.Prev;
+    GuiState().Context = FContext.Prev;
 }
 
 void DeliverEvent(QObject* Receiver, QEvent* E) {
     if (!Receiver) return;
-    QEvent* saved = gDelivering;
-    gDelivering = E;
+    QEvent* saved = GuiState().Delivering;
+    GuiState().Delivering = E;
     QCoreApplication::sendEvent(Receiver, E);
-    gDelivering = saved;
+    GuiState().Delivering = saved;
 }
 bool IsBeingDelivered(QEvent* E) {
-    return E && E == gDelivering;
+    return E && E == GuiState().Delivering;
 }
 
 void SetCurrentModifiers(Qt::KeyboardModifiers M) {
-    gModifiers = M;
+    GuiState().Modifiers = M;
 }
 Qt::KeyboardModifiers CurrentModifiers() {
-    return gModifiers;
+    return GuiState().Modifiers;
 }
 TShiftState ModifiersToShift(Qt::KeyboardModifiers M) {
     TShiftState s;
@@ -141,10 +107,10 @@ TShiftState ModifiersToShift(Qt::KeyboardModifiers M) {
     return s;
 }
 void SetLastMousePos(TPoint P) {
-    gMousePos = P;
+    GuiState().MousePos = P;
 }
 TPoint LastMousePos() {
-    return gMousePos;
+    return GuiState().MousePos;
 }
 
 QColor ToQColor(TColor C) {
@@ -412,25 +378,25 @@ void ReportException(TObject* Sender) {
 }
 
 void SetFocusWindow(TWinControl* Control, bool MoveQtFocus) {
-    TWinControl* old = gFocus;
+    TWinControl* old = GuiState().Focus;
     if (Control == old) return;
     if (Control) {
         TCustomForm* form = TopForm(Control);
         if (form && ActiveWindowForm() != form) {
-            TWinControl* saved = gSettingFocus;
-            gSettingFocus = Control;
+            TWinControl* saved = GuiState().SettingFocus;
+            GuiState().SettingFocus = Control;
             ActivateForm(form);
-            gSettingFocus = saved;
-            old = gFocus;
+            GuiState().SettingFocus = saved;
+            old = GuiState().Focus;
             if (Control == old) return;
         }
     }
-    gFocus = Control;
+    GuiState().Focus = Control;
     if (old) old->Perform(WM_KILLFOCUS, reinterpret_cast<WPARAM>(Control), 0);
-    if (gFocus != Control) return;
+    if (GuiState().Focus != Control) return;
     if (Control) {
         Control->Perform(WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-        if (MoveQtFocus && gFocus == Control) {
+        if (MoveQtFocus && GuiState().Focus == Control) {
             QWidget* w = TGuiAccess::Widget(Control);
             if (w) w->setFocus(Qt::OtherFocusReason);
         }
@@ -438,25 +404,15 @@ void SetFocusWindow(TWinControl* Control, bool MoveQtFocus) {
 }
 
 TWinControl* PendingFocus() {
-    return gSettingFocus;
+    return GuiState().SettingFocus;
 }
 
 void ControlDestroyed(TControl* Control) {
-    if (gCaptureControl == Control) gCaptureControl = nullptr;
-    if (gMouseControl == Control) gMouseControl = nullptr;
-    if (gNCMouseWindow == Control) gNCMouseWindow = nullptr;
-    if (gFocus == Control) gFocus = nullptr;
-    if (gSettingFocus == Control) gSettingFocus = nullptr;
-    if (gNCDrag.Form == Control) gNCDrag.Form = nullptr;
-    for (TEventContext* c = gContext; c; c = c->Prev)
-        if (c->Target == Control) {
-            c->Target = nullptr;
-            c->Receiver = nullptr;
-        }
+    GuiState().Forget(Control);
 }
 
 void KillTimersOf(TWinControl* Control) {
-    auto& t = Timers();
+    auto& t = GuiState().Timers;
     for (auto it = t.begin(); it != t.end();) {
         if (it->first.Control == Control) {
             delete it->second.data();
@@ -615,18 +571,19 @@ int MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 
 // The control under the mouse, for CM_MOUSEENTER/CM_MOUSELEAVE.
 void UpdateMouseControl(TControl* c) {
-    if (c == gMouseControl) return;
-    TControl* old = gMouseControl;
-    gMouseControl = c;
-    if (old && (!gCaptureControl || old == gCaptureControl)) old->Perform(CM_MOUSELEAVE, 0, 0);
-    if (gMouseControl == c && c && (!gCaptureControl || c == gCaptureControl))
+    if (c == GuiState().MouseControl) return;
+    TControl* old = GuiState().MouseControl;
+    GuiState().MouseControl = c;
+    if (old && (!GuiState().CaptureControl || old == GuiState().CaptureControl))
+        old->Perform(CM_MOUSELEAVE, 0, 0);
+    if (GuiState().MouseControl == c && c && (!GuiState().CaptureControl || c == GuiState().CaptureControl))
         c->Perform(CM_MOUSEENTER, 0, 0);
 }
 
 void UpdateNCMouseWindow(TWinControl* w) {
-    if (w == gNCMouseWindow) return;
-    TWinControl* old = gNCMouseWindow;
-    gNCMouseWindow = w;
+    if (w == GuiState().NCMouseWindow) return;
+    TWinControl* old = GuiState().NCMouseWindow;
+    GuiState().NCMouseWindow = w;
     if (old) old->Perform(WM_NCMOUSELEAVE, 0, 0);
 }
 
@@ -657,11 +614,11 @@ TWinControl* WindowAt(TPoint screen, TWinControl* fallback) {
 }
 
 void NCDragMove(TPoint p) {
-    TCustomForm* f = gNCDrag.Form;
+    TCustomForm* f = GuiState().NCDrag.Form;
     if (!f) return;
-    int dx = p.X - gNCDrag.Start.X, dy = p.Y - gNCDrag.Start.Y;
-    TRect r = gNCDrag.StartBounds;
-    switch (gNCDrag.HitTest) {
+    int dx = p.X - GuiState().NCDrag.Start.X, dy = p.Y - GuiState().NCDrag.Start.Y;
+    TRect r = GuiState().NCDrag.StartBounds;
+    switch (GuiState().NCDrag.HitTest) {
     case HTCAPTION:
         OffsetRect(r, dx, dy);
         break;
@@ -696,7 +653,7 @@ void NCDragMove(TPoint p) {
     default:
         return;
     }
-    if (gNCDrag.HitTest != HTCAPTION) {
+    if (GuiState().NCDrag.HitTest != HTCAPTION) {
         TMinMaxInfo mmi;
         mmi.ptMinTrackSize = TPoint(1, 1);
         mmi.ptMaxTrackSize = TPoint(32767, 32767);
@@ -704,11 +661,11 @@ void NCDragMove(TPoint p) {
         f->Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
         int w = std::clamp(r.Width(), std::max(1, mmi.ptMinTrackSize.X), std::max(1, mmi.ptMaxTrackSize.X));
         int h = std::clamp(r.Height(), std::max(1, mmi.ptMinTrackSize.Y), std::max(1, mmi.ptMaxTrackSize.Y));
-        if (r.Left != gNCDrag.StartBounds.Left)
+        if (r.Left != GuiState().NCDrag.StartBounds.Left)
             r.Left = r.Right - w;
         else
             r.Right = r.Left + w;
-        if (r.Top != gNCDrag.StartBounds.Top)
+        if (r.Top != GuiState().NCDrag.StartBounds.Top)
             r.Top = r.Bottom - h;
         else
             r.Bottom = r.Top + h;
@@ -721,16 +678,16 @@ void NCDragMove(TPoint p) {
 namespace brx::gui {
 
 bool NCDragActive() {
-    return gNCDrag.Form && !gNCDrag.Armed;
+    return GuiState().NCDrag.Form && !GuiState().NCDrag.Armed;
 }
 
 namespace {
 // Hands the move or resize to the window system when it can take it; otherwise the layer follows the
 // mouse from the press until the button goes up.
 void BeginNCDrag() {
-    TCustomForm* f = gNCDrag.Form;
-    const int ht = gNCDrag.HitTest;
-    gNCDrag.Armed = false;
+    TCustomForm* f = GuiState().NCDrag.Form;
+    const int ht = GuiState().NCDrag.HitTest;
+    GuiState().NCDrag.Armed = false;
     QWidget* frame = TGuiAccess::Frame(f);
     QWindow* win = frame ? frame->windowHandle() : nullptr;
     bool done = false;
@@ -747,9 +704,9 @@ void BeginNCDrag() {
         }
     }
     if (done)
-        gNCDrag.Form = nullptr;
+        GuiState().NCDrag.Form = nullptr;
     else
-        NCDragMove(gMousePos);
+        NCDragMove(GuiState().MousePos);
 }
 } // namespace
 
@@ -757,47 +714,47 @@ void BeginNCDrag() {
 // once the mouse moves with the button down. Handing it to the window system at the press would leave
 // the window stuck to the pointer after a tap, whose release has already gone by.
 void StartNCDrag(TCustomForm* f, int ht) {
-    gNCDrag.Form = f;
-    gNCDrag.HitTest = ht;
-    gNCDrag.Start = gMousePos;
-    gNCDrag.StartBounds = f->BoundsRect();
-    gNCDrag.Armed = true;
+    GuiState().NCDrag.Form = f;
+    GuiState().NCDrag.HitTest = ht;
+    GuiState().NCDrag.Start = GuiState().MousePos;
+    GuiState().NCDrag.StartBounds = f->BoundsRect();
+    GuiState().NCDrag.Armed = true;
 }
 
 bool RouteMouse(TWinControl* Control, QWidget* Source, QMouseEvent* E, QObject* Inner) {
     TPoint screen(qRound(E->globalPosition().x()), qRound(E->globalPosition().y()));
-    gMousePos = screen;
-    gModifiers = E->modifiers();
-    gCursorWidget = Source;
+    GuiState().MousePos = screen;
+    GuiState().Modifiers = E->modifiers();
+    GuiState().CursorWidget = Source;
     Cardinal msg = MouseMessageFor(E->type(), E->button());
     int keys = MouseKeys(E->buttons(), E->modifiers());
     if (E->type() == QEvent::MouseButtonPress || E->type() == QEvent::MouseButtonDblClick)
         keys |= MouseKeys(E->button(), {});
 
     // A caption or border pressed: the move or resize starts beyond the drag distance.
-    if (gNCDrag.Form && gNCDrag.Armed) {
+    if (GuiState().NCDrag.Form && GuiState().NCDrag.Armed) {
         if (msg == WM_MOUSEMOVE && (E->buttons() & Qt::LeftButton)) {
-            const QPoint d(screen.X - gNCDrag.Start.X, screen.Y - gNCDrag.Start.Y);
+            const QPoint d(screen.X - GuiState().NCDrag.Start.X, screen.Y - GuiState().NCDrag.Start.Y);
             if (d.manhattanLength() < QApplication::startDragDistance()) return true;
-            Guarded(gNCDrag.Form, [&] { BeginNCDrag(); });
+            Guarded(GuiState().NCDrag.Form, [&] { BeginNCDrag(); });
             return true;
         }
-        if (msg == WM_MOUSEMOVE || E->type() == QEvent::MouseButtonRelease) gNCDrag.Form = nullptr;
+        if (msg == WM_MOUSEMOVE || E->type() == QEvent::MouseButtonRelease) GuiState().NCDrag.Form = nullptr;
     }
     // The layer moving or sizing a form.
-    if (gNCDrag.Form && !gNCDrag.Armed) {
+    if (GuiState().NCDrag.Form && !GuiState().NCDrag.Armed) {
         if (msg == WM_MOUSEMOVE)
-            Guarded(gNCDrag.Form, [&] { NCDragMove(screen); });
+            Guarded(GuiState().NCDrag.Form, [&] { NCDragMove(screen); });
         else if (E->type() == QEvent::MouseButtonRelease)
-            gNCDrag.Form = nullptr;
+            GuiState().NCDrag.Form = nullptr;
         return true;
     }
 
     bool result = true;
     Guarded(Control, [&] {
         // A control holding the mouse gets everything.
-        if (gCaptureControl) {
-            TControl* cap = gCaptureControl;
+        if (GuiState().CaptureControl) {
+            TControl* cap = GuiState().CaptureControl;
             TWinControl* target = dynamic_cast<TWinControl*>(cap);
             if (!target) target = cap->Parent();
             if (!target) return;
@@ -809,7 +766,7 @@ bool RouteMouse(TWinControl* Control, QWidget* Source, QMouseEvent* E, QObject* 
             TContextScope scope(ctx);
             TPoint p = target->ScreenToClient(screen);
             target->Perform(msg, static_cast<WPARAM>(keys), PointToLParam(p));
-            if (msg == WM_MOUSEMOVE && gCaptureControl) {
+            if (msg == WM_MOUSEMOVE && GuiState().CaptureControl) {
                 TControl* under = FindDragTarget(screen, true);
                 UpdateMouseControl(under);
             }
@@ -873,7 +830,7 @@ bool RouteMouse(TWinControl* Control, QWidget* Source, QMouseEvent* E, QObject* 
 
 bool RouteWheel(TWinControl* Control, QWheelEvent* E, QObject* Inner) {
     TPoint screen(qRound(E->globalPosition().x()), qRound(E->globalPosition().y()));
-    gModifiers = E->modifiers();
+    GuiState().Modifiers = E->modifiers();
     int delta = E->angleDelta().y();
     if (delta == 0) return true;
     Guarded(Control, [&] {
@@ -909,8 +866,8 @@ static QString KeyText(QKeyEvent* E, Word vk) {
 bool RouteKey(TWinControl* Control, QKeyEvent* E, QObject* Inner) {
     bool down = E->type() == QEvent::KeyPress;
     Word vk = QtKeyToVK(E->key(), E->modifiers());
-    gModifiers = E->modifiers();
-    if (vk) gKeysDown[vk] = down;
+    GuiState().Modifiers = E->modifiers();
+    if (vk) GuiState().KeysDown[vk] = down;
     TShiftState shift = ModifiersToShift(E->modifiers());
     E->accept();
     if (RunKeyboardHooks(vk, shift, down, E->isAutoRepeat())) return true;
@@ -918,8 +875,9 @@ bool RouteKey(TWinControl* Control, QKeyEvent* E, QObject* Inner) {
         // Keys go to the focused window of this form (the window system may have sent them elsewhere).
         TWinControl* target = Control;
         QObject* receiver = Inner;
-        if (gFocus && gFocus != Control && TopForm(gFocus) == TopForm(Control)) {
-            target = gFocus;
+        if (GuiState().Focus && GuiState().Focus != Control &&
+            TopForm(GuiState().Focus) == TopForm(Control)) {
+            target = GuiState().Focus;
             receiver = TGuiAccess::Inner(target);
         }
         if (!WindowInputEnabled(target)) return;
@@ -957,11 +915,11 @@ bool RouteKey(TWinControl* Control, QKeyEvent* E, QObject* Inner) {
 void RouteFocus(TWinControl* Control, QFocusEvent* E) {
     Guarded(Control, [&] {
         if (E->type() == QEvent::FocusIn) {
-            if (gFocus != Control) SetFocusWindow(Control, false);
+            if (GuiState().Focus != Control) SetFocusWindow(Control, false);
         } else {
             if (E->reason() == Qt::PopupFocusReason) return;
-            if (gFocus == Control && E->reason() == Qt::ActiveWindowFocusReason) {
-                gFocus = nullptr;
+            if (GuiState().Focus == Control && E->reason() == Qt::ActiveWindowFocusReason) {
+                GuiState().Focus = nullptr;
                 Control->Perform(WM_KILLFOCUS, 0, 0);
             }
         }
@@ -970,8 +928,9 @@ void RouteFocus(TWinControl* Control, QFocusEvent* E) {
 
 void MouseLeftWindow(TCustomForm* Form) {
     Guarded(Form, [&] {
-        if (gNCMouseWindow && TopForm(gNCMouseWindow) == Form) UpdateNCMouseWindow(nullptr);
-        if (gMouseControl && TopForm(gMouseControl) == Form) UpdateMouseControl(nullptr);
+        if (GuiState().NCMouseWindow && TopForm(GuiState().NCMouseWindow) == Form)
+            UpdateNCMouseWindow(nullptr);
+        if (GuiState().MouseControl && TopForm(GuiState().MouseControl) == Form) UpdateMouseControl(nullptr);
     });
 }
 
@@ -1067,13 +1026,13 @@ String GetLongHint(const String& Hint) {
 }
 
 TControl* GetCaptureControl() {
-    return gCaptureControl;
+    return GuiState().CaptureControl;
 }
 
 void SetCaptureControl(TControl* Control) {
-    TControl* old = gCaptureControl;
+    TControl* old = GuiState().CaptureControl;
     if (old == Control) return;
-    gCaptureControl = Control;
+    GuiState().CaptureControl = Control;
     if (old) {
         TWinControl* w = dynamic_cast<TWinControl*>(old);
         if (!w) w = old->Parent();
@@ -1159,7 +1118,7 @@ void PostQuitMessage(int) {
 
 UINT_PTR SetTimer(HWND Wnd, UINT_PTR IDEvent, UINT Elapse) {
     if (!Wnd || !TGuiAccess::Widget(Wnd)) return 0;
-    auto& t = Timers();
+    auto& t = GuiState().Timers;
     TTimerKey key{Wnd, IDEvent};
     QPointer<QTimer>& timer = t[key];
     if (!timer) {
@@ -1172,7 +1131,7 @@ UINT_PTR SetTimer(HWND Wnd, UINT_PTR IDEvent, UINT Elapse) {
 }
 
 bool KillTimer(HWND Wnd, UINT_PTR IDEvent) {
-    auto& t = Timers();
+    auto& t = GuiState().Timers;
     auto it = t.find(TTimerKey{Wnd, IDEvent});
     if (it == t.end()) return false;
     delete it->second.data();
@@ -1181,9 +1140,9 @@ bool KillTimer(HWND Wnd, UINT_PTR IDEvent) {
 }
 
 HWND GetCapture() {
-    if (!gCaptureControl) return nullptr;
-    if (auto* w = dynamic_cast<TWinControl*>(gCaptureControl)) return w;
-    return gCaptureControl->Parent();
+    if (!GuiState().CaptureControl) return nullptr;
+    if (auto* w = dynamic_cast<TWinControl*>(GuiState().CaptureControl)) return w;
+    return GuiState().CaptureControl->Parent();
 }
 
 HWND SetCapture(HWND Wnd) {
@@ -1198,12 +1157,12 @@ bool ReleaseCapture() {
 }
 
 bool GetCursorPos(TPoint& Point) {
-    Point = gMousePos;
+    Point = GuiState().MousePos;
     return true;
 }
 
 bool SetCursorPos(int X, int Y) {
-    gMousePos = TPoint(X, Y);
+    GuiState().MousePos = TPoint(X, Y);
     QCursor::setPos(X, Y);
     return true;
 }
@@ -1214,17 +1173,17 @@ short GetKeyState(int VirtKey) {
     case VK_SHIFT:
     case VK_LSHIFT:
     case VK_RSHIFT:
-        down = gModifiers & Qt::ShiftModifier;
+        down = GuiState().Modifiers & Qt::ShiftModifier;
         break;
     case VK_CONTROL:
     case VK_LCONTROL:
     case VK_RCONTROL:
-        down = gModifiers & Qt::ControlModifier;
+        down = GuiState().Modifiers & Qt::ControlModifier;
         break;
     case VK_MENU:
     case VK_LMENU:
     case VK_RMENU:
-        down = gModifiers & Qt::AltModifier;
+        down = GuiState().Modifiers & Qt::AltModifier;
         break;
     case VK_LBUTTON:
         down = QGuiApplication::mouseButtons() & Qt::LeftButton;
@@ -1236,8 +1195,8 @@ short GetKeyState(int VirtKey) {
         down = QGuiApplication::mouseButtons() & Qt::MiddleButton;
         break;
     default: {
-        auto it = gKeysDown.find(VirtKey);
-        down = it != gKeysDown.end() && it->second;
+        auto it = GuiState().KeysDown.find(VirtKey);
+        down = it != GuiState().KeysDown.end() && it->second;
     }
     }
     return down ? static_cast<short>(0x8000) : 0;
@@ -1317,11 +1276,11 @@ bool SystemParametersInfo(UINT Action, UINT, void* Param, UINT) {
 }
 
 HWND GetFocus() {
-    return gFocus;
+    return GuiState().Focus;
 }
 
 HWND SetFocus(HWND Wnd) {
-    HWND old = gFocus;
+    HWND old = GuiState().Focus;
     if (Wnd && !IsWindowVisible(Wnd)) return old;
     SetFocusWindow(Wnd, true);
     return old;
@@ -2059,7 +2018,7 @@ void TControl::UpdateWidgetVisibility() {
 
 // --- mouse ---
 bool TControl::MouseCapture() const {
-    return gCaptureControl == this;
+    return GuiState().CaptureControl == this;
 }
 
 void TControl::SetMouseCapture(bool v) {
@@ -2470,7 +2429,7 @@ TWinControl::~TWinControl() {
         TCustomForm* f = GetParentForm(this);
         if (f) f->DefocusControl(this, true);
     }
-    if (gFocus == this) gFocus = nullptr;
+    if (GuiState().Focus == this) GuiState().Focus = nullptr;
     // Children go first, as the original destroys the controls it parents.
     while (!FWinControls.empty() || !FControls.empty()) {
         TControl* c = !FWinControls.empty() ? static_cast<TControl*>(FWinControls.back()) : FControls.back();
@@ -2745,7 +2704,7 @@ bool TWinControl::CanFocus() const {
 }
 
 bool TWinControl::Focused() const {
-    return gFocus == this;
+    return GuiState().Focus == this;
 }
 
 void TWinControl::SetFocus() {
@@ -3098,7 +3057,8 @@ bool TWinControl::DeliverToInner(TMessage& Message) {
     case WM_KEYUP: {
         int key = VKToQtKey(static_cast<Word>(Message.WParam));
         if (!key) return true;
-        QKeyEvent ke(Message.Msg == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease, key, gModifiers);
+        QKeyEvent ke(Message.Msg == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease, key,
+                     GuiState().Modifiers);
         DeliverEvent(target, &ke);
         return true;
     }
@@ -3160,7 +3120,8 @@ void TWinControl::WndProc(TMessage& Message) {
 bool TWinControl::IsControlMouseMsg(TWMMouse& Message) {
     TControl* c = nullptr;
     if (GetCapture() == this) {
-        if (gCaptureControl && gCaptureControl->Parent() == this) c = gCaptureControl;
+        if (GuiState().CaptureControl && GuiState().CaptureControl->Parent() == this)
+            c = GuiState().CaptureControl;
     } else {
         c = ControlAtPos(Message.Pos(), false);
     }
@@ -3202,7 +3163,7 @@ void TWinControl::DefaultHandler(TMessage& Message) {
         default:
             break;
         }
-        if (reinterpret_cast<TWinControl*>(Message.WParam) == this) ApplyCursorTo(gCursorWidget, c);
+        if (reinterpret_cast<TWinControl*>(Message.WParam) == this) ApplyCursorTo(GuiState().CursorWidget, c);
         Message.Result = 0;
         return;
     }
@@ -3211,7 +3172,7 @@ void TWinControl::DefaultHandler(TMessage& Message) {
         return;
     case WM_RBUTTONUP: {
         DeliverToInner(Message);
-        if (FInner && gCaptureControl == this && QGuiApplication::mouseButtons() == Qt::NoButton)
+        if (FInner && GuiState().CaptureControl == this && QGuiApplication::mouseButtons() == Qt::NoButton)
             SetCaptureControl(nullptr);
         TPoint s = ClientToScreen(LParamToPoint(Message.LParam));
         Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(this), PointToLParam(s));
@@ -3250,12 +3211,12 @@ void TWinControl::DefaultHandler(TMessage& Message) {
     case WM_MBUTTONDBLCLK:
         // An editor keeps the mouse from a press to the release, as the window system's editors do.
         DeliverToInner(Message);
-        if (FInner && !gCaptureControl) SetCaptureControl(this);
+        if (FInner && !GuiState().CaptureControl) SetCaptureControl(this);
         return;
     case WM_LBUTTONUP:
     case WM_MBUTTONUP:
         DeliverToInner(Message);
-        if (FInner && gCaptureControl == this && QGuiApplication::mouseButtons() == Qt::NoButton)
+        if (FInner && GuiState().CaptureControl == this && QGuiApplication::mouseButtons() == Qt::NoButton)
             SetCaptureControl(nullptr);
         return;
     case WM_MOUSEMOVE:
@@ -3288,7 +3249,7 @@ void TWinControl::WMSetCursor(TWMSetCursor& Message) {
                 if (c == crDefault) c = FCursor;
             }
             if (c != crDefault) {
-                ApplyCursorTo(gCursorWidget, c);
+                ApplyCursorTo(GuiState().CursorWidget, c);
                 Message.Result = 1;
                 return;
             }

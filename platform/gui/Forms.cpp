@@ -3,6 +3,7 @@
 
 #include "platform/gui/AppWindow.h"
 #include "platform/gui/ControlWidgets.h"
+#include "platform/gui/GuiState.h"
 #include "platform/gui/FormLayout.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/gui/WarmUp.h"
@@ -33,10 +34,6 @@ using namespace brx::gui;
 
 namespace {
 
-TCustomForm* gActiveWindow = nullptr;
-TCustomForm* gFocusedForm = nullptr; // the form the focus is in (CM_ACTIVATE / CM_DEACTIVATE)
-TFrameWidget* gPaintingFrame = nullptr;
-
 struct THook {
     int Id;
     TKeyboardHookEx Fn;
@@ -60,18 +57,18 @@ bool FormAlive(TCustomForm* f) {
 namespace brx::gui {
 
 TCustomForm* ActiveWindowForm() {
-    return gActiveWindow;
+    return GuiState().ActiveWindow;
 }
 
 void ActivateForm(TCustomForm* Form) {
-    if (!Form || gActiveWindow == Form || !Form->Visible() || !IsWindowEnabled(Form)) return;
-    TCustomForm* old = gActiveWindow;
-    gActiveWindow = Form;
+    if (!Form || GuiState().ActiveWindow == Form || !Form->Visible() || !IsWindowEnabled(Form)) return;
+    TCustomForm* old = GuiState().ActiveWindow;
+    GuiState().ActiveWindow = Form;
     if (old) {
         old->Perform(WM_NCACTIVATE, 0, 0);
         old->Perform(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(static_cast<TWinControl*>(Form)));
     }
-    if (gActiveWindow != Form) return;
+    if (GuiState().ActiveWindow != Form) return;
     Form->Perform(WM_NCACTIVATE, 1, 0);
     Form->Perform(WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(static_cast<TWinControl*>(old)));
     RaiseWindow(TGuiAccess::Frame(Form), true);
@@ -127,9 +124,9 @@ void RaiseWindow(QWidget* Window, bool Activate) {
 }
 
 void ClearActiveWindow() {
-    TCustomForm* old = gActiveWindow;
+    TCustomForm* old = GuiState().ActiveWindow;
     if (!old) return;
-    gActiveWindow = nullptr;
+    GuiState().ActiveWindow = nullptr;
     old->Perform(WM_NCACTIVATE, 0, 0);
     old->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
 }
@@ -137,7 +134,7 @@ void ClearActiveWindow() {
 void FormHidden(TCustomForm* Form) {
     if (TWinControl* f = GetFocus())
         if (f == Form || Form->ContainsControl(f)) SetFocusWindow(nullptr, false);
-    if (gActiveWindow != Form) return;
+    if (GuiState().ActiveWindow != Form) return;
     ClearActiveWindow();
     for (int i = 0; i < Screen->FormCount(); ++i) {
         TCustomForm* f = Screen->Forms(i);
@@ -303,10 +300,10 @@ void TFrameWidget::paintEvent(QPaintEvent* e) {
     if (client && client->parentWidget() != this) client = nullptr;
     if (client) area -= client->geometry();
     if (!area.isEmpty()) {
-        TFrameWidget* saved = gPaintingFrame;
-        gPaintingFrame = this;
+        TFrameWidget* saved = GuiState().PaintingFrame;
+        GuiState().PaintingFrame = this;
         Guarded(f, [&] { f->Perform(WM_NCPAINT, 1, 0); });
-        gPaintingFrame = saved;
+        GuiState().PaintingFrame = saved;
     }
     // Nothing is drawn there: a client window put out of sight leaves the face colour.
     if (client && client->isHidden()) {
@@ -381,9 +378,10 @@ TCustomForm::~TCustomForm() {
     Destroying();
     if (FModalLoop) FModalResult = mrCancel;
     if (Application->FMainForm == this) Application->FMainForm = nullptr;
-    if (gFocusedForm == this) gFocusedForm = nullptr;
+    // A form going away is told of no deactivation while another one takes its place.
+    if (GuiState().FocusedForm == this) GuiState().FocusedForm = nullptr;
     FormHidden(this);
-    if (gActiveWindow == this) gActiveWindow = nullptr;
+    GuiState().Forget(this);
     Screen->RemoveForm(this);
     if (FWidget) FWidget->setParent(nullptr);
     if (FFrame) {
@@ -525,7 +523,7 @@ void TCustomForm::EnsureWindow() {
 }
 
 bool TCustomForm::PaintingFrame() const {
-    return FFrame && gPaintingFrame == FFrame;
+    return FFrame && GuiState().PaintingFrame == FFrame;
 }
 
 void TCustomForm::InvalidateFrame() {
@@ -925,14 +923,14 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
         TWinControl* c;
         ~TClear() { c->SetControlState(c->ControlState() - TControlState{csFocusing}); }
     } clear{Control};
-    if (gFocusedForm != this) {
-        if (gFocusedForm) {
-            TCustomForm* old = gFocusedForm;
-            gFocusedForm = nullptr;
+    if (GuiState().FocusedForm != this) {
+        if (GuiState().FocusedForm) {
+            TCustomForm* old = GuiState().FocusedForm;
+            GuiState().FocusedForm = nullptr;
             old->Perform(CM_DEACTIVATE, 0, 0);
             if (GetFocus() != Control) return false;
         }
-        gFocusedForm = this;
+        GuiState().FocusedForm = this;
         Perform(CM_ACTIVATE, 0, 0);
         if (GetFocus() != Control) return false;
     }
@@ -1528,7 +1526,8 @@ LongInt SetWindowLong(HWND Wnd, int Index, LongInt NewLong) {
 // ====================================================================================================
 // TApplication
 // ====================================================================================================
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+TApplication::TApplication(TComponent* AOwner)
+    : TComponent(AOwner), FGuiState(std::make_unique<brx::gui::TGuiState>()) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) AttachToGui();
 }
 
@@ -1912,6 +1911,10 @@ void DoneApplication() {
         app->FGui = nullptr;
         app->FOwnsGui = false;
     }
+}
+
+brx::gui::TGuiState& brx::gui::GuiState() {
+    return *GetApplication()->FGuiState;
 }
 
 TScreen* GetScreen() {

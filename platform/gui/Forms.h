@@ -22,6 +22,10 @@
 #include <vector>
 
 class TAppWindow;
+namespace brx::gui {
+class TGuiState;
+TGuiState& GuiState();
+} // namespace brx::gui
 class TStringList;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -464,6 +468,7 @@ public:
 private:
     friend struct TGuiAccess;
     friend void DoneApplication();
+    friend brx::gui::TGuiState& brx::gui::GuiState();
     friend class TCustomForm;
     void FormCreated(TCustomForm* Form);
     void EnsureGui();
@@ -486,6 +491,7 @@ private:
     int FExitCode = 0;
     int FRunLevel = 0;
     std::unique_ptr<TAppWindow> FAppWindow;
+    std::unique_ptr<brx::gui::TGuiState> FGuiState;
     class QApplication* FGui = nullptr;
     class QObject* FStateWatcher = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "platform/gui/SyntheticInput.h"
 
 #include "platform/gui/ControlWidgets.h"
+#include "platform/gui/GuiState.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -77,16 +78,11 @@ TMouseTarget TargetAt(TPoint p) {
     return t;
 }
 
-QPointer<QWidget> gGrab;
-QPoint gGrabOrigin; // the grabbing widget's local point minus the screen point at the press
-Qt::MouseButtons gButtons;
-QPointer<QWidget> gUnder; // the top-level window the mouse is over
-
 // The window the mouse leaves is told so, as the window system tells it.
 void MouseOver(QWidget* Window) {
-    if (Window == gUnder) return;
-    QPointer<QWidget> left = gUnder;
-    gUnder = Window;
+    if (Window == GuiState().Under) return;
+    QPointer<QWidget> left = GuiState().Under;
+    GuiState().Under = Window;
     if (!left) return;
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(left, &leave);
@@ -125,9 +121,9 @@ void SendMouseInput(TMouseInputKind Kind, TPoint ScreenPos, TMouseButton Button,
     QWidget* w = nullptr;
     QPoint local;
     QPoint global(ScreenPos.X, ScreenPos.Y);
-    if (gGrab && gButtons != Qt::NoButton) {
-        w = gGrab;
-        local = global + gGrabOrigin;
+    if (GuiState().Grab && GuiState().Buttons != Qt::NoButton) {
+        w = GuiState().Grab;
+        local = global + GuiState().GrabOrigin;
     } else {
         TMouseTarget t = TargetAt(ScreenPos);
         w = t.Widget;
@@ -135,17 +131,17 @@ void SendMouseInput(TMouseInputKind Kind, TPoint ScreenPos, TMouseButton Button,
         MouseOver(w ? w->window() : nullptr);
     }
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-        if (gButtons == Qt::NoButton && w) {
-            gGrab = w;
-            gGrabOrigin = local - global;
+        if (GuiState().Buttons == Qt::NoButton && w) {
+            GuiState().Grab = w;
+            GuiState().GrabOrigin = local - global;
         }
-        gButtons |= button;
+        GuiState().Buttons |= button;
     } else if (type == QEvent::MouseButtonRelease) {
-        gButtons &= ~button;
+        GuiState().Buttons &= ~button;
     }
     if (!w) return;
     QMouseEvent e(type, QPointF(local), QPointF(global), type == QEvent::MouseMove ? Qt::NoButton : button,
-                  gButtons, ToModifiers(Shift));
+                  GuiState().Buttons, ToModifiers(Shift));
     QApplication::sendEvent(w, &e);
-    if (gButtons == Qt::NoButton) gGrab = nullptr;
+    if (GuiState().Buttons == Qt::NoButton) GuiState().Grab = nullptr;
 }

@@ -1,0 +1,41 @@
+#include "platform/gui/GuiState.h"
+
+namespace brx::gui {
+
+void TGuiState::Forget(TControl* Control) {
+    if (CaptureControl == Control) CaptureControl = nullptr;
+    if (MouseControl == Control) MouseControl = nullptr;
+    if (NCMouseWindow == Control) NCMouseWindow = nullptr;
+    if (Focus == Control) Focus = nullptr;
+    if (SettingFocus == Control) SettingFocus = nullptr;
+    if (NCDrag.Form == Control) NCDrag.Form = nullptr;
+    if (ActiveWindow == Control) ActiveWindow = nullptr;
+    if (FocusedForm == Control) FocusedForm = nullptr;
+    for (TEventContext* c = Context; c; c = c->Prev)
+        if (c->Target == Control) {
+            c->Target = nullptr;
+            c->Receiver = nullptr;
+        }
+}
+
+void TGuiState::Reset() {
+    CaptureControl = nullptr;
+    MouseControl = nullptr;
+    NCMouseWindow = nullptr;
+    MousePos = TPoint();
+    CursorWidget = nullptr;
+    NCDrag = TNCDrag();
+    Focus = nullptr;
+    SettingFocus = nullptr;
+    Modifiers = Qt::NoModifier;
+    KeysDown.clear();
+    ActiveWindow = nullptr;
+    FocusedForm = nullptr;
+    PaintingFrame = nullptr;
+    Grab = nullptr;
+    GrabOrigin = QPoint();
+    Buttons = Qt::NoButton;
+    Under = nullptr;
+}
+
+} // namespace brx::gui

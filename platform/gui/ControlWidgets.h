@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
@@ -115,6 +118,32 @@ void FormHidden(TCustomForm* Form);
 TCustomForm* ActiveWindowForm();
 void ClearActiveWindow();
 void ControlDestroyed(TControl* Control);
+
+// Small helpers the layer's files share.
+int MulDiv(int A, int B, int C);
+// The anchors an alignment stands for.
+TAnchors AnchorAlign(TAlign A);
+// The form (top-level window) a control belongs to.
+TCustomForm* TopForm(TControl* C);
+// The control's form takes input (no modal form holds it off).
+bool WindowInputEnabled(TWinControl* C);
+// The windowed control (or form) under a screen point; Fallback when none of ours is.
+TWinControl* WindowAt(TPoint Screen, TWinControl* Fallback);
+// The form is still one of the screen's (not destroyed meanwhile).
+bool FormAlive(TCustomForm* F);
+// Gives a widget the cursor of a control (crDefault: the widget's own).
+void ApplyCursorTo(QWidget* W, TCursor C);
+// Moves Item to the top (end) or bottom (start) of its sibling list; false when it is not in it.
+template <class T> bool MoveInZOrder(std::vector<T*>& List, T* Item, bool TopMost) {
+    auto it = std::find(List.begin(), List.end(), Item);
+    if (it == List.end()) return false;
+    List.erase(it);
+    if (TopMost)
+        List.push_back(Item);
+    else
+        List.insert(List.begin(), Item);
+    return true;
+}
 
 // Exceptions leaving a message handler reach the application here.
 void ReportException(TObject* Sender);

@@ -38,4 +38,8 @@ void TGuiState::Reset() {
     Under = nullptr;
 }
 
+void ControlDestroyed(TControl* Control) {
+    GuiState().Forget(Control);
+}
+
 } // namespace brx::gui

@@ -171,6 +171,13 @@ private:
 
 // Before an editor is first made: the application takes the font editors usually keep.
 void UseDefaultFontForEditors();
+// Text in the disabled look: a light copy one pixel down-right under the shadow-coloured one.
+void DrawEmbossed(TCanvas* c, const String& text, TRect r, unsigned flags);
+// The clipboard message (WM_PASTE, WM_CUT, WM_COPY, WM_UNDO) an editor's key stands for, or 0.
+Cardinal ClipboardMessageFor(const TMessage& M);
+// The text a paste gives: the clipboard's, or (Selection) the desktop's selection; a one-line editor takes
+// it up to its first line break.
+String ClipboardTextToPaste(bool Selection, bool OneLine);
 
 bool RunKeyboardHooks(Word Key, TShiftState Shift, bool KeyDown, bool AutoRepeat = false);
 void KillTimersOf(TWinControl* Control);

@@ -1,10 +1,12 @@
 #include "platform/gui/ColorDialog.h"
 
-#include "platform/gui/Graphics.h"
+#include "platform/gui/GraphicsConvert.h"
 
 #include <QApplication>
-#include <QColor>
+
 #include <QColorDialog>
+
+using namespace brx::gui;
 
 namespace {
 
@@ -37,11 +39,9 @@ bool TColorDialog::Execute() {
         bool ok = false;
         const unsigned c = v.toUInt(&ok, 16);
         const TColor bgr = ok ? static_cast<TColor>(c) : clWhite;
-        QColorDialog::setCustomColor(i, QColor(GetRValue(bgr), GetGValue(bgr), GetBValue(bgr)));
+        QColorDialog::setCustomColor(i, ToQColor(bgr));
     }
-    const TColor start = ColorToRGB(FColor);
-    QColorDialog dlg(QColor(GetRValue(start), GetGValue(start), GetBValue(start)),
-                     QApplication::activeWindow());
+    QColorDialog dlg(ToQColor(FColor), QApplication::activeWindow());
     const bool chosen = dlg.exec() == QDialog::Accepted;
     if (chosen) {
         const QColor c = dlg.selectedColor();

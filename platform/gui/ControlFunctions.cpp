@@ -10,12 +10,6 @@ using namespace brx::gui;
 
 namespace brx::gui {
 
-int MulDiv(int a, int b, int c) {
-    if (c == 0) return -1;
-    long long r = static_cast<long long>(a) * b;
-    return static_cast<int>(r >= 0 ? (r + c / 2) / c : (r - c / 2) / c);
-}
-
 TAnchors AnchorAlign(TAlign a) {
     switch (a) {
     case alTop:

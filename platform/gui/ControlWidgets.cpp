@@ -13,11 +13,6 @@ using namespace brx::gui;
 
 namespace brx::gui {
 
-QColor ToQColor(TColor C) {
-    TColor rgb = ColorToRGB(C);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 QCursor ToQCursor(TCursor C) {
     switch (C) {
     case crNone:

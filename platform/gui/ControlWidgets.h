@@ -3,6 +3,7 @@
 // messages. Nothing outside platform/gui includes this.
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/GraphicsConvert.h"
 
 #include <QColor>
 #include <QCursor>
@@ -96,9 +97,6 @@ bool NCDragActive();
 
 Word QtKeyToVK(int Key, Qt::KeyboardModifiers Modifiers);
 int VKToQtKey(Word VK);
-QColor ToQColor(TColor C);
-// Draws Source of Image into Dest (of the same size: in bands of rows; otherwise stretched at once).
-void DrawImageInBands(QPainter& P, const QRect& Dest, const QImage& Image, const QRect& Source);
 QCursor ToQCursor(TCursor C);
 void SetCurrentModifiers(Qt::KeyboardModifiers M);
 Qt::KeyboardModifiers CurrentModifiers();
@@ -120,7 +118,6 @@ void ClearActiveWindow();
 void ControlDestroyed(TControl* Control);
 
 // Small helpers the layer's files share.
-int MulDiv(int A, int B, int C);
 // The anchors an alignment stands for.
 TAnchors AnchorAlign(TAlign A);
 // The form (top-level window) a control belongs to.

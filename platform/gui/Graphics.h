@@ -367,6 +367,8 @@ private:
     void DrawCurve(int X1, int Y1, int X2, int Y2, int Kind, double A1, double A2, int RX, int RY);
     void DrawTextLine(QPainter& P, int X, int Y, const String& Text, int Width, int Marked, bool Expand);
     void Blit(QPainter& P, const QRect& Dest, const QImage& Image, const QRect& Source);
+    // The canvas paints on Image now.
+    bool PaintsOn(const QImage* Image) const;
     std::unique_ptr<Impl> d;
     std::unique_ptr<TFont> FFont;
     std::unique_ptr<TPen> FPen;

@@ -1,5 +1,6 @@
 // Drawing follows the original's rules: probed on off-screen bitmaps.
 #include "platform/gui/Graphics.h"
+#include "platform/gui/GraphicsConvert.h"
 
 #include <QDir>
 #include <QImage>
@@ -583,4 +584,16 @@ TEST(Canvas, PaintsOnAWidget) {
     EXPECT_EQ(at(6, 5), qRgb(0, 0, 255) & 0xFFFFFF); // yellow inverted
     EXPECT_EQ(at(8, 5), qRgb(255, 255, 0) & 0xFFFFFF);
     EXPECT_EQ(w.Clip, Rect(-5, -5, 15, 5));
+}
+
+// Scaling by MulDiv rounds halves away from zero whatever the signs, as the window system's does.
+TEST(Graphics, MulDivRoundsHalvesAwayFromZeroForEverySign) {
+    struct Case {
+        int a, b, c, want;
+    } cases[] = {
+        {10, 3, 4, 8}, {-10, 3, 4, -8}, {10, 3, -4, -8}, {-10, -3, -4, -8},
+        {1, 1, 3, 0},  {2, 1, 3, 1},    {1, 1, 0, -1},   {1000000, 3000, 1000, 3000000},
+    };
+    for (const Case& t : cases)
+        EXPECT_EQ(brx::gui::MulDiv(t.a, t.b, t.c), t.want) << t.a << "*" << t.b << "/" << t.c;
 }

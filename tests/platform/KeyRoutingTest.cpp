@@ -263,3 +263,25 @@ TEST(KeyRouting, PasteKeysIntoAComboArriveAsPasteMessages) {
     Press(VK_INSERT, {ssShift});
     EXPECT_EQ(combo->Text(), QStringLiteral("pastedpasted"));
 }
+
+// Every virtual key the layer can make from a window-system key is made back into that key and read the
+// same again, on the main keys and the keypad alike.
+TEST(KeyRouting, EveryKeyReadsTheSameBothWays) {
+    const Word keys[] = {VK_RETURN,   VK_ESCAPE,   VK_TAB,       VK_BACK,       VK_SPACE,     VK_INSERT,
+                         VK_DELETE,   VK_HOME,     VK_END,       VK_PRIOR,      VK_NEXT,      VK_LEFT,
+                         VK_UP,       VK_RIGHT,    VK_DOWN,      VK_SHIFT,      VK_CONTROL,   VK_MENU,
+                         VK_LWIN,     VK_APPS,     VK_PAUSE,     VK_CAPITAL,    VK_NUMLOCK,   VK_SCROLL,
+                         VK_SNAPSHOT, VK_OEM_PLUS, VK_OEM_MINUS, VK_OEM_PERIOD, VK_OEM_COMMA, VK_OEM_1,
+                         VK_OEM_2,    VK_OEM_3,    VK_OEM_4,     VK_OEM_5,      VK_OEM_6,     VK_OEM_7,
+                         'A',         'Z',         '0',          '9',           VK_F1,        VK_F24};
+    for (Word vk : keys) {
+        const int key = brx::gui::VKToQtKey(vk);
+        EXPECT_NE(key, 0) << "VK " << vk;
+        EXPECT_EQ(brx::gui::QtKeyToVK(key, Qt::NoModifier), vk) << "VK " << vk;
+    }
+    const Word keypad[] = {VK_MULTIPLY, VK_ADD, VK_SUBTRACT, VK_DECIMAL, VK_DIVIDE, VK_NUMPAD0, VK_NUMPAD9};
+    for (Word vk : keypad)
+        EXPECT_EQ(brx::gui::QtKeyToVK(brx::gui::VKToQtKey(vk), Qt::KeypadModifier), vk) << "VK " << vk;
+    EXPECT_EQ(brx::gui::VKToQtKey(0), 0);
+    EXPECT_EQ(brx::gui::QtKeyToVK(Qt::Key_unknown, Qt::NoModifier), 0);
+}

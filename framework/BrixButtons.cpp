@@ -617,15 +617,11 @@ void TBrixNiceButton::WMMouseMove(TWMMouse& Message) {
     TButton::WMMouseMove(Message);
 }
 
-void TBrixNiceButton::WMLButtonDown(TWMMouse& Message) {
-    FMouseDown = true;
-    TButton::WMLButtonDown(Message);
-}
-
-void TBrixNiceButton::WMLButtonUp(TWMMouse& Message) {
+void TBrixNiceButton::WMMouseButton(TWMMouse& Message, TMouseButton Button, TMouseAction Action) {
+    if (Button == mbLeft && Action == maDown) FMouseDown = true;
     // The release clicks inside the platform's handling; the click must still see the mouse down.
-    TButton::WMLButtonUp(Message);
-    FMouseDown = false;
+    TButton::WMMouseButton(Message, Button, Action);
+    if (Button == mbLeft && Action == maUp) FMouseDown = false;
 }
 
 void TBrixNiceButton::WMNCHitTest(TWMNCHitTest& Message) {

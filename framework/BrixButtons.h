@@ -268,8 +268,7 @@ protected:
     void CNDrawItem(TWMDrawItem& Message) override;
     void WMSetFocus(TWMSetFocus& Message) override;
     void WMKillFocus(TWMKillFocus& Message) override;
-    void WMLButtonDown(TWMMouse& Message) override;
-    void WMLButtonUp(TWMMouse& Message) override;
+    void WMMouseButton(TWMMouse& Message, TMouseButton Button, TMouseAction Action) override;
     void WMMouseMove(TWMMouse& Message) override;
     void WMNCHitTest(TWMNCHitTest& Message) override;
     void CMMouseEnter(TMessage& Message) override;

@@ -120,23 +120,21 @@ template <class T> void TControl::Call(TMessage& Message, void (TControl::*Handl
 void TControl::Dispatch(TMessage& M) {
     switch (M.Msg) {
     case WM_LBUTTONDOWN:
-        return Call<TWMMouse>(M, &TControl::WMLButtonDown);
     case WM_LBUTTONUP:
-        return Call<TWMMouse>(M, &TControl::WMLButtonUp);
     case WM_LBUTTONDBLCLK:
-        return Call<TWMMouse>(M, &TControl::WMLButtonDblClk);
     case WM_RBUTTONDOWN:
-        return Call<TWMMouse>(M, &TControl::WMRButtonDown);
     case WM_RBUTTONUP:
-        return Call<TWMMouse>(M, &TControl::WMRButtonUp);
     case WM_RBUTTONDBLCLK:
-        return Call<TWMMouse>(M, &TControl::WMRButtonDblClk);
     case WM_MBUTTONDOWN:
-        return Call<TWMMouse>(M, &TControl::WMMButtonDown);
     case WM_MBUTTONUP:
-        return Call<TWMMouse>(M, &TControl::WMMButtonUp);
-    case WM_MBUTTONDBLCLK:
-        return Call<TWMMouse>(M, &TControl::WMMButtonDblClk);
+    case WM_MBUTTONDBLCLK: {
+        // The nine messages run left, right, middle, each as down, up, double click.
+        const Cardinal n = M.Msg - WM_LBUTTONDOWN;
+        TWMMouse typed(M);
+        WMMouseButton(typed, static_cast<TMouseButton>(n / 3), static_cast<TMouseAction>(n % 3));
+        M = static_cast<const TMessage&>(typed);
+        return;
+    }
     case WM_MOUSEMOVE:
         return Call<TWMMouse>(M, &TControl::WMMouseMove);
     case WM_MOUSEWHEEL:
@@ -651,60 +649,28 @@ void TControl::Loaded() {
 }
 
 // --- handlers ---
-void TControl::WMLButtonDown(TWMMouse& Message) {
-    SendCancelMode(this);
+void TControl::WMMouseButton(TWMMouse& Message, TMouseButton Button, TMouseAction Action) {
+    const bool left = Button == mbLeft;
+    if (left && Action != maUp) SendCancelMode(this);
     DefaultHandler(Message);
-    if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
-    if (FControlStyle.Contains(csClickEvents)) FControlState.Include(csClicked);
-    DoMouseDown(Message, mbLeft, {});
-}
-
-void TControl::WMLButtonUp(TWMMouse& Message) {
-    DefaultHandler(Message);
-    if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
-    if (FControlState.Contains(csClicked)) {
-        FControlState.Exclude(csClicked);
-        if (ClientRect().Contains(Message.Pos())) Click();
+    if (left && FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(Action != maUp);
+    switch (Action) {
+    case maDown:
+        if (left && FControlStyle.Contains(csClickEvents)) FControlState.Include(csClicked);
+        DoMouseDown(Message, Button, {});
+        break;
+    case maDblClk:
+        if (left && FControlStyle.Contains(csClickEvents)) DblClick();
+        DoMouseDown(Message, Button, {ssDouble});
+        break;
+    case maUp:
+        if (left && FControlState.Contains(csClicked)) {
+            FControlState.Exclude(csClicked);
+            if (ClientRect().Contains(Message.Pos())) Click();
+        }
+        DoMouseUp(Message, Button);
+        break;
     }
-    DoMouseUp(Message, mbLeft);
-}
-
-void TControl::WMLButtonDblClk(TWMMouse& Message) {
-    SendCancelMode(this);
-    DefaultHandler(Message);
-    if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
-    if (FControlStyle.Contains(csClickEvents)) DblClick();
-    DoMouseDown(Message, mbLeft, {ssDouble});
-}
-
-void TControl::WMRButtonDown(TWMMouse& Message) {
-    DefaultHandler(Message);
-    DoMouseDown(Message, mbRight, {});
-}
-
-void TControl::WMRButtonUp(TWMMouse& Message) {
-    DefaultHandler(Message);
-    DoMouseUp(Message, mbRight);
-}
-
-void TControl::WMRButtonDblClk(TWMMouse& Message) {
-    DefaultHandler(Message);
-    DoMouseDown(Message, mbRight, {ssDouble});
-}
-
-void TControl::WMMButtonDown(TWMMouse& Message) {
-    DefaultHandler(Message);
-    DoMouseDown(Message, mbMiddle, {});
-}
-
-void TControl::WMMButtonUp(TWMMouse& Message) {
-    DefaultHandler(Message);
-    DoMouseUp(Message, mbMiddle);
-}
-
-void TControl::WMMButtonDblClk(TWMMouse& Message) {
-    DefaultHandler(Message);
-    DoMouseDown(Message, mbMiddle, {ssDouble});
 }
 
 void TControl::WMMouseMove(TWMMouse& Message) {
@@ -987,39 +953,24 @@ TControlCanvas* TGuiAccess::CanvasOf(TControl* C) {
 // ====================================================================================================
 // TGraphicControl / TCustomControl
 // ====================================================================================================
-namespace {
-TControlCanvas* EnsureCanvas(std::unique_ptr<TControlCanvas>& Canvas, const TControl* Control) {
-    if (!Canvas) {
-        Canvas = std::make_unique<TControlCanvas>();
-        Canvas->SetControl(const_cast<TControl*>(Control));
+template <class Base> TCanvasControl<Base>::TCanvasControl(TComponent* AOwner) : Base(AOwner) {}
+
+template <class Base> TCanvasControl<Base>::~TCanvasControl() = default;
+
+template <class Base> TCanvas* TCanvasControl<Base>::Canvas() const {
+    if (!FCanvas) {
+        FCanvas = std::make_unique<TControlCanvas>();
+        FCanvas->SetControl(const_cast<TCanvasControl*>(this));
     }
-    return Canvas.get();
-}
-} // namespace
-
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
-
-TGraphicControl::~TGraphicControl() = default;
-
-TCanvas* TGraphicControl::Canvas() const {
-    return EnsureCanvas(FCanvas, this);
+    return FCanvas.get();
 }
 
-void TGraphicControl::WMPaint(TWMPaint&) {
+template <class Base> void TCanvasControl<Base>::WMPaint(TWMPaint&) {
     Paint();
 }
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
-
-TCustomControl::~TCustomControl() = default;
-
-TCanvas* TCustomControl::Canvas() const {
-    return EnsureCanvas(FCanvas, this);
-}
-
-void TCustomControl::WMPaint(TWMPaint&) {
-    Paint();
-}
+template class TCanvasControl<TControl>;
+template class TCanvasControl<TWinControl>;
 
 // ====================================================================================================
 // registration

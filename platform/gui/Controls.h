@@ -326,15 +326,8 @@ protected:
     virtual void UpdateWidgetVisibility();
 
     // --- message handlers (the base versions are the class library's behaviour) ---
-    virtual void WMLButtonDown(TWMMouse& Message);
-    virtual void WMLButtonUp(TWMMouse& Message);
-    virtual void WMLButtonDblClk(TWMMouse& Message);
-    virtual void WMRButtonDown(TWMMouse& Message);
-    virtual void WMRButtonUp(TWMMouse& Message);
-    virtual void WMRButtonDblClk(TWMMouse& Message);
-    virtual void WMMButtonDown(TWMMouse& Message);
-    virtual void WMMButtonUp(TWMMouse& Message);
-    virtual void WMMButtonDblClk(TWMMouse& Message);
+    // WM_LBUTTONDOWN … WM_MBUTTONDBLCLK: the button and whether it went down, up or down twice.
+    virtual void WMMouseButton(TWMMouse& Message, TMouseButton Button, TMouseAction Action);
     virtual void WMMouseMove(TWMMouse& Message);
     virtual void WMMouseWheel(TWMMouseWheel& Message);
     virtual void WMContextMenu(TWMContextMenu& Message);
@@ -645,10 +638,11 @@ private:
     int FUncaught;
 };
 
-class TGraphicControl : public TControl {
+// A control that paints itself on its own canvas: the graphic control and the custom (windowed) one.
+template <class Base> class TCanvasControl : public Base {
 public:
-    explicit TGraphicControl(TComponent* AOwner);
-    ~TGraphicControl() override;
+    explicit TCanvasControl(TComponent* AOwner);
+    ~TCanvasControl() override;
     TCanvas* Canvas() const;
 
 protected:
@@ -660,19 +654,17 @@ private:
     mutable std::unique_ptr<TControlCanvas> FCanvas;
 };
 
-class TCustomControl : public TWinControl {
+extern template class TCanvasControl<TControl>;
+extern template class TCanvasControl<TWinControl>;
+
+class TGraphicControl : public TCanvasControl<TControl> {
 public:
-    explicit TCustomControl(TComponent* AOwner);
-    ~TCustomControl() override;
-    TCanvas* Canvas() const;
+    using TCanvasControl<TControl>::TCanvasControl;
+};
 
-protected:
-    virtual void Paint() {}
-    void WMPaint(TWMPaint& Message) override;
-
-private:
-    // Made on first use: most controls of a layout that is only read (a picture store) never paint.
-    mutable std::unique_ptr<TControlCanvas> FCanvas;
+class TCustomControl : public TCanvasControl<TWinControl> {
+public:
+    using TCanvasControl<TWinControl>::TCanvasControl;
 };
 
 // The whole window of a form, frame included, in window coordinates: what WM_NCPAINT handlers draw on.

@@ -130,6 +130,8 @@ constexpr auto ssMiddle = TShiftStateItem::ssMiddle;
 constexpr auto ssDouble = TShiftStateItem::ssDouble;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
+// What a mouse-button message tells of its button.
+enum TMouseAction { maDown, maUp, maDblClk };
 
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;

@@ -322,6 +322,62 @@ INSTANTIATE_TEST_SUITE_P(
         TAlignCase{"Client", alClient, Bounds(5, 5, 40, 20), Rect(0, 0, 200, 100), Rect(0, 0, 300, 150)}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Each of the nine button messages reaches the control as its button and action: only the left button
+// clicks, double-clicks and takes the capture; a double click comes as a press marked ssDouble.
+TEST(Controls, EachMouseButtonMessageActsAsItsButton) {
+    struct TRecorder : TCustomControl {
+        using TCustomControl::TCustomControl;
+        std::vector<std::pair<TMouseButton, TShiftState>> Downs;
+        std::vector<TMouseButton> Ups;
+        int Clicks = 0, DblClicks = 0;
+        void MouseDown(TMouseButton B, TShiftState S, int, int) override { Downs.push_back({B, S}); }
+        void MouseUp(TMouseButton B, TShiftState, int, int) override { Ups.push_back(B); }
+        void Click() override { ++Clicks; }
+        void DblClick() override { ++DblClicks; }
+    };
+    struct TCase {
+        Cardinal Msg;
+        TMouseButton Button;
+        bool Down, Double, Clicks, Captures;
+    } cases[] = {
+        {WM_LBUTTONDOWN, mbLeft, true, false, false, true},
+        {WM_LBUTTONUP, mbLeft, false, false, true, false},
+        {WM_LBUTTONDBLCLK, mbLeft, true, true, false, true},
+        {WM_RBUTTONDOWN, mbRight, true, false, false, false},
+        {WM_RBUTTONUP, mbRight, false, false, false, false},
+        {WM_RBUTTONDBLCLK, mbRight, true, true, false, false},
+        {WM_MBUTTONDOWN, mbMiddle, true, false, false, false},
+        {WM_MBUTTONUP, mbMiddle, false, false, false, false},
+        {WM_MBUTTONDBLCLK, mbMiddle, true, true, false, false},
+    };
+    for (const TCase& t : cases) {
+        TForm form(nullptr, 0);
+        form.SetBounds(0, 0, 200, 200);
+        auto* c = new TRecorder(&form);
+        c->SetParent(&form);
+        c->SetBounds(10, 10, 100, 100);
+        c->SetControlStyle(c->ControlStyle() + TControlStyle{csClickEvents, csCaptureMouse});
+        form.Show();
+        // A release clicks only after a left press on the control.
+        if (t.Msg == WM_LBUTTONUP) c->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(5, 5));
+        c->Downs.clear();
+        c->Perform(t.Msg, 0, MAKELONG(5, 5));
+        SCOPED_TRACE(t.Msg);
+        if (t.Down) {
+            ASSERT_EQ(c->Downs.size(), 1u);
+            EXPECT_EQ(c->Downs[0].first, t.Button);
+            EXPECT_EQ(c->Downs[0].second.Contains(ssDouble), t.Double);
+        } else {
+            ASSERT_EQ(c->Ups.size(), 1u);
+            EXPECT_EQ(c->Ups[0], t.Button);
+        }
+        EXPECT_EQ(c->Clicks, t.Clicks ? 1 : 0);
+        EXPECT_EQ(c->DblClicks, t.Msg == WM_LBUTTONDBLCLK ? 1 : 0);
+        EXPECT_EQ(c->MouseCapture(), t.Captures);
+        c->SetMouseCapture(false);
+    }
+}
+
 TEST(Controls, AlignedControlsShareTheAreaInTheOriginalsOrder) {
     TForm form(nullptr, 0);
     auto* parent = new TProbe(&form);

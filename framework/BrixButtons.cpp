@@ -212,23 +212,12 @@ void DrawKeyed(TCanvas* Canvas, TBitmap* Picture, const TRect& Source, int X, in
     Canvas->Draw(X, Y, &part);
 }
 
-void TraceClick(TControl* Button) {
-    if (MsgHolderTraceButtonProc) MsgHolderTraceButtonProc(Button);
-}
-
 TBrixBtnToolbar* ButtonToolbarOf(TControl* Button) {
     return dynamic_cast<TBrixBtnToolbar*>(Button->Parent());
 }
 
 TBrixBtnToolbar* OwnerToolbarOf(TControl* Button) {
     return dynamic_cast<TBrixBtnToolbar*>(Button->Owner());
-}
-
-// A button that a button toolbar owns sits in the slot of its kind there from the moment it is made. The
-// toolbar's own notice of the insertion comes while the button is still being built and cannot tell it
-// from any other component, so each constructor ends by taking the slot.
-void JoinOwnerToolbar(TButton* Button, TBrixButtonKind Kind) {
-    if (TBrixBtnToolbar* toolbar = OwnerToolbarOf(Button)) toolbar->SetChildAt(Button, Kind);
 }
 
 // A button that changes its kind moves from its old slot to the new one on the toolbar that owns it and
@@ -243,60 +232,91 @@ void MoveToolbarSlot(TButton* Button, TBrixButtonKind Old, TBrixButtonKind New) 
     if (TBrixBtnToolbar* parent = ButtonToolbarOf(Button); parent && parent != owner) move(parent);
 }
 
-// Leaving a button toolbar empties the button's slot there, unless that toolbar owns it.
-void LeaveButtonToolbar(TButton* Button, TWinControl* NewParent) {
-    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(Button);
-        toolbar && NewParent != toolbar && toolbar != OwnerToolbarOf(Button))
-        toolbar->RemoveChild(Button);
-}
-
-// A button's own glyph becomes a copy of Value, or empty without one.
-void AssignGlyph(TBitmap* Glyph, TBitmap* Value) {
-    if (Value)
-        Glyph->Assign(Value);
-    else
-        Glyph->SetSize(0, 0);
-}
-
 } // namespace
 
 // ==========================================================================================================
-// TBrixButton
+// TBrixKindButton
 // ==========================================================================================================
-TBrixButton::TBrixButton(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()) {
+TBrixKindButton::TBrixKindButton(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()) {
     SetOwnerDraw(true);
-    SetColor(clBtnFace);
-    SetBounds(Left(), Top(), ButtonKindWidth(FKind), 40);
-    JoinOwnerToolbar(this, FKind);
 }
 
-TBrixButton::~TBrixButton() {
+TBrixKindButton::~TBrixKindButton() {
     if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(this)) toolbar->RemoveChild(this);
 }
 
-void TBrixButton::SetKind(TBrixButtonKind Value) {
+void TBrixKindButton::SetKind(TBrixButtonKind Value) {
     if (Value == FKind) return;
-    if (Caption().isEmpty()) SetCaption(ButtonKindCaption(Value));
-    if (!FModalResultAssigned) TButton::SetModalResult(ButtonKindModalResult(Value));
+    if (!KeepsCaption()) SetKindCaption(Value);
+    if (!FMRAssigned) TButton::SetModalResult(ButtonKindModalResult(Value));
     MoveToolbarSlot(this, FKind, Value);
     FKind = Value;
     Invalidate();
 }
 
-void TBrixButton::SetGlyph(TBitmap* Value) {
-    AssignGlyph(FGlyph.get(), Value);
+void TBrixKindButton::SetKindCaption(TBrixButtonKind Kind) {
+    TScopedValue<bool> setting(FSettingCaption, true);
+    SetCaption(ButtonKindCaption(Kind));
+}
+
+void TBrixKindButton::SetGlyph(TBitmap* Value) {
+    if (Value)
+        FGlyph->Assign(Value);
+    else
+        FGlyph->SetSize(0, 0);
     Invalidate();
 }
 
-void TBrixButton::SetModalResult(TModalResult Value) {
-    TButton::SetModalResult(Value);
-    FModalResultAssigned = true;
-}
-
-void TBrixButton::SetCaptionVisible(bool Value) {
+void TBrixKindButton::SetCaptionVisible(bool Value) {
     if (Value == FCaptionVisible) return;
     FCaptionVisible = Value;
     Invalidate();
+}
+
+void TBrixKindButton::SetModalResult(TModalResult Value) {
+    TButton::SetModalResult(Value);
+    FMRAssigned = true;
+}
+
+void TBrixKindButton::CMTextChanged(TMessage& Message) {
+    TButton::CMTextChanged(Message);
+    if (!FSettingCaption) FCpAssigned = true;
+}
+
+// A button that a button toolbar owns sits in the slot of its kind there from the moment it is made. The
+// toolbar's own notice of the insertion comes while the button is still being built and cannot tell it
+// from any other component, so each constructor ends by taking the slot.
+void TBrixKindButton::JoinOwnerToolbar() {
+    if (TBrixBtnToolbar* toolbar = OwnerToolbarOf(this)) toolbar->SetChildAt(this, FKind);
+}
+
+void TBrixKindButton::TraceClick() {
+    if (MsgHolderTraceButtonProc) MsgHolderTraceButtonProc(this);
+}
+
+void TBrixKindButton::TellToolbar() {
+    if (auto* toolbar = dynamic_cast<TBrixToolbar*>(Parent())) toolbar->ClickMe(FKind);
+}
+
+void TBrixKindButton::SetParent(TWinControl* AParent) {
+    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(this);
+        toolbar && AParent != toolbar && toolbar != OwnerToolbarOf(this))
+        toolbar->RemoveChild(this);
+    TButton::SetParent(AParent);
+}
+
+void TBrixKindButton::CNDrawItem(TWMDrawItem& Message) {
+    if (const TDrawItemStruct* dis = Message.DrawItemStruct()) DrawItem(*dis);
+    Message.Result = 1;
+}
+
+// ==========================================================================================================
+// TBrixButton
+// ==========================================================================================================
+TBrixButton::TBrixButton(TComponent* AOwner) : TBrixKindButton(AOwner) {
+    SetColor(clBtnFace);
+    SetBounds(Left(), Top(), ButtonKindWidth(FKind), 40);
+    JoinOwnerToolbar();
 }
 
 void TBrixButton::SetStyle(TButtonStyle Value) {
@@ -336,14 +356,9 @@ void TBrixButton::SetButtonStyle(bool ADefault) {
 }
 
 void TBrixButton::Click() {
-    TraceClick(this);
+    TraceClick();
     TButton::Click();
-    if (auto* toolbar = dynamic_cast<TBrixToolbar*>(Parent())) toolbar->ClickMe(FKind);
-}
-
-void TBrixButton::SetParent(TWinControl* AParent) {
-    LeaveButtonToolbar(this, AParent);
-    TButton::SetParent(AParent);
+    TellToolbar();
 }
 
 void TBrixButton::SetDrawFace(bool Value) {
@@ -384,11 +399,6 @@ void TBrixButton::CMEnabledChanged(TMessage& Message) {
 TBitmap* TBrixButton::CurrentGlyph() const {
     if (FGlyph->Width() >= 1) return FGlyph.get();
     return TBrixCustomImageProvider::BtnGetImage(FKind);
-}
-
-void TBrixButton::CNDrawItem(TWMDrawItem& Message) {
-    if (const TDrawItemStruct* dis = Message.DrawItemStruct()) DrawItem(*dis);
-    Message.Result = 1;
 }
 
 void TBrixButton::DrawGlyphAndCaption(TCanvas* Canvas, const TRect& R, const String& Caption, int State,
@@ -471,69 +481,30 @@ void TBrixButton::DrawItem(const TDrawItemStruct& DrawItemStruct) {
 // ==========================================================================================================
 // TBrixNiceButton
 // ==========================================================================================================
-TBrixNiceButton::TBrixNiceButton(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()) {
+TBrixNiceButton::TBrixNiceButton(TComponent* AOwner) : TBrixKindButton(AOwner) {
     Construct();
-    JoinOwnerToolbar(this, FKind);
+    JoinOwnerToolbar();
 }
 
 // Not made through the constructor above: the button takes no slot on its way to the kind it is given.
-TBrixNiceButton::TBrixNiceButton(TComponent* AOwner, TBrixButtonKind AKind)
-    : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()) {
+TBrixNiceButton::TBrixNiceButton(TComponent* AOwner, TBrixButtonKind AKind) : TBrixKindButton(AOwner) {
     Construct();
     SetKind(AKind);
     SetWidth(ButtonKindWidth(AKind));
-    JoinOwnerToolbar(this, FKind);
+    JoinOwnerToolbar();
 }
 
 void TBrixNiceButton::Construct() {
-    SetOwnerDraw(true);
     SetBounds(Left(), Top(), 120, 30);
     TFontStyles style = Font()->Style();
     Font()->SetStyle(style.Include(fsBold));
     FControlStyle.Include(csOpaque);
-    {
-        TScopedValue<bool> setting(FSettingCaption, true);
-        SetCaption(ButtonKindCaption(FKind));
-    }
+    SetKindCaption(FKind);
     TButton::SetModalResult(mrNone);
 }
 
 TBrixNiceButton::~TBrixNiceButton() {
     if (HoveredNiceButton == this) HoveredNiceButton = nullptr;
-    if (TBrixBtnToolbar* toolbar = ButtonToolbarOf(this)) toolbar->RemoveChild(this);
-}
-
-void TBrixNiceButton::SetKind(TBrixButtonKind Value) {
-    if (Value == FKind) return;
-    if (!FCpAssigned) {
-        TScopedValue<bool> setting(FSettingCaption, true);
-        SetCaption(ButtonKindCaption(Value));
-    }
-    if (!FMRAssigned) TButton::SetModalResult(ButtonKindModalResult(Value));
-    MoveToolbarSlot(this, FKind, Value);
-    FKind = Value;
-    Invalidate();
-}
-
-void TBrixNiceButton::SetGlyph(TBitmap* Value) {
-    AssignGlyph(FGlyph.get(), Value);
-    Invalidate();
-}
-
-void TBrixNiceButton::SetCaptionVisible(bool Value) {
-    if (Value == FCaptionV) return;
-    FCaptionV = Value;
-    Invalidate();
-}
-
-void TBrixNiceButton::SetModalResult(TModalResult Value) {
-    TButton::SetModalResult(Value);
-    FMRAssigned = true;
-}
-
-void TBrixNiceButton::CMTextChanged(TMessage& Message) {
-    TButton::CMTextChanged(Message);
-    if (!FSettingCaption) FCpAssigned = true;
 }
 
 void TBrixNiceButton::SetForcedDown(bool Value) {
@@ -558,20 +529,15 @@ void TBrixNiceButton::ForcedDownTimer(TObject*) {
 }
 
 void TBrixNiceButton::Click() {
-    TraceClick(this);
+    TraceClick();
     const bool fromKeyboard = !FMouseDown;
     TButton::Click();
     if (fromKeyboard) SetForcedDown(true);
-    if (auto* toolbar = dynamic_cast<TBrixToolbar*>(Parent())) toolbar->ClickMe(FKind);
+    TellToolbar();
     if (Focused()) EnterHover();
 }
 
 void TBrixNiceButton::SetButtonStyle(bool) {}
-
-void TBrixNiceButton::SetParent(TWinControl* AParent) {
-    LeaveButtonToolbar(this, AParent);
-    TButton::SetParent(AParent);
-}
 
 void TBrixNiceButton::EnterHover() {
     TBrixNiceButton* previous = HoveredNiceButton;
@@ -675,16 +641,11 @@ bool TBrixNiceButton::OverButton(TPoint ScreenPoint) {
     const int faceTop = (Height() - F) / 2;
     const int glyphTop = (Height() - GH) / 2;
     const TRect strip(GW < 1 ? 0 : 35, faceTop, Width(), faceTop + F);
-    if (GW < 1) return !FCaptionV || strip.Contains(p);
+    if (GW < 1) return !FCaptionVisible || strip.Contains(p);
     const TRect glyph =
-        FCaptionV ? Rect(34 - GW, glyphTop, 35, glyphTop + GH) : Rect(0, glyphTop, GW, glyphTop + GH);
+        FCaptionVisible ? Rect(34 - GW, glyphTop, 35, glyphTop + GH) : Rect(0, glyphTop, GW, glyphTop + GH);
     if (glyph.Contains(p)) return true;
-    return FCaptionV && strip.Contains(p);
-}
-
-void TBrixNiceButton::CNDrawItem(TWMDrawItem& Message) {
-    if (const TDrawItemStruct* dis = Message.DrawItemStruct()) DrawItem(*dis);
-    Message.Result = 1;
+    return FCaptionVisible && strip.Contains(p);
 }
 
 void TBrixNiceButton::DrawItem(const TDrawItemStruct& DrawItemStruct) {
@@ -709,8 +670,8 @@ void TBrixNiceButton::DrawItem(const TDrawItemStruct& DrawItemStruct) {
     canvas->Pen()->SetColor(back);
     canvas->FillRect(Rect(0, 0, W, H));
 
-    const int L = GW < 1 ? 0 : FCaptionV ? 35 : GW;
-    if (FCaptionV) {
+    const int L = GW < 1 ? 0 : FCaptionVisible ? 35 : GW;
+    if (FCaptionVisible) {
         if (S >= 1) {
             const int shift = down ? 6 * S : FDrawFace ? 3 * S : 0;
             DrawKeyed(canvas, face, Rect(shift, 0, shift + S, F), L, faceTop);
@@ -742,7 +703,7 @@ void TBrixNiceButton::DrawItem(const TDrawItemStruct& DrawItemStruct) {
     }
     if (GW >= 1) {
         const int state = !Enabled() ? 1 : FDrawFace ? 2 : 0;
-        DrawKeyed(canvas, G, Rect(state * GW, 0, (state + 1) * GW, GH), FCaptionV ? 34 - GW : 0,
+        DrawKeyed(canvas, G, Rect(state * GW, 0, (state + 1) * GW, GH), FCaptionVisible ? 34 - GW : 0,
                   (H - GH) / 2);
     }
 }
@@ -939,7 +900,7 @@ void TBrixTouchButton::DrawItem(const TDrawItemStruct& DrawItemStruct) {
     TRect textRect(0, 0, 0, 0);
     const unsigned flags = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
     canvas->SetFont(Font());
-    if (FCaptionV) {
+    if (FCaptionVisible) {
         text = Caption();
         if (text != "#") text.replace('#', '\n');
         textRect = Rect(0, 0, Screen->Width() / 2, 0);
@@ -959,7 +920,7 @@ void TBrixTouchButton::DrawItem(const TDrawItemStruct& DrawItemStruct) {
                   boxAt.Y + (box.Y - GH) / 2);
     }
     OffsetRect(textRect, textAt.X, textAt.Y);
-    if (FCaptionV) {
+    if (FCaptionVisible) {
         canvas->Brush()->SetStyle(bsClear);
         if (!enabled) {
             DrawDisabledText(canvas, textRect, String(text).remove('&'), clBtnShadow, flags);
@@ -1095,23 +1056,20 @@ static const bool BrixButtonsRegistered = [] {
                                    {"mkConstante", mkConstante},
                                    {"mkMainExit", mkMainExit},
                                    {"mkExit", mkExit}});
-    RegisterClassInfo<TBrixButton, TButton>("TBrixButton")
+    RegisterClassInfo<TBrixKindButton, TButton>("TBrixKindButton")
+        .Prop("Kind", &TBrixKindButton::Kind, &TBrixKindButton::SetKind)
+        .ObjectProp("Glyph", &TBrixKindButton::Glyph)
+        .Prop("ModalResult", &TBrixKindButton::ModalResult, &TBrixKindButton::SetModalResult)
+        .Prop("CaptionVisible", &TBrixKindButton::CaptionVisible, &TBrixKindButton::SetCaptionVisible);
+    RegisterClassInfo<TBrixButton, TBrixKindButton>("TBrixButton")
         .Prop("LightButton", &TBrixButton::LightButton, &TBrixButton::SetLightButton)
-        .ObjectProp("Glyph", &TBrixButton::Glyph)
-        .Prop("ModalResult", &TBrixButton::ModalResult, &TBrixButton::SetModalResult)
-        .Prop("CaptionVisible", &TBrixButton::CaptionVisible, &TBrixButton::SetCaptionVisible)
-        .Prop("Kind", &TBrixButton::Kind, &TBrixButton::SetKind)
         .Prop("Style", &TBrixButton::Style, &TBrixButton::SetStyle)
         .Prop("Delta", &TBrixButton::Delta, &TBrixButton::SetDelta)
         .Prop("Margin", &TBrixButton::Margin, &TBrixButton::SetMargin)
         .Prop("Spacing", &TBrixButton::Spacing, &TBrixButton::SetSpacing)
         .Prop("NumGlyphs", &TBrixButton::NumGlyphs, &TBrixButton::SetNumGlyphs)
         .Prop("ButtonLayout", &TBrixButton::ButtonLayout, &TBrixButton::SetButtonLayout);
-    RegisterClassInfo<TBrixNiceButton, TButton>("TBrixNiceButton")
-        .Prop("Kind", &TBrixNiceButton::Kind, &TBrixNiceButton::SetKind)
-        .Prop("ModalResult", &TBrixNiceButton::ModalResult, &TBrixNiceButton::SetModalResult)
-        .Prop("CaptionVisible", &TBrixNiceButton::CaptionVisible, &TBrixNiceButton::SetCaptionVisible)
-        .ObjectProp("Glyph", &TBrixNiceButton::Glyph)
+    RegisterClassInfo<TBrixNiceButton, TBrixKindButton>("TBrixNiceButton")
         .Prop("SkipOverButton", &TBrixNiceButton::SkipOverButton, &TBrixNiceButton::SetSkipOverButton)
         .Prop("ForcedDown", &TBrixNiceButton::ForcedDown, &TBrixNiceButton::SetForcedDown);
     RegisterClassInfo<TBrixTouchButton, TBrixNiceButton>("TBrixTouchButton")

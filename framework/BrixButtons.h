@@ -140,22 +140,61 @@ void CalcButtonLayout(TCanvas* Canvas, const TRect& R, const String& Caption, TB
 using TButtonTraceProc = void (*)(TControl* Button);
 extern TButtonTraceProc MsgHolderTraceButtonProc;
 
-// A classic push button with a glyph, drawn by its owner. A light button (the default) is flat in its
-// Color until the mouse enters it or it takes the focus.
-class TBrixButton : public TButton {
+// What the framework's buttons share: a kind that gives the caption and modal result the user has not
+// given, an own glyph, the caption shown or not, the click's trace and the slot of the kind on a button
+// toolbar (taken when made, moved with the kind, left with the toolbar).
+class TBrixKindButton : public TButton {
 public:
-    explicit TBrixButton(TComponent* AOwner);
-    ~TBrixButton() override;
+    explicit TBrixKindButton(TComponent* AOwner);
+    ~TBrixKindButton() override;
 
     TBrixButtonKind Kind() const { return FKind; }
     void SetKind(TBrixButtonKind Value);
-    // The button's own picture (NumGlyphs states side by side); empty means the kind's picture.
+    // The own picture, its states side by side (see each button for which it draws and when).
     TBitmap* Glyph() const { return FGlyph.get(); }
     void SetGlyph(TBitmap* Value);
-    TModalResult ModalResult() const { return TButton::ModalResult(); }
-    void SetModalResult(TModalResult Value);
     bool CaptionVisible() const { return FCaptionVisible; }
     void SetCaptionVisible(bool Value);
+    // Caption and modal result given by the user.
+    bool CpAssigned() const { return FCpAssigned; }
+    bool MRAssigned() const { return FMRAssigned; }
+    TModalResult ModalResult() const { return TButton::ModalResult(); }
+    void SetModalResult(TModalResult Value);
+
+    // Leaving a button toolbar empties the button's slot there, unless the toolbar owns the button.
+    void SetParent(TWinControl* AParent) override;
+
+protected:
+    // A change of kind keeps the caption when this says so (by default: when the user gave one).
+    virtual bool KeepsCaption() const { return FCpAssigned; }
+    // The kind's caption, not counted as the user's.
+    void SetKindCaption(TBrixButtonKind Kind);
+    // The most derived constructor ends by taking the slot of the kind on the toolbar that owns the button.
+    void JoinOwnerToolbar();
+    // The message stack's trace, and the click passed on to a toolbar the button sits on.
+    void TraceClick();
+    void TellToolbar();
+    // The owner drawing, handed the platform's record.
+    virtual void DrawItem(const TDrawItemStruct& DrawItemStruct) = 0;
+    void CNDrawItem(TWMDrawItem& Message) override;
+    void CMTextChanged(TMessage& Message) override;
+
+    TBrixButtonKind FKind = mkCustom;
+    std::unique_ptr<TBitmap> FGlyph;
+    bool FCaptionVisible = true;
+
+private:
+    bool FMRAssigned = false;
+    bool FCpAssigned = false;
+    bool FSettingCaption = false;
+};
+
+// A classic push button with a glyph, drawn by its owner. A light button (the default) is flat in its
+// Color until the mouse enters it or it takes the focus.
+class TBrixButton : public TBrixKindButton {
+public:
+    explicit TBrixButton(TComponent* AOwner);
+
     bool LightButton() const { return FLightButton; }
     void SetLightButton(bool Value) { FLightButton = Value; }
     TButtonStyle Style() const { return FStyle; }
@@ -176,18 +215,17 @@ public:
     bool IsDefaultStyle() const { return FIsDefaultStyle; }
 
     void Click() override;
-    // Leaving a button toolbar empties the button's slot there, unless the toolbar owns the button.
-    void SetParent(TWinControl* AParent) override;
     // The platform's notice that the button became, or is no longer, the active default button: the
     // button is redrawn at once.
     void SetButtonStyle(bool ADefault) override;
 
 protected:
-    virtual void DrawItem(const TDrawItemStruct& DrawItemStruct);
+    // The kind gives its caption only to an empty one.
+    bool KeepsCaption() const override { return !Caption().isEmpty(); }
+    void DrawItem(const TDrawItemStruct& DrawItemStruct) override;
     // The picture drawn: the own glyph when it has any width, else the kind's (nullptr when none).
     TBitmap* CurrentGlyph() const;
 
-    void CNDrawItem(TWMDrawItem& Message) override;
     void WMSetFocus(TWMSetFocus& Message) override;
     void WMKillFocus(TWMKillFocus& Message) override;
     void CMMouseEnter(TMessage& Message) override;
@@ -199,12 +237,8 @@ private:
                              TRect& TextBounds);
     void SetDrawFace(bool Value);
 
-    TBrixButtonKind FKind = mkCustom;
-    std::unique_ptr<TBitmap> FGlyph;
-    bool FModalResultAssigned = false;
     bool FDrawFace = false;
     bool FIsDefaultStyle = false;
-    bool FCaptionVisible = true;
     bool FLightButton = true;
     TButtonStyle FStyle = bsAutoDetect;
     int FDelta = 0;
@@ -216,27 +250,15 @@ private:
 
 // A flat button drawn from the nine-slice face picture, with its glyph at the left. One nice button at
 // a time shows the hover face; the shape outside the face strip and the glyph is not part of it.
-class TBrixNiceButton : public TButton {
+class TBrixNiceButton : public TBrixKindButton {
 public:
     explicit TBrixNiceButton(TComponent* AOwner);
     TBrixNiceButton(TComponent* AOwner, TBrixButtonKind AKind);
     ~TBrixNiceButton() override;
 
-    TBrixButtonKind Kind() const { return FKind; }
-    void SetKind(TBrixButtonKind Value);
-    // The own picture, drawn for mkCustom (three states side by side: normal, disabled, hot).
-    TBitmap* Glyph() const { return FGlyph.get(); }
-    void SetGlyph(TBitmap* Value);
     // One state of the glyph drawn (0 without one).
     int GlyphWidth() const { return FGlyphWidth; }
     int GlyphHeight() const { return FGlyphHeight; }
-    bool CaptionVisible() const { return FCaptionV; }
-    void SetCaptionVisible(bool Value);
-    // Caption and modal result given by the user, which a change of kind keeps.
-    bool CpAssigned() const { return FCpAssigned; }
-    bool MRAssigned() const { return FMRAssigned; }
-    TModalResult ModalResult() const { return TButton::ModalResult(); }
-    void SetModalResult(TModalResult Value);
     // The whole rectangle is the button (no shape hit test).
     bool SkipOverButton() const { return FSkipOverButton; }
     void SetSkipOverButton(bool Value) { FSkipOverButton = Value; }
@@ -252,20 +274,17 @@ public:
     // Whether the screen point lies on the drawn shape.
     virtual bool OverButton(TPoint ScreenPoint);
     void Click() override;
-    // Leaving a button toolbar empties the button's slot there, unless the toolbar owns the button.
-    void SetParent(TWinControl* AParent) override;
     // The default-button restyling is not used: the drawing shows the state itself.
     void SetButtonStyle(bool ADefault) override;
 
 protected:
-    virtual void DrawItem(const TDrawItemStruct& DrawItemStruct);
+    void DrawItem(const TDrawItemStruct& DrawItemStruct) override;
     // The picture drawn: the own glyph for mkCustom, else the kind's; nullptr when there is none.
     TBitmap* CurrentGlyph() const;
     void EnterHover();
     void LeaveHover();
     void ForcedDownTimer(TObject* Sender);
 
-    void CNDrawItem(TWMDrawItem& Message) override;
     void WMSetFocus(TWMSetFocus& Message) override;
     void WMKillFocus(TWMKillFocus& Message) override;
     void WMMouseButton(TWMMouse& Message, TMouseButton Button, TMouseAction Action) override;
@@ -274,16 +293,10 @@ protected:
     void CMMouseEnter(TMessage& Message) override;
     void CMMouseLeave(TMessage& Message) override;
     void CMEnabledChanged(TMessage& Message) override;
-    void CMTextChanged(TMessage& Message) override;
 
-    TBrixButtonKind FKind = mkCustom;
-    std::unique_ptr<TBitmap> FGlyph;
     int FGlyphWidth = 0;
     int FGlyphHeight = 0;
     TTimer* FTimer = nullptr;
-    bool FCaptionV = true;
-    bool FMRAssigned = false;
-    bool FCpAssigned = false;
     bool FSkipOverButton = false;
     bool FMouseDown = false;
     bool FDrawFace = false;
@@ -297,7 +310,6 @@ private:
     void UpdateGlyphSize();
     // The mouse came over the shape: take the focus from another nice button, then the hover face.
     void MouseEntered();
-    bool FSettingCaption = false;
 };
 
 // The nice button currently showing the hover face, or nullptr.

@@ -31,8 +31,7 @@ namespace {
 
 // The kind of a framework button, or -1 for any other component.
 int KindOf(TComponent* Component) {
-    if (auto* b = dynamic_cast<TBrixButton*>(Component)) return b->Kind();
-    if (auto* b = dynamic_cast<TBrixNiceButton*>(Component)) return b->Kind();
+    if (auto* b = dynamic_cast<TBrixKindButton*>(Component)) return b->Kind();
     return -1;
 }
 

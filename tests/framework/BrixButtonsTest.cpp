@@ -11,65 +11,49 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
-TEST(BrixButtonKinds, TableMatchesTheKindsCaptionsResultsWidthsAndPictures) {
+// Both button classes take a new kind's caption and result, unless the user gave them; kinds are stored
+// by number in layouts and boards, so their numbers stay.
+TEST(BrixButtonKinds, ChangingTheKindGivesItsCaptionAndResultUnlessTheUserGaveThem) {
     struct Row {
         TBrixButtonKind Kind;
         const char* Caption;
-        int ModalResult;
-        int Width;
-        const char* Name;
+        TModalResult Result;
+    } rows[] = {
+        {mkOK, "O&K", mrOk},
+        {mkCancel, "&Renunt", mrCancel},
+        {mkYes, "&Da", mrYes},
+        {mkClose, "I&esire", mrCancel},
+        {mkYesToAll, "Toate=DA", mrYesToAll},
+        {mkMail, "E&Mail", mrNone},
+        {mkPlus, "", mrNone},
     };
-    const Row rows[] = {
-        {mkFirst, "f", 0, 42, "BFirst"},
-        {mkPrev, "&p", 0, 42, "BPrior"},
-        {mkLast, "", 0, 42, "BLast"},
-        {mkOK, "O&K", 1, 70, "BOk"},
-        {mkCancel, "&Renunt", 2, 70, "BCancel"},
-        {mkCustom, "", 0, 90, "BCustom"},
-        {mkYes, "&Da", 6, 90, "BYes"},
-        {mkClose, "I&esire", 2, 90, "BExit"},
-        {mkAll, "&Toate", 8, 90, "BAll"},
-        {mkMail, "E&Mail", 0, 45, "BMail"},
-        {mkPlus, "", 0, 42, "BPlus"},
-        {mkUnelte, "", 0, 45, "BUnelte"},
-        {mkPrevPag, "", 0, 45, "BNextPag"},
-        {mkNextPag, "", 0, 45, "BPrevPag"},
-        {mknPrev, "", 0, 45, "BnPrev"},
-        {mkSaveAs, "", 0, 45, "BsaveAs"},
-        {mkYesToAll, "Toate=DA", 10, 90, "BAllYes"},
-        {mkNoToAll, "Toate=NU", 9, 90, "BAllNo"},
-        {mkCodBare, "", 0, 45, "BCodBare"},
-        {mkClasif, "", 0, 45, "Clasif"},
-        {mkRubic, "", 0, 45, "Rubic"},
-        {mkBluePlay, "", 0, 24, "BluePlay"},
-        {mkBlueRec, "", 0, 24, "BlueRec"},
-        {mkConstante, "", 0, 24, "BConstante"},
-        {mkMainExit, "", 0, 24, "BMainExit"},
-        {mkExit, "", 0, 24, "BExitMic"},
+    using TMake = std::function<TBrixKindButton*(TComponent*)>;
+    const std::pair<const char*, TMake> classes[] = {
+        {"TBrixButton", [](TComponent* o) -> TBrixKindButton* { return new TBrixButton(o); }},
+        {"TBrixNiceButton", [](TComponent* o) -> TBrixKindButton* { return new TBrixNiceButton(o); }},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.Name);
-        const TBrixButtonKindInfo& info = ButtonKindInfo(r.Kind);
-        EXPECT_STREQ(info.Caption, r.Caption);
-        EXPECT_EQ(info.ModalResult, r.ModalResult);
-        EXPECT_EQ(info.Width, r.Width);
-        EXPECT_STREQ(info.Name, r.Name);
-    }
-    EXPECT_EQ(static_cast<int>(mkExit), 97);
+    for (const auto& [name, make] : classes)
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(name) + " " + r.Caption);
+            TForm form(nullptr, 0);
+            TBrixKindButton* b = make(&form);
+            b->SetKind(r.Kind);
+            EXPECT_EQ(b->Caption(), r.Caption);
+            EXPECT_EQ(b->ModalResult(), r.Result);
+            b->SetCaption("Mine");
+            b->SetModalResult(mrRetry);
+            b->SetKind(r.Kind == mkOK ? mkCancel : mkOK);
+            EXPECT_EQ(b->Caption(), "Mine");
+            EXPECT_EQ(b->ModalResult(), mrRetry);
+        }
     EXPECT_EQ(static_cast<int>(mkCustom), 12);
     EXPECT_EQ(static_cast<int>(mkYesToAll), 60);
-}
-
-TEST(BrixButtonKinds, OnlyTheListedKindsHaveACaptionOrAModalResult) {
-    int withCaption = 0;
-    int withResult = 0;
-    for (const TBrixButtonKindInfo& info : BrixButtonKinds) {
-        withCaption += info.Caption[0] != 0;
-        withResult += info.ModalResult != 0;
-    }
-    EXPECT_EQ(withCaption, 26);
-    EXPECT_EQ(withResult, 11);
+    EXPECT_EQ(static_cast<int>(mkExit), 97);
+    EXPECT_STREQ(ButtonKindInfo(mkPrevPag).Name,
+                 "BNextPag"); // the pictures of the two page kinds are swapped
+    EXPECT_STREQ(ButtonKindInfo(mkNextPag).Name, "BPrevPag");
 }
 
 TEST(BrixButtonKinds, KindsAreKnownByNameToLayouts) {

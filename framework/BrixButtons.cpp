@@ -2,6 +2,7 @@
 
 #include "framework/BrixColors.h"
 #include "framework/BrixImageSource.h"
+#include "framework/BrixPaint.h"
 #include "framework/BrixToolbar.h"
 #include "platform/os/ScopeGuard.h"
 #include "platform/gui/Forms.h"
@@ -194,23 +195,6 @@ TButtonTraceProc MsgHolderTraceButtonProc = nullptr;
 TBrixNiceButton* HoveredNiceButton = nullptr;
 
 namespace {
-
-bool HasPicture(const TBitmap* B) {
-    return B && B->Width() >= 1 && B->Height() >= 1;
-}
-
-// Copies Source of Picture to (X, Y), with the picture's pixel (0,0) as the transparent colour.
-// Sources outside the picture draw nothing.
-void DrawKeyed(TCanvas* Canvas, TBitmap* Picture, const TRect& Source, int X, int Y) {
-    if (!HasPicture(Picture) || Source.Width() < 1 || Source.Height() < 1 || Source.Left < 0 ||
-        Source.Top < 0 || Source.Right > Picture->Width() || Source.Bottom > Picture->Height())
-        return;
-    TBitmap part(Source.Width(), Source.Height());
-    part.Canvas()->CopyRect(Rect(0, 0, Source.Width(), Source.Height()), Picture->Canvas(), Source);
-    part.SetTransparentColor(Picture->Canvas()->Pixels(0, 0));
-    part.SetTransparent(true);
-    Canvas->Draw(X, Y, &part);
-}
 
 TBrixBtnToolbar* ButtonToolbarOf(TControl* Button) {
     return dynamic_cast<TBrixBtnToolbar*>(Button->Parent());
@@ -421,11 +405,7 @@ void TBrixButton::DrawGlyphAndCaption(TCanvas* Canvas, const TRect& R, const Str
     if (Caption.isEmpty()) return;
     Canvas->SetFont(Font());
     Canvas->Brush()->SetStyle(bsClear);
-    const unsigned flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-    if (Enabled())
-        PaintLabelText(Canvas, Caption, TextBounds, flags, clRed, false);
-    else
-        DrawDisabledText(Canvas, TextBounds, Caption, clBtnShadow, flags);
+    DrawButtonCaption(Canvas, Caption, TextBounds, DT_CENTER | DT_VCENTER | DT_SINGLELINE, {Enabled()});
 }
 
 void TBrixButton::DrawItem(const TDrawItemStruct& DrawItemStruct) {
@@ -676,12 +656,7 @@ void TBrixNiceButton::DrawItem(const TDrawItemStruct& DrawItemStruct) {
             const int shift = down ? 6 * S : FDrawFace ? 3 * S : 0;
             DrawKeyed(canvas, face, Rect(shift, 0, shift + S, F), L, faceTop);
             // The middle slice is opaque and tiles up to the right slice.
-            const int middleEnd = W - S;
-            for (int x = L + S; x < middleEnd; x += S) {
-                const int w = x + S <= middleEnd ? S : middleEnd - x;
-                canvas->CopyRect(Rect(x, faceTop, x + w, faceTop + F), face->Canvas(),
-                                 Rect(shift + S, 0, shift + S + w, F));
-            }
+            TileAcross(canvas, face, Rect(shift + S, 0, shift + 2 * S, F), L + S, W - S, faceTop);
             DrawKeyed(canvas, face, Rect(shift + 2 * S, 0, shift + 3 * S, F), W - S, faceTop);
         }
         canvas->SetFont(Font());
@@ -689,22 +664,15 @@ void TBrixNiceButton::DrawItem(const TDrawItemStruct& DrawItemStruct) {
         const int TH = canvas->TextHeight("Wg");
         const int top = faceTop + (F - TH) / 2;
         TRect r(L + S / 2, top, W - S / 2, top + TH);
-        const unsigned flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-        if (Enabled()) {
-            if (FDrawFace) canvas->Font()->SetColor(clRed);
-            if (down) OffsetRect(r, 1, 1);
-            PaintLabelText(canvas, Caption(), r, flags, clRed, false);
-        } else {
-            DrawDisabledText(canvas, r, Caption(), clBtnShadow, flags);
-        }
+        DrawButtonCaption(canvas, Caption(), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                          {Enabled(), FDrawFace, down});
     } else if (ComponentState().Contains(csDesigning)) {
         canvas->Brush()->SetColor(clBlack);
         canvas->FrameRect(Rect(0, 0, W, H));
     }
     if (GW >= 1) {
         const int state = !Enabled() ? 1 : FDrawFace ? 2 : 0;
-        DrawKeyed(canvas, G, Rect(state * GW, 0, (state + 1) * GW, GH), FCaptionVisible ? 34 - GW : 0,
-                  (H - GH) / 2);
+        DrawPictureState(canvas, G, 3, state, FCaptionVisible ? 34 - GW : 0, (H - GH) / 2);
     }
 }
 
@@ -911,28 +879,21 @@ void TBrixTouchButton::DrawItem(const TDrawItemStruct& DrawItemStruct) {
                           FCentered, FCaptionOver, boxAt, textAt);
     if (BuW >= 1) {
         const int state = !enabled && bulletStates >= 2 ? 1 : 0;
-        DrawKeyed(canvas, bullet, Rect(state * BuW, 0, (state + 1) * BuW, BuH), boxAt.X + (box.X - BuW) / 2,
-                  boxAt.Y + (box.Y - BuH) / 2);
+        DrawPictureState(canvas, bullet, bulletStates, state, boxAt.X + (box.X - BuW) / 2,
+                         boxAt.Y + (box.Y - BuH) / 2);
     }
     if (GW >= 1) {
         const int state = !enabled && states >= 2 ? 1 : 0;
-        DrawKeyed(canvas, G, Rect(state * GW, 0, (state + 1) * GW, GH), boxAt.X + (box.X - GW) / 2,
-                  boxAt.Y + (box.Y - GH) / 2);
+        DrawPictureState(canvas, G, states, state, boxAt.X + (box.X - GW) / 2, boxAt.Y + (box.Y - GH) / 2);
     }
     OffsetRect(textRect, textAt.X, textAt.Y);
     if (FCaptionVisible) {
         canvas->Brush()->SetStyle(bsClear);
-        if (!enabled) {
-            DrawDisabledText(canvas, textRect, String(text).remove('&'), clBtnShadow, flags);
-        } else if (FDrawFace) {
-            canvas->Font()->SetColor(clRed);
-            if (down) OffsetRect(textRect, 1, 1);
-            PaintLabelText(canvas, text, textRect, flags, clRed, false);
-        } else if (Caption() == "&&") {
+        if (enabled && !FDrawFace && Caption() == "&&")
             canvas->DrawText(text, textRect, flags);
-        } else {
-            PaintLabelText(canvas, text, textRect, flags, clRed, false);
-        }
+        else
+            DrawButtonCaption(canvas, enabled ? text : String(text).remove('&'), textRect, flags,
+                              {enabled, FDrawFace, FDrawFace && down});
     }
     canvas->Brush()->SetStyle(bsClear);
     canvas->Pen()->SetWidth(1);

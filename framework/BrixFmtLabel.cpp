@@ -1,5 +1,6 @@
 #include "framework/BrixFmtLabel.h"
 
+#include "framework/BrixPaint.h"
 #include "framework/BrixColors.h"
 #include "framework/BrixImageSource.h"
 #include "platform/os/ScopeGuard.h"
@@ -510,10 +511,8 @@ void TBrixActiveLabel::Paint() {
         Flags |= DT_RIGHT;
     else if (Alignment() == taCenter)
         Flags |= DT_CENTER;
-    if (!Enabled())
-        DrawDisabledText(C, R, Caption(), clBtnShadow, Flags);
-    else if (ShowAccelChar())
-        PaintLabelText(C, Caption(), R, Flags, clRed, false);
+    if (!Enabled() || ShowAccelChar())
+        DrawButtonCaption(C, Caption(), R, Flags, {Enabled()});
     else {
         TRect Box = R;
         C->DrawText(Caption(), Box, Flags | DT_NOPREFIX);

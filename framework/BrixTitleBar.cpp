@@ -1,5 +1,6 @@
 #include "framework/BrixTitleBar.h"
 
+#include "framework/BrixPaint.h"
 #include "framework/BrixColors.h"
 #include "framework/BrixCtrl32Global.h"
 #include "framework/BrixImageSource.h"
@@ -28,11 +29,6 @@ int RoundHalfEven(double Value) {
 
 TBitmap* Face(int Index) {
     return TBrixCustomImageProvider::FacesGetImage(Index);
-}
-
-// A picture can be drawn only when it has pixels.
-bool HasPixels(TBitmap* Picture) {
-    return Picture && Picture->Width() > 0 && Picture->Height() > 0;
 }
 
 int Scaled(int Size) {
@@ -151,14 +147,10 @@ void TBrixTitleBar::DrawTitleBitmap() {
         c->Brush()->SetColor(TitleBackColor);
         c->FillRect(Rect(0, 0, w, h));
         TBitmap* slice = Face(layer.Slice);
-        if (HasPixels(slice)) {
-            const int sw = slice->Width();
-            for (int i = 0; i <= w / sw; ++i)
-                c->Draw(i * sw, 0, slice);
-        }
+        if (HasPicture(slice)) TileAcross(c, slice, Rect(0, 0, slice->Width(), slice->Height()), 0, w, 0);
         if (main) {
             TBitmap* logo = Face(layer.Logo);
-            if (HasPixels(logo)) c->Draw(Scaled(10), 0, logo);
+            if (HasPicture(logo)) c->Draw(Scaled(10), 0, logo);
         }
     }
 }
@@ -230,7 +222,7 @@ void TBrixTitleBar::Paint() {
         if (FIconStyle != isMain) bottomLine();
         if (FTitleBitmap->Width() != w || FTitleBitmap->Height() != h) DrawTitleBitmap();
         TBitmap* picture = FGrayed ? FTitleBitmapGray.get() : FTitleBitmap.get();
-        if (HasPixels(picture)) c->Draw(1, 0, picture);
+        if (HasPicture(picture)) c->Draw(1, 0, picture);
     }
     PaintCaption();
 }

@@ -11,8 +11,7 @@ namespace {
 
 void DrawCheckGlyph(TCanvas* c, TRect box, TCheckBoxState state, bool enabled) {
     TRect r = box;
-    Frame3D(c, r, clBtnShadow, clBtnHighlight, 1);
-    Frame3D(c, r, cl3DDkShadow, cl3DLight, 1);
+    DrawSunkenEdge(c, r);
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(state == cbGrayed || !enabled ? clBtnFace : clWindow);
     c->FillRect(r);

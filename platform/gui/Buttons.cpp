@@ -1,22 +1,9 @@
 #include "platform/gui/Buttons.h"
 
+#include "platform/gui/ControlWidgets.h"
 #include "platform/gui/TypInfo.h"
 
-namespace {
-
-// One-pixel lines along the top and left edges of R (inside it), then along the bottom and right.
-void EdgeTopLeft(TCanvas* C, const TRect& R, TColor Color) {
-    C->Pen()->SetColor(Color);
-    C->Polyline({TPoint(R.Left, R.Bottom - 1), TPoint(R.Left, R.Top), TPoint(R.Right, R.Top)});
-}
-
-void EdgeBottomRight(TCanvas* C, const TRect& R, TColor Color) {
-    C->Pen()->SetColor(Color);
-    C->Polyline(
-        {TPoint(R.Left, R.Bottom - 1), TPoint(R.Right - 1, R.Bottom - 1), TPoint(R.Right - 1, R.Top - 1)});
-}
-
-} // namespace
+using namespace brx::gui;
 
 TRect DrawButtonFace(TCanvas* Canvas, const TRect& Client, int BevelWidth, TButtonStyle Style, bool IsRounded,
                      bool IsDown, bool IsFocused) {

@@ -10,6 +10,22 @@ using namespace brx::gui;
 
 namespace brx::gui {
 
+void EdgeTopLeft(TCanvas* C, const TRect& R, TColor Color) {
+    C->Pen()->SetColor(Color);
+    C->Polyline({TPoint(R.Left, R.Bottom - 1), TPoint(R.Left, R.Top), TPoint(R.Right, R.Top)});
+}
+
+void EdgeBottomRight(TCanvas* C, const TRect& R, TColor Color) {
+    C->Pen()->SetColor(Color);
+    C->Polyline(
+        {TPoint(R.Left, R.Bottom - 1), TPoint(R.Right - 1, R.Bottom - 1), TPoint(R.Right - 1, R.Top - 1)});
+}
+
+void DrawSunkenEdge(TCanvas* C, TRect& R) {
+    Frame3D(C, R, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(C, R, cl3DDkShadow, cl3DLight, 1);
+}
+
 TAnchors AnchorAlign(TAlign a) {
     switch (a) {
     case alTop:
@@ -142,18 +158,9 @@ TCustomForm* GetParentForm(TControl* Control) {
 
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width) {
     Canvas->Pen()->SetWidth(1);
-    Rect.Bottom -= 1;
-    Rect.Right -= 1;
-    while (Width > 0) {
-        --Width;
-        Canvas->Pen()->SetColor(TopColor);
-        Canvas->Polyline(
-            {TPoint(Rect.Left, Rect.Bottom), TPoint(Rect.Left, Rect.Top), TPoint(Rect.Right, Rect.Top)});
-        Canvas->Pen()->SetColor(BottomColor);
-        Canvas->Polyline({TPoint(Rect.Right, Rect.Top), TPoint(Rect.Right, Rect.Bottom),
-                          TPoint(Rect.Left - 1, Rect.Bottom)});
+    for (; Width > 0; --Width) {
+        EdgeTopLeft(Canvas, TRect(Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1), TopColor);
+        EdgeBottomRight(Canvas, Rect, BottomColor);
         InflateRect(Rect, -1, -1);
     }
-    Rect.Bottom += 1;
-    Rect.Right += 1;
 }

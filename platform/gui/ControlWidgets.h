@@ -118,6 +118,11 @@ void ClearActiveWindow();
 void ControlDestroyed(TControl* Control);
 
 // Small helpers the layer's files share.
+// One-pixel lines inside R: along its top and left edges, and along its bottom and right edges.
+void EdgeTopLeft(TCanvas* C, const TRect& R, TColor Color);
+void EdgeBottomRight(TCanvas* C, const TRect& R, TColor Color);
+// The two-pixel sunken edge of an editor's or a check box's well; R ends up inside it.
+void DrawSunkenEdge(TCanvas* C, TRect& R);
 // The anchors an alignment stands for.
 TAnchors AnchorAlign(TAlign A);
 // The form (top-level window) a control belongs to.

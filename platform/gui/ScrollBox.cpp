@@ -1,6 +1,7 @@
 // Scrolling windowed controls: TScrollingWinControl, its scroll bars, and TScrollBox.
 #include "platform/gui/Forms.h"
 
+#include "platform/gui/ControlWidgets.h"
 #include "platform/gui/GuiState.h"
 #include "platform/os/ScopeGuard.h"
 
@@ -200,6 +201,5 @@ void TScrollBox::WMPaint(TWMPaint& Message) {
     TCanvas* c = Message.DC();
     if (!c || FBorderStyle != bsSingle) return;
     TRect r(0, 0, FWidth, FHeight);
-    Frame3D(c, r, clBtnShadow, clBtnHighlight, 1);
-    Frame3D(c, r, cl3DDkShadow, cl3DLight, 1);
+    DrawSunkenEdge(c, r);
 }

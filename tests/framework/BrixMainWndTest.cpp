@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <array>
 #include <memory>
 #include <ostream>
@@ -660,7 +662,19 @@ TEST_F(BrixMainWnd, AWindowWithoutClientHeightPaintsWithoutFailing) {
     TWndPtr w = Make(mRestaurant, 1200, 44);
     EXPECT_EQ(w->ClientHeight(), 0);
     auto shot = Snapshot(w.get());
-    EXPECT_EQ(shot->Width(), 1200);
+    ASSERT_EQ(shot->Width(), 1200);
+    // The title strip looks as it does on a window with room below it.
+    TWndPtr tall = Make(mRestaurant, 1200, 600);
+    auto tallShot = Snapshot(tall.get());
+    int differing = 0;
+    std::set<TColor> colours;
+    for (int y = 8; y < 32; y += 4)
+        for (int x = 0; x < 1200; x += 7) {
+            differing += shot->Canvas()->Pixels(x, y) != tallShot->Canvas()->Pixels(x, y);
+            colours.insert(shot->Canvas()->Pixels(x, y));
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(colours.size(), 3u); // drawn, not one flat fill
 }
 
 // --- children ----------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/SyntheticInput.h"
 #include "platform/gui/TypInfo.h"
+#include "common/TestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -357,9 +358,7 @@ TEST_F(ButtonPaintTest, BrixButtonDrawsFlatThenItsFaceWhenHoveredPressedOrDisabl
     auto* edit = new TEdit(Form); // holds the focus, so that the button starts flat
     edit->SetParent(Form);
     edit->SetBounds(150, 10, 100, 20);
-    auto* b = new TBrixButton(Form);
-    b->SetParent(Form);
-    b->SetBounds(10, 10, 90, 40);
+    auto* b = Place<TBrixButton>(Form, Bounds(10, 10, 90, 40));
     b->SetColor(clYellow);
     b->SetKind(mkOK);
     Form->Show();
@@ -423,9 +422,7 @@ TEST_F(ButtonPaintTest, BrixButtonDrawsFlatThenItsFaceWhenHoveredPressedOrDisabl
 }
 
 TEST_F(ButtonPaintTest, BrixButtonOfAnAddKindShowsOnlyItsCentredGlyph) {
-    auto* b = new TBrixButton(Form);
-    b->SetParent(Form);
-    b->SetBounds(0, 0, 60, 40);
+    auto* b = Place<TBrixButton>(Form, Bounds(0, 0, 60, 40));
     b->SetColor(clAqua);
     b->SetLightButton(false);
     b->SetCaption("Adauga");
@@ -453,9 +450,7 @@ TEST_F(ButtonPaintTest, BrixButtonOfAnAddKindShowsOnlyItsCentredGlyph) {
 }
 
 TEST_F(ButtonPaintTest, BrixButtonWithAMissingOrShortGlyphStillDraws) {
-    auto* b = new TBrixButton(Form);
-    b->SetParent(Form);
-    b->SetBounds(0, 0, 90, 40);
+    auto* b = Place<TBrixButton>(Form, Bounds(0, 0, 90, 40));
     b->SetColor(clYellow);
     b->SetCaption("X");
     Form->Show();
@@ -484,9 +479,7 @@ TEST_F(ButtonPaintTest, NiceButtonFaceFollowsHoverPressAndEnabledState) {
     auto* edit = new TEdit(Form); // holds the focus: a focused nice button shows the hover face
     edit->SetParent(Form);
     edit->SetBounds(150, 100, 100, 20);
-    auto* b = new TBrixNiceButton(Form);
-    b->SetParent(Form);
-    b->SetBounds(20, 20, 120, 30);
+    auto* b = Place<TBrixNiceButton>(Form, Bounds(20, 20, 120, 30));
     b->SetColor(clWhite);
     b->SetKind(mkOK);
     Form->Show();
@@ -561,9 +554,7 @@ TEST_F(ButtonPaintTest, NiceButtonOverAFaceTooSmallForItsSlicesDrawsNoFace) {
 }
 
 TEST_F(ButtonPaintTest, NiceButtonShapeAnswersTheHitTest) {
-    auto* b = new TBrixNiceButton(Form);
-    b->SetParent(Form);
-    b->SetBounds(0, 0, 120, 40);
+    auto* b = Place<TBrixNiceButton>(Form, Bounds(0, 0, 120, 40));
     b->SetKind(mkOK);
     Form->Show();
     const int F = TBrixCustomImageProvider::FacesGetImage(1)->Height();
@@ -617,16 +608,12 @@ TEST_F(ButtonPaintTest, OnlyOneNiceButtonShowsTheHoverFace) {
 }
 
 TEST_F(ButtonPaintTest, TouchButtonDrawsBulletGlyphCaptionAndFrames) {
-    auto* panel = new TPanel(Form);
-    panel->SetParent(Form);
-    panel->SetBounds(0, 0, 300, 200);
+    auto* panel = Place<TPanel>(Form, Bounds(0, 0, 300, 200));
     panel->SetColor(clNavy);
     auto* edit = new TEdit(Form); // holds the focus: a focused touch button shows its hover frame
     edit->SetParent(panel);
     edit->SetBounds(10, 150, 100, 20);
-    auto* t = new TBrixTouchButton(panel);
-    t->SetParent(panel);
-    t->SetBounds(10, 10, 200, 80);
+    auto* t = Place<TBrixTouchButton>(panel, Bounds(10, 10, 200, 80));
     t->SetColor(clSilver);
     t->SetTipBulina(1);
     t->SetMargin(6);
@@ -676,16 +663,12 @@ TEST_F(ButtonPaintTest, TouchButtonDrawsBulletGlyphCaptionAndFrames) {
 }
 
 TEST_F(ButtonPaintTest, EnterPressesTheDefaultButtonAndEscapeTheCancelOne) {
-    auto* edit = new TEdit(Form);
-    edit->SetParent(Form);
-    edit->SetBounds(10, 10, 100, 20);
+    auto* edit = Place<TEdit>(Form, Bounds(10, 10, 100, 20));
     auto* ok = new TBrixNiceButton(Form, mkOK);
     ok->SetParent(Form);
     ok->SetBounds(10, 50, 70, 30);
     ok->SetDefault(true);
-    auto* cancel = new TBrixButton(Form);
-    cancel->SetParent(Form);
-    cancel->SetBounds(100, 50, 70, 30);
+    auto* cancel = Place<TBrixButton>(Form, Bounds(100, 50, 70, 30));
     cancel->SetKind(mkCancel);
     cancel->SetCancel(true);
     int okClicks = 0, cancelClicks = 0;
@@ -716,15 +699,9 @@ TEST_F(ButtonPaintTest, EnterPressesTheDefaultButtonAndEscapeTheCancelOne) {
 }
 
 TEST_F(ButtonPaintTest, FocusAndHoverGiveALightButtonItsFaceAndTheDefaultNoticeIsKept) {
-    auto* edit = new TEdit(Form);
-    edit->SetParent(Form);
-    edit->SetBounds(150, 10, 100, 20);
-    auto* light = new TBrixButton(Form);
-    light->SetParent(Form);
-    light->SetBounds(0, 0, 90, 40);
-    auto* other = new TBrixButton(Form);
-    other->SetParent(Form);
-    other->SetBounds(0, 50, 90, 40);
+    auto* edit = Place<TEdit>(Form, Bounds(150, 10, 100, 20));
+    auto* light = Place<TBrixButton>(Form, Bounds(0, 0, 90, 40));
+    auto* other = Place<TBrixButton>(Form, Bounds(0, 50, 90, 40));
     Form->Show();
     edit->SetFocus();
     EXPECT_FALSE(light->DrawFace());

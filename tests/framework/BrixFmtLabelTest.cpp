@@ -6,6 +6,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/gui/FormLayout.h"
+#include "common/TestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -377,9 +378,7 @@ TEST(BrixActiveLabelPaint, BlinkTicksHideAndShowTheBlinkingWords) {
 
 TEST(BrixActiveLabelPaint, HiddenBlinkingWordsTakeTheColourOfATransparentLabelsPanel) {
     Stage S;
-    auto* Panel = new TPanel(&S.Form);
-    Panel->SetParent(&S.Form);
-    Panel->SetBounds(0, 0, 300, 100);
+    auto* Panel = Place<TPanel>(&S.Form, Bounds(0, 0, 300, 100));
     Panel->SetBevelOuter(bvNone);
     Panel->SetColor(clYellow);
     auto* L = new TBrixActiveLabel(&S.Form);
@@ -445,12 +444,8 @@ TEST(BrixActiveLabel, CaptionAndFontChangesParseAgain) {
 
 TEST(BrixActiveLabel, ClicksAndAcceleratorFocusTheFocusControl) {
     Stage S;
-    auto* Edit = new TEdit(&S.Form);
-    Edit->SetParent(&S.Form);
-    Edit->SetBounds(100, 100, 80, 20);
-    auto* Other = new TEdit(&S.Form);
-    Other->SetParent(&S.Form);
-    Other->SetBounds(100, 140, 80, 20);
+    auto* Edit = Place<TEdit>(&S.Form, Bounds(100, 100, 80, 20));
+    auto* Other = Place<TEdit>(&S.Form, Bounds(100, 140, 80, 20));
     auto* L = S.Add<TBrixActiveLabel>(10, 10, 80, 20);
     L->SetIsFormated(true);
     L->SetCaption("$1&Name");

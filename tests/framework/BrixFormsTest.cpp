@@ -14,6 +14,7 @@
 #include "platform/gui/SyntheticInput.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/StringList.h"
+#include "common/TestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -213,9 +214,7 @@ TEST(BrixForms, DisablingRemembersTheButtonsAndGivesTheFocusBack) {
 TEST(BrixForms, AToolbarsButtonsAreListedOnceAndComeBackEnabled) {
     TPtr<TPlainForm> f(CreateForm<TPlainForm>(static_cast<TComponent*>(nullptr), 0));
     f->SetBounds(50, 50, 500, 300);
-    auto* toolbar = new TBrixBtnToolbar(f.get());
-    toolbar->SetParent(f.get());
-    toolbar->SetBounds(0, 0, 400, 50);
+    auto* toolbar = Place<TBrixBtnToolbar>(f.get(), Bounds(0, 0, 400, 50));
     // One button the toolbar owns, one the form owns (as a layout makes them): both sit in its slots.
     auto* own = new TBrixButton(toolbar);
     own->SetParent(toolbar);
@@ -485,9 +484,7 @@ TEST(BrixForms, TheThirdClickOnTheMessagePictureAnswersTheDialog) {
         yes->OnClick = [&](TObject*) { ++clicks; };
         if (r.Buttons == 2) MakeButton(f.get(), "BtnNo", 100)->SetModalResult(mrNo);
         if (r.Buttons == 1) yes->SetModalResult(mrOk);
-        auto* picture = new TImage(f.get());
-        picture->SetParent(f.get());
-        picture->SetBounds(10, 40, 32, 32);
+        auto* picture = Place<TImage>(f.get(), Bounds(10, 40, 32, 32));
         TBrixMessageForm* form = f.get();
         picture->OnMouseDown = [form](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
             form->Mouse(S, B, Sh, X, Y);
@@ -541,9 +538,7 @@ TEST(BrixForms, ARightClickWhileADialogIsActiveAnswersItOnce) {
         cancel->SetCancel(true);
         cancel->SetModalResult(mrCancel);
         cancel->OnClick = [&](TObject*) { ++cancelClicks; };
-        auto* label = new TLabel(dialog.get());
-        label->SetParent(dialog.get());
-        label->SetBounds(20, 60, 200, 20);
+        auto* label = Place<TLabel>(dialog.get(), Bounds(20, 60, 200, 20));
         label->SetCaption("Mesaj");
         if (auto* msg = dynamic_cast<TBrixMessageForm*>(dialog.get())) {
             msg->CurrentMess = "Mesaj";

@@ -8,6 +8,7 @@
 #include "platform/gui/FormLayout.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SyntheticInput.h"
+#include "common/TestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -111,9 +112,7 @@ protected:
         return w;
     }
     static TKeyProbe* AddKeyProbe(TBrixMainWnd* W) {
-        auto* probe = new TKeyProbe(W);
-        probe->SetParent(W);
-        probe->SetBounds(10, 10, 100, 30);
+        auto* probe = Place<TKeyProbe>(W, Bounds(10, 10, 100, 30));
         return probe;
     }
     static TPoint At(TBrixMainWnd* W, int X, int Y) { return TPoint(W->Left() + X, W->Top() + Y); }
@@ -893,9 +892,7 @@ TEST_F(BrixMainWnd, ShortcutsActOnlyWhileTheMainWindowOrAWindowInsideItIsActive)
     inner->SetParent(w.get());
     inner->SetBounds(20, 20, 300, 200);
     inner->Show();
-    auto* innerProbe = new TKeyProbe(inner);
-    innerProbe->SetParent(inner);
-    innerProbe->SetBounds(10, 10, 100, 30);
+    auto* innerProbe = Place<TKeyProbe>(inner, Bounds(10, 10, 100, 30));
     innerProbe->SetFocus();
     SendMouseInput(miMove, At(w.get(), pFirma.X, pFirma.Y));
     SendKeyInput('F', TShiftState{ssCtrl}, true);

@@ -2,6 +2,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
+#include "common/TestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,7 @@ public:
 TEST(BrixScreenTools, PopupOpensUnderTheButtonsLowerLeftCorner) {
     std::unique_ptr<TForm> form(new TForm(nullptr, 0));
     form->SetBounds(100, 80, 300, 200);
-    auto* button = new TControl(form.get());
-    button->SetParent(form.get());
-    button->SetBounds(10, 20, 50, 30);
+    auto* button = Place<TControl>(form.get(), Bounds(10, 20, 50, 30));
     form->Show();
     TRecordingPopupMenu menu(nullptr);
     DoPopUpFromButton(button, &menu);

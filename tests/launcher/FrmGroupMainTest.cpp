@@ -14,7 +14,7 @@
 #include "platform/os/Folders.h"
 #include "platform/os/StringList.h"
 #include "platform/os/TextFiles.h"
-#include "platform/EventLoop.h"
+#include "common/EventLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,8 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/StringList.h"
-#include "EventLoop.h"
+#include "common/EventLoop.h"
+#include "common/TestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,7 @@ template <class T> TControl* Make(TForm* Form) {
 }
 
 TControl* MakeOpenCombo(TForm* Form) {
-    auto* c = new TComboBox(Form);
-    c->SetParent(Form);
-    c->SetBounds(10, 10, 150, 24);
+    auto* c = Place<TComboBox>(Form, Bounds(10, 10, 150, 24));
     for (int i = 0; i < 20; ++i)
         c->Items()->Add("item " + IntToStr(i));
     c->SetItemIndex(3);

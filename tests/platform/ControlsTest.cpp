@@ -5,7 +5,8 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/SyntheticInput.h"
 #include "platform/gui/TypInfo.h"
-#include "EventLoop.h"
+#include "common/EventLoop.h"
+#include "common/TestInput.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,17 +29,6 @@ void PrintTo(const TPoint& p, std::ostream* os) {
 namespace {
 
 constexpr Cardinal WM_TEST = WM_USER + 100;
-
-void Mouse(TWinControl* target, QEvent::Type type, TPoint client, Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* w = TGuiAccess::Widget(target);
-    TPoint s = target->ClientToScreen(client);
-    Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    if (type == QEvent::MouseMove && button == Qt::NoButton) buttons = Qt::NoButton;
-    QMouseEvent e(type, QPointF(client.X, client.Y), QPointF(s.X, s.Y),
-                  type == QEvent::MouseMove ? Qt::NoButton : button, buttons, mods);
-    QApplication::sendEvent(w, &e);
-}
 
 void NCMouse(TCustomForm* form, QEvent::Type type, TPoint window, Qt::MouseButton button = Qt::LeftButton) {
     QWidget* w = TGuiAccess::Frame(form);
@@ -186,9 +176,7 @@ TEST_F(TFormFixture, WindowTimerArrivesWithItsIdUntilKilled) {
 
 TEST_F(TFormFixture, PressMoveReleaseKeepTheMouseAndClickOnlyInside) {
     Form->Show();
-    auto* p = new TProbe(Form);
-    p->SetParent(Form);
-    p->SetBounds(20, 30, 100, 50);
+    auto* p = Place<TProbe>(Form, Bounds(20, 30, 100, 50));
     Mouse(p, QEvent::MouseButtonPress, TPoint(5, 6));
     Mouse(p, QEvent::MouseMove, TPoint(150, 70)); // far outside: still ours while pressed
     Mouse(p, QEvent::MouseButtonRelease, TPoint(10, 12));
@@ -208,9 +196,7 @@ TEST_F(TFormFixture, PressMoveReleaseKeepTheMouseAndClickOnlyInside) {
 
 TEST_F(TFormFixture, SetCursorCarriesTheMouseMessageBeforeTheButtonDown) {
     Form->Show();
-    auto* outer = new TProbe(Form);
-    outer->SetParent(Form);
-    outer->SetBounds(0, 0, 200, 150);
+    auto* outer = Place<TProbe>(Form, Bounds(0, 0, 200, 150));
     auto* inner = new TProbe(Form);
     inner->SetParent(outer);
     inner->SetBounds(10, 10, 50, 50);
@@ -231,9 +217,7 @@ TEST_F(TFormFixture, SetCursorCarriesTheMouseMessageBeforeTheButtonDown) {
 
 TEST_F(TFormFixture, GraphicControlsAreHitInZOrderAndCanRefuseTheirArea) {
     Form->Show();
-    auto* host = new TProbe(Form);
-    host->SetParent(Form);
-    host->SetBounds(0, 0, 200, 150);
+    auto* host = Place<TProbe>(Form, Bounds(0, 0, 200, 150));
     auto* below = new TSpot(Form);
     below->SetParent(host);
     below->SetBounds(10, 10, 60, 40);
@@ -271,9 +255,7 @@ TEST_F(TFormFixture, GraphicControlsAreHitInZOrderAndCanRefuseTheirArea) {
 
 TEST_F(TFormFixture, MouseEnterAndLeaveFollowTheControlUnderTheMouse) {
     Form->Show();
-    auto* host = new TProbe(Form);
-    host->SetParent(Form);
-    host->SetBounds(0, 0, 200, 150);
+    auto* host = Place<TProbe>(Form, Bounds(0, 0, 200, 150));
     auto* spot = new TSpot(Form);
     spot->SetParent(host);
     spot->SetBounds(50, 50, 20, 20);
@@ -300,9 +282,7 @@ class AlignTable : public ::testing::TestWithParam<TAlignCase> {};
 TEST_P(AlignTable, PlacesTheControlInTheParentsClientArea) {
     const TAlignCase& c = GetParam();
     TForm form(nullptr, 0);
-    auto* parent = new TProbe(&form);
-    parent->SetParent(&form);
-    parent->SetBounds(0, 0, 200, 100);
+    auto* parent = Place<TProbe>(&form, Bounds(0, 0, 200, 100));
     auto* child = new TProbe(&form);
     child->SetBoundsRect(c.Start);
     child->SetParent(parent);
@@ -353,9 +333,7 @@ TEST(Controls, EachMouseButtonMessageActsAsItsButton) {
     for (const TCase& t : cases) {
         TForm form(nullptr, 0);
         form.SetBounds(0, 0, 200, 200);
-        auto* c = new TRecorder(&form);
-        c->SetParent(&form);
-        c->SetBounds(10, 10, 100, 100);
+        auto* c = Place<TRecorder>(&form, Bounds(10, 10, 100, 100));
         c->SetControlStyle(c->ControlStyle() + TControlStyle{csClickEvents, csCaptureMouse});
         form.Show();
         // A release clicks only after a left press on the control.
@@ -380,9 +358,7 @@ TEST(Controls, EachMouseButtonMessageActsAsItsButton) {
 
 TEST(Controls, AlignedControlsShareTheAreaInTheOriginalsOrder) {
     TForm form(nullptr, 0);
-    auto* parent = new TProbe(&form);
-    parent->SetParent(&form);
-    parent->SetBounds(0, 0, 200, 100);
+    auto* parent = Place<TProbe>(&form, Bounds(0, 0, 200, 100));
     auto make = [&](TAlign a, TRect r) {
         auto* c = new TProbe(&form);
         c->SetBoundsRect(r);
@@ -414,9 +390,7 @@ class AnchorTable : public ::testing::TestWithParam<TAnchorCase> {};
 
 TEST_P(AnchorTable, KeepsItsDistancesWhenTheParentGrows) {
     TForm form(nullptr, 0);
-    auto* parent = new TProbe(&form);
-    parent->SetParent(&form);
-    parent->SetBounds(0, 0, 200, 100);
+    auto* parent = Place<TProbe>(&form, Bounds(0, 0, 200, 100));
     auto* child = new TProbe(&form);
     child->SetParent(parent);
     child->SetBounds(150, 60, 20, 10);
@@ -693,9 +667,7 @@ TEST(Forms, PaintToShowsChildrenInTheirColoursAndZOrder) {
     form.SetBorderStyle(bsNone);
     form.SetBounds(0, 0, 120, 80);
     form.SetColor(clWhite);
-    auto* panel = new TProbe(&form);
-    panel->SetParent(&form);
-    panel->SetBounds(10, 10, 60, 40);
+    auto* panel = Place<TProbe>(&form, Bounds(10, 10, 60, 40));
     panel->SetColor(clRed);
     auto* spot = new TSpot(&form);
     spot->SetParent(panel);
@@ -730,9 +702,7 @@ TEST(Forms, GraphicControlsOfAFormNeverShownGetWidgetsWhenItShowsOrIsPainted) {
         b.Under->SetParent(b.Form.get());
         b.Under->SetBounds(0, 0, 40, 40);
         b.Under->SetColor(clBlue);
-        auto* panel = new TProbe(b.Form.get());
-        panel->SetParent(b.Form.get());
-        panel->SetBounds(20, 20, 60, 40);
+        auto* panel = Place<TProbe>(b.Form.get(), Bounds(20, 20, 60, 40));
         panel->SetColor(clRed);
         b.Inner = new TSpot(b.Form.get());
         b.Inner->SetParent(panel);
@@ -830,9 +800,7 @@ TEST(Forms, APressOnAFormDisabledByAModalOneOnlyAsksItForTheCursor) {
     TRecForm main;
     main.SetBorderStyle(bsNone);
     main.SetBounds(0, 0, 200, 150);
-    auto* probe = new TProbe(&main);
-    probe->SetParent(&main);
-    probe->SetBounds(10, 10, 100, 100);
+    auto* probe = Place<TProbe>(&main, Bounds(10, 10, 100, 100));
     main.Show();
     std::vector<TMessage> cursorAsks;
     main.WindowProc = [&](TMessage& m) {

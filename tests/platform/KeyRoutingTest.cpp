@@ -6,6 +6,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SyntheticInput.h"
+#include "common/TestInput.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -70,9 +71,7 @@ template <class T> void TypeEachKeyInto(std::function<void(T*)> Prepare) {
     for (const TKey& k : Keys()) {
         TForm form(nullptr, 0);
         form.SetBounds(0, 0, 300, 200);
-        auto* c = new TCounting<T>(&form);
-        c->SetParent(&form);
-        c->SetBounds(10, 10, 200, 100);
+        auto* c = Place<TCounting<T>>(&form, Bounds(10, 10, 200, 100));
         form.Show();
         c->SetFocus();
         ASSERT_EQ(GetFocus(), c);
@@ -128,15 +127,9 @@ void Press(Word VK, TShiftState Shift) {
 TEST(KeyRouting, PasteKeysArriveAsPasteMessages) {
     TForm form(nullptr, 0);
     form.SetBounds(0, 0, 300, 200);
-    auto* memo = new TMemo(&form);
-    memo->SetParent(&form);
-    memo->SetBounds(0, 0, 200, 80);
-    auto* edit = new TEdit(&form);
-    edit->SetParent(&form);
-    edit->SetBounds(0, 90, 200, 20);
-    auto* refusing = new TNoPasteMemo(&form);
-    refusing->SetParent(&form);
-    refusing->SetBounds(0, 120, 200, 60);
+    auto* memo = Place<TMemo>(&form, Bounds(0, 0, 200, 80));
+    auto* edit = Place<TEdit>(&form, Bounds(0, 90, 200, 20));
+    auto* refusing = Place<TNoPasteMemo>(&form, Bounds(0, 120, 200, 60));
     form.Show();
     Clipboard()->SetAsText(QStringLiteral("xy\nz"));
 

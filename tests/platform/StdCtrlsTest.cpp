@@ -7,7 +7,8 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/StringList.h"
-#include "EventLoop.h"
+#include "common/EventLoop.h"
+#include "common/TestInput.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -24,36 +25,6 @@ namespace {
 constexpr Cardinal WM_SCRIPT = WM_USER + 200;
 
 // Sends the event to the widget under the point, as the window system does (an editor's viewport ...).
-void Mouse(TWinControl* target, QEvent::Type type, TPoint client, Qt::MouseButton button = Qt::LeftButton) {
-    QWidget* w = TGuiAccess::Widget(target);
-    QPoint local(client.X, client.Y);
-    if (QWidget* child = w->childAt(local)) {
-        local = child->mapFrom(w, local);
-        w = child;
-    }
-    TPoint s = target->ClientToScreen(client);
-    Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
-                                   ? Qt::NoButton
-                                   : Qt::MouseButtons(button);
-    QMouseEvent e(type, QPointF(local), QPointF(s.X, s.Y), type == QEvent::MouseMove ? Qt::NoButton : button,
-                  buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void Drag(TWinControl* target, QEvent::Type type, TPoint client) {
-    QWidget* w = TGuiAccess::Widget(target);
-    TPoint s = target->ClientToScreen(client);
-    Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(client.X, client.Y), QPointF(s.X, s.Y),
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void Click(TWinControl* target, TPoint client, Qt::MouseButton button = Qt::LeftButton) {
-    Mouse(target, QEvent::MouseButtonPress, client, button);
-    Mouse(target, QEvent::MouseButtonRelease, client, button);
-}
-
 void Type(TWinControl* target, int key, const QString& text = QString(),
           Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QWidget* w = TGuiAccess::Widget(target);
@@ -171,7 +142,7 @@ TEST_F(TDialogFixture, AClickWithTheMouseClicksOnlyWhenReleasedOverTheButton) {
     Run([&] {
         Mouse(Cancel, QEvent::MouseButtonPress, TPoint(10, 10));
         EXPECT_TRUE(Cancel->Pressed());
-        Drag(Cancel, QEvent::MouseMove, TPoint(200, 10));
+        Mouse(Cancel, QEvent::MouseMove, TPoint(200, 10));
         EXPECT_FALSE(Cancel->Pressed());
         Mouse(Cancel, QEvent::MouseButtonRelease, TPoint(200, 10));
         EXPECT_EQ(clicks, 0);
@@ -198,9 +169,7 @@ TEST(StdCtrls, OwnerDrawnButtonDrawsThroughDrawItemWithItsState) {
     TForm form(nullptr, 0);
     form.SetBorderStyle(bsNone);
     form.SetBounds(0, 0, 100, 60);
-    auto* b = new TOwnerButton(&form);
-    b->SetParent(&form);
-    b->SetBounds(10, 10, 60, 30);
+    auto* b = Place<TOwnerButton>(&form, Bounds(10, 10, 60, 30));
     b->SetOwnerDraw(true);
     form.Show();
     TBitmap bmp(100, 60);
@@ -292,9 +261,7 @@ TEST(StdCtrls, AMemoMakesItsEditorWhenShownOrAskedAndItsLinesAreTheSameEitherWay
 
 TEST(StdCtrls, AutoSizeLabelFollowsItsCaptionAndKeepsItsRightEdgeWhenRightAligned) {
     TForm form(nullptr, 0);
-    auto* label = new TLabel(&form);
-    label->SetParent(&form);
-    label->SetBounds(200, 10, 10, 10);
+    auto* label = Place<TLabel>(&form, Bounds(200, 10, 10, 10));
     label->SetAlignment(taRightJustify);
     label->SetCaption("W");
     int oneWide = label->Width();
@@ -309,9 +276,7 @@ TEST(StdCtrls, PanelPaintsItsBevelAndColour) {
     TForm form(nullptr, 0);
     form.SetBorderStyle(bsNone);
     form.SetBounds(0, 0, 100, 80);
-    auto* panel = new TPanel(&form);
-    panel->SetParent(&form);
-    panel->SetBounds(10, 10, 50, 40);
+    auto* panel = Place<TPanel>(&form, Bounds(10, 10, 50, 40));
     panel->SetColor(clYellow);
     panel->SetBevelOuter(bvLowered);
     form.Show();
@@ -347,9 +312,9 @@ TEST(StdCtrls, SplitterDragsTheSizeOfTheControlItFollows) {
         int moved = 0;
         split->OnMoved = [&](TObject*) { ++moved; };
         // The splitter is a graphic control: its parent's window gets the mouse and hands it on.
-        Drag(&form, QEvent::MouseButtonPress, TPoint(50, 198));
-        Drag(&form, QEvent::MouseMove, TPoint(50, 148));
-        Drag(&form, QEvent::MouseButtonRelease, TPoint(50, 148));
+        Mouse(&form, QEvent::MouseButtonPress, TPoint(50, 198));
+        Mouse(&form, QEvent::MouseMove, TPoint(50, 148));
+        Mouse(&form, QEvent::MouseButtonRelease, TPoint(50, 148));
         EXPECT_EQ(bottom->Height(), 150) << style;
         EXPECT_EQ(split->Top(), 147) << style;
         EXPECT_EQ(top->Height(), 147) << style;
@@ -376,9 +341,9 @@ TEST(StdCtrls, AnErrorDuringASplitterDragLeavesAligningWorking) {
     int errors = 0;
     Application->OnException = [&](TObject*, Exception&) { ++errors; };
     bottom->OnCanResize = [](TObject*, int&, int&, bool&) { throw Exception("refused loudly"); };
-    Drag(&form, QEvent::MouseButtonPress, TPoint(50, 198));
-    Drag(&form, QEvent::MouseMove, TPoint(50, 148));
-    Drag(&form, QEvent::MouseButtonRelease, TPoint(50, 148));
+    Mouse(&form, QEvent::MouseButtonPress, TPoint(50, 198));
+    Mouse(&form, QEvent::MouseMove, TPoint(50, 148));
+    Mouse(&form, QEvent::MouseButtonRelease, TPoint(50, 148));
     Application->OnException = nullptr;
     EXPECT_EQ(errors, 1);
     bottom->OnCanResize = nullptr;
@@ -386,7 +351,7 @@ TEST(StdCtrls, AnErrorDuringASplitterDragLeavesAligningWorking) {
     EXPECT_EQ(bottom->Top() + bottom->Height(), 400) << "the form still aligns its controls";
     EXPECT_EQ(split->Top() + split->Height(), bottom->Top());
     // The drag is over: moving the mouse with no button down sizes nothing.
-    Drag(&form, QEvent::MouseMove, TPoint(50, 100));
+    Mouse(&form, QEvent::MouseMove, TPoint(50, 100));
     EXPECT_EQ(bottom->Height(), 100);
 }
 
@@ -419,9 +384,7 @@ TEST(StdCtrls, CheckBoxCyclesThroughGreyedAndRadioButtonsExcludeEachOther) {
 TEST(StdCtrls, ListAndComboKeepTheirItemsAndSelection) {
     TForm form(nullptr, 0);
     form.SetBounds(0, 0, 300, 300);
-    auto* list = new TListBox(&form);
-    list->SetParent(&form);
-    list->SetBounds(0, 0, 150, 200);
+    auto* list = Place<TListBox>(&form, Bounds(0, 0, 150, 200));
     list->Items()->Add("one");
     list->Items()->Add("two");
     list->Items()->Add("three");
@@ -475,9 +438,7 @@ TEST(StdCtrls, RightClickPopsTheControlsMenuAtTheMousePoint) {
     form.SetBorderStyle(bsNone);
     form.SetBounds(40, 30, 200, 150);
     auto* menu = new TRecMenu(&form);
-    auto* panel = new TPanel(&form);
-    panel->SetParent(&form);
-    panel->SetBounds(10, 10, 100, 100);
+    auto* panel = Place<TPanel>(&form, Bounds(10, 10, 100, 100));
     auto* label = new TLabel(&form);
     label->SetParent(panel);
     label->SetBounds(5, 5, 30, 15);
@@ -530,9 +491,7 @@ TEST(StdCtrls, ScrollBoxScrollsItsChildrenWithinTheirRange) {
     TForm form(nullptr, 0);
     form.SetBorderStyle(bsNone);
     form.SetBounds(0, 0, 200, 200);
-    auto* box = new TScrollBox(&form);
-    box->SetParent(&form);
-    box->SetBounds(10, 10, 100, 100);
+    auto* box = Place<TScrollBox>(&form, Bounds(10, 10, 100, 100));
     auto* child = new TTarget(&form);
     child->SetParent(box);
     child->SetBounds(0, 0, 50, 300);

@@ -43,10 +43,6 @@ bool PostMessage(HWND Wnd, Cardinal Msg, WPARAM WParam, LPARAM LParam) {
     return true;
 }
 
-void PostQuitMessage(int) {
-    PostMessage(nullptr, WM_QUIT, 0, 0);
-}
-
 UINT_PTR SetTimer(HWND Wnd, UINT_PTR IDEvent, UINT Elapse) {
     if (!Wnd || !TGuiAccess::Widget(Wnd)) return 0;
     auto& t = GuiState().Timers;
@@ -92,12 +88,6 @@ bool GetCursorPos(TPoint& Point) {
     return true;
 }
 
-bool SetCursorPos(int X, int Y) {
-    GuiState().MousePos = TPoint(X, Y);
-    QCursor::setPos(X, Y);
-    return true;
-}
-
 short GetKeyState(int VirtKey) {
     bool down = false;
     switch (VirtKey) {
@@ -131,10 +121,6 @@ short GetKeyState(int VirtKey) {
     }
     }
     return down ? static_cast<short>(0x8000) : 0;
-}
-
-short GetAsyncKeyState(int VirtKey) {
-    return GetKeyState(VirtKey);
 }
 
 namespace {
@@ -198,14 +184,6 @@ int GetSystemMetrics(int Index) {
     }
 }
 
-bool SystemParametersInfo(UINT Action, UINT, void* Param, UINT) {
-    if (Action == SPI_GETWORKAREA && Param) {
-        *static_cast<TRect*>(Param) = Screen->WorkAreaRect();
-        return true;
-    }
-    return false;
-}
-
 HWND GetFocus() {
     return GuiState().Focus;
 }
@@ -220,10 +198,6 @@ HWND SetFocus(HWND Wnd) {
 HWND GetActiveWindow() {
     return ActiveWindowForm();
 }
-HWND GetForegroundWindow() {
-    return Application->Active() ? ActiveWindowForm() : nullptr;
-}
-
 bool SetForegroundWindow(HWND Wnd) {
     TCustomForm* f = TopForm(Wnd);
     if (!f) return false;
@@ -232,9 +206,6 @@ bool SetForegroundWindow(HWND Wnd) {
     return true;
 }
 
-bool IsWindow(HWND Wnd) {
-    return Wnd && TGuiAccess::Widget(Wnd);
-}
 bool IsWindowVisible(HWND Wnd) {
     return Wnd && Wnd->Showing();
 }
@@ -258,68 +229,14 @@ bool EnableWindow(HWND Wnd, bool Enable) {
     return wasDisabled;
 }
 
-bool ShowWindow(HWND Wnd, int CmdShow) {
-    if (!Wnd) return false;
-    bool was = Wnd->Visible();
-    auto* f = dynamic_cast<TCustomForm*>(Wnd);
-    switch (CmdShow) {
-    case SW_HIDE:
-        Wnd->SetVisible(false);
-        break;
-    case SW_MINIMIZE:
-    case SW_SHOWMINIMIZED:
-    case SW_SHOWMINNOACTIVE:
-        if (f) f->SetWindowState(wsMinimized);
-        Wnd->SetVisible(true);
-        break;
-    case SW_SHOWMAXIMIZED:
-        if (f) f->SetWindowState(wsMaximized);
-        Wnd->SetVisible(true);
-        break;
-    case SW_RESTORE:
-    case SW_SHOWNORMAL:
-        if (f) f->SetWindowState(wsNormal);
-        Wnd->SetVisible(true);
-        break;
-    default:
-        Wnd->SetVisible(true);
-        break;
-    }
-    return was;
-}
-
 bool BringWindowToTop(HWND Wnd) {
     if (!Wnd) return false;
     Wnd->BringToFront();
     return true;
 }
 
-bool IsChild(HWND Parent, HWND Wnd) {
-    for (TWinControl* p = Wnd ? Wnd->Parent() : nullptr; p; p = p->Parent())
-        if (p == Parent) return true;
-    return false;
-}
-
-HWND GetParent(HWND Wnd) {
-    return Wnd ? Wnd->Parent() : nullptr;
-}
-
 HWND WindowFromPoint(TPoint Point) {
     return FindVCLWindow(Point);
-}
-
-bool GetWindowRect(HWND Wnd, TRect& Rect) {
-    if (!Wnd) return false;
-    TPoint o = Wnd->Parent() ? Wnd->Parent()->ClientToScreen(TPoint(Wnd->Left(), Wnd->Top()))
-                             : TPoint(Wnd->Left(), Wnd->Top());
-    Rect = Bounds(o.X, o.Y, Wnd->Width(), Wnd->Height());
-    return true;
-}
-
-bool GetClientRect(HWND Wnd, TRect& Rect) {
-    if (!Wnd) return false;
-    Rect = Wnd->ClientRect();
-    return true;
 }
 
 bool ClientToScreen(HWND Wnd, TPoint& Point) {
@@ -331,33 +248,6 @@ bool ClientToScreen(HWND Wnd, TPoint& Point) {
 bool ScreenToClient(HWND Wnd, TPoint& Point) {
     if (!Wnd) return false;
     Point = Wnd->ScreenToClient(Point);
-    return true;
-}
-
-bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT Flags) {
-    if (!Wnd) return false;
-    int l = (Flags & SWP_NOMOVE) ? Wnd->Left() : X;
-    int t = (Flags & SWP_NOMOVE) ? Wnd->Top() : Y;
-    int w = (Flags & SWP_NOSIZE) ? Wnd->Width() : CX;
-    int h = (Flags & SWP_NOSIZE) ? Wnd->Height() : CY;
-    Wnd->SetBounds(l, t, w, h);
-    if (!(Flags & SWP_NOZORDER)) Wnd->SetZOrder(InsertAfter == nullptr);
-    if (Flags & SWP_FRAMECHANGED)
-        if (auto* f = dynamic_cast<TCustomForm*>(Wnd)) f->FrameChanged();
-    if (Flags & SWP_SHOWWINDOW) Wnd->SetVisible(true);
-    if (Flags & SWP_HIDEWINDOW) Wnd->SetVisible(false);
-    return true;
-}
-
-bool InvalidateRect(HWND Wnd, const TRect*, bool) {
-    if (!Wnd) return false;
-    Wnd->Invalidate();
-    return true;
-}
-
-bool UpdateWindow(HWND Wnd) {
-    if (!Wnd) return false;
-    Wnd->Update();
     return true;
 }
 

@@ -623,16 +623,6 @@ constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
 
-// SetWindowPos flags.
-constexpr UINT SWP_NOSIZE = 0x0001;
-constexpr UINT SWP_NOMOVE = 0x0002;
-constexpr UINT SWP_NOZORDER = 0x0004;
-constexpr UINT SWP_NOREDRAW = 0x0008;
-constexpr UINT SWP_NOACTIVATE = 0x0010;
-constexpr UINT SWP_FRAMECHANGED = 0x0020;
-constexpr UINT SWP_SHOWWINDOW = 0x0040;
-constexpr UINT SWP_HIDEWINDOW = 0x0080;
-
 // Owner drawing.
 constexpr UINT ODT_MENU = 1;
 constexpr UINT ODT_LISTBOX = 2;
@@ -840,7 +830,6 @@ LRESULT SendMessage(HWND Wnd, Cardinal Msg, WPARAM WParam, LPARAM LParam);
 // through the same path as typed keys (dialog keys, default and cancel buttons). A null window posts to
 // the application: WM_QUIT ends its message loop. Messages for a window destroyed meanwhile are dropped.
 bool PostMessage(HWND Wnd, Cardinal Msg, WPARAM WParam, LPARAM LParam);
-void PostQuitMessage(int ExitCode);
 
 // Window timers: WM_TIMER with wParam = IDEvent every Elapse milliseconds until killed. Setting an
 // existing id again restarts it with the new period. Answers IDEvent (0 for a null window).
@@ -854,39 +843,25 @@ HWND SetCapture(HWND Wnd);
 bool ReleaseCapture();
 
 bool GetCursorPos(TPoint& Point);
-bool SetCursorPos(int X, int Y);
 // The key's state as the window system keeps it: negative while down.
 short GetKeyState(int VirtKey);
-short GetAsyncKeyState(int VirtKey);
 void MessageBeep(UINT Type);
 // Tests hear the beeps instead of the speaker: Hook gets each one; nullptr beeps again.
 void SetMessageBeepForTests(void (*Hook)(UINT Type));
 int GetSystemMetrics(int Index);
-// SPI_GETWORKAREA fills the TRect that Param points to.
-bool SystemParametersInfo(UINT Action, UINT UIParam, void* Param, UINT WinIni);
 
 HWND GetFocus();
 HWND SetFocus(HWND Wnd);
 HWND GetActiveWindow();
-HWND GetForegroundWindow();
 bool SetForegroundWindow(HWND Wnd);
-bool IsWindow(HWND Wnd);
 bool IsWindowVisible(HWND Wnd);
 bool IsWindowEnabled(HWND Wnd);
 // Disables or enables the window for input, sending WM_ENABLE when the state changes; answers whether
 // it was disabled before.
 bool EnableWindow(HWND Wnd, bool Enable);
-bool ShowWindow(HWND Wnd, int CmdShow);
 bool BringWindowToTop(HWND Wnd);
-bool IsChild(HWND Parent, HWND Wnd);
-HWND GetParent(HWND Wnd);
 HWND WindowFromPoint(TPoint Point);
-bool GetWindowRect(HWND Wnd, TRect& Rect);
-bool GetClientRect(HWND Wnd, TRect& Rect);
 bool ClientToScreen(HWND Wnd, TPoint& Point);
 bool ScreenToClient(HWND Wnd, TPoint& Point);
 LongInt GetWindowLong(HWND Wnd, int Index);
 LongInt SetWindowLong(HWND Wnd, int Index, LongInt NewLong);
-bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT Flags);
-bool InvalidateRect(HWND Wnd, const TRect* Rect, bool Erase);
-bool UpdateWindow(HWND Wnd);

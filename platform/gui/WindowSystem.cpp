@@ -15,7 +15,6 @@ namespace {
 constexpr int MaxFrameDepth = 3;
 // Titles longer than this (in 32-bit units) cannot match anything we look for.
 constexpr uint32_t MaxTitleLength = 1024;
-constexpr uint32_t IconicState = 3;
 
 template <typename T> struct TReply {
     T* p = nullptr;
@@ -169,29 +168,6 @@ unsigned long FindWindow(const String& Title) {
     } catch (...) {
     }
     return 0;
-}
-
-bool IsIconic(unsigned long Wnd) {
-    try {
-        TDisplay d;
-        if (!d.Ok() || Wnd == 0) return false;
-        auto atoms = d.Atoms({"WM_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"});
-        auto stateCookie = xcb_get_property(d.Conn(), 0, Wnd, atoms[0], atoms[0], 0, 1);
-        auto netCookie = xcb_get_property(d.Conn(), 0, Wnd, atoms[1], XCB_ATOM_ATOM, 0, 64);
-        TReply<xcb_get_property_reply_t> state(xcb_get_property_reply(d.Conn(), stateCookie, nullptr));
-        TReply<xcb_get_property_reply_t> net(xcb_get_property_reply(d.Conn(), netCookie, nullptr));
-        if (state && state->format == 32 && xcb_get_property_value_length(state.p) >= 4 &&
-            *static_cast<uint32_t*>(xcb_get_property_value(state.p)) == IconicState)
-            return true;
-        if (net && net->format == 32) {
-            auto* a = static_cast<xcb_atom_t*>(xcb_get_property_value(net.p));
-            int n = xcb_get_property_value_length(net.p) / 4;
-            for (int i = 0; i < n; ++i)
-                if (a[i] == atoms[2]) return true;
-        }
-    } catch (...) {
-    }
-    return false;
 }
 
 bool ForceForegroundWindow(unsigned long Wnd, int TimeoutMs) {

@@ -9,9 +9,6 @@
 // top-level. 0 when there is none.
 unsigned long FindWindow(const String& Title);
 
-// True when Wnd is minimised: ICCCM IconicState, or hidden by the window manager (_NET_WM_STATE_HIDDEN).
-bool IsIconic(unsigned long Wnd);
-
 // Asks the program that owns Wnd (its application window, see TAppWindow) to restore and activate its
 // main form, and waits at most TimeoutMs for the answer. True only when that program reports that its
 // main form came forward; false when it says otherwise, does not answer in time, or Wnd does not exist.

@@ -213,20 +213,6 @@ TEST_F(WindowSystemX11, FindWindowMatchesWholeTitlesOfTopLevelWindowsAndFramedCl
         EXPECT_EQ(FindWindow(String::fromUtf8(c.Title)), c.Expected) << c.Title;
 }
 
-TEST_F(WindowSystemX11, IsIconicReadsTheWindowManagersState) {
-    xcb_atom_t wmState = Atom("WM_STATE"), netState = Atom("_NET_WM_STATE");
-    xcb_window_t iconic = MakeWindow(Root), normal = MakeWindow(Root), hidden = MakeWindow(Root),
-                 bare = MakeWindow(Root);
-    SetCardinals(iconic, wmState, wmState, {3, 0});
-    SetCardinals(normal, wmState, wmState, {1, 0});
-    SetCardinals(hidden, netState, XCB_ATOM_ATOM,
-                 {Atom("_NET_WM_STATE_ABOVE"), Atom("_NET_WM_STATE_HIDDEN")});
-    EXPECT_TRUE(IsIconic(iconic));
-    EXPECT_FALSE(IsIconic(normal));
-    EXPECT_TRUE(IsIconic(hidden));
-    EXPECT_FALSE(IsIconic(bare));
-}
-
 TEST_F(WindowSystemX11, CloseRequestReachesTheOwnerAsTheWindowManagersDelete) {
     xcb_window_t w = MakeWindow(Root);
     ASSERT_TRUE(SendCloseRequest(w));
@@ -272,7 +258,6 @@ TEST(WindowSystem, EveryQueryAnswersNotFoundWithoutAnXServer) {
     for (const char* display : {static_cast<const char*>(nullptr), ":4711"}) {
         TEnvDisplay env(display);
         EXPECT_EQ(FindWindow("BRXGroup"), 0u);
-        EXPECT_FALSE(IsIconic(0x200001));
         EXPECT_FALSE(ForceForegroundWindow(0x200001, 100));
         EXPECT_FALSE(SendCloseRequest(0x200001));
     }

@@ -63,6 +63,16 @@ function(brx_test name dir)
   brx_link(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Every test file reads gtest and the toolkit's headers; read once for all test programs, they keep a
+  # clean build short.
+  get_property(_pch GLOBAL PROPERTY BRX_TEST_PCH)
+  if(_pch)
+    target_precompile_headers(${name} REUSE_FROM ${_pch})
+  else()
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QApplication> <QWidget> <QImage>
+      "${CMAKE_SOURCE_DIR}/platform/gui/Forms.h")
+    set_property(GLOBAL PROPERTY BRX_TEST_PCH ${name})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRX_SOURCE_DIR=${CMAKE_SOURCE_DIR};BRX_BINARY_DIR=${CMAKE_BINARY_DIR}")

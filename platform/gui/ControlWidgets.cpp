@@ -99,6 +99,40 @@ TControlWidget::~TControlWidget() {
     if (Control && TGuiAccess::Widget(Control) == this) TGuiAccess::SetWidget(Control, nullptr);
 }
 
+} // namespace brx::gui
+
+namespace {
+
+// The mouse, wheel and key events a control's or a form's widget hands to the router; false with Handled
+// untouched for any other event.
+bool RouteInput(TWinControl* Control, QWidget* Widget, QEvent* E, bool& Handled) {
+    switch (E->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        Handled = RouteMouse(Control, Widget, static_cast<QMouseEvent*>(E), nullptr);
+        return true;
+    case QEvent::Wheel:
+        Handled = RouteWheel(Control, static_cast<QWheelEvent*>(E), nullptr);
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        Handled = RouteKey(Control, static_cast<QKeyEvent*>(E), nullptr);
+        return true;
+    case QEvent::ShortcutOverride:
+        E->accept();
+        Handled = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+namespace brx::gui {
+
 bool TControlWidget::event(QEvent* e) {
     if (!Control || Graphic) return QWidget::event(e);
     // An event our editor left unhandled comes back up to its parents: it has had its default handling
@@ -112,20 +146,8 @@ bool TControlWidget::event(QEvent* e) {
         DeliverPosted(wc, static_cast<TPostedMessageEvent*>(e));
         return true;
     }
+    if (bool handled; RouteInput(wc, this, e, handled)) return handled;
     switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return RouteMouse(wc, this, static_cast<QMouseEvent*>(e), nullptr);
-    case QEvent::Wheel:
-        return RouteWheel(wc, static_cast<QWheelEvent*>(e), nullptr);
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        return RouteKey(wc, static_cast<QKeyEvent*>(e), nullptr);
-    case QEvent::ShortcutOverride:
-        e->accept();
-        return true;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         RouteFocus(wc, static_cast<QFocusEvent*>(e));
@@ -188,20 +210,8 @@ TFrameWidget::~TFrameWidget() = default;
 bool TFrameWidget::event(QEvent* e) {
     if (!Form) return QWidget::event(e);
     TCustomForm* f = Form;
+    if (bool handled; RouteInput(f, this, e, handled)) return handled;
     switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return RouteMouse(f, this, static_cast<QMouseEvent*>(e), nullptr);
-    case QEvent::Wheel:
-        return RouteWheel(f, static_cast<QWheelEvent*>(e), nullptr);
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        return RouteKey(f, static_cast<QKeyEvent*>(e), nullptr);
-    case QEvent::ShortcutOverride:
-        e->accept();
-        return true;
     case QEvent::Close:
         e->ignore();
         Guarded(f, [&] { f->Perform(WM_SYSCOMMAND, SC_CLOSE, 0); });

@@ -338,10 +338,9 @@ bool TControl::CanResize(int& NewWidth, int& NewHeight) {
     return ok;
 }
 
-void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    if (!CheckNewSize(AWidth, AHeight)) return;
-    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
-    bool sized = AWidth != FWidth || AHeight != FHeight;
+bool TControl::ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight, HWND Wnd) {
+    if (!CheckNewSize(AWidth, AHeight)) return false;
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return false;
     FLeft = ALeft;
     FTop = ATop;
     FWidth = AWidth;
@@ -349,13 +348,20 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     UpdateAnchorRules();
     UpdateWidgetGeometry();
     TWindowPos wp;
+    wp.hwnd = Wnd;
     wp.x = FLeft;
     wp.y = FTop;
     wp.cx = FWidth;
     wp.cy = FHeight;
     Perform(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    return true;
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    const int ow = FWidth, oh = FHeight;
+    if (!ApplyBounds(ALeft, ATop, AWidth, AHeight, nullptr)) return;
     RequestAlign();
-    if (sized && !ComponentState().Contains(csLoading)) Resize();
+    if ((ow != FWidth || oh != FHeight) && !ComponentState().Contains(csLoading)) Resize();
 }
 
 TRect TControl::ClientRect() const {

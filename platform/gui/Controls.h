@@ -310,6 +310,9 @@ protected:
     virtual bool CanResize(int& NewWidth, int& NewHeight);
     // Constraints and CanResize applied to a proposed size; false refuses the change.
     virtual bool CheckNewSize(int& NewWidth, int& NewHeight);
+    // Takes bounds the constraints allow, tells the widget and sends WM_WINDOWPOSCHANGED (Wnd in its
+    // record); false when they are refused or unchanged.
+    bool ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight, HWND Wnd);
     virtual String GetText() const { return FText; }
     virtual void SetTextBuf(const String& Value);
     virtual void RequestAlign();

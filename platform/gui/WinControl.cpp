@@ -406,22 +406,8 @@ void TWinControl::PaintTo(TCanvas* ACanvas, int X, int Y) {
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     int ow = FWidth, oh = FHeight;
     TRect oc = ClientRect();
-    if (!CheckNewSize(AWidth, AHeight)) return;
-    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
-    bool moved = ALeft != FLeft || ATop != FTop;
-    FLeft = ALeft;
-    FTop = ATop;
-    FWidth = AWidth;
-    FHeight = AHeight;
-    UpdateAnchorRules();
-    UpdateWidgetGeometry();
-    TWindowPos wp;
-    wp.hwnd = this;
-    wp.x = FLeft;
-    wp.y = FTop;
-    wp.cx = FWidth;
-    wp.cy = FHeight;
-    Perform(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    const bool moved = ALeft != FLeft || ATop != FTop;
+    if (!ApplyBounds(ALeft, ATop, AWidth, AHeight, this)) return;
     if (moved) Perform(WM_MOVE, 0, MAKELPARAM(FLeft, FTop));
     TRect nc = ClientRect();
     if (ow != FWidth || oh != FHeight || oc != nc)

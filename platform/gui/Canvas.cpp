@@ -655,6 +655,31 @@ bool IsBreakSpace(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
+// Where the wrapped line starting at Pos ends, within a paragraph ending at End: after the last word that
+// fits in Limit, or after the first word however wide (cut to fit in edit-control mode).
+int WrappedLineEnd(const QFontMetrics& fm, const QString& text, int pos, int end, int limit, bool expand,
+                   bool editControl) {
+    int lineEnd = -1, i = pos;
+    while (i < end) {
+        int j = i;
+        while (j < end && IsBreakSpace(text[j]))
+            ++j;
+        int k = j;
+        while (k < end && !IsBreakSpace(text[k]))
+            ++k;
+        if (lineEnd >= 0 && LineWidth(fm, text.mid(pos, k - pos), expand) > limit) break;
+        lineEnd = k;
+        i = k;
+    }
+    if (editControl && LineWidth(fm, text.mid(pos, lineEnd - pos), expand) > limit) {
+        int fit = 1;
+        while (pos + fit < lineEnd && LineWidth(fm, text.mid(pos, fit + 1), expand) <= limit)
+            ++fit;
+        lineEnd = pos + fit;
+    }
+    return lineEnd;
+}
+
 // Cuts Line to fit Width with "..." at its end, or (path) before its last path element.
 void Ellipsize(const QFontMetrics& fm, TextLine& line, int Width, bool path, bool expandTabs) {
     static const QString dots = QStringLiteral("...");
@@ -796,26 +821,8 @@ int TCanvas::DrawText(const String& Text, TRect& R, unsigned Flags) {
             } else {
                 int pos = para;
                 while (pos < end) {
-                    int lineEnd = -1, i = pos;
-                    while (i < end) {
-                        int j = i;
-                        while (j < end && IsBreakSpace(text[j]))
-                            ++j;
-                        int k = j;
-                        while (k < end && !IsBreakSpace(text[k]))
-                            ++k;
-                        if (lineEnd >= 0 && LineWidth(fm, text.mid(pos, k - pos), expand) > limit) break;
-                        lineEnd = k;
-                        i = k;
-                    }
-                    // A word wider than the whole line stays whole, except in edit-control mode.
-                    if ((Flags & DT_EDITCONTROL) &&
-                        LineWidth(fm, text.mid(pos, lineEnd - pos), expand) > limit) {
-                        int fit = 1;
-                        while (pos + fit < lineEnd && LineWidth(fm, text.mid(pos, fit + 1), expand) <= limit)
-                            ++fit;
-                        lineEnd = pos + fit;
-                    }
+                    const int lineEnd =
+                        WrappedLineEnd(fm, text, pos, end, limit, expand, Flags & DT_EDITCONTROL);
                     addLine(pos, lineEnd - pos);
                     pos = lineEnd;
                     while (pos < end && IsBreakSpace(text[pos]))

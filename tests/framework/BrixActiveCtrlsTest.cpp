@@ -516,9 +516,8 @@ TEST(BrixActiveControls, TouchOpensTheKeyboardAndCancelPutsTheOldTextBack) {
             EXPECT_EQ(FakeKeyboard::Password, r.Password);
             EXPECT_EQ(FakeKeyboard::ColorWhileOpen, BrixTouchColor);
         }
-        // The edit's ordinary click follows the keyboard; the combo's touch takes the place of its mouse
-        // handling.
-        if (!r.Combo) EXPECT_EQ(clicks, 1);
+        // The edit's ordinary click follows the keyboard; a combo raises OnClick only for a picked item.
+        EXPECT_EQ(clicks, r.Combo ? 0 : 1);
     }
 }
 

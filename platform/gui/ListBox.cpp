@@ -100,7 +100,10 @@ TCustomListBox::TCustomListBox(TComponent* AOwner)
     FList->itemDelegate()->setParent(FList);
     FList->setSelectionMode(QAbstractItemView::SingleSelection);
     FList->setUniformItemSizes(true);
+    // A press moves the cursor before it selects; a key does both at once: a choice is reported once,
+    // from whichever signal finds it made.
     QObject::connect(FList, &QListWidget::currentRowChanged, SignalContext(), [this](int) { RowChanged(); });
+    QObject::connect(FList, &QListWidget::itemSelectionChanged, SignalContext(), [this] { RowChanged(); });
     SetInnerWidget(FList);
     TMessage m;
     TWinControl::CMFontChanged(m);
@@ -116,8 +119,12 @@ void TCustomListBox::SetItems(TStrings* v) {
 }
 
 void TCustomListBox::RowChanged() {
-    // A change of the selected item by the user reports as a click.
-    Guarded(this, [&] { Click(); });
+    // A change of the selected item by the user reports as a click; the cursor the toolkit puts on the
+    // first row when an unchosen list takes the focus chooses nothing.
+    const int row = ItemIndex();
+    const bool chosen = row >= 0 && row != FReportedRow;
+    FReportedRow = row;
+    if (chosen) Guarded(this, [&] { Click(); });
 }
 
 int TCustomListBox::Count() const {
@@ -125,7 +132,9 @@ int TCustomListBox::Count() const {
 }
 
 int TCustomListBox::ItemIndex() const {
-    return FList->currentRow();
+    const int row = FList->currentRow();
+    if (FMultiSelect || row < 0) return row;
+    return FList->item(row)->isSelected() ? row : -1;
 }
 
 void TCustomListBox::SetItemIndex(int v) {
@@ -133,6 +142,7 @@ void TCustomListBox::SetItemIndex(int v) {
     QSignalBlocker block(FList);
     FList->setCurrentRow(v);
     if (v < 0) FList->clearSelection();
+    FReportedRow = v;
 }
 
 void TCustomListBox::SetMultiSelect(bool v) {

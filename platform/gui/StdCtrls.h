@@ -430,6 +430,7 @@ private:
     std::unique_ptr<class IItemWidget> FItemWidget;
     std::unique_ptr<TControlCanvas> FCanvas;
     bool FMultiSelect = false;
+    int FReportedRow = -1;  // the choice last reported as a click
     bool FSorted = false;
     TListBoxStyle FStyle = lbStandard;
     int FItemHeight = 0;

@@ -415,6 +415,28 @@ TEST(StdCtrls, ListAndComboKeepTheirItemsAndSelection) {
     EXPECT_EQ(combo->Text(), "alpha");
 }
 
+// A list box with nothing chosen keeps nothing chosen when it takes the focus: the toolkit puts its
+// cursor on the first row then, which must not read as the user's choice.
+TEST(StdCtrls, ListBoxTakingTheFocusChoosesNothing) {
+    TForm form(nullptr, 0);
+    form.SetBounds(0, 0, 300, 300);
+    auto* other = Place<TEdit>(&form, Bounds(0, 210, 100, 20));
+    auto* list = Place<TListBox>(&form, Bounds(0, 0, 150, 200));
+    list->Items()->Add("one");
+    list->Items()->Add("two");
+    form.Show();
+    ProcessFor(20);
+    other->SetFocus();
+    int clicks = 0;
+    list->OnClick = [&](TObject*) { ++clicks; };
+    list->SetFocus();
+    ProcessFor(20);
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_EQ(clicks, 0);
+    list->SetItemIndex(1);
+    EXPECT_EQ(list->ItemIndex(), 1);
+}
+
 TEST(StdCtrls, TimerRunsWhileEnabled) {
     TTimer timer(nullptr);
     int ticks = 0;

@@ -55,10 +55,7 @@ void TBrixDBRecordDataLink::Raise() {
 }
 
 void TBrixDBRecordDataLink::ActiveChanged() {
-    // Closing is a change too, though nothing is read from a closed dataset.
-    const TDataSet* ds = DataSet();
-    if (ds && ds->State() == dsSetKey) return;
-    FSource->RecordChanged();
+    Raise();
 }
 
 void TBrixDBRecordDataLink::DataSetChanged() {

@@ -63,8 +63,8 @@ public:
 
 // --- data sources ----------------------------------------------------------------------------------------
 
-// Raises the data source's RecordChanged when its dataset opens or closes, changes as a whole, or a record
-// changes with no particular field; never while the dataset is closed or in set-key state.
+// Raises the data source's RecordChanged when its dataset opens, changes as a whole, or a record changes
+// with no particular field; never while the dataset is closed or in set-key state.
 class TBrixDBRecordDataLink : public TDataLink {
 public:
     explicit TBrixDBRecordDataLink(TBrixDBDataSource* Source);

@@ -513,7 +513,8 @@ TEST_F(BrixDBEditForm, BaseDSsEventsReachTheHandlersTheLayoutGaveTheForm) {
     EXPECT_TRUE(static_cast<bool>(f->OnStateChange));
     ds.Close();
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(f->Events.join(", "), "record, data nil");
+    // A closed dataset has no record to announce.
+    EXPECT_EQ(f->Events.join(", "), "data nil");
 }
 
 TEST(BrixDBEventProxy, AFieldChangeReachesTheStubsHandlerWhenThereIsOne) {

@@ -1,5 +1,9 @@
 #include "platform/db/DB.h"
 
+#include "platform/db/DataSource.h"
+
+#include <algorithm>
+
 #include <QStringList>
 
 #include <utility>
@@ -88,6 +92,9 @@ TDataSet::TDataSet(TComponent* AOwner)
       FFields(std::make_unique<TFields>(this)) {}
 
 TDataSet::~TDataSet() {
+    for (TDataSource* source : std::vector<TDataSource*>(FDataSources))
+        source->DataSetGone();
+    FDataSources.clear();
     // Descendants close themselves; what is left here is the fields' tie to us.
     DestroyFields();
     while (FFields->Count() > 0)
@@ -107,11 +114,14 @@ void TDataSet::SetActive(bool Value) {
     if (Value) {
         Fire(BeforeOpen, this);
         OpenCursor();
+        NotifyState();
+        DataEvent(deDataSetChange);
         Fire(AfterOpen, this);
         if (FHasRecord) Fire(AfterScroll, this);
     } else {
         Fire(BeforeClose, this);
         CloseCursor();
+        NotifyState();
         Fire(AfterClose, this);
     }
 }
@@ -215,6 +225,40 @@ void TDataSet::SetFieldCell(const TField* Field, TCell Value) {
         DatabaseError(QStringLiteral("Field '%1' not found").arg(Field->DisplayName()), this);
     FActive.Values[static_cast<std::size_t>(i)] = std::move(Value);
     FModified = true;
+    DataEvent(deFieldChange, const_cast<TField*>(Field));
+}
+
+// --- data sources ----------------------------------------------------------------------------------------
+
+void TDataSet::DataEvent(TDataEvent Event, TField* Field) {
+    if (FDataSources.empty()) return;
+    // A record about to be posted still needs the controls' values.
+    if (FDisableCount > 0 && Event != deUpdateRecord) {
+        FEventsPending = true;
+        return;
+    }
+    // A handler may detach a source (or free it) while the others are told.
+    const std::vector<TDataSource*> sources = FDataSources;
+    for (TDataSource* source : sources)
+        if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
+            source->DataEvent(Event, Field);
+}
+
+void TDataSet::NotifyState() {
+    DataEvent(deUpdateState);
+}
+
+void TDataSet::DoAfterScroll() {
+    Fire(AfterScroll, this);
+    DataEvent(deDataSetScroll);
+}
+
+void TDataSet::EnableControls() {
+    if (FDisableCount > 0) --FDisableCount;
+    if (FDisableCount > 0 || !FEventsPending) return;
+    FEventsPending = false;
+    NotifyState();
+    if (Active()) DataEvent(deDataSetChange);
 }
 
 void TDataSet::InternalInitRecord(TRecordBuffer& Buffer) {
@@ -246,7 +290,7 @@ void TDataSet::First() {
     Resync();
     FBOF = true;
     FEOF = !FHasRecord;
-    Fire(AfterScroll, this);
+    DoAfterScroll();
 }
 
 void TDataSet::Last() {
@@ -261,7 +305,7 @@ void TDataSet::Last() {
         FBOF = true;
     }
     FEOF = true;
-    Fire(AfterScroll, this);
+    DoAfterScroll();
 }
 
 // One step from the active record; the active record stays when there is none that way.
@@ -286,7 +330,7 @@ int TDataSet::MoveBy(int Distance) {
         for (; Distance < 0 && !FBOF && MoveOne(gmPrior); ++Distance)
             --moved;
     }
-    Fire(AfterScroll, this);
+    DoAfterScroll();
     return moved;
 }
 
@@ -339,6 +383,8 @@ void TDataSet::EndInsertAppend() {
     }
     // Defaults set by OnNewRecord are no change of the user's: an untouched new record is still dropped.
     FModified = false;
+    NotifyState();
+    DataEvent(deDataSetChange);
     Fire(AfterInsert, this);
     Fire(AfterScroll, this);
 }
@@ -377,6 +423,8 @@ void TDataSet::Edit() {
     if (GetRecord(FActive, gmCurrent) != grOK) DatabaseError("Record not found", this);
     FState = dsEdit;
     FModified = false;
+    NotifyState();
+    DataEvent(deRecordChange);
     Fire(AfterEdit, this);
 }
 
@@ -390,6 +438,8 @@ void TDataSet::CheckRequiredFields() const {
 
 void TDataSet::Post() {
     if (!EditModes()) DatabaseError("Dataset not in edit or insert mode", this);
+    // Controls write their pending values into the record first.
+    DataEvent(deUpdateRecord);
     Fire(BeforePost, this);
     CheckRequiredFields();
     InternalPost();
@@ -397,6 +447,8 @@ void TDataSet::Post() {
     FModified = false;
     FInsertReturn = TBookmark();
     Resync();
+    NotifyState();
+    DataEvent(deDataSetChange);
     Fire(AfterPost, this);
 }
 
@@ -417,6 +469,8 @@ void TDataSet::Cancel() {
     }
     FInsertReturn = TBookmark();
     Resync();
+    NotifyState();
+    DataEvent(deDataSetChange);
     Fire(AfterCancel, this);
 }
 
@@ -432,6 +486,8 @@ void TDataSet::Delete() {
     FState = dsBrowse;
     FModified = false;
     Resync();
+    NotifyState();
+    DataEvent(deDataSetChange);
     Fire(AfterDelete, this);
     Fire(AfterScroll, this);
 }
@@ -499,7 +555,7 @@ bool TDataSet::Locate(const String& KeyFields, const Variant& KeyValues, TLocate
         if (!match) continue;
         Fire(BeforeScroll, this);
         Resync();
-        Fire(AfterScroll, this);
+        DoAfterScroll();
         return true;
     }
     if (FHasRecord) InternalSetToRecord(FActive);
@@ -519,7 +575,7 @@ void TDataSet::GotoBookmark(const TBookmark& Bookmark) {
     Fire(BeforeScroll, this);
     InternalGotoBookmark(Bookmark);
     Resync();
-    Fire(AfterScroll, this);
+    DoAfterScroll();
 }
 
 bool TDataSet::BookmarkValid(const TBookmark&) const {

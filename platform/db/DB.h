@@ -9,6 +9,20 @@
 
 class TFieldDefs;
 class TIndexDefs;
+class TDataSource;
+
+// What a dataset tells its data sources.
+enum class TDataEvent {
+    deFieldChange,
+    deRecordChange,
+    deDataSetChange,
+    deDataSetScroll,
+    deLayoutChange,
+    deUpdateRecord,
+    deUpdateState,
+    deCheckBrowseMode
+};
+using enum TDataEvent;
 
 class TFieldDef {
 public:
@@ -182,10 +196,9 @@ public:
     virtual int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const;
 
     // --- attached controls ---
+    // While disabled, the data sources hear nothing; the last EnableControls tells them the dataset changed.
     void DisableControls() { ++FDisableCount; }
-    void EnableControls() {
-        if (FDisableCount > 0) --FDisableCount;
-    }
+    void EnableControls();
     bool ControlsDisabled() const { return FDisableCount > 0; }
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -224,7 +237,10 @@ protected:
     void CheckActive() const;
     void CheckInactive() const;
     void DoBeforeScroll() { Fire(BeforeScroll, this); }
-    void DoAfterScroll() { Fire(AfterScroll, this); }
+    // AfterScroll, and the data sources hear of the scroll.
+    void DoAfterScroll();
+    // Tells the data sources; Field goes with deFieldChange.
+    void DataEvent(TDataEvent Event, TField* Field = nullptr);
     // The fields were made from FieldDefs when the dataset opened (and go when it closes).
     bool DefaultFields() const { return FDefaultFields; }
     // Every field finds a definition of its name and type in Defs, else "Field 'X' not found" or "Type
@@ -237,6 +253,9 @@ protected:
 
 private:
     friend class TField;
+    friend class TDataSource;
+    // The sources hear of a state different from the one they last heard of.
+    void NotifyState();
     const brx::db::TCell& FieldCell(const TField* Field) const;
     void SetFieldCell(const TField* Field, brx::db::TCell Value);
     void SetState(TDataSetState Value) { FState = Value; }
@@ -266,6 +285,9 @@ private:
     bool FModified = false;
     bool FDefaultFields = false;
     int FDisableCount = 0;
+    // Something happened while the controls were disabled.
+    bool FEventsPending = false;
+    std::vector<TDataSource*> FDataSources;
 };
 
 // Holds a dataset's controls disabled for a scope.

@@ -106,6 +106,7 @@ void TClientDataSet::EmptyDataSet() {
     FPlace = TPlace::BeforeFirst;
     FPosKnown = false;
     Resync();
+    DataEvent(deDataSetChange);
 }
 
 // --- indexes ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "framework/BrixColors.h"
 #include "framework/BrixImageSource.h"
+#include "framework/BrixMsgHolder.h"
 #include "framework/BrixPaint.h"
 #include "framework/BrixToolbar.h"
 #include "platform/os/ScopeGuard.h"
@@ -191,7 +192,6 @@ void CalcButtonLayout(TCanvas* Canvas, const TRect& R, const String& Caption, TB
 // ==========================================================================================================
 // drawing helpers
 // ==========================================================================================================
-TButtonTraceProc MsgHolderTraceButtonProc = nullptr;
 TBrixNiceButton* HoveredNiceButton = nullptr;
 
 namespace {
@@ -275,7 +275,7 @@ void TBrixKindButton::JoinOwnerToolbar() {
 }
 
 void TBrixKindButton::TraceClick() {
-    if (MsgHolderTraceButtonProc) MsgHolderTraceButtonProc(this);
+    MsgHolderTraceButton(this);
 }
 
 void TBrixKindButton::TellToolbar() {

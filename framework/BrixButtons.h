@@ -136,10 +136,6 @@ void CalcButtonLayout(TCanvas* Canvas, const TRect& R, const String& Caption, TB
 
 // ---- the button classes ---------------------------------------------------------------------------------
 
-// The message stack's trace of a button click; the message stack sets it when it starts.
-using TButtonTraceProc = void (*)(TControl* Button);
-extern TButtonTraceProc MsgHolderTraceButtonProc;
-
 // What the framework's buttons share: a kind that gives the caption and modal result the user has not
 // given, an own glyph, the caption shown or not, the click's trace and the slot of the kind on a button
 // toolbar (taken when made, moved with the kind, left with the toolbar).

@@ -2,6 +2,7 @@
 
 #include "framework/BrixColors.h"
 #include "framework/BrixFmtLabel.h"
+#include "framework/BrixMsgHolder.h"
 #include "framework/BrixTitleBar.h"
 #include "framework/BrixToolbar.h"
 #include "platform/gui/Clipbrd.h"
@@ -136,6 +137,9 @@ void TBrixForm::DoShow() {
     TForm::DoShow();
     GetButtons();
     ShowStart = Now();
+    // The caption is plain text: escaped, so that the trace's markup stripping leaves it whole.
+    MsgHolderTrace(FormatDateTime("hh nn:ss:zzz", MsgHolderNow() - MsgHolderLastClick) + " ShowFORM: ",
+                   EscapeBxLabel(Caption()));
     // Showing raises and activates the form right after this; no separate bringing to the front.
 }
 

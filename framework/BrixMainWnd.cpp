@@ -4,6 +4,7 @@
 #include "framework/BrixFmtLabel.h"
 #include "framework/BrixForms.h"
 #include "framework/BrixImageSource.h"
+#include "framework/BrixMsgDlg.h"
 #include "framework/ImagePictureNames.h"
 #include "framework/MLCtrl32.h"
 #include "platform/gui/Menus.h"
@@ -421,6 +422,8 @@ void TBrixMainWnd::Construct() {
     SetPPIFactor(FScaleFactor);
     if (!ComponentState().Contains(csDesigning)) InstallKeyboardHook();
 
+    MsgDlgMargin = DimPPI(16);
+    MsgDlgMinWidth = DimPPI(250);
     int firmaLabelSpace = DimPPI(35);
     int lunaLabelSpace = DimPPI(65);
     int firmaWidth = DimPPI(200);

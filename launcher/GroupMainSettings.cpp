@@ -1,6 +1,7 @@
 #include "launcher/GroupMainSettings.h"
 
 #include "framework/BrixCtrl32Global.h"
+#include "framework/BrixMsgHolder.h"
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@ bool ConfigureApplicationDataPath(const String& UserFolder) {
     const String path = IncludeTrailingPathDelimiter(UserFolder) + "Dravolisk/";
     if (!DirectoryExists(path) && !CreateDir(ExcludeTrailingPathDelimiter(path))) return false;
     SetApplicationDataPath(path);
+    MsgHolderTrace("BRX Application Data Path= ", EscapeBxLabel(path));
     return true;
 }
 

@@ -207,6 +207,7 @@ TMsgHolder::TMsgHolder(TComponent* AOwner) : TBrixTitleForm(AOwner, 0) {
     MsgMemo->SetColor(cl3);
     MsgMemo->SetScrollBars(ssVertical);
     MsgMemo->SetReadOnly(true);
+    MsgMemo->Lines()->Clear();
 
     OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
     MsgHolder = this;

@@ -38,9 +38,9 @@ struct TDlgButtonInfo {
     TBrixButtonKind Kind;
     const char* Name;
 };
-const TDlgButtonInfo DlgButtons[] = {{mkYes, "Yes"},     {mkNo, "No"},           {mkOK, "OK"},
-                                     {mkCancel, "Cancel"}, {mkAbort, "Abort"},   {mkRetry, "Retry"},
-                                     {mkIgnore, "Ignore"}, {mkAll, "All"},       {mkNoToAll, "NoToAll"},
+const TDlgButtonInfo DlgButtons[] = {{mkYes, "Yes"},           {mkNo, "No"},       {mkOK, "OK"},
+                                     {mkCancel, "Cancel"},     {mkAbort, "Abort"}, {mkRetry, "Retry"},
+                                     {mkIgnore, "Ignore"},     {mkAll, "All"},     {mkNoToAll, "NoToAll"},
                                      {mkYesToAll, "YesToAll"}, {mkHelp, "Help"}};
 
 std::vector<TMsgDlgBtn> Members(TMsgDlgButtons Buttons) {
@@ -185,8 +185,8 @@ void CalcMsgDlgLayout(TMsgDlgLayout& L) {
     // row then sits in the middle of what is left.
     const int rowHeight = L.RowHeight - M;
     L.MessagePanel = Bounds(0, 0, L.ClientWidth, L.PanelClientHeight + 2 * M);
-    const int rowTop = L.MessagePanel.Bottom +
-                       (L.ClientHeight - L.TitleHeight - L.MessagePanel.Height() - rowHeight) / 2;
+    const int rowTop =
+        L.MessagePanel.Bottom + (L.ClientHeight - L.TitleHeight - L.MessagePanel.Height() - rowHeight) / 2;
     L.ButtonPanel = Bounds((L.ClientWidth - L.RowWidth) / 2, rowTop, L.RowWidth, rowHeight);
     // The check box lies on the strip at the message panel's foot.
     constexpr int strip = 40, boxHeight = 18;
@@ -355,9 +355,9 @@ Word ShowMsgDlg(const String& shown, const String& key, const String& Caption, B
     // --- the answer
     if (form->Buttons.size() <= 1 && MsgHolderTraceOn && MsgHolderNoMsg) return 0;
     if (MsgDlgAutoClose && (form->Buttons.size() == 1 || MsgDlgNoUI)) {
-            form->SetTag(1);
-            MsgDlgTimedForm = form;
-            SetTimer(form, DlgTimerId, static_cast<UINT>((MsgDlgTimeOut == 0 ? 300 : MsgDlgTimeOut) * 100));
+        form->SetTag(1);
+        MsgDlgTimedForm = form;
+        SetTimer(form, DlgTimerId, static_cast<UINT>((MsgDlgTimeOut == 0 ? 300 : MsgDlgTimeOut) * 100));
     }
     Word answer = static_cast<Word>(form->ShowModal());
     if (form->TimedOut && !form->Answered) answer = 0;

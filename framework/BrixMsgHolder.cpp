@@ -165,7 +165,9 @@ TMsgHolder::TMsgHolder(TComponent* AOwner) : TBrixTitleForm(AOwner, 0) {
         this->*b.Field = box;
     }
     NoMsg->SetChecked(MsgHolderNoMsg);
+    // A click changes the box without OnClick; a change made in code raises it.
     NoMsg->OnClick = [this](TObject*) { MsgHolderNoMsg = NoMsg->Checked(); };
+    NoMsg->AfterChange = NoMsg->OnClick;
 
     oBtCancel = new TBrixTouchButton(this);
     oBtCancel->SetName("oBtCancel");

@@ -3,8 +3,8 @@
 // shows and, while its "Debug" box is ticked, the trace lines the framework writes (button clicks, forms
 // shown, timed operations). The routines below do nothing unless MsgHolderTraceOn is set and the window
 // exists, so that tracing costs one test in normal use.
+#include "framework/BrixActiveCtrls.h"
 #include "framework/BrixForms.h"
-#include "platform/gui/StdCtrls.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ class TBrixTitleBar;
 class TBrixTouchButton;
 
 // The check box of the stack window and of the message dialog's "do not show again".
-using TBrixMsgCheckBox = TCheckBox;
+using TBrixMsgCheckBox = TBrixActiveCheckBox;
 
 class TMsgHolder;
 

@@ -105,7 +105,7 @@ TEST(BrixMsgDlgSteps, LineBreaksComeFromCrLfOrHashUnlessALoneCrIsLeftOrTheHashIs
     } rows[] = {
         {"Unu\r\nDoi", "Unu\rDoi"},
         {"Unu#Doi", "Unu\rDoi"},
-        {"Unu\rDoi#3", "Unu\rDoi#3"},         // a lone CR keeps "#" as typed
+        {"Unu\rDoi#3", "Unu\rDoi#3"},            // a lone CR keeps "#" as typed
         {"Unu\r\nDoi\rTrei#", "Unu#Doi\rTrei#"}, // the CR LF became "#" and stays so
         {"Fisier a\\#b", "Fisier a\\#b"},        // an escaped "#" is text
         {"C:\\\\#x", "C:\\\\\rx"},               // an escaped backslash does not escape the "#" after it
@@ -152,7 +152,7 @@ TEST(BrixMsgDlgSteps, TheGreetingNamesTheUserInColourAndShowsAnOddNameAsItIs) {
     for (int w = 0; w < text.Rows(0)->Count(); ++w)
         first += text.Rows(0)->Words(w)->FWord;
     EXPECT_EQ(first, "Ana$1 %&@2^3~#x !  "); // the row break adds a blank
-    EXPECT_EQ(line, -1); // no accelerator came out of the name
+    EXPECT_EQ(line, -1);                     // no accelerator came out of the name
     MsgDlgUserName.clear();
 }
 
@@ -199,15 +199,54 @@ TEST(BrixMsgDlgSteps, TheLayoutFollowsTheTextPictureAndButtons) {
         int Margin = 16;
     } rows[] = {
         // W = 200 + 32 + 48 = 280 < row 3 x 120 + 32 = 392: the label centred right of the picture.
-        {"three buttons", {200, 40}, {32, 32}, {90, 90, 70}, 392, 72, 424, 191, {120, 16}, {16, 20},
+        {"three buttons",
+         {200, 40},
+         {32, 32},
+         {90, 90, 70},
+         392,
+         72,
+         424,
+         191,
+         {120, 16},
+         {16, 20},
          Bounds(16, 112, 392, 46)},
         // A short text without picture: the least width, the label centred.
-        {"short text", {50, 13}, {0, 0}, {70}, 250, 45, 282, 164, {100, 16}, {16, 22}, Bounds(65, 85, 152, 46)},
+        {"short text",
+         {50, 13},
+         {0, 0},
+         {70},
+         250,
+         45,
+         282,
+         164,
+         {100, 16},
+         {16, 22},
+         Bounds(65, 85, 152, 46)},
         // A tall picture: it takes the margin, the label its middle; a wide text starts at the picture.
-        {"tall picture", {400, 20}, {48, 64}, {90, 90}, 496, 96, 528, 215, {64, 38}, {16, 16},
+        {"tall picture",
+         {400, 20},
+         {48, 64},
+         {90, 90},
+         496,
+         96,
+         528,
+         215,
+         {64, 38},
+         {16, 16},
          Bounds(128, 136, 272, 46)},
         // A picture that would start above 4 pixels starts at 4.
-        {"small margin", {100, 10}, {10, 10}, {70}, 250, 14, 254, 77, {81, 2}, {2, 4}, Bounds(65, 19, 124, 32), 2},
+        {"small margin",
+         {100, 10},
+         {10, 10},
+         {70},
+         250,
+         14,
+         254,
+         77,
+         {81, 2},
+         {2, 4},
+         Bounds(65, 19, 124, 32),
+         2},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.Name);
@@ -282,7 +321,8 @@ TEST_F(BrixMsgDlg, EscapeAnswersWithTheButtonItsSetGivesIt) {
         TMsgDlgButtons Buttons;
         TMsgDlgBtn Default;
         Word Want;
-    } rows[] = {{{mbYes, mbNo, mbCancel}, mbYes, mrCancel}, {{mbYes, mbNo}, mbYes, mrNo}, {{mbOK}, mbOK, mrOk}};
+    } rows[] = {
+        {{mbYes, mbNo, mbCancel}, mbYes, mrCancel}, {{mbYes, mbNo}, mbYes, mrNo}, {{mbOK}, mbOK, mrOk}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.Want);
         TDialogScript script([](TBrixMsgDlgForm*) { Key(VK_ESCAPE); });
@@ -303,7 +343,8 @@ TEST_F(BrixMsgDlg, ScriptedMouseAnswersAButtonAndARightClickTheDefaultOne) {
 }
 
 TEST_F(BrixMsgDlg, TheHelpContextSwitchesTheDoNotShowAgainBox) {
-    const std::tuple<int, bool, int> rows[] = {{-1, false, 0}, {-5, false, 5}, {0, true, 0}, {1, true, 0}, {7, true, 7}};
+    const std::tuple<int, bool, int> rows[] = {
+        {-1, false, 0}, {-5, false, 5}, {0, true, 0}, {1, true, 0}, {7, true, 7}};
     for (auto [ctx, visible, help] : rows) {
         SCOPED_TRACE(ctx);
         TDialogScript script([&](TBrixMsgDlgForm* f) {
@@ -344,7 +385,12 @@ TEST_F(BrixMsgDlg, OnlyAnAnswerGivenWithAButtonIsRemembered) {
         bool Remembered;
     } rows[] = {
         {"close icon", [](TBrixMsgDlgForm* f) { f->Perform(WM_CLOSE); }, false, mrCancel, false},
-        {"time-out", [](TBrixMsgDlgForm* f) { f->Perform(WM_TIMER, 4); f->Perform(WM_TIMER, 4); }, true, 0, false},
+        {"time-out",
+         [](TBrixMsgDlgForm* f) {
+             f->Perform(WM_TIMER, 4);
+             f->Perform(WM_TIMER, 4);
+         },
+         true, 0, false},
         {"Escape", [](TBrixMsgDlgForm*) { Key(VK_ESCAPE); }, false, mrOk, true},
     };
     for (const auto& r : rows) {
@@ -453,7 +499,6 @@ TEST_F(BrixMsgDlg, TheWrappersAskAndShowAndAnErrorStopsTheActiveFormsWizard) {
             ASSERT_EQ(f->Buttons.size(), 1u);
             EXPECT_EQ(f->Buttons[0]->Name(), "Cancel");
             Key(VK_RETURN); // a lone Cancel is the default button, not an Escape one
-
         });
         SHOW_ERROR_MESSAGE("Eroare grava");
     }
@@ -476,7 +521,8 @@ TEST_F(BrixMsgDlg, InputStringValueCopiesTheTextOnlyOnOK) {
         Word Key;
         bool Want;
         const char* Value;
-    } rows[] = {{false, VK_RETURN, true, "nou"}, {true, VK_RETURN, true, "nou"}, {false, VK_ESCAPE, false, "vechi"}};
+    } rows[] = {
+        {false, VK_RETURN, true, "nou"}, {true, VK_RETURN, true, "nou"}, {false, VK_ESCAPE, false, "vechi"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.Key);
         String value = "vechi";

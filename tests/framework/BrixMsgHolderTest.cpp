@@ -69,8 +69,9 @@ TEST(BrixMsgHolder, ClearBxLabelTakesOutTheActiveLabelsMarkup) {
         const char* In;
         const char* Out;
     } rows[] = {
-        {"@26^12Ion ! $0^8@11$1", "Ion ! $0"}, // the dialog's greeting: colours, sizes and styles go, $0 stays
-        {"abc~", "abc~"},                     // the last character is never looked at
+        {"@26^12Ion ! $0^8@11$1",
+         "Ion ! $0"},     // the dialog's greeting: colours, sizes and styles go, $0 stays
+        {"abc~", "abc~"}, // the last character is never looked at
         {"abc&", "abc&"},
         {"x@5", "x"}, // a code before a last digit goes with it
         {"x^7", "x"},
@@ -81,7 +82,7 @@ TEST(BrixMsgHolder, ClearBxLabelTakesOutTheActiveLabelsMarkup) {
         {"%sh%a&b~c", "shabc"},
         {"~~x", "x"},
         {"a\\$1b \\@12", "a$1b @12"}, // escapes give back their character
-        {"C:\\dir\\f", "C:\\dir\\f"},  // a backslash before an ordinary character stays
+        {"C:\\dir\\f", "C:\\dir\\f"}, // a backslash before an ordinary character stays
         {"", ""},
     };
     for (const auto& r : rows)
@@ -89,7 +90,8 @@ TEST(BrixMsgHolder, ClearBxLabelTakesOutTheActiveLabelsMarkup) {
 }
 
 TEST(BrixMsgHolder, EscapedTextIsShownAndTracedAsItStands) {
-    const char* const texts[] = {"Raport 50% & $1 @2 ^3 ~x #y", "C:\\Date\\$RECYCLE", "ana&", "\\", "^12", ""};
+    const char* const texts[] = {
+        "Raport 50% & $1 @2 ^3 ~x #y", "C:\\Date\\$RECYCLE", "ana&", "\\", "^12", ""};
     for (const char* t : texts) {
         const String s = QString::fromUtf8(t);
         EXPECT_EQ(ShownByActiveLabel(EscapeBxLabel(s)), s) << t;

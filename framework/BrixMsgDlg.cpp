@@ -223,7 +223,7 @@ void HideDlgMessage() {
 
 namespace {
 
-// Steps 7 to 16: the window is built, laid out, shown (unless the stack keeps it back) and freed.
+// The window: built, laid out, shown (unless the message stack keeps it back) and freed.
 Word ShowMsgDlg(const String& shown, const String& key, const String& Caption, Byte DlgType,
                 TAlignment Alignment, TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, int HelpCtx) {
     const TCursor savedCursor = Screen->Cursor();
@@ -466,6 +466,11 @@ TBrixTimeMessageForm::TBrixTimeMessageForm(TComponent* AOwner) : TForm(AOwner, 0
     SetBorderStyle(bsNone);
     SetBorderIcons({});
     Brush()->SetStyle(bsClear);
+}
+
+TBrixTimeMessageForm::~TBrixTimeMessageForm() {
+    // Freed with the application while still showing.
+    if (TimeMessageForm == this) TimeMessageForm = nullptr;
 }
 
 void TBrixTimeMessageForm::Paint() {

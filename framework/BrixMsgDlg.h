@@ -150,6 +150,7 @@ protected:
 class TBrixTimeMessageForm : public TForm {
 public:
     explicit TBrixTimeMessageForm(TComponent* AOwner);
+    ~TBrixTimeMessageForm() override;
 
     int contor = 3;
     bool DoEditClick = false;

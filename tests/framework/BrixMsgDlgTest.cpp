@@ -573,6 +573,14 @@ TEST_F(BrixMsgDlg, TheTimedNoticeStaysFourTicksAndAClickOnItClicksItsButton) {
         TBrixTimeMessageForm* notice = TimeMessageForm;
         ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->BoundsRect(), r.Bounds);
+        // A black frame round a face, or a silver bubble whose corners show the face's background.
+        TBitmap shot(notice->Width(), notice->Height());
+        notice->PaintTo(shot.Canvas(), 0, 0);
+        TBitmap* face = TBrixCustomImageProvider::FacesGetImage(r.Kind);
+        ASSERT_NE(face, nullptr);
+        const TColor background = ColorToRGB(face->Canvas()->Pixels(1, 1));
+        EXPECT_EQ(shot.Canvas()->Pixels(0, 0), r.Kind == 7 ? background : ColorToRGB(clBlack));
+        EXPECT_EQ(shot.Canvas()->Pixels(notice->Width() / 2, 0), ColorToRGB(r.Kind == 7 ? clSilver : clBlack));
         ShowTimeMessage(1000, button, TPoint(0, 0), 1); // one at a time
         EXPECT_EQ(TimeMessageForm, notice);
         if (r.Touch) {

@@ -466,6 +466,7 @@ TBrixTimeMessageForm::TBrixTimeMessageForm(TComponent* AOwner) : TForm(AOwner, 0
     SetBorderStyle(bsNone);
     SetBorderIcons({});
     Brush()->SetStyle(bsClear);
+    SetShowsWithoutActivating(true);
 }
 
 TBrixTimeMessageForm::~TBrixTimeMessageForm() {

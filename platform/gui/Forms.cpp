@@ -92,6 +92,12 @@ TCustomForm::~TCustomForm() {
     }
 }
 
+void TCustomForm::SetShowsWithoutActivating(bool v) {
+    FShowsWithoutActivating = v;
+    FFrame->setAttribute(Qt::WA_ShowWithoutActivating, v);
+    ApplyWindowFlags();
+}
+
 void TCustomForm::ReadLayout() {
     ReadLayoutUpTo("TForm");
 }
@@ -259,6 +265,8 @@ void TCustomForm::ApplyWindowFlags() {
         if (FStyle & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
     }
     if (FExStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+    // A window of the tool-tip kind is one that no platform activates, whatever its window manager.
+    if (FShowsWithoutActivating) f = (f & ~Qt::WindowType_Mask) | Qt::ToolTip;
     if (FFrame->windowFlags() == f) return;
     bool wasVisible = FFrame->isVisible();
     TScopedValue<bool> inLayout(FInLayout, true);
@@ -463,7 +471,7 @@ void TCustomForm::CMShowingChanged(TMessage&) {
         // As on the window system, a window that appears is activated first and then has its self-drawn
         // frame painted, in the state it is in: whatever that painting works out (such as where its title
         // items go) holds from then on, and the first paint event finds the frame already drawn.
-        ActivateForm(this);
+        if (!FShowsWithoutActivating) ActivateForm(this);
         if (FSelfFrame && FWindowState != wsMinimized && FVisible) Perform(WM_NCPAINT, 1, 0);
     } else {
         Guarded(this, [&] { DoHide(); });
@@ -493,7 +501,7 @@ void TCustomForm::SetZOrder(bool TopMost) {
     if (!FFrame || !FVisible) return;
     if (TopMost) {
         RaiseWindow(FFrame, false);
-        ActivateForm(this);
+        if (!FShowsWithoutActivating) ActivateForm(this);
     } else {
         FFrame->lower();
     }

@@ -104,6 +104,9 @@ public:
     void SetBorderIcons(TBorderIcons v);
     TFormStyle FormStyle() const { return FFormStyle; }
     void SetFormStyle(TFormStyle v);
+    // A window shown without activation (a notice beside a control) leaves the focus where it is.
+    bool ShowsWithoutActivating() const { return FShowsWithoutActivating; }
+    void SetShowsWithoutActivating(bool v);
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition v);
     TWindowState WindowState() const { return FWindowState; }
@@ -224,6 +227,7 @@ private:
     TFormBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
     TFormStyle FFormStyle = fsNormal;
+    bool FShowsWithoutActivating = false;
     TPosition FPosition = poDesigned;
     TWindowState FWindowState = wsNormal;
     // The state a minimised window goes back to.

@@ -554,6 +554,8 @@ TEST_F(BrixMsgDlg, TheTimedNoticeStaysFourTicksAndAClickOnItClicksItsButton) {
     auto* button = Place<TButton>(owner.get(), Bounds(10, 10, 80, 25));
     int clicks = 0;
     button->OnClick = [&](TObject*) { ++clicks; };
+    ProcessFor(20);
+    ASSERT_EQ(Screen->ActiveForm(), owner.get());
     const struct {
         Byte Kind;
         TRect Bounds;
@@ -573,6 +575,7 @@ TEST_F(BrixMsgDlg, TheTimedNoticeStaysFourTicksAndAClickOnItClicksItsButton) {
         TBrixTimeMessageForm* notice = TimeMessageForm;
         ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->BoundsRect(), r.Bounds);
+        EXPECT_EQ(Screen->ActiveForm(), owner.get()) << "the notice leaves the focus where it was";
         // A black frame round a face, or a silver bubble whose corners show the face's background.
         TBitmap shot(notice->Width(), notice->Height());
         notice->PaintTo(shot.Canvas(), 0, 0);

@@ -99,6 +99,8 @@ public:
     void SetDrive(const String& Path);
     // Reads the places again, keeping the choice.
     void ReadVolumes();
+    // The places' folders, as listed.
+    const std::vector<String>& Volumes() const { return FVolumes; }
 
 protected:
     void Select() override;

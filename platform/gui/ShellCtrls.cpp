@@ -8,9 +8,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 using namespace brx;
 using namespace brx::gui;
@@ -59,6 +62,20 @@ void TShellTreeNode::Expand() {
         QSignalBlocker block(FTree->FTree);
         FItem->setExpanded(true);
     }
+}
+
+TShellTreeNode* TShellTreeNode::Find(const String& Name) {
+    if (Name.isEmpty() || Name == u"." || Name == u".." || Name.contains(u'/')) return nullptr;
+    if (!FListed) FTree->ListChildren(this);
+    for (const auto& c : FChildren)
+        if (c->FText == Name) return c.get();
+    for (const auto& c : FChildren)
+        if (c->FText.compare(Name, Qt::CaseInsensitive) == 0) return c.get();
+    if (!QFileInfo(JoinPath(FPath, Name)).isDir()) return nullptr;
+    const auto at = std::find_if(FChildren.begin(), FChildren.end(), [&Name](const auto& c) {
+        return c->FText.compare(Name, Qt::CaseInsensitive) > 0;
+    });
+    return FTree->AddChild(this, static_cast<int>(at - FChildren.begin()), Name);
 }
 
 void TShellTreeNode::Collapse() {
@@ -148,6 +165,17 @@ void TShellTreeView::Rebuild(const std::vector<String>& Tops) {
     SetSelected(FTop.empty() ? nullptr : FTop.front().get());
 }
 
+namespace {
+QTreeWidgetItem* MakeItem(TShellTreeNode* Node, const QIcon& Icon) {
+    auto* item = new QTreeWidgetItem(QStringList{Node->Text()});
+    item->setIcon(0, Icon);
+    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(Node)));
+    // Whether it holds folders is known once it is opened.
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+} // namespace
+
 void TShellTreeView::ListChildren(TShellTreeNode* Node) {
     Node->FListed = true;
     const std::vector<String> names = ListFolder(Node->FPath, TFolderEntries::Folders);
@@ -159,16 +187,23 @@ void TShellTreeView::ListChildren(TShellTreeNode* Node) {
         Node->FChildren.push_back(std::unique_ptr<TShellTreeNode>(
             new TShellTreeNode(this, Node, name, JoinPath(Node->FPath, name))));
         TShellTreeNode* child = Node->FChildren.back().get();
-        child->FItem = new QTreeWidgetItem(QStringList{name});
-        child->FItem->setIcon(0, icon);
-        child->FItem->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(child)));
-        // Whether it holds folders is known once it is opened.
-        child->FItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        child->FItem = MakeItem(child, icon);
         items.push_back(child->FItem);
     }
     QSignalBlocker block(FTree);
     Node->FItem->addChildren(items);
     Node->FItem->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+TShellTreeNode* TShellTreeView::AddChild(TShellTreeNode* Node, int Index, const String& Name) {
+    auto child =
+        std::unique_ptr<TShellTreeNode>(new TShellTreeNode(this, Node, Name, JoinPath(Node->FPath, Name)));
+    TShellTreeNode* c = child.get();
+    Node->FChildren.insert(Node->FChildren.begin() + Index, std::move(child));
+    c->FItem = MakeItem(c, FolderIcon());
+    QSignalBlocker block(FTree);
+    Node->FItem->insertChild(Index, c->FItem);
+    return c;
 }
 
 void TShellTreeView::ClearChildren(TShellTreeNode* Node) {
@@ -197,14 +232,9 @@ void TShellTreeView::SetPath(const String& v) {
     if (!node) return;
     const QStringList parts = path.mid(node->FPath.size()).split(u'/', Qt::SkipEmptyParts);
     for (const String& part : parts) {
-        node->Expand();
-        TShellTreeNode* next = nullptr;
-        for (const auto& c : node->FChildren)
-            if (c->FText == part) next = c.get();
-        for (std::size_t i = 0; !next && i < node->FChildren.size(); ++i)
-            if (node->FChildren[i]->FText.compare(part, Qt::CaseInsensitive) == 0)
-                next = node->FChildren[i].get();
+        TShellTreeNode* next = node->Find(part);
         if (!next) break;
+        node->Expand();
         node = next;
     }
     SetSelected(node);

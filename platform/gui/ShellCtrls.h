@@ -27,6 +27,10 @@ public:
     bool Expanded() const;
     // Reads the children (once) and shows them.
     void Expand();
+    // The child folder of that name (its exact name first, else without regard to case), reading the
+    // children first. A folder the listing leaves out (a hidden one, or one inside a folder that cannot be
+    // listed) is added when it is there. nullptr when there is no such folder.
+    TShellTreeNode* Find(const String& Name);
     void Collapse();
     bool Selected() const;
 
@@ -78,6 +82,7 @@ protected:
 private:
     friend class TShellTreeNode;
     void ListChildren(TShellTreeNode* Node);
+    TShellTreeNode* AddChild(TShellTreeNode* Node, int Index, const String& Name);
     void ClearChildren(TShellTreeNode* Node);
     TShellTreeNode* NodeOf(class QTreeWidgetItem* Item) const;
     void CurrentChanged(class QTreeWidgetItem* Item);

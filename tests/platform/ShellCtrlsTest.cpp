@@ -119,6 +119,19 @@ TEST_F(ShellTree, PathWalksTheWayAndReportsTheChange) {
     EXPECT_EQ(Changes, 3);
 }
 
+TEST_F(ShellTree, AHiddenFolderIsShownWhenTheWayLeadsThere) {
+    Tree->SetRoot(D);
+    Tree->SetPath(D + "/a/.hidden");
+    EXPECT_EQ(Tree->Path(), D + "/a/.hidden");
+    EXPECT_EQ(ChildTexts(Tree->Selected()->Parent()), (std::vector<String>{".hidden", "b", "B2"}));
+    TShellTreeNode* a = Tree->Selected()->Parent();
+    EXPECT_EQ(a->Find(".hidden"), Tree->Selected()); // added once
+    EXPECT_EQ(a->Find("file.txt"), nullptr);
+    EXPECT_EQ(a->Find(".."), nullptr);
+    EXPECT_EQ(a->Find("b/c"), nullptr);
+    EXPECT_EQ(a->Count(), 3);
+}
+
 TEST_F(ShellTree, ARootThatIsNoFolderLeavesTheTree) {
     Tree->SetRoot(D);
     Tree->SetRoot(D + "/a/pipe");

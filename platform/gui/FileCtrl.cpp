@@ -217,7 +217,7 @@ void TFilterComboBox::SetFilter(const String& v) {
     const QStringList parts = v.split(u'|');
     TStringsUpdate update(*Items());
     Items()->Clear();
-    for (qsizetype i = 0; i + 1 <= parts.size() && !v.isEmpty(); i += 2) {
+    for (qsizetype i = 0; !v.isEmpty() && i < parts.size(); i += 2) {
         Items()->Add(parts[i]);
         FMasks.push_back(i + 1 < parts.size() ? parts[i + 1].trimmed() : String());
     }

@@ -388,10 +388,6 @@ void TSQLConnection::DoDisconnect() {
     FTransactionOpen = false;
 }
 
-void TSQLConnection::Notification(TComponent* AComponent, TOperation Operation) {
-    TComponent::Notification(AComponent, Operation);
-}
-
 brx::db::TPgConnection& TSQLConnection::Session() {
     if (!FSession) DatabaseError("Database is not connected", this);
     return *FSession;
@@ -501,10 +497,6 @@ void TCustomSQLDataSet::SetSQLConnection(TSQLConnection* Value) {
     if (FConnection) std::erase(FConnection->FDataSets, this);
     FConnection = Value;
     if (FConnection) FConnection->FDataSets.push_back(this);
-}
-
-void TCustomSQLDataSet::Notification(TComponent* AComponent, TOperation Operation) {
-    TDataSet::Notification(AComponent, Operation);
 }
 
 void TCustomSQLDataSet::ConnectionClosing() {

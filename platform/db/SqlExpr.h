@@ -179,9 +179,6 @@ public:
     // The driver's session, for the datasets; raises when not connected.
     brx::db::TPgConnection& Session();
 
-protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override;
-
 private:
     friend class TCustomSQLDataSet;
     void DoConnect();
@@ -249,7 +246,6 @@ protected:
     void InternalPost() override;
     void InternalDelete() override;
     bool GetCanModify() const override { return false; }
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     TSQLConnection* CheckConnection() const;
     brx::db::TPgResult Run(std::vector<unsigned>* Types);

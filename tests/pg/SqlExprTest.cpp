@@ -355,6 +355,50 @@ TEST_F(SqlExpr, NamesGivenToServerRoutinesAreCheckedAgainstTheCatalogue) {
     clear.ExecProc();
 }
 
+TEST_F(SqlExpr, TheDecodeProcedureJoinsCheckedDisplayFields) {
+    const String id = NewArticle(FConn, "decoded");
+    TParams p;
+    p.CreateParam(ftUnknown, "id", ptInput)->SetAsBCDText(id);
+    FConn.Execute("update brx.articol set pret = 2.5 where id = :id", &p);
+    TSQLStoredProc decode(nullptr);
+    decode.SetSQLConnection(&FConn);
+    decode.SetStoredProcName("BRX.PKG_DECODE.DODECODE");
+    ASSERT_EQ(decode.Params()->Count(), 5);
+    EXPECT_EQ(decode.Params()->Items(0)->ParamType(), ptOutput);
+    const std::pair<const char*, String> cases[] = {
+        {"DENUMIRE", "decoded"},
+        {"DENUMIRE || Chr(13) || PRET", "decoded\r2.50"},
+        {"DENUMIRE ||';'|| PRET", "decoded;2.50"},
+    };
+    for (const auto& [display, text] : cases) {
+        decode.Params()->Items(1)->SetAsString("brx.articol");
+        decode.Params()->Items(2)->SetAsString("ID");
+        decode.Params()->Items(3)->SetAsString(display);
+        decode.Params()->Items(4)->SetAsBCDText(id);
+        decode.ExecProc();
+        EXPECT_EQ(decode.Params()->Items(0)->AsString(), text) << display;
+    }
+    for (const char* display : {"DENUMIRE || (select 1)", "no_such_field", "pret ||';'|| 1"}) {
+        decode.Params()->Items(3)->SetAsString(display);
+        EXPECT_THROW(decode.ExecProc(), ESQLError) << display;
+    }
+}
+
+TEST_F(SqlExpr, TheRightsProcedureGivesTheUsersRows) {
+    FConn.ExecuteDirect(
+        "insert into brixadmin.drepturi_user values (424242, 'CONFIGGRILE', 3) on conflict do nothing");
+    TSQLStoredProc rights(nullptr);
+    rights.SetSQLConnection(&FConn);
+    rights.SetStoredProcName("BRIXADMIN.PKG_USERFIRME.GET_DREPTURI_USER");
+    ASSERT_EQ(rights.Params()->Count(), 1);
+    rights.Params()->Items(0)->SetAsInteger(424242);
+    rights.Open();
+    ASSERT_EQ(rights.RecordCount(), 1);
+    EXPECT_EQ(rights.Fields()->Fields(0)->FieldName(), "CodExternFunctie");
+    EXPECT_EQ(rights.FieldByName("CodExternFunctie")->AsString(), "CONFIGGRILE");
+    EXPECT_EQ(rights.Fields()->Fields(1)->AsInteger(), 3);
+}
+
 TEST_F(SqlExpr, TablesOpenInTheirIndexOrderByCheckedNames) {
     FConn.ExecuteDirect("create temp table tt (a int, b text)");
     FConn.ExecuteDirect("insert into tt values (2, 'x'), (1, 'y'), (3, 'w')");

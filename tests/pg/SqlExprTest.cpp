@@ -399,6 +399,43 @@ TEST_F(SqlExpr, TheRightsProcedureGivesTheUsersRows) {
     EXPECT_EQ(rights.Fields()->Fields(1)->AsInteger(), 3);
 }
 
+TEST_F(SqlExpr, TheDictionaryViewsAnswerTheDictionaryReadersStatements) {
+    TSQLQuery q(nullptr);
+    q.SetSQLConnection(&FConn);
+    auto rows = [&](const String& SQL) {
+        q.Close();
+        q.SQL()->SetText(SQL);
+        q.Open();
+        std::vector<String> out;
+        for (; !q.Eof(); q.Next()) {
+            String row;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                row += (i ? "|" : "") + q.Fields()->Fields(i)->AsString();
+            out.push_back(row);
+        }
+        return out;
+    };
+    const std::vector<String> packages =
+        rows("select OWNER, OBJECT_NAME from ALL_OBJECTS where OBJECT_TYPE='PACKAGE' and OWNER='BRX' "
+             "order by OBJECT_NAME");
+    EXPECT_EQ(packages, (std::vector<String>{"BRX|PKG_ARTICOL", "BRX|PKG_DECODE"}));
+    const std::vector<String> procs =
+        rows("select OWNER, PACKAGE_NAME, OBJECT_NAME from ALL_ARGUMENTS where PACKAGE_NAME='PKG_DECODE' "
+             "and OWNER='BRX' group by OWNER, PACKAGE_NAME, OBJECT_NAME");
+    EXPECT_EQ(procs, (std::vector<String>{"BRX|PKG_DECODE|DODECODE"}));
+    const std::vector<String> spec =
+        rows("select TEXT from ALL_SOURCE where OWNER='BRX' and name='PKG_ARTICOL' "
+             "and type='PACKAGE' order by LINE");
+    ASSERT_FALSE(spec.empty());
+    EXPECT_TRUE(spec.front().startsWith("PROCEDURE SP_BOOKMARKS(")) << spec.front().toStdString();
+    EXPECT_FALSE(rows("select TEXT from ALL_SOURCE where OWNER='BRX' and name='PKG_ARTICOL' "
+                      "and type='PACKAGE BODY' order by LINE")
+                     .empty());
+    EXPECT_TRUE(rows("SELECT Line, Position, Text from USER_ERRORS where Name='PKG_ARTICOL' and "
+                     "Type='PACKAGE BODY' order by Sequence")
+                    .empty());
+}
+
 TEST_F(SqlExpr, TablesOpenInTheirIndexOrderByCheckedNames) {
     FConn.ExecuteDirect("create temp table tt (a int, b text)");
     FConn.ExecuteDirect("insert into tt values (2, 'x'), (1, 'y'), (3, 'w')");

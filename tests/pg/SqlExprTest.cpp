@@ -436,6 +436,41 @@ TEST_F(SqlExpr, TheDictionaryViewsAnswerTheDictionaryReadersStatements) {
                     .empty());
 }
 
+TEST_F(SqlExpr, DriverOptionsShapeTheFields) {
+    TSQLQuery q(nullptr);
+    q.SetSQLConnection(&FConn);
+    q.SQL()->SetText("select 'ab'::char(5) as c, repeat('x', 300)::varchar(300) as v, 'y'::varchar(10) as s, "
+                     "'t'::text as t");
+    struct TCase {
+        TSQLConnectionOption Option;
+        const char* Value;
+        const char* Field;
+        TFieldType Type;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {eConnTrimFixedChar, "False", "c", ftString, "ab   "},
+        {eConnTrimFixedChar, " true ", "c", ftString, "ab"},
+        {eConnLongStrings, "False", "v", ftMemo, nullptr},
+        {eConnLongStrings, "TRUE", "v", ftString, nullptr},
+        {eConnLongStrings, "TRUE", "s", ftString, "y"},
+        {eConnLongStrings, "TRUE", "t", ftMemo, "t"},
+    };
+    for (const TCase& c : cases) {
+        FConn.SetOption(c.Option, c.Value);
+        q.Close();
+        q.Open();
+        EXPECT_EQ(q.FieldByName(c.Field)->DataType(), c.Type) << c.Field << " " << c.Value;
+        if (c.Text) {
+            EXPECT_EQ(q.FieldByName(c.Field)->AsString(), c.Text) << c.Field << " " << c.Value;
+        }
+    }
+    EXPECT_EQ(q.FieldByName("v")->Size(), 300);
+    EXPECT_EQ(q.FieldByName("v")->AsString(), String(300, 'x'));
+    FConn.SetOption(eConnInternalName, "brx test");
+    EXPECT_EQ(Scalar(FConn, "select current_setting('application_name')"), "brx test");
+}
+
 TEST_F(SqlExpr, TablesOpenInTheirIndexOrderByCheckedNames) {
     FConn.ExecuteDirect("create temp table tt (a int, b text)");
     FConn.ExecuteDirect("insert into tt values (2, 'x'), (1, 'y'), (3, 'w')");

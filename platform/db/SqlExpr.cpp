@@ -143,6 +143,22 @@ void TParam::SetAsString(const String& Value) {
     FValue = Value;
 }
 
+int TParam::AsInteger() const {
+    if (FDataType != ftFMTBcd || FValue.VarType() != varString) return FValue.AsInteger();
+    const double v = std::trunc(AsFloat());
+    if (!(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()))
+        throw EIntOverflow("Integer overflow");
+    return static_cast<int>(v);
+}
+
+double TParam::AsFloat() const {
+    if (FDataType != ftFMTBcd || FValue.VarType() != varString) return FValue.AsDouble();
+    bool ok = false;
+    const double v = FValue.AsString().toDouble(&ok);
+    if (!ok) throw EVariantTypeCastError(QStringLiteral("'%1' is not a valid BCD value").arg(FValue.AsString()));
+    return v;
+}
+
 void TParam::SetAsInteger(int Value) {
     if (FDataType == ftUnknown) FDataType = ftInteger;
     FValue = Value;
@@ -487,6 +503,7 @@ TCustomSQLDataSet::TCustomSQLDataSet(TComponent* AOwner)
 
 TCustomSQLDataSet::~TCustomSQLDataSet() {
     CloseOnDestroy();
+    Unprepare();
     if (FConnection) std::erase(FConnection->FDataSets, this);
 }
 

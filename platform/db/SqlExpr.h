@@ -47,9 +47,10 @@ public:
     void SetValue(const Variant& Value) { FValue = Value; }
     String AsString() const { return VarToStr(FValue); }
     void SetAsString(const String& Value);
-    int AsInteger() const { return FValue.AsInteger(); }
+    // An exact decimal's text reads with "." as the point whatever the locale; AsInteger cuts toward zero.
+    int AsInteger() const;
     void SetAsInteger(int Value);
-    double AsFloat() const { return FValue.AsDouble(); }
+    double AsFloat() const;
     void SetAsFloat(double Value);
     bool AsBoolean() const { return FValue.AsBoolean(); }
     void SetAsBoolean(bool Value);

@@ -55,6 +55,16 @@ TEST(SqlParams, QueryParamsFollowItsTextAndKeepValues) {
     EXPECT_THROW(q.ParamByName("a"), EDatabaseError);
 }
 
+TEST(SqlParams, ADecimalParameterReadsAsANumberInEveryLocale) {
+    TParam p("v");
+    p.SetAsBCDText("-1234.56");
+    EXPECT_EQ(p.DataType(), ftFMTBcd);
+    EXPECT_EQ(p.AsBCDText(), "-1234.56");
+    EXPECT_DOUBLE_EQ(p.AsFloat(), -1234.56);
+    EXPECT_EQ(p.AsInteger(), -1234);
+    EXPECT_THROW(p.SetAsBCDText("1,5"), EDatabaseError);
+}
+
 TEST(SqlParams, DecimalsNormalizeAndCompareAsNumbers) {
     const std::pair<const char*, const char*> forms[] = {
         {"12345678901234567.89", "12345678901234567.89"},

@@ -73,7 +73,13 @@ function(brx_test name dir)
       "${CMAKE_SOURCE_DIR}/platform/gui/Forms.h")
     set_property(GLOBAL PROPERTY BRX_TEST_PCH ${name})
   endif()
+  # BRX_TEST_LABELS, when set, labels the program's tests.
+  set(_labels "")
+  if(BRX_TEST_LABELS)
+    set(_labels LABELS "${BRX_TEST_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRX_SOURCE_DIR=${CMAKE_SOURCE_DIR};BRX_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRX_SOURCE_DIR=${CMAKE_SOURCE_DIR};BRX_BINARY_DIR=${CMAKE_BINARY_DIR}"
+    ${_labels})
 endfunction()

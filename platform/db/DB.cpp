@@ -45,12 +45,18 @@ TField* TFieldDef::CreateField(TComponent* Owner) const {
     case ftMemo:
         f = new TMemoField(Owner);
         break;
+    case ftFMTBcd:
+        f = new TFMTBCDField(Owner);
+        break;
+    case ftTimeStamp:
+        f = new TSQLTimeStampField(Owner);
+        break;
     case ftUnknown:
         DatabaseError(QStringLiteral("Field '%1' is of an unknown type").arg(FName));
     }
     try {
         f->SetFieldName(FName);
-        if (FDataType == ftString) f->SetSize(FSize);
+        if (FieldTypeIsSized(FDataType)) f->SetSize(FSize);
         f->SetRequired(FRequired);
     } catch (...) {
         delete f;
@@ -510,9 +516,21 @@ TCell KeyCell(const TField* Field, const Variant& Key) {
     case ftFloat:
         return Key.AsDouble();
     case ftDateTime:
+    case ftTimeStamp:
         return Key.AsDateTime();
     case ftBlob:
         return Key.AsBytes();
+    case ftFMTBcd: {
+        String text = Key.VarType() == varString ? Key.AsString() : String();
+        if (Key.VarType() == varInt64 || Key.VarType() == varBoolean) text = String::number(Key.AsInt64());
+        String normalized;
+        if (Key.VarType() == varString && FormatSettings.DecimalSeparator != '.' && !text.contains('.'))
+            text.replace(FormatSettings.DecimalSeparator, '.');
+        if (brx::db::NormalizeDecimal(text.trimmed(), normalized)) return normalized;
+        // Not a decimal text: compared as the field would store the number.
+        return brx::db::NormalizeDecimal(String::number(Key.AsDouble(), 'f', 15), normalized) ? normalized
+                                                                                              : String();
+    }
     case ftUnknown:
         break;
     }

@@ -59,7 +59,7 @@ std::shared_ptr<TFieldDefs> CopyDefs(const TFieldDefs& Defs, TDataSet* Owner) {
     auto copy = std::make_shared<TFieldDefs>(Owner);
     for (int i = 0; i < Defs.Count(); ++i) {
         const TFieldDef* d = Defs.Items(i);
-        copy->Add(d->Name(), d->DataType(), d->DataType() == ftString ? d->Size() : 0, d->Required());
+        copy->Add(d->Name(), d->DataType(), FieldTypeIsSized(d->DataType()) ? d->Size() : 0, d->Required());
     }
     return copy;
 }
@@ -272,7 +272,7 @@ QByteArray PacketOf(const TFieldDefs& Defs, const TRecordStore& Store) {
     for (int i = 0; i < Defs.Count(); ++i) {
         const TFieldDef* d = Defs.Items(i);
         fields.push_back(
-            {d->Name(), d->DataType(), d->DataType() == ftString ? d->Size() : 0, d->Required()});
+            {d->Name(), d->DataType(), FieldTypeIsSized(d->DataType()) ? d->Size() : 0, d->Required()});
     }
     return brx::db::WriteDataPacket(fields, Store);
 }

@@ -1,5 +1,6 @@
 #include "platform/db/DB.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -44,6 +45,10 @@ String FieldTypeName(TFieldType Type) {
         return "Blob";
     case ftMemo:
         return "Memo";
+    case ftFMTBcd:
+        return "FMTBcd";
+    case ftTimeStamp:
+        return "TimeStamp";
     }
     return "Unknown";
 }
@@ -395,6 +400,133 @@ Variant TDateTimeField::VarValue() const {
 
 void TDateTimeField::SetVarValue(const Variant& Value) {
     SetAsDateTime(Value.AsDateTime());
+}
+
+TDateTimeField::TDateTimeField(TComponent* AOwner, TFieldType DataType) : TField(AOwner, DataType, 0) {}
+
+TSQLTimeStampField::TSQLTimeStampField(TComponent* AOwner) : TDateTimeField(AOwner, ftTimeStamp) {}
+
+// --- exact decimals --------------------------------------------------------------------------------------
+
+bool brx::db::NormalizeDecimal(const String& Text, String& Normalized) {
+    qsizetype i = 0;
+    const qsizetype n = Text.size();
+    bool negative = false;
+    if (i < n && (Text[i] == '-' || Text[i] == '+')) negative = Text[i++] == '-';
+    String whole, fraction;
+    while (i < n && Text[i] >= '0' && Text[i] <= '9')
+        whole += Text[i++];
+    if (i < n && Text[i] == '.') {
+        ++i;
+        while (i < n && Text[i] >= '0' && Text[i] <= '9')
+            fraction += Text[i++];
+    }
+    if (i != n || (whole.isEmpty() && fraction.isEmpty())) return false;
+    qsizetype lead = 0;
+    while (lead < whole.size() - 1 && whole[lead] == '0')
+        ++lead;
+    whole = whole.isEmpty() ? String("0") : whole.mid(lead);
+    while (!fraction.isEmpty() && fraction.back() == '0')
+        fraction.chop(1);
+    Normalized = whole;
+    if (!fraction.isEmpty()) Normalized += '.' + fraction;
+    if (negative && Normalized != "0") Normalized.prepend('-');
+    return true;
+}
+
+int brx::db::CompareDecimals(const String& A, const String& B) {
+    const bool na = A.startsWith('-'), nb = B.startsWith('-');
+    if (na != nb) return na ? -1 : 1;
+    const String a = na ? A.mid(1) : A, b = nb ? B.mid(1) : B;
+    const qsizetype pa = a.indexOf('.') < 0 ? a.size() : a.indexOf('.');
+    const qsizetype pb = b.indexOf('.') < 0 ? b.size() : b.indexOf('.');
+    int c = (pa > pb) - (pa < pb); // more whole digits: larger (no leading zeros)
+    if (c == 0) {
+        // Same number of whole digits: the texts compare digit by digit once the points line up.
+        const qsizetype len = std::max(a.size(), b.size());
+        for (qsizetype i = 0; i < len && c == 0; ++i) {
+            const QChar x = i < a.size() ? a[i] : QChar('0'), y = i < b.size() ? b[i] : QChar('0');
+            c = (x > y) - (x < y);
+        }
+    }
+    return na ? -c : c;
+}
+
+TFMTBCDField::TFMTBCDField(TComponent* AOwner) : TField(AOwner, ftFMTBcd, 0) {}
+
+void TFMTBCDField::CheckSize(int Value) const {
+    if (Value < 0 || Value > 1000) DatabaseError("Invalid field size");
+}
+
+String TFMTBCDField::AsBCDText() const {
+    const String* s = CellString(Cell());
+    return s ? *s : String();
+}
+
+void TFMTBCDField::SetAsBCDText(const String& Value) {
+    if (Value.isEmpty()) return Clear();
+    String v;
+    if (!brx::db::NormalizeDecimal(Value, v))
+        DatabaseError(
+            QStringLiteral("'%1' is not a valid BCD value for field '%2'").arg(Value, DisplayName()));
+    SetCell(v);
+}
+
+String TFMTBCDField::AsString() const {
+    String s = AsBCDText();
+    if (FormatSettings.DecimalSeparator != '.') s.replace('.', FormatSettings.DecimalSeparator);
+    return s;
+}
+
+void TFMTBCDField::SetAsString(const String& Value) {
+    String t = Value.trimmed();
+    if (FormatSettings.DecimalSeparator != '.' && t.count(FormatSettings.DecimalSeparator) == 1 &&
+        !t.contains('.'))
+        t.replace(FormatSettings.DecimalSeparator, '.');
+    SetAsBCDText(t);
+}
+
+int TFMTBCDField::AsInteger() const {
+    if (IsNull()) return 0;
+    const String s = AsBCDText();
+    bool ok = false;
+    const qlonglong v = s.left(s.indexOf('.') < 0 ? s.size() : s.indexOf('.')).toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        throw EIntOverflow("Integer overflow");
+    return static_cast<int>(v);
+}
+
+void TFMTBCDField::SetAsInteger(int Value) {
+    SetCell(String::number(Value));
+}
+
+double TFMTBCDField::AsFloat() const {
+    return IsNull() ? 0.0 : AsBCDText().toDouble();
+}
+
+void TFMTBCDField::SetAsFloat(double Value) {
+    if (!std::isfinite(Value))
+        DatabaseError(QStringLiteral("'%1' is not a valid BCD value for field '%2'")
+                          .arg(String::number(Value), DisplayName()));
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed);
+    SetAsBCDText(String::fromLatin1(buf, r.ptr - buf));
+}
+
+Variant TFMTBCDField::VarValue() const {
+    return AsString();
+}
+
+void TFMTBCDField::SetVarValue(const Variant& Value) {
+    switch (Value.VarType()) {
+    case varInt64:
+    case varBoolean:
+        SetCell(String::number(Value.AsInt64()));
+        break;
+    default:
+        SetAsFloat(Value.AsDouble());
+        break;
+    }
 }
 
 // --- TBlobField and TMemoField ---------------------------------------------------------------------------

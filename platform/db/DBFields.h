@@ -154,8 +154,41 @@ public:
     void SetAsDateTime(TDateTime Value) override;
 
 protected:
+    TDateTimeField(TComponent* AOwner, TFieldType DataType);
     Variant VarValue() const override;
     void SetVarValue(const Variant& Value) override;
+};
+
+// A date and time read from an SQL server (date, time and timestamp columns).
+class TSQLTimeStampField : public TDateTimeField {
+public:
+    explicit TSQLTimeStampField(TComponent* AOwner);
+};
+
+// An exact decimal (the server's NUMERIC): the value never passes through a binary float unless AsFloat
+// asks for one. Size is the number of digits after the point that the column declares.
+class TFMTBCDField : public TField {
+public:
+    explicit TFMTBCDField(TComponent* AOwner);
+    // With the locale's decimal separator.
+    String AsString() const override;
+    // Takes the locale's decimal separator or "."; an empty text clears the field.
+    void SetAsString(const String& Value) override;
+    // Cut toward zero, as the class library does; outside the integer range raises.
+    int AsInteger() const override;
+    void SetAsInteger(int Value) override;
+    double AsFloat() const override;
+    // The shortest decimal that reads back as the same double.
+    void SetAsFloat(double Value) override;
+    // The exact value: "-12.5", with "." as the point whatever the locale; "" for null.
+    String AsBCDText() const;
+    void SetAsBCDText(const String& Value);
+
+protected:
+    // The text of AsString.
+    Variant VarValue() const override;
+    void SetVarValue(const Variant& Value) override;
+    void CheckSize(int Value) const override;
 };
 
 // Binary data; as text each byte is one character (Latin-1), so any bytes pass through AsString unchanged.

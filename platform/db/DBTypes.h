@@ -19,10 +19,28 @@ BRX_DECLARE_EXCEPTION(EDBClient, EDatabaseError)
 // The largest size of a string field, in characters.
 constexpr int dsMaxStringSize = 8192;
 
-enum class TFieldType { ftUnknown, ftString, ftInteger, ftBoolean, ftFloat, ftDateTime, ftBlob, ftMemo };
+// ftFMTBcd: an exact decimal, held as its normalized text (see brx::db::NormalizeDecimal); its Size is the
+// number of digits after the point. ftTimeStamp: a date and time that came from an SQL server.
+enum class TFieldType {
+    ftUnknown,
+    ftString,
+    ftInteger,
+    ftBoolean,
+    ftFloat,
+    ftDateTime,
+    ftBlob,
+    ftMemo,
+    ftFMTBcd,
+    ftTimeStamp
+};
 using enum TFieldType;
 // "String", "Integer", ... as messages name the types.
 String FieldTypeName(TFieldType Type);
+// The types whose size the definition carries: strings (characters), exact decimals (digits after the
+// point).
+inline bool FieldTypeIsSized(TFieldType Type) {
+    return Type == ftString || Type == ftFMTBcd;
+}
 
 enum class TDataSetState {
     dsInactive,
@@ -57,6 +75,11 @@ using TCell = std::variant<std::monostate, std::int64_t, double, String, TBytes>
 inline bool IsNullCell(const TCell& c) {
     return c.index() == 0;
 }
+// An exact decimal text ("-12.5", with "." as the point, no exponent) in its one stored form: no sign on
+// zero, no leading zeros, no trailing zeros after the point; false for anything else.
+bool NormalizeDecimal(const String& Text, String& Normalized);
+// Negative, zero or positive as normalized decimal A is less than, equal to or greater than B.
+int CompareDecimals(const String& A, const String& B);
 } // namespace brx::db
 
 // Points at one record of the dataset that gave it; its bytes mean something only to that dataset.

@@ -20,8 +20,15 @@ struct TTypeCode {
     TFieldType Type;
     std::uint8_t Code;
 };
-constexpr std::array<TTypeCode, 7> kTypeCodes = {
-    {{ftString, 1}, {ftInteger, 2}, {ftBoolean, 3}, {ftFloat, 4}, {ftDateTime, 5}, {ftBlob, 6}, {ftMemo, 7}}};
+constexpr std::array<TTypeCode, 9> kTypeCodes = {{{ftString, 1},
+                                                  {ftInteger, 2},
+                                                  {ftBoolean, 3},
+                                                  {ftFloat, 4},
+                                                  {ftDateTime, 5},
+                                                  {ftBlob, 6},
+                                                  {ftMemo, 7},
+                                                  {ftFMTBcd, 8},
+                                                  {ftTimeStamp, 9}}};
 
 std::uint8_t CodeOf(TFieldType t) {
     for (const TTypeCode& c : kTypeCodes)
@@ -138,8 +145,10 @@ TPacketField ReadField(TReader& r, int index, const std::vector<TPacketField>& b
     if (attributes & ~1u) TReader::Damaged(where + " has unknown attributes");
     f.Required = attributes & 1u;
     const std::uint32_t size = r.U32();
-    const bool sized = f.Type == ftString;
-    if (sized ? size < 1 || size > dsMaxStringSize : size != 0) TReader::Damaged(where + " has a bad size");
+    const bool bad = f.Type == ftString   ? size < 1 || size > dsMaxStringSize
+                     : f.Type == ftFMTBcd ? size > 1000
+                                          : size != 0;
+    if (bad) TReader::Damaged(where + " has a bad size");
     f.Size = static_cast<int>(size);
     return f;
 }
@@ -159,7 +168,8 @@ TCell ReadValue(TReader& r, const TPacketField& f, std::uint32_t record) {
         return std::int64_t(b);
     }
     case ftFloat:
-    case ftDateTime: {
+    case ftDateTime:
+    case ftTimeStamp: {
         const std::uint64_t bits = r.U64();
         double d;
         std::memcpy(&d, &bits, sizeof d);
@@ -173,6 +183,15 @@ TCell ReadValue(TReader& r, const TPacketField& f, std::uint32_t record) {
         String s;
         if (!DecodeUtf8(p, n, s)) damaged("a text that is not UTF-8");
         if (f.Type == ftString && s.size() > f.Size) damaged("a text longer than the field");
+        return s;
+    }
+    case ftFMTBcd: {
+        const std::uint32_t n = r.U32();
+        if (n > r.Left()) TReader::Truncated();
+        const String s = String::fromLatin1(r.Take(n), n);
+        String normalized;
+        if (!NormalizeDecimal(s, normalized) || normalized != s)
+            damaged("a decimal that is not in its stored form");
         return s;
     }
     case ftBlob: {
@@ -196,7 +215,8 @@ void WriteValue(TWriter& w, TFieldType type, const TCell& c) {
         w.U8(std::get<std::int64_t>(c) != 0 ? 1 : 0);
         break;
     case ftFloat:
-    case ftDateTime: {
+    case ftDateTime:
+    case ftTimeStamp: {
         std::uint64_t bits;
         const double d = std::get<double>(c);
         std::memcpy(&bits, &d, sizeof bits);
@@ -206,6 +226,9 @@ void WriteValue(TWriter& w, TFieldType type, const TCell& c) {
     case ftString:
     case ftMemo:
         w.Sized(std::get<String>(c).toUtf8());
+        break;
+    case ftFMTBcd:
+        w.Sized(std::get<String>(c).toLatin1());
         break;
     case ftBlob: {
         const TBytes& b = std::get<TBytes>(c);
@@ -236,7 +259,7 @@ QByteArray WriteDataPacket(const std::vector<TPacketField>& Fields, const TRecor
         w.Bytes.append(name);
         w.U8(CodeOf(f.Type));
         w.U8(f.Required ? 1 : 0);
-        w.U32(f.Type == ftString ? static_cast<std::uint32_t>(f.Size) : 0);
+        w.U32(FieldTypeIsSized(f.Type) ? static_cast<std::uint32_t>(f.Size) : 0);
     }
     const std::size_t fieldCount = Fields.size();
     const std::size_t bitmapBytes = (fieldCount + 7) / 8;

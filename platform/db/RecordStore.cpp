@@ -88,7 +88,7 @@ void SortIntegers(std::vector<TRecId>& Ids, Value value, bool Descending,
 
 } // namespace
 
-int CompareCells(const TCell& A, const TCell& B, bool CaseInsensitive) {
+int CompareCells(const TCell& A, const TCell& B, bool CaseInsensitive, bool Decimal) {
     if (A.index() != B.index()) return A.index() < B.index() ? -1 : 1; // null (0) first
     switch (A.index()) {
     case 1: {
@@ -98,6 +98,7 @@ int CompareCells(const TCell& A, const TCell& B, bool CaseInsensitive) {
     case 2:
         return CompareDoubles(std::get<double>(A), std::get<double>(B));
     case 3:
+        if (Decimal) return CompareDecimals(std::get<String>(A), std::get<String>(B));
         return CompareStrings(std::get<String>(A), std::get<String>(B), CaseInsensitive);
     case 4: {
         const TBytes& a = std::get<TBytes>(A);
@@ -118,7 +119,7 @@ TRecordStore::TRecordStore(std::vector<TStoreField> Fields) : FFields(std::move(
 int TRecordStore::CompareKey(const TRecordOrder& Order, const TCell* A, std::uint64_t RankA, const TCell* B,
                              std::uint64_t RankB) const {
     for (const TOrderKeyPart& p : Order.FParts) {
-        const int c = CompareCells(A[p.Field], B[p.Field], p.CaseInsensitive);
+        const int c = CompareCells(A[p.Field], B[p.Field], p.CaseInsensitive, p.Decimal);
         if (c != 0) return p.Descending ? -c : c;
     }
     return (RankA > RankB) - (RankA < RankB);
@@ -267,7 +268,7 @@ void TRecordStore::Build(TRecordOrder& Order) const {
             rest = [this, &parts](TRecId a, TRecId b) {
                 for (std::size_t i = 1; i < parts.size(); ++i) {
                     const int c = CompareCells(Values(a)[parts[i].Field], Values(b)[parts[i].Field],
-                                               parts[i].CaseInsensitive);
+                                               parts[i].CaseInsensitive, parts[i].Decimal);
                     if (c != 0) return parts[i].Descending ? -c : c;
                 }
                 return 0;
@@ -292,7 +293,8 @@ void TRecordStore::Build(TRecordOrder& Order) const {
                 [dir](std::int64_t a, std::int64_t b) { return dir * ((a > b) - (a < b)); }, rest);
             break;
         case ftFloat:
-        case ftDateTime: {
+        case ftDateTime:
+        case ftTimeStamp: {
             struct TKey {
                 double Value;
                 bool Null;
@@ -323,7 +325,7 @@ void TRecordStore::Build(TRecordOrder& Order) const {
             break;
         default:
             std::stable_sort(ids.begin(), ids.end(), [&](TRecId a, TRecId b) {
-                const int c = dir * CompareCells(cell(a), cell(b), p.CaseInsensitive);
+                const int c = dir * CompareCells(cell(a), cell(b), p.CaseInsensitive, p.Decimal);
                 return c != 0 ? c < 0 : rest && rest(a, b) < 0;
             });
             break;
@@ -340,6 +342,8 @@ const TRecordOrder* TRecordStore::AddOrder(const String& Name, std::vector<TOrde
     auto order = std::make_unique<TRecordOrder>();
     order->FName = Name;
     order->FParts = std::move(Parts);
+    for (TOrderKeyPart& p : order->FParts)
+        p.Decimal = FFields[static_cast<std::size_t>(p.Field)].Type == ftFMTBcd;
     order->FUnique = Unique;
     Build(*order);
     FOrders.push_back(std::move(order));

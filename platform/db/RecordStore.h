@@ -19,6 +19,8 @@ struct TOrderKeyPart {
     int Field = 0;
     bool Descending = false;
     bool CaseInsensitive = false;
+    // An exact-decimal field: its texts compare as numbers (set by the store).
+    bool Decimal = false;
 };
 
 // One order of the records. Records with equal keys keep their natural order, so every order is total and
@@ -40,7 +42,8 @@ private:
 
 // Values of one field compared as an order compares them: null first, texts alphabetically (lower case
 // first unless CaseInsensitive), bytes by their values.
-int CompareCells(const TCell& A, const TCell& B, bool CaseInsensitive);
+// Decimal: texts are normalized exact decimals and compare as numbers.
+int CompareCells(const TCell& A, const TCell& B, bool CaseInsensitive, bool Decimal = false);
 
 class TRecordStore {
 public:

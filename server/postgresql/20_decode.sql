@@ -1,0 +1,32 @@
+-- PKG_DECODE.DODECODE of the owner schema: the display text of a code. The display fields come as the
+-- client joins them ("A || Chr(13) || B" for rows, "A ||';'|| B" for a list); each field, the key field and
+-- the table are looked up in the catalogue and written as names, never spliced in as text.
+CREATE OR REPLACE PROCEDURE brx."pkg_decode$dodecode"(
+    OUT p_text text, IN p_table text, IN p_keyfield text, IN p_display text, IN p_code numeric)
+LANGUAGE plpgsql AS $$
+DECLARE
+    rel regclass := brx.checked_relation(p_table);
+    sep text := CASE WHEN p_display ~* '\|\|\s*chr\s*\(\s*13\s*\)\s*\|\|' THEN chr(13) ELSE ';' END;
+    part text;
+    col name;
+    cols text[] := '{}';
+    keycol name;
+BEGIN
+    SELECT attname INTO keycol FROM pg_attribute
+        WHERE attrelid = rel AND attnum > 0 AND NOT attisdropped AND attname = lower(btrim(p_keyfield));
+    IF keycol IS NULL THEN
+        RAISE EXCEPTION 'Field % not found in %', p_keyfield, p_table USING ERRCODE = 'undefined_column';
+    END IF;
+    FOREACH part IN ARRAY regexp_split_to_array(p_display, '\s*\|\|\s*(chr\s*\(\s*13\s*\)|'';'')\s*\|\|\s*', 'i')
+    LOOP
+        SELECT attname INTO col FROM pg_attribute
+            WHERE attrelid = rel AND attnum > 0 AND NOT attisdropped AND attname = lower(btrim(part));
+        IF col IS NULL THEN
+            RAISE EXCEPTION 'Field % not found in %', part, p_table USING ERRCODE = 'undefined_column';
+        END IF;
+        cols := cols || format('%I::text', col);
+    END LOOP;
+    EXECUTE format('SELECT concat_ws(%L, %s) FROM %s WHERE %I = $1 LIMIT 1',
+                   sep, array_to_string(cols, ', '), rel, keycol)
+        INTO p_text USING p_code;
+END $$;

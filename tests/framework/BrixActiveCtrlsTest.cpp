@@ -7,6 +7,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/SyntheticInput.h"
 #include "platform/gui/TypInfo.h"
+#include "common/Pixels.h"
 #include "common/TestInput.h"
 
 #include <gtest/gtest.h>
@@ -548,22 +549,7 @@ protected:
     void TearDown() override { DoneImageSource(); }
 };
 
-TColor Px(TBitmap& B, int X, int Y) {
-    return B.Canvas()->Pixels(X, Y);
-}
 
-// Text is drawn with smoothed edges: its ink is the pixels within a few shades of the text colour.
-int CountInk(TBitmap& B, const TRect& R, TColor C) {
-    C = ColorToRGB(C);
-    int n = 0;
-    for (int y = R.Top; y < R.Bottom; ++y)
-        for (int x = R.Left; x < R.Right; ++x) {
-            const TColor p = Px(B, x, y);
-            n += std::abs(GetRValue(p) - GetRValue(C)) < 40 && std::abs(GetGValue(p) - GetGValue(C)) < 40 &&
-                 std::abs(GetBValue(p) - GetBValue(C)) < 40;
-        }
-    return n;
-}
 
 // A point of a glyph strip where every cell differs from the others and from the key colour.
 TPoint DistinctPoint(TBitmap* Strip, int Cells) {

@@ -5,6 +5,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/SyntheticInput.h"
 #include "platform/gui/TypInfo.h"
+#include "common/Pixels.h"
 #include "common/TestInput.h"
 
 #include <gtest/gtest.h>
@@ -309,9 +310,6 @@ protected:
     TForm* Form = nullptr;
 };
 
-TColor Px(TBitmap& B, int X, int Y) {
-    return B.Canvas()->Pixels(X, Y);
-}
 
 // A point of the glyph picture where its three states all differ from each other and from the key colour.
 TPoint DistinctGlyphPoint(TBitmap* Glyph, int States) {
@@ -339,18 +337,6 @@ int CountColor(TBitmap& B, const TRect& R, TColor C) {
     return n;
 }
 
-// Text is drawn with smoothed edges: its ink is the pixels within a few shades of the text colour.
-int CountInk(TBitmap& B, const TRect& R, TColor C) {
-    C = ColorToRGB(C);
-    int n = 0;
-    for (int y = R.Top; y < R.Bottom; ++y)
-        for (int x = R.Left; x < R.Right; ++x) {
-            const TColor p = Px(B, x, y);
-            n += std::abs(GetRValue(p) - GetRValue(C)) < 40 && std::abs(GetGValue(p) - GetGValue(C)) < 40 &&
-                 std::abs(GetBValue(p) - GetBValue(C)) < 40;
-        }
-    return n;
-}
 
 } // namespace
 

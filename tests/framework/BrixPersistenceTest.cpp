@@ -2,6 +2,7 @@
 #include "framework/BrixPersistence.h"
 
 #include "platform/db/DBClient.h"
+#include "common/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -229,21 +228,16 @@ TEST_F(BrixPersistence, AFailedSaveRaisesAndLeavesTheOldFile) {
     auto writer = TBrixPersistenceConfig::GetWriter();
     for (int i = 0; i < 200; ++i)
         writer->WriteProperty("K", "P" + QString::number(i), String(250, 'x'));
-    // A write that fails half-way, even for root: the file-size limit stops it.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool raised = false;
-    try {
-        writer->Flush();
-    } catch (const Exception&) {
-        raised = true;
+    {
+        const TFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Set());
+        try {
+            writer->Flush();
+        } catch (const Exception&) {
+            raised = true;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(raised);
     EXPECT_EQ(Bytes(file), old);

@@ -1,6 +1,7 @@
 // The compiled pictures against the picture table and the geometry that the painting code relies on.
 #include "framework/ImagePictureNames.h"
 #include "platform/gui/Graphics.h"
+#include "common/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,6 @@ std::unique_ptr<TBitmap> Load(const char* Name) {
     return bmp;
 }
 
-TColor Px(TBitmap& B, int X, int Y) {
-    return B.Canvas()->Pixels(X, Y);
-}
 
 int R(TColor C) {
     return C & 0xFF;

@@ -1,5 +1,6 @@
 // The client dataset's own file format: round trips, the exact bytes, damaged data and failed saves.
 #include "platform/db/DBClient.h"
+#include "common/FileSizeLimit.h"
 #include "ErrorOf.h"
 #include "platform/db/DataPacket.h"
 
@@ -11,11 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -396,15 +395,12 @@ TEST(DataPacket, AFailedSaveLeavesTheOldFileAsItWas) {
     ds->FieldByName("S")->SetAsString("big");
     ds->FieldByName("M")->SetAsString(QString(200000, 'x'));
     ds->Post();
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const String error = ErrorOf<EFCreateError>([&] { ds->SaveToFile(name); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    String error;
+    {
+        const TFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Set());
+        error = ErrorOf<EFCreateError>([&] { ds->SaveToFile(name); });
+    }
     EXPECT_TRUE(error.startsWith("Cannot create file")) << error.toStdString();
     EXPECT_EQ(ReadAll(name), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"board.abo"})); // no temporary file left

@@ -3,6 +3,7 @@
 #include "../common/TestInput.h"
 #include "framework/BrixImageSource.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/gui/SyntheticInput.h"
 #include "platform/gui/TypInfo.h"
 
@@ -146,12 +147,27 @@ TEST_F(BrixTabs, DisabledTabsAreRefusedWhateverMovesTheSelection) {
 
 TEST_F(BrixTabs, CtrlTabWorksFromAControlOnThePage) {
     TTabsFixture<> f({1});
-    auto* inner = Place<TPageControl>(f.Pages[0], Bounds(5, 5, 100, 60)); // any focusable control
+    auto* inner = Place<TEdit>(f.Pages[0], Bounds(5, 5, 100, 24));
     inner->SetFocus();
     ASSERT_EQ(GetFocus(), inner);
     Key(VK_TAB, {ssCtrl});
     EXPECT_EQ(f.Tabs->TabIndex(), 2);
     f.ExpectPageMatchesTab("ctrl+tab");
+}
+
+TEST_F(BrixTabs, APageWithoutItsTabIsPassedOverAndAHiddenTabsPageIsShownAlone) {
+    TTabsFixture<> f;
+    f.Pages[1]->SetTabVisible(false);
+    ASSERT_EQ(f.Tabs->TabCount(), 3);
+    EXPECT_EQ(f.Tabs->TabPage(1), f.Pages[2]);
+    const TRect r = f.Tabs->TabRect(1);
+    Click(f.Tabs, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    EXPECT_EQ(f.Tabs->ActivePage(), f.Pages[2]);
+    f.ExpectPageMatchesTab("click");
+    f.Tabs->SetActivePage(f.Pages[1]);
+    EXPECT_EQ(f.Tabs->TabIndex(), -1);
+    for (TBrixTabSheet* p : f.Pages)
+        EXPECT_EQ(p->Visible(), p == f.Pages[1]);
 }
 
 TEST_F(BrixTabs, TheLayoutFollowsTheFaceThePagesAndTabHSize) {

@@ -328,7 +328,6 @@ TBrixMenuTabCtrl32::TBrixMenuTabCtrl32(TComponent* AOwner) : TBrixTabCtrl32(AOwn
     if (ImageSource) ppi = ImageSource->PixelsPerInch() / 96.0;
     FDefaultRectHeight = static_cast<int>(std::lround(34 * ppi));
     FImageBuffer = TBrixCustomImageProvider::FacesGetImage(FaceMenuTabCtrlFace);
-    SetAlign(alTop);
 }
 
 void TBrixMenuTabCtrl32::SetTipTab(bool Value) {

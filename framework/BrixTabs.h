@@ -2,8 +2,8 @@
 // The framework's page controls: tabs painted from the image source's tab face (recoloured towards
 // MiddleColor), sized from the face and the page count, captions in their own font with the accelerator
 // in colour; a page whose TabEnabled is off keeps a greyed caption and can be selected neither by the
-// mouse nor by the keys nor by the program. The menu variant uses its face as it is, aligned to the top,
-// with a bottom panel when it is tall enough.
+// mouse nor by the keys nor by the program. The menu variant uses its face as it is, with a
+// bottom panel when it is tall enough.
 #include "platform/gui/ComCtrls.h"
 
 #include <memory>

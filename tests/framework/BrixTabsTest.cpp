@@ -287,7 +287,6 @@ TEST_F(BrixTabs, TheMenuVariantPaintsItsPanelOnlyWhenTallEnough) {
     } cases[] = {{80, false, false}, {81, false, true}, {120, true, true}};
     for (const Case& c : cases) {
         TTabsFixture<TBrixMenuTabCtrl32> f({}, c.Height);
-        f.Tabs->SetAlign(alNone);
         f.Tabs->SetBounds(10, 10, 320, c.Height);
         f.Tabs->SetTipTab(c.TipTab);
         auto painted = f.Paint();
@@ -296,7 +295,6 @@ TEST_F(BrixTabs, TheMenuVariantPaintsItsPanelOnlyWhenTallEnough) {
         EXPECT_EQ(b.Canvas()->Pixels(100, c.Height - 4) == panel, c.Panel) << c.Height;
     }
     TTabsFixture<TBrixMenuTabCtrl32> f({}, 120);
-    f.Tabs->SetAlign(alNone);
     f.Tabs->SetBounds(10, 10, 320, 120);
     auto beforePaint = f.Paint();
     TBitmap& before = *beforePaint;

@@ -1,6 +1,7 @@
 #include "framework/BrixPanels.h"
 
 #include "framework/BrixImageSource.h"
+#include "framework/BrixMsgHolder.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TypInfo.h"
 
@@ -162,7 +163,7 @@ void ShowClock(TControl* Control1, TControl* Control2, TControl* Control3) {
         clock->SetControl(i, controls[i], controls[i]->Enabled());
         controls[i]->SetEnabled(false);
     }
-    clock->ShowStart = Now();
+    clock->ShowStart = MsgHolderNow();
     clock->Timer()->SetEnabled(true);
     clock->Show();
     Application->ProcessMessages();
@@ -174,8 +175,8 @@ void HideClock() {
     TClockControls controls(clock);
     clock->Timer()->SetEnabled(false);
     clock->Hide();
-    const String elapsed = " Elapsed time=" + FormatDateTime("nn:ss:zzz", Now() - clock->ShowStart);
-    (void)elapsed; // MSGHOLDER: MsgHolderTrace("HideClock -", elapsed); once the message stack is on main
+    MsgHolderTrace("HideClock -",
+                   " Elapsed time=" + FormatDateTime("nn:ss:zzz", MsgHolderNow() - clock->ShowStart));
     BrixClock = nullptr;
     clock->Free();
     Application->ProcessMessages();

@@ -5,7 +5,8 @@
 //
 // The wait clock: ShowClock puts up the "Asteapta..." form and disables up to three controls for the
 // length of the wait; HideClock takes it down and gives each control that still exists its former
-// enabled state. NoClock suppresses both.
+// enabled state, and traces how long the clock was up (on the traces' clock, MsgHolderNow). NoClock
+// suppresses both.
 #include "framework/BrixForms.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/os/SysUtils.h"

@@ -3,6 +3,7 @@
 #include "../common/EventLoop.h"
 #include "../common/TestInput.h"
 #include "framework/BrixImageSource.h"
+#include "framework/BrixMsgHolder.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SyntheticInput.h"
 #include "platform/gui/TypInfo.h"
@@ -17,6 +18,9 @@ class BrixPanels : public ::testing::Test {
 protected:
     void SetUp() override { InitImageSource(); }
     void TearDown() override {
+        if (MsgHolder) MsgHolder->Free();
+        MsgHolderTraceOn = false;
+        SetMsgHolderClock(nullptr);
         NoClock = false;
         if (BrixClock) BrixClock->Free();
         DoneImageSource();
@@ -154,9 +158,37 @@ TEST_F(BrixPanels, TheWaitClockTurnsWhileUpAndGivesTheControlsTheirStatesBack) {
     EXPECT_FALSE(c->Enabled());
 }
 
+TDateTime FixedNow() {
+    return EncodeDate(2026, 3, 14) + EncodeTime(10, 22, 33, 444);
+}
+
+// The message stack with tracing on; its memo's lines.
+TStrings* TraceLines() {
+    MsgHolderTraceOn = true;
+    if (!MsgHolder) CreateForm<TMsgHolder>(static_cast<TComponent*>(nullptr));
+    MsgHolder->BTrace->SetChecked(true);
+    return MsgHolder->MsgMemo->Lines();
+}
+
+TEST_F(BrixPanels, HideClockTracesTheTimeTheClockWasUp) {
+    SetMsgHolderClock(&FixedNow);
+    TStrings* lines = TraceLines();
+    ShowClock();
+    ASSERT_NE(BrixClock, nullptr);
+    EXPECT_EQ(BrixClock->ShowStart, FixedNow());
+    BrixClock->ShowStart = FixedNow() - EncodeTime(0, 1, 2, 345);
+    const int before = lines->Count();
+    HideClock();
+    ASSERT_EQ(lines->Count(), before + 1);
+    EXPECT_EQ(lines->Strings(before), "HideClock - Elapsed time=01:02:345");
+}
+
 TEST_F(BrixPanels, HideClockWithoutAClockOrWhenSuppressedDoesNothing) {
+    TStrings* lines = TraceLines();
+    const int before = lines->Count();
     HideClock(); // no clock
     EXPECT_EQ(BrixClock, nullptr);
+    EXPECT_EQ(lines->Count(), before); // and no trace
     auto form = ShownForm();
     auto* a = Place<TEdit>(form.get(), Bounds(0, 0, 100, 24));
     NoClock = true;

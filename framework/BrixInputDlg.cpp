@@ -2,6 +2,8 @@
 
 #include "framework/BrixActiveCtrls.h"
 #include "framework/BrixButtons.h"
+#include "framework/BrixMsgDlg.h"
+#include "framework/MLCtrl32.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/SysUtils.h"
@@ -117,7 +119,8 @@ bool TEInputText::CloseQuery() {
     if (!TBrixDBEditForm::CloseQuery()) return false;
     // A number that is not one (a lone "-", a pasted word) is not let through.
     if (ModalResult() == mrOk && Numeric && !InputNumericValid(AE->Text(), FormatSettings)) {
-        MessageBeep(MB_ICONHAND);
+        MultiLangMsgDlg(MLCtrl32()->mlValoareEronata->Text(), String(), MsgDlgError, taCenter, {mbOK}, mbOK,
+                        -1);
         if (AE->CanFocus()) AE->SetFocus();
         AE->SelectAll();
         return false;

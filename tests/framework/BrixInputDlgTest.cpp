@@ -5,6 +5,8 @@
 #include "framework/BrixDialogAnswer.h"
 #include "framework/BrixActiveCtrls.h"
 #include "framework/BrixButtons.h"
+#include "framework/BrixMsgDlg.h"
+#include "platform/os/ScopeGuard.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/os/SysUtils.h"
@@ -141,6 +143,8 @@ TEST(BrixInputDlg, NumericModeTypesTheLocalesSeparatorAndRefusesANonNumberOnOK) 
         TSeparator separator(sep);
         String value = "";
         bool refused = false;
+        // The message that tells of the wrong number answers without a window.
+        TScopedValue<bool> noUI(MsgDlgNoUI, true);
         TAnswer<TEInputText> answer({[&](TEInputText* f) {
                                          f->AE->SetText("");
                                          Type(f->AE, "-");

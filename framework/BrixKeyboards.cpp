@@ -87,6 +87,7 @@ void TFrmAlphaKeys::ReadLayout() {
     MakeNumPad();
     MakeSearchBar();
     MakeTimePanel();
+    MakeDatePad();
     CapsOn = false;
     ShiftOn = false;
     Clona = false;
@@ -247,6 +248,23 @@ void TFrmAlphaKeys::MakeTimePanel() {
     UpdateTime();
 }
 
+void TFrmAlphaKeys::MakeDatePad() {
+    // The calendar fills the pad beside the time panel, over a strip with Enter and Esc.
+    auto* keys = new TPanel(this);
+    keys->SetParent(PDatePick);
+    keys->SetAlign(alRight);
+    keys->SetWidth(At120(120));
+    keys->SetBevelOuter(bvNone);
+    keys->SetColor(clPaper);
+    MakeKey(keys, FDateKeys, "Enter", ktEnter, {1, 1});
+    MakeKey(keys, FDateKeys, "Esc", ktEsc, {1, 2});
+    Calendar = new TBrixMonthCalendar(this);
+    Calendar->SetName("Calendar");
+    Calendar->SetParent(PDatePick);
+    Calendar->SetAlign(alClient);
+    Calendar->SetDate(::Date());
+}
+
 TFrmAlphaKeys* TFrmAlphaKeys::Instance(TKind Kind) {
     TFrmAlphaKeys*& k = Instances[static_cast<std::size_t>(Kind)];
     if (!k) {
@@ -264,7 +282,7 @@ bool TFrmAlphaKeys::AlphaKeysShowing() {
 }
 
 TBrixTouchButton* TFrmAlphaKeys::FindKey(const String& Caption) const {
-    for (const auto* keys : {&FAlphaKeys, &FNumKeys, &FBarKeys})
+    for (const auto* keys : {&FAlphaKeys, &FNumKeys, &FBarKeys, &FDateKeys})
         for (const TKey& k : *keys)
             if (k.Button->Caption() == Caption) return k.Button;
     return nullptr;
@@ -504,6 +522,12 @@ void TFrmAlphaKeys::LayoutPads(bool Force) {
     int col = 1;
     for (const TKey& k : FBarKeys)
         if (k.Button->Visible()) k.Button->SetBoundsRect(BrixKeyRect({col++, 1}, bw, bh));
+    if (!FDateKeys.empty()) {
+        TWinControl* strip = FDateKeys.front().Button->Parent();
+        const int dw = std::max(1, strip->Width() - 6), dh = std::max(1, (strip->Height() - 3 * 3) / 2);
+        for (const TKey& k : FDateKeys)
+            k.Button->SetBoundsRect(BrixKeyRect(k.Place, dw, dh));
+    }
 }
 
 // --- keys --------------------------------------------------------------------------------------------------
@@ -605,8 +629,123 @@ void TFrmAlphaKeys::UpdateTime() {
     if (LMinut) LMinut->SetCaption(QString("%1").arg(Minut, 2, 10, QChar(u'0')));
 }
 
+// --- the month calendar
+// -------------------------------------------------------------------------------------
+
+TBrixMonthCalendar::TBrixMonthCalendar(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetColor(clWhite);
+}
+
+TDateTime TBrixMonthCalendar::Date() const {
+    return EncodeDate(static_cast<Word>(FYear), static_cast<Word>(FMonth), static_cast<Word>(FDay));
+}
+
+void TBrixMonthCalendar::SetDate(TDateTime Value) {
+    Word y = 0, m = 0, d = 0;
+    DecodeDate(Value, y, m, d);
+    FYear = y;
+    FMonth = m;
+    FDay = d;
+    Invalidate();
+}
+
+void TBrixMonthCalendar::MoveMonth(int Delta) {
+    int index = FYear * 12 + (FMonth - 1) + Delta;
+    const int year = index / 12;
+    const int month = index % 12 + 1;
+    if (year < 1 || year > 9999) return;
+    TDateTime probe = 0;
+    int day = FDay;
+    while (day > 28 &&
+           !TryEncodeDate(static_cast<Word>(year), static_cast<Word>(month), static_cast<Word>(day), probe))
+        --day;
+    FYear = year;
+    FMonth = month;
+    FDay = day;
+    Invalidate();
+    if (OnChange) OnChange(this);
+}
+
+TDateTime TBrixMonthCalendar::FirstShown() const {
+    const TDateTime first = EncodeDate(static_cast<Word>(FYear), static_cast<Word>(FMonth), 1);
+    // DayOfWeek counts from Sunday (1); the weeks start on Monday.
+    return first - (DayOfWeek(first) + 5) % 7;
+}
+
+TRect TBrixMonthCalendar::CellRect(int Col, int Line) const {
+    // Line 0 is the title, 1 the days' initials, 2 to 7 the weeks.
+    const int w = ClientWidth(), h = ClientHeight();
+    const int top = Line * h / 8, bottom = (Line + 1) * h / 8;
+    return TRect(Col * w / 7, top, (Col + 1) * w / 7, bottom);
+}
+
+TDateTime TBrixMonthCalendar::DateAt(int X, int Y) const {
+    if (X < 0 || Y < 0 || X >= ClientWidth() || Y >= ClientHeight()) return 0;
+    const int line = Y * 8 / std::max(1, ClientHeight());
+    const int col = X * 7 / std::max(1, ClientWidth());
+    if (line < 2) return 0;
+    return FirstShown() + (line - 2) * 7 + col;
+}
+
+void TBrixMonthCalendar::Paint() {
+    TCanvas* c = Canvas();
+    c->Brush()->SetColor(Color());
+    c->FillRect(ClientRect());
+    c->Font()->Assign(Font());
+    const auto centred = [&](const TRect& R, const String& Text) {
+        TRect r = R;
+        c->DrawText(Text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    };
+    // The title: the arrows in the first and last cells, the month and year between them.
+    c->Brush()->SetColor(clGrid);
+    c->FillRect(TRect(0, 0, ClientWidth(), CellRect(0, 0).Bottom));
+    c->Font()->SetColor(clWhite);
+    c->Font()->SetStyle(TFontStyles{fsBold});
+    centred(CellRect(0, 0), "<");
+    centred(CellRect(6, 0), ">");
+    centred(TRect(CellRect(1, 0).Left, 0, CellRect(5, 0).Right, CellRect(0, 0).Bottom),
+            FormatSettings.LongMonthNames[FMonth - 1] + " " + IntToStr(FYear));
+    c->Brush()->SetStyle(bsClear);
+    c->Font()->SetColor(clGrid);
+    for (int col = 0; col < 7; ++col)
+        centred(CellRect(col, 1), FormatSettings.ShortDayNames[(col + 1) % 7].left(2));
+    c->Font()->SetStyle(TFontStyles());
+    const TDateTime first = FirstShown();
+    const TDateTime picked = Date();
+    for (int i = 0; i < 42; ++i) {
+        const TDateTime day = first + i;
+        Word y = 0, m = 0, d = 0;
+        DecodeDate(day, y, m, d);
+        const TRect r = CellRect(i % 7, 2 + i / 7);
+        if (day == picked) {
+            c->Brush()->SetStyle(bsSolid);
+            c->Brush()->SetColor(BrixTouchColor);
+            c->FillRect(r);
+            c->Brush()->SetStyle(bsClear);
+        }
+        c->Font()->SetColor(m == FMonth ? clBlack : clGray);
+        centred(r, IntToStr(d));
+    }
+    c->Brush()->SetStyle(bsSolid);
+}
+
+void TBrixMonthCalendar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (Button != mbLeft) return;
+    if (Y < CellRect(0, 0).Bottom) {
+        if (X < CellRect(0, 0).Right) MoveMonth(-1);
+        if (X >= CellRect(6, 0).Left) MoveMonth(+1);
+        return;
+    }
+    const TDateTime day = DateAt(X, Y);
+    if (day == 0) return;
+    SetDate(day);
+    if (OnChange) OnChange(this);
+}
+
 namespace {
 const bool registered = [] {
+    RegisterClassInfo<TBrixMonthCalendar, TCustomControl>("TBrixMonthCalendar");
     RegisterClassInfo<TFrmAlphaKeys, TBrixDBEditForm>("TFrmAlphaKeys");
     return true;
 }();

@@ -45,6 +45,34 @@ bool BrixTouchKeyboardExecute(const String& Caption, String& Value, bool Passwor
 int BrixKeyboardHour(int Value);
 int BrixKeyboardMinute(int Value);
 
+// The date pad's month: the month and year between a previous and a next arrow, the days' initials and
+// six weeks of days from Monday; a press on a day picks it, one on an arrow turns the month.
+class TBrixMonthCalendar : public TCustomControl {
+public:
+    explicit TBrixMonthCalendar(TComponent* AOwner);
+    TDateTime Date() const;
+    // The day of Value (its time part dropped).
+    void SetDate(TDateTime Value);
+    // The date of the day cell at a client point; 0 off the days.
+    TDateTime DateAt(int X, int Y) const;
+    // The month shown moves by Delta months; the day stays, within the new month.
+    void MoveMonth(int Delta);
+
+    TNotifyEvent OnChange;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+    // The first day shown: the Monday on or before the first of the month.
+    TDateTime FirstShown() const;
+    TRect CellRect(int Col, int Line) const;
+    int FYear = 2000;
+    int FMonth = 1;
+    int FDay = 1;
+};
+
 class TFrmAlphaKeys : public TBrixDBEditForm {
 public:
     enum TKind { kdAlpha, kdNumeric, kdSearch };
@@ -79,6 +107,8 @@ public:
     TPanel* PTime = nullptr;
     TLabel* LOra = nullptr;
     TLabel* LMinut = nullptr;
+    // The date pad's calendar.
+    TBrixMonthCalendar* Calendar = nullptr;
 
     // The key with this caption (the first one, searching the pads and the toolbar); nullptr when none.
     TBrixTouchButton* FindKey(const String& Caption) const;
@@ -155,6 +185,7 @@ private:
     void MakeNumPad();
     void MakeSearchBar();
     void MakeTimePanel();
+    void MakeDatePad();
     void LayoutPads(bool Force);
     void ShowLetters();
     void SendChar(Char C);
@@ -166,6 +197,7 @@ private:
     std::vector<TKey> FAlphaKeys;
     std::vector<TKey> FNumKeys;
     std::vector<TKey> FBarKeys;
+    std::vector<TKey> FDateKeys;
     TWinControl* FKeyTarget = nullptr;
     TBrixTouchButton* FCaps = nullptr;
     TBrixTouchButton* FAlphaEsc = nullptr;

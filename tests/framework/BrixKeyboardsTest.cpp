@@ -363,3 +363,78 @@ TEST(BrixKeyboards, ATouchedActiveEditTypesThroughTheKeyboard) {
     EXPECT_EQ(fx.Edit->Parent(), fx.Holder);
     EXPECT_TRUE(TouchScreenMode);
 }
+
+TEST(BrixKeyboards, TheAlphabeticPadsKeysFitItWithoutOverlapping) {
+    TFrmAlphaKeys* k = TFrmAlphaKeys::Instance(TFrmAlphaKeys::kdAlpha);
+    for (int width : {680, 900}) {
+        SCOPED_TRACE(width);
+        k->SetBounds(0, 0, width, 330);
+        const TRect pad = k->PAlphaPad->ClientRect();
+        std::vector<TRect> keys;
+        for (int i = 0; i < k->ComponentCount(); ++i) {
+            auto* b = dynamic_cast<TBrixTouchButton*>(k->Components(i));
+            if (b && b->Parent() == k->PAlphaPad) keys.push_back(b->BoundsRect());
+        }
+        ASSERT_EQ(keys.size(), 15u + 14u + 13u + 14u + 6u);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_GE(keys[i].Left, pad.Left);
+            EXPECT_GE(keys[i].Top, pad.Top);
+            EXPECT_LE(keys[i].Right, pad.Right);
+            EXPECT_LE(keys[i].Bottom, pad.Bottom);
+            EXPECT_GT(keys[i].Width(), 20);
+            for (std::size_t j = i + 1; j < keys.size(); ++j) {
+                const bool apart = keys[i].Right <= keys[j].Left || keys[j].Right <= keys[i].Left ||
+                                   keys[i].Bottom <= keys[j].Top || keys[j].Bottom <= keys[i].Top;
+                EXPECT_TRUE(apart) << i << " " << j;
+            }
+        }
+    }
+}
+
+TEST(BrixKeyboards, TheCalendarPicksDaysAndTurnsMonths) {
+    TFrmAlphaKeys* k = TFrmAlphaKeys::Instance(TFrmAlphaKeys::kdAlpha);
+    TBrixMonthCalendar* cal = k->Calendar;
+    ASSERT_NE(cal, nullptr);
+    std::unique_ptr<TForm> host(new TForm(nullptr, 0));
+    host->SetBounds(0, 0, 400, 300);
+    auto* c = Place<TBrixMonthCalendar>(host.get(), Bounds(0, 0, 280, 240));
+    c->SetDate(EncodeDate(2024, 2, 29));
+    c->MoveMonth(12);
+    EXPECT_EQ(c->Date(), EncodeDate(2025, 2, 28));
+    c->MoveMonth(-1);
+    EXPECT_EQ(c->Date(), EncodeDate(2025, 1, 28));
+    // January 2025 begins on a Wednesday: the first line starts on Monday the 30th of December.
+    EXPECT_EQ(c->DateAt(5, 2 * 30 + 5), EncodeDate(2024, 12, 30));
+    EXPECT_EQ(c->DateAt(2 * 40 + 5, 2 * 30 + 5), EncodeDate(2025, 1, 1));
+    EXPECT_EQ(c->DateAt(5, 5), 0);
+    int changes = 0;
+    c->OnChange = [&](TObject*) { ++changes; };
+    host->Show();
+    Click(c, TPoint(4 * 40 + 5, 3 * 30 + 5)); // the second line's Friday
+    EXPECT_EQ(c->Date(), EncodeDate(2025, 1, 10));
+    Click(c, TPoint(6 * 40 + 5, 5)); // the next month's arrow
+    EXPECT_EQ(c->Date(), EncodeDate(2025, 2, 10));
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(BrixKeyboards, ATouchOnTheHourAsksForANumberAndKeepsItInRange) {
+    TTouch touch(false); // as while a keyboard is up: the input dialog asks
+    TFrmAlphaKeys* k = TFrmAlphaKeys::Instance(TFrmAlphaKeys::kdAlpha);
+    const struct {
+        const char* Typed;
+        int Hour;
+    } rows[] = {{"7", 7}, {"23", 23}, {"24", 0}, {"-3", 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Typed);
+        k->SetOra(5);
+        TDialogAnswer<TEInputText> answer([&](TEInputText* f) {
+            EXPECT_EQ(f->PLabel->Caption(), "Ora");
+            EXPECT_TRUE(f->Numeric);
+            EXPECT_EQ(f->AE->Text(), "5");
+            f->AE->SetText(r.Typed);
+            f->BOk->Click();
+        });
+        k->LOra->Click();
+        EXPECT_EQ(k->Ora, r.Hour);
+    }
+}

@@ -79,7 +79,19 @@ bool InputNumericValid(const String& Text, const TFormatSettings& Settings) {
 
 // --- TEInputText -------------------------------------------------------------------------------------------
 
+String BrixFreeComponentName(TComponent* Owner, const String& Base) {
+    if (!Owner || !Owner->FindComponent(Base)) return Base;
+    for (int i = 2;; ++i) {
+        const String name = Base + "_" + IntToStr(i);
+        if (!Owner->FindComponent(name)) return name;
+    }
+}
+
 TEInputText::TEInputText(TComponent* AOwner) : TBrixDBEditForm(AOwner) {}
+
+TEInputText::TEInputText(TComponent* AOwner, const String& AName) : TBrixDBEditForm(AOwner) {
+    SetName(AName);
+}
 
 void TEInputText::ReadLayout() {
     TBrixDBEditForm::ReadLayout();
@@ -140,7 +152,9 @@ void TEInputText::Notification(TComponent* AComponent, TOperation Operation) {
 
 int InputAsText(const String& Caption, TControl* PositionControl, String& Value, bool Storno, bool Numeric,
                 bool Password) {
-    std::unique_ptr<TEInputText> dialog(TEInputText::Create(static_cast<TComponent*>(Application)));
+    TComponent* owner = Application;
+    std::unique_ptr<TEInputText> dialog(
+        TEInputText::Create(owner, BrixFreeComponentName(owner, "EInputText")));
     dialog->Storno = Storno;
     dialog->Numeric = Numeric;
     dialog->Parola = Password;

@@ -33,9 +33,14 @@ Char InputNumericKey(Char Key, const String& Text, int SelStart, int SelLength,
 // decimal separator with a digit somewhere. An empty text is no number.
 bool InputNumericValid(const String& Text, const TFormatSettings& Settings);
 
+// Base, or Base followed by "_2", "_3"... when Owner holds a component of that name already.
+String BrixFreeComponentName(TComponent* Owner, const String& Base);
+
 class TEInputText : public TBrixDBEditForm {
 public:
     explicit TEInputText(TComponent* AOwner);
+    // Named before the layout is read, so that a dialog opened over another does not take its name.
+    TEInputText(TComponent* AOwner, const String& AName);
     BRX_FORM(TEInputText)
 
     void ReadLayout() override;

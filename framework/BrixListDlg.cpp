@@ -4,6 +4,7 @@
 #include "framework/BrixButtons.h"
 #include "framework/BrixColors.h"
 #include "framework/BrixImageSource.h"
+#include "framework/BrixInputDlg.h"
 #include "framework/BrixKeyboards.h"
 #include "framework/BrixMsgDlg.h"
 #include "framework/MLCtrl32.h"
@@ -314,8 +315,9 @@ int TBrixListDlg::ExecutePoint(TPoint Point) {
 }
 
 int TBrixListDlg::Run() {
+    TComponent* owner = Application;
     std::unique_ptr<TBrixListDialogFrm> dialog(
-        TBrixListDialogFrm::Create(static_cast<TComponent*>(Application)));
+        TBrixListDialogFrm::Create(owner, BrixFreeComponentName(owner, "BrixListDialogFrm")));
     dialog->ListDlg = this;
     FDialog = dialog.get();
     TScopeExit forget([this] { FDialog = nullptr; });
@@ -378,6 +380,10 @@ void TBrixListDlg::AdjustDialog() {
 // --- the window --------------------------------------------------------------------------------------------
 
 TBrixListDialogFrm::TBrixListDialogFrm(TComponent* AOwner) : TBrixTitleForm(AOwner) {}
+
+TBrixListDialogFrm::TBrixListDialogFrm(TComponent* AOwner, const String& AName) : TBrixTitleForm(AOwner) {
+    SetName(AName);
+}
 
 void TBrixListDialogFrm::ReadLayout() {
     TBrixTitleForm::ReadLayout();

@@ -167,6 +167,8 @@ private:
 class TBrixListDialogFrm : public TBrixTitleForm {
 public:
     explicit TBrixListDialogFrm(TComponent* AOwner);
+    // Named before the layout is read, so that a list opened over another does not take its name.
+    TBrixListDialogFrm(TComponent* AOwner, const String& AName);
     BRX_FORM(TBrixListDialogFrm)
 
     void ReadLayout() override;

@@ -5,6 +5,7 @@
 #include "framework/BrixDialogAnswer.h"
 #include "framework/BrixActiveCtrls.h"
 #include "framework/BrixButtons.h"
+#include "framework/BrixKeyboards.h"
 #include "framework/BrixMsgDlg.h"
 #include "platform/os/ScopeGuard.h"
 #include "platform/gui/ExtCtrls.h"
@@ -181,4 +182,33 @@ TEST(BrixInputDlg, APositionControlNearTheBottomPutsTheDialogAboveIt) {
         InputDlgPosition(Bounds(control.X, control.Y, 200, 30), TPoint(shown.Width(), shown.Height()),
                          TPoint(Screen->Width(), Screen->Height()));
     EXPECT_EQ(shown.Left, want.X);
+}
+
+TEST(BrixInputDlg, InTouchScreenModeItsEditOpensTheNumericKeyboard) {
+    const bool touch = TouchScreenMode;
+    const TBrixTouchKeyboardFunc seam = BrixTouchKeyboard;
+    TouchScreenMode = true;
+    BrixTouchKeyboard = &BrixTouchKeyboardExecute;
+    String value = "1";
+    bool numericPad = false;
+    TAnswer<TEInputText> answer([&](TEInputText* f) {
+        TDialogAnswer<TFrmAlphaKeys> keys([&](TFrmAlphaKeys* k) {
+            numericPad = k->PNumPad->Visible() && !k->PAlphaPad->Visible();
+            auto* edit = dynamic_cast<TCustomEdit*>(k->OutPutControl);
+            ASSERT_NE(edit, nullptr);
+            edit->SetSelStart(1);
+            edit->SetSelLength(0);
+            k->FindKey("4")->Click();
+            k->FindKey("Enter")->Click();
+        });
+        Click(f->AE, TPoint(5, 5));
+        EXPECT_TRUE(keys.Answered());
+        EXPECT_EQ(f->AE->Parent(), f->PEdit);
+        f->BOk->Click();
+    });
+    EXPECT_EQ(InputAsText("Cantitate", nullptr, value, false, true), mrOk);
+    EXPECT_TRUE(numericPad);
+    EXPECT_EQ(value, "14");
+    TouchScreenMode = touch;
+    BrixTouchKeyboard = seam;
 }

@@ -270,3 +270,24 @@ TEST(BrixListDlg, TouchScreenModeOpensTheSearchKeyboardOverTheList) {
     }
     TouchScreenMode = old;
 }
+
+TEST(BrixListDlg, AListOpenedFromAPickRunsOverTheFirst) {
+    TBrixListDlg first(nullptr), second(nullptr);
+    for (const char* t : {"a", "b"}) {
+        first.Add(t);
+        second.Add(t);
+    }
+    int inner = -2;
+    first.OnItemSelect = [&](TObject*, int) {
+        TDialogAnswer<TBrixListDialogFrm> answer([&](TBrixListDialogFrm* f) {
+            EXPECT_EQ(f->ListDlg, &second);
+            EXPECT_NE(f->Name(), first.Dialog()->Name());
+            Key(f->Grid, VK_DOWN);
+            Key(f->Grid, VK_RETURN);
+        });
+        inner = second.ExecutePoint(TPoint(80, 80));
+    };
+    TDialogAnswer<TBrixListDialogFrm> answer([&](TBrixListDialogFrm* f) { Key(f->Grid, VK_RETURN); });
+    EXPECT_EQ(first.ExecutePoint(TPoint(50, 50)), 0);
+    EXPECT_EQ(inner, 1);
+}

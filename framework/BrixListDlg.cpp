@@ -192,6 +192,7 @@ TBrixListDlg::TBrixListDlg(TComponent* AOwner)
     : TComponent(AOwner), FCaption(MLCtrl32()->mlAlege->Text()), FGridFont(new TFont) {}
 
 TBrixListDlg::~TBrixListDlg() {
+    *FAlive = false;
     // An open window answers Cancel and forgets the list.
     if (FDialog) {
         FDialog->ListDlg = nullptr;
@@ -320,12 +321,16 @@ int TBrixListDlg::Run() {
         TBrixListDialogFrm::Create(owner, BrixFreeComponentName(owner, "BrixListDialogFrm")));
     dialog->ListDlg = this;
     FDialog = dialog.get();
-    TScopeExit forget([this] { FDialog = nullptr; });
+    // The list may be freed while its window is up: then nothing of it is touched afterwards.
+    const std::shared_ptr<bool> alive = FAlive;
+    TScopeExit forget([this, alive] {
+        if (*alive) FDialog = nullptr;
+    });
     if (!FTitle.isEmpty()) dialog->SetCaption(FTitle);
     dialog->Grid->Font()->Assign(FGridFont.get());
     AdjustDialog();
     const int result = dialog->ShowModal();
-    if (result != mrOk) return -1;
+    if (!*alive || result != mrOk) return -1;
     // The chosen item's index now; -1 when the pick removed it, so that no other item is named.
     const auto at = std::find_if(FItems.begin(), FItems.end(),
                                  [&](const auto& i) { return i.get() == dialog->ChosenItem; });
@@ -562,8 +567,11 @@ void TBrixListDialogFrm::DrawCell(int Col, int Row, const TRect& R, bool Selecte
             TBitmap cell(12, 12);
             cell.Canvas()->Brush()->SetColor(Selected ? clPaper : back);
             cell.Canvas()->FillRect(Bounds(0, 0, 12, 12));
-            glyph->SetTransparent(true);
-            cell.Canvas()->Draw(0, 0, glyph);
+            // A copy: the image source's picture stays as it is.
+            TBitmap picture;
+            picture.Assign(glyph);
+            picture.SetTransparent(true);
+            cell.Canvas()->Draw(0, 0, &picture);
             c->Draw(R.Left + 2, R.Top + (R.Height() - 12) / 2, &cell);
         }
         textLeft = R.Left + 2 + 2 * 12;

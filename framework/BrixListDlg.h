@@ -145,6 +145,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<TBrixListDlgItem>> FItems;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
     bool FSorted = true;
     TBrixListDialogFrm* FDialog = nullptr;
     String FCaption;

@@ -10,6 +10,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/os/SysUtils.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -436,5 +437,37 @@ TEST(BrixKeyboards, ATouchOnTheHourAsksForANumberAndKeepsItInRange) {
         });
         k->LOra->Click();
         EXPECT_EQ(k->Ora, r.Hour);
+    }
+}
+
+TEST(BrixKeyboards, AKeyboardGoesBelowItsClientFormAndPushesItUpWhenItWouldCoverIt) {
+    TTouch touch(true);
+    const int sh = Screen->Height();
+    for (bool nearBottom : {false, true}) {
+        SCOPED_TRACE(nearBottom);
+        TFixture fx;
+        std::unique_ptr<TForm> client(new TForm(nullptr, 0));
+        client->SetBounds(100, nearBottom ? sh - 150 : 50, 400, 150);
+        client->Show();
+        TFrmAlphaKeys::Instance(TFrmAlphaKeys::kdAlpha)->SetBounds(0, 0, 400, 300);
+        TRect keyboard;
+        TRect clientThen;
+        TDialogAnswer<TFrmAlphaKeys> answer([&](TFrmAlphaKeys* k) {
+            keyboard = k->BoundsRect();
+            clientThen = client->BoundsRect();
+            Press(k, "Esc");
+        });
+        String value;
+        TFrmAlphaKeys::Execute("", false, client.get(), value, nullptr, fx.Edit);
+        // Centred under the client form, as far as the screen lets it.
+        EXPECT_EQ(keyboard.Left,
+                  std::clamp(300 - keyboard.Width() / 2, 0, Screen->Width() - keyboard.Width()));
+        if (nearBottom) {
+            EXPECT_EQ(keyboard.Bottom, sh);
+            EXPECT_EQ(clientThen.Bottom, keyboard.Top - 5);
+        } else {
+            EXPECT_EQ(keyboard.Top, 200 + 5);
+            EXPECT_EQ(clientThen.Top, 50);
+        }
     }
 }

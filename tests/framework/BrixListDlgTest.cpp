@@ -291,3 +291,13 @@ TEST(BrixListDlg, AListOpenedFromAPickRunsOverTheFirst) {
     EXPECT_EQ(first.ExecutePoint(TPoint(50, 50)), 0);
     EXPECT_EQ(inner, 1);
 }
+
+TEST(BrixListDlg, FreeingTheListWhileItsWindowIsUpCancelsIt) {
+    auto* list = new TBrixListDlg(nullptr);
+    list->Add("a");
+    TDialogAnswer<TBrixListDialogFrm> answer([&](TBrixListDialogFrm* f) {
+        delete list;
+        EXPECT_EQ(f->ListDlg, nullptr);
+    });
+    EXPECT_EQ(list->ExecutePoint(TPoint(50, 50)), -1);
+}

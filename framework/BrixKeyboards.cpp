@@ -106,7 +106,6 @@ TBrixTouchButton* TFrmAlphaKeys::MakeKey(TPanel* Pad, std::vector<TKey>& Keys, c
     b->SetColor(clGrid);
     b->SetUseBorderColor(true);
     b->SetUsedBorderColor(clWhite);
-    b->Font()->SetColor(clWhite);
     b->Font()->SetStyle(TFontStyles{fsBold});
     b->OnClick = [this](TObject* Sender) { b1Click(Sender); };
     Keys.push_back({b, Place, VK});
@@ -611,7 +610,7 @@ void TFrmAlphaKeys::ShowLetters() {
             const String c = k.Button->Caption();
             k.Button->SetCaption(upper ? c.toUpper() : c.toLower());
         }
-    if (FCaps) FCaps->Font()->SetColor(CapsOn && !ShiftOn ? clRed : clWhite);
+    if (FCaps) FCaps->Font()->SetColor(CapsOn && !ShiftOn ? clRed : clBlack);
 }
 
 void TFrmAlphaKeys::SetOra(int Value) {

@@ -583,7 +583,8 @@ TEST_F(BrixMsgDlg, TheTimedNoticeStaysFourTicksAndAClickOnItClicksItsButton) {
         ASSERT_NE(face, nullptr);
         const TColor background = ColorToRGB(face->Canvas()->Pixels(1, 1));
         EXPECT_EQ(shot.Canvas()->Pixels(0, 0), r.Kind == 7 ? background : ColorToRGB(clBlack));
-        EXPECT_EQ(shot.Canvas()->Pixels(notice->Width() / 2, 0), ColorToRGB(r.Kind == 7 ? clSilver : clBlack));
+        EXPECT_EQ(shot.Canvas()->Pixels(notice->Width() / 2, 0),
+                  ColorToRGB(r.Kind == 7 ? clSilver : clBlack));
         ShowTimeMessage(1000, button, TPoint(0, 0), 1); // one at a time
         EXPECT_EQ(TimeMessageForm, notice);
         if (r.Touch) {

@@ -447,6 +447,7 @@ struct FakeKeyboard {
 };
 
 struct TouchGuard {
+    TBrixTouchKeyboardFunc Saved = BrixTouchKeyboard;  // the real keyboards' entry, put back afterwards
     TouchGuard(bool Mode, TBrixTouchKeyboardFunc Keyboard) {
         TouchScreenMode = Mode;
         BrixTouchKeyboard = Keyboard;
@@ -455,7 +456,7 @@ struct TouchGuard {
     }
     ~TouchGuard() {
         TouchScreenMode = false;
-        BrixTouchKeyboard = nullptr;
+        BrixTouchKeyboard = Saved;
     }
 };
 } // namespace

@@ -10,8 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-String CreatePrivateTempFolder(const String& Prefix) {
-    std::string pattern = (TempFolder() + "/" + Prefix + "XXXXXX").toStdString();
+String CreatePrivateTempFolder(const String& Prefix, const String& Parent) {
+    std::string pattern =
+        ((Parent.isEmpty() ? TempFolder() : Parent) + "/" + Prefix + "XXXXXX").toStdString();
     // mkdtemp makes the folder with mode 0700
     if (!mkdtemp(pattern.data()))
         throw EInOutError(

@@ -3,8 +3,9 @@
 // only, never reused.
 #include "platform/os/SysUtils.h"
 
-// A new folder under the temporary folder, open to this user only. EInOutError when it cannot be made.
-String CreatePrivateTempFolder(const String& Prefix);
+// A new folder named Prefix + random letters in Parent (the temporary folder when empty), open to this
+// user only. EInOutError when it cannot be made.
+String CreatePrivateTempFolder(const String& Prefix, const String& Parent = String());
 // A new empty file under the temporary folder named Prefix + random letters + Suffix, readable and
 // writable by this user only. EInOutError when it cannot be made.
 String CreatePrivateTempFile(const String& Prefix, const String& Suffix);

@@ -157,7 +157,9 @@ void OpenWith(const String& Command, const String& Ext, TField* Blob) {
         return;
     }
     String document = Command;
-    if (Blob && !Blob->IsNull()) document = WriteDocument(BlobFieldBytes(Blob), Command);
+    // A field that holds no document is refused, as a document that cannot be written is.
+    if (Blob && !Blob->IsNull())
+        document = dynamic_cast<TBlobField*>(Blob) ? WriteDocument(BlobFieldBytes(Blob), Command) : String();
     if (document.isEmpty() || !CanOpenOutPut(document, 1))
         LauncherWarning(MLFormat(MLCtrl32()->mlNuGasescS->Text(),
                                  {EscapeForWarning(document.isEmpty() ? Command : document)}));

@@ -41,7 +41,8 @@ protected:
 
     void SetUp() override {
         static int serial = 0;
-        Folder = TempFolder() + "/brx_launch_" + IntToStr(static_cast<int>(::getpid())) + "_" + IntToStr(++serial);
+        Folder =
+            TempFolder() + "/brx_launch_" + IntToStr(static_cast<int>(::getpid())) + "_" + IntToStr(++serial);
         fs::create_directories(S(Folder));
         SetProgramFolderForTests(Folder);
         SetLauncherWarning([this](const String& Text) { Warnings.push_back(S(Text)); });
@@ -94,8 +95,12 @@ protected:
         if (Executable) fs::permissions(S(path), fs::perms::owner_all);
         return path;
     }
-    void Run(const String& Command, TField* Blob = nullptr) { CommandLauncher::ExecuteCommand(nullptr, "Titlu", Command, Blob); }
-    std::string OpenWidth(const char* Ext) { return S(ReadValueWithDefault("OPEN_WIDTH", Ext, "-", "Defaults.Ini")); }
+    void Run(const String& Command, TField* Blob = nullptr) {
+        CommandLauncher::ExecuteCommand(nullptr, "Titlu", Command, Blob);
+    }
+    std::string OpenWidth(const char* Ext) {
+        return S(ReadValueWithDefault("OPEN_WIDTH", Ext, "-", "Defaults.Ini"));
+    }
 };
 
 } // namespace
@@ -152,7 +157,9 @@ TEST_F(CommandLauncherTest, ABareProgramStartsFromTheProgramFolderThenComesForwa
     Run("unealta.sh");
     EXPECT_EQ(Calls, (std::vector<std::string>{"start " + S(tool)}));
     // Now it runs (a shell running the script), after another copy of the same name.
-    Processes = {{40, "/usr/bin/other", ""}, {41, "/bin/dash", "/elsewhere/UNEALTA.SH"}, {42, "/bin/dash", S(tool).c_str()}};
+    Processes = {{40, "/usr/bin/other", ""},
+                 {41, "/bin/dash", "/elsewhere/UNEALTA.SH"},
+                 {42, "/bin/dash", S(tool).c_str()}};
     Calls.clear();
     Run("unealta.sh");
     EXPECT_EQ(Calls, (std::vector<std::string>{"window of 42", "forward 420"}));
@@ -186,7 +193,8 @@ TEST_F(CommandLauncherTest, AChosenProgramIsRememberedAndUsedWithoutAsking) {
     Calls.clear();
     Chosen.clear();
     Run(doc);
-    EXPECT_EQ(Calls, (std::vector<std::string>{"start " + S(File("bin/xyzedit", true)) + " <" + S(doc) + ">"}));
+    EXPECT_EQ(Calls,
+              (std::vector<std::string>{"start " + S(File("bin/xyzedit", true)) + " <" + S(doc) + ">"}));
     EXPECT_EQ(Warnings, std::vector<std::string>());
 }
 

@@ -18,10 +18,12 @@
 
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -36,16 +38,25 @@ std::string S(const String& s) {
 class FrmPozaTest : public ::testing::Test {
 protected:
     fs::path Dir;
+    std::optional<std::string> OldTmp;
     std::vector<std::string> Warnings;
 
     void SetUp() override {
         Dir = fs::temp_directory_path() / ("brx-poza-test-" + std::to_string(getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(Dir);
-        fs::create_directories(Dir);
+        fs::create_directories(Dir / "tmp");
+        // Temporary files of this test alone, so that other tests running meanwhile do not count.
+        if (const char* t = std::getenv("TMPDIR")) OldTmp = t;
+        setenv("TMPDIR", (Dir / "tmp").c_str(), 1);
+        ASSERT_EQ(S(TempFolder()), (Dir / "tmp").string());
         SetLauncherWarning([this](const String& Text) { Warnings.push_back(S(Text)); });
     }
     void TearDown() override {
+        if (OldTmp)
+            setenv("TMPDIR", OldTmp->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
         SetLauncherWarning(nullptr);
         SetPrintDialogForTests(nullptr);
         fs::remove_all(Dir);

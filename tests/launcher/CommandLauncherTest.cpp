@@ -7,6 +7,7 @@
 
 #include "framework/BrixCtrl32Global.h"
 #include "platform/db/DBClient.h"
+#include "platform/gui/PlainMessageBox.h"
 #include "platform/os/Folders.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +150,7 @@ TEST_F(CommandLauncherTest, JpeGoesToOpenWithNotToTheViewer) {
 TEST_F(CommandLauncherTest, ABrowserThatRefusesEndsInAWarningNamingTheCommand) {
     BrowserRaises = true;
     EXPECT_NO_THROW(Run("mailto:x@www.example.com"));
-    EXPECT_EQ(Warnings, (std::vector<std::string>{"Nu gasesc mailto:x@www.example.com"}));
+    EXPECT_EQ(Warnings, (std::vector<std::string>{"Nu gasesc mailto:x\\@www.example.com"}));
 }
 
 TEST_F(CommandLauncherTest, ABareProgramStartsFromTheProgramFolderThenComesForward) {
@@ -360,4 +361,17 @@ TEST(CommandLauncherParts, GetFlagOkLooksInTheProgramFolderAndMayDelete) {
     EXPECT_FALSE(GetFlagOk("AlphaBlend.dat", false));
     SetProgramFolderForTests("");
     fs::remove_all(dir);
+}
+
+TEST(LauncherWarningText, NamesFromOutsideAreShownAsTheyStand) {
+    EXPECT_EQ(S(EscapeForWarning("/a b/#1 50%\\x$&@^~.pdf")), "/a b/\\#1 50\\%\\\\x\\$\\&\\@\\^\\~.pdf");
+    std::vector<std::string> shown;
+    SetPlainMessageBoxForTests([&](const String& Text, const String&, int Flags) {
+        shown.push_back(S(Text));
+        EXPECT_EQ(Flags, MB_OK | MB_ICONWARNING);
+        return IDOK;
+    });
+    LauncherWarning("Nu gasesc fisierul#" + EscapeForWarning("/poze/#1 50%.jpg"));
+    SetPlainMessageBoxForTests(nullptr);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Nu gasesc fisierul\n/poze/#1 50%.jpg"}));
 }

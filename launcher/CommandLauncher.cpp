@@ -67,19 +67,21 @@ bool IsExecutableFile(const String& Path) {
     return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
 }
 
+// A bare file name lies in the program folder.
+String InProgramFolder(const String& Name) {
+    return Name.contains(QLatin1Char('/')) ? Name : IncludeTrailingPathDelimiter(ProgramFolder()) + Name;
+}
+
 // The command's program and arguments. A command that names an existing file as a whole is that file
 // alone (a path with blanks needs no quotes); a bare program name lies in the program folder.
 std::vector<String> ProgramArguments(const String& Command) {
     std::vector<String> args;
     const String whole = Trim(Command);
-    const auto inFolder = [](const String& Name) {
-        return Name.contains(QLatin1Char('/')) ? Name : IncludeTrailingPathDelimiter(ProgramFolder()) + Name;
-    };
-    if (FileExists(inFolder(whole)))
+    if (FileExists(InProgramFolder(whole)))
         args.push_back(whole);
     else
         args = SplitCommandLine(Command);
-    if (!args.empty()) args.front() = inFolder(args.front());
+    if (!args.empty()) args.front() = InProgramFolder(args.front());
     return args;
 }
 
@@ -198,7 +200,7 @@ void ExecuteCommand(TCustomForm*, const String& Title, const String& Command, TF
     }
     const String ext = CommandExt(Command);
     if (ext == "BMP" || ext == "JPG" || ext == "JPEG") {
-        LauncherCalls().Viewer(Command, ext, Title, Blob);
+        LauncherCalls().Viewer(InProgramFolder(Trim(Command)), ext, Title, Blob);
         return;
     }
     const std::vector<String> args = ProgramArguments(Command);
@@ -206,7 +208,7 @@ void ExecuteCommand(TCustomForm*, const String& Title, const String& Command, TF
         StartOrBringForward(args);
         return;
     }
-    OpenWith(Command, ext, Blob);
+    OpenWith(InProgramFolder(Trim(Command)), ext, Blob);
 }
 
 void RegisterCommandLauncher() {
@@ -237,7 +239,7 @@ std::int64_t processExists(const String& ExeName) {
         return !Exe.isEmpty() && (Upper(ExtractFileName(Exe)) == want || Upper(Exe) == want);
     };
     for (const TProcessEntry& p : LauncherCalls().ProcessTable())
-        if (matches(p.ExeFile) || matches(p.Script)) found = p.Pid;
+        if (matches(p.ExeFile) || matches(p.Script) || matches(p.Started)) found = p.Pid;
     return found;
 }
 

@@ -78,6 +78,7 @@ std::vector<TProcessEntry> ProcessSnapshot() {
         TProcessEntry entry;
         entry.Pid = std::strtoll(name.c_str(), nullptr, 10);
         entry.ExeFile = String::fromStdString(exe);
+        if (!args.empty()) entry.Started = String::fromStdString(args.front());
         if (IsInterpreter(exe) || (!args.empty() && IsInterpreter(args.front()))) {
             for (std::size_t i = 1; i < args.size(); ++i)
                 if (!args[i].empty() && args[i][0] != '-') {

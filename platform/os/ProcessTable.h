@@ -13,6 +13,8 @@ struct TProcessEntry {
     // For an interpreter running a script (a shell, Python, Perl...): the script as it was named on the
     // interpreter's command line; empty otherwise.
     String Script;
+    // The name it was started by (its first argument), which may be a link to the executable.
+    String Started;
 };
 
 // Every readable process, in increasing process id; zombies are left out.

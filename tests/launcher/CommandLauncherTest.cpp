@@ -124,8 +124,10 @@ TEST_F(CommandLauncherTest, RoutesEachKindOfCommand) {
         {Folder + "/Http_Files/raport.pdf", {"browser " + S(Folder) + "/Http_Files/raport.pdf"}},
         // the viewer gets the command as written, not upper-cased
         {Folder + "/poze/Vara.Jpeg", {"viewer " + S(Folder) + "/poze/Vara.Jpeg JPEG [Titlu]"}},
-        {"poza.bmp", {"viewer poza.bmp BMP [Titlu]"}},
-        {"poza.JPG", {"viewer poza.JPG JPG [Titlu]"}},
+        // a bare name lies in the program folder
+        {"poza.bmp", {"viewer " + S(Folder) + "/poza.bmp BMP [Titlu]"}},
+        {"poza.JPG", {"viewer " + S(Folder) + "/poza.JPG JPG [Titlu]"}},
+        {"raport.pdf", {"start " + S(pdfReader) + " <" + S(File("raport.pdf")) + ">"}},
         // a program with its arguments, quotes respected, no shell
         {program + " \"two words\" $(x);y", {"start " + S(program) + " <two words> <$(x);y>"}},
         {pdf, {"start " + S(pdfReader) + " <" + S(pdf) + ">"}},
@@ -158,9 +160,9 @@ TEST_F(CommandLauncherTest, ABareProgramStartsFromTheProgramFolderThenComesForwa
     Run("unealta.sh");
     EXPECT_EQ(Calls, (std::vector<std::string>{"start " + S(tool)}));
     // Now it runs (a shell running the script), after another copy of the same name.
-    Processes = {{40, "/usr/bin/other", ""},
-                 {41, "/bin/dash", "/elsewhere/UNEALTA.SH"},
-                 {42, "/bin/dash", S(tool).c_str()}};
+    Processes = {{40, "/usr/bin/other", "", ""},
+                 {41, "/bin/dash", "/elsewhere/UNEALTA.SH", ""},
+                 {42, "/bin/dash", S(tool).c_str(), ""}};
     Calls.clear();
     Run("unealta.sh");
     EXPECT_EQ(Calls, (std::vector<std::string>{"window of 42", "forward 420"}));
@@ -303,15 +305,17 @@ TEST(CommandLauncherParts, GetDefaultEXTKeepsOnlyAQuotedProgram) {
 
 TEST(CommandLauncherParts, ProcessExistsTakesTheLastMatchByNameOrPath) {
     LauncherCalls().ProcessTable = [] {
-        return std::vector<TProcessEntry>{{5, "/usr/bin/gedit", ""},
-                                          {7, "/opt/x/Gedit", ""},
-                                          {9, "/bin/bash", "/home/u/run.sh"},
-                                          {11, "/usr/bin/other", ""}};
+        return std::vector<TProcessEntry>{{5, "/usr/bin/gedit", "", ""},
+                                          {7, "/opt/x/Gedit", "", ""},
+                                          {9, "/bin/bash", "/home/u/run.sh", ""},
+                                          {10, "/usr/lib/firefox/firefox-bin", "", "/usr/bin/firefox"},
+                                          {11, "/usr/bin/other", "", ""}};
     };
     EXPECT_EQ(processExists("gedit"), 7);
     EXPECT_EQ(processExists("/usr/bin/gedit"), 5);
     EXPECT_EQ(processExists("RUN.SH"), 9);
     EXPECT_EQ(processExists("bash"), 9);
+    EXPECT_EQ(processExists("firefox"), 10);
     EXPECT_EQ(processExists("nothing"), -1);
     EXPECT_EQ(processExists(""), -1);
     ResetLauncherCalls();

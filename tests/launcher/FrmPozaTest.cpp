@@ -3,6 +3,7 @@
 // printing fits the picture to the page.
 #include "common/EventLoop.h"
 #include "common/JpegFixture.h"
+#include "launcher/CommandLauncher.h"
 #include "launcher/FrmPoza.h"
 #include "launcher/LauncherWarning.h"
 
@@ -267,4 +268,17 @@ TEST_F(FrmPozaTest, PrintingFitsThePictureOnThePageWhenTheDialogIsConfirmed) {
     std::string head(5, '\0');
     in.read(head.data(), 5);
     EXPECT_EQ(head, "%PDF-");
+}
+
+TEST_F(FrmPozaTest, TheLauncherOpensAPictureByItsNameAsWritten) {
+    // On a file system where case matters, the upper-cased name would name no file.
+    const String file = Bmp("Harta Mare.Bmp", 60, 40);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = FrmPoza && FrmPoza->Poza->Width() == 60;
+        if (FrmPoza) FrmPoza->SetModalResult(mrCancel);
+    });
+    CommandLauncher::ExecuteCommand(nullptr, "Harta", file, nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Warnings, std::vector<std::string>());
 }

@@ -155,6 +155,16 @@ TEST_F(CommandLauncherTest, ABrowserThatRefusesEndsInAWarningNamingTheCommand) {
     EXPECT_EQ(Warnings, (std::vector<std::string>{"Nu gasesc mailto:x\\@www.example.com"}));
 }
 
+TEST_F(CommandLauncherTest, TheFrameworksBrowserRefusingAnAddressEndsInAWarningToo) {
+    const TLauncherCalls fake = LauncherCalls();
+    ResetLauncherCalls();
+    const auto browser = LauncherCalls().Browser;
+    LauncherCalls() = fake;
+    LauncherCalls().Browser = browser;
+    EXPECT_NO_THROW(Run("ftp://http.example.com/file"));
+    EXPECT_EQ(Warnings, (std::vector<std::string>{"Nu gasesc ftp://http.example.com/file"}));
+}
+
 TEST_F(CommandLauncherTest, ABareProgramStartsFromTheProgramFolderThenComesForward) {
     const String tool = File("unealta.sh", true);
     Run("unealta.sh");

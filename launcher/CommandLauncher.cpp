@@ -165,7 +165,9 @@ void OpenWith(const String& Command, const String& Ext, TField* Blob) {
     if (document.isEmpty() || !CanOpenOutPut(document, 1))
         LauncherWarning(MLFormat(MLCtrl32()->mlNuGasescS->Text(),
                                  {EscapeForWarning(document.isEmpty() ? Command : document)}));
-    else if (!LauncherCalls().Spawner(prog, {document}))
+    // A document named like an option ("-x.pdf") must not be taken for one.
+    else if (!LauncherCalls().Spawner(prog,
+                                      {document.startsWith(QLatin1Char('-')) ? "./" + document : document}))
         LauncherWarning(MLFormat(MLCtrl32()->mlNuGasescS->Text(), {EscapeForWarning(prog)}));
     if (chosen) {
         try {

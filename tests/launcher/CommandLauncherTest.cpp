@@ -7,7 +7,9 @@
 
 #include "framework/BrixCtrl32Global.h"
 #include "platform/db/DBClient.h"
-#include "platform/gui/PlainMessageBox.h"
+#include "framework/BrixMsgDlg.h"
+#include "framework/MLCtrl32.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/os/Folders.h"
 
 #include <gtest/gtest.h>
@@ -377,15 +379,26 @@ TEST(CommandLauncherParts, GetFlagOkLooksInTheProgramFolderAndMayDelete) {
     fs::remove_all(dir);
 }
 
-TEST(LauncherWarningText, NamesFromOutsideAreShownAsTheyStand) {
+TEST(LauncherWarningText, NamesFromOutsideAreShownAsTheyStandInTheWarningDialog) {
     EXPECT_EQ(S(EscapeForWarning("/a b/#1 50%\\x$&@^~.pdf")), "/a b/\\#1 50\\%\\\\x\\$\\&\\@\\^\\~.pdf");
     std::vector<std::string> shown;
-    SetPlainMessageBoxForTests([&](const String& Text, const String&, int Flags) {
-        shown.push_back(S(Text));
-        EXPECT_EQ(Flags, MB_OK | MB_ICONWARNING);
-        return IDOK;
-    });
-    LauncherWarning("Nu gasesc fisierul#" + EscapeForWarning("/poze/#1 50%.jpg"));
-    SetPlainMessageBoxForTests(nullptr);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Nu gasesc fisierul\n/poze/#1 50%.jpg"}));
+    TTimer timer(nullptr);
+    timer.SetInterval(10);
+    timer.OnTimer = [&](TObject*) {
+        for (int i = 0; i < Screen->FormCount(); ++i) {
+            auto* f = dynamic_cast<TBrixMsgDlgForm*>(Screen->Forms(i));
+            if (!f || !f->Visible() || !f->FormState().Contains(fsModal)) continue;
+            timer.SetEnabled(false);
+            shown.push_back(S(f->Caption()));
+            shown.push_back(S(ClearBxLabel(f->CurrentMess)));
+            EXPECT_EQ(f->Buttons.size(), 1u);
+            f->SetModalResult(mrOk);
+            return;
+        }
+    };
+    LauncherWarning(
+        MLFormat(MLCtrl32()->mlNuGasescFisieruls->Text(), {EscapeForWarning("/poze/#1 50%.jpg")}));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Atentie...");
+    EXPECT_NE(shown[1].find("Nu gasesc fisierul\r/poze/#1 50%.jpg"), std::string::npos) << shown[1];
 }

@@ -2,6 +2,7 @@
 
 #include "framework/BrixCtrl32Global.h"
 #include "framework/BrixCtrl32Tools.h"
+#include "framework/BrixOpenDlg.h"
 #include "framework/MLCtrl32.h"
 #include "launcher/ABO_Obj.h"
 #include "launcher/FrmPoza.h"
@@ -45,8 +46,7 @@ TLauncherCalls SystemCalls() {
     c.ProcessTable = [] { return ProcessSnapshot(); };
     c.WindowOfProcess = [](std::int64_t Pid) { return ::WindowFromProcessID(Pid); };
     c.BringForward = [](unsigned long Wnd) { return ActivateWindow(Wnd); };
-    // The framework's file chooser is not part of the program yet: without it no program can be picked.
-    c.Chooser = nullptr;
+    c.Chooser = [](const String& Filter, String& FileName) { return Open_FileName(Filter, FileName); };
     c.Associations = [](const String& Ext) { return RegisteredOpenCommand(Ext); };
     return c;
 }

@@ -7,7 +7,12 @@
 
 #include "framework/BrixCtrl32Global.h"
 #include "platform/db/DBClient.h"
+#include "framework/BrixButtons.h"
 #include "framework/BrixMsgDlg.h"
+#include "framework/BrixOpenDlg.h"
+#include "framework/BrixActiveCtrls.h"
+#include "platform/gui/FileCtrl.h"
+#include "platform/gui/ShellCtrls.h"
 #include "framework/MLCtrl32.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/os/Folders.h"
@@ -401,4 +406,40 @@ TEST(LauncherWarningText, NamesFromOutsideAreShownAsTheyStandInTheWarningDialog)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], "Atentie...");
     EXPECT_NE(shown[1].find("Nu gasesc fisierul\r/poze/#1 50%.jpg"), std::string::npos) << shown[1];
+}
+
+TEST(CommandLauncherParts, ChooseExeAsksTheFileChooserAmongThePrograms) {
+    const fs::path dir = fs::temp_directory_path() / ("brx-choose-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "xyzedit") << "#!/bin/sh\n";
+    fs::permissions(dir / "xyzedit", fs::perms::owner_all);
+    const String folder = String::fromStdString(dir.string());
+    // Each answer, in turn, to the chooser as it comes up.
+    std::vector<std::function<void(TBrixOpenDlg*)>> answers = {
+        [](TBrixOpenDlg* d) {
+            EXPECT_EQ(S(d->Tree->Path()), "/usr/bin");
+            EXPECT_EQ(S(d->FilterComboBox1->Mask()), "*");
+            d->BCancel->Click();
+        },
+        [&](TBrixOpenDlg* d) {
+            d->Tree->SetPath(folder);
+            d->EFileName->SetText("xyzedit");
+            d->BOk->Click();
+        },
+    };
+    std::size_t next = 0;
+    TTimer timer(nullptr);
+    timer.SetInterval(10);
+    timer.OnTimer = [&](TObject*) {
+        auto* d = BrixOpenDlg;
+        if (!d || !d->Visible() || !d->FormState().Contains(fsModal) || next >= answers.size()) return;
+        answers[next++](d);
+    };
+    String exe = "old";
+    ChooseExe(exe);
+    EXPECT_EQ(S(exe), "");
+    ChooseExe(exe);
+    EXPECT_EQ(S(exe), dir.string() + "/xyzedit");
+    EXPECT_EQ(next, 2u);
+    fs::remove_all(dir);
 }

@@ -1,4 +1,5 @@
 // BRXGroup: the suite's group launcher. The command line is ignored.
+#include "launcher/CommandLauncher.h"
 #include "launcher/Startup.h"
 #include "platform/gui/Forms.h"
 
@@ -7,6 +8,7 @@ int main() {
     try {
         TX11WindowSystem windowSystem;
         TProgramFolderLock lock;
+        CommandLauncher::RegisterCommandLauncher();
         exitCode = RunLauncher(windowSystem, lock);
     } catch (...) {
         // Nothing is running any more to show it: the error goes to the standard error stream.

@@ -224,3 +224,104 @@ bool SendCloseRequest(unsigned long Wnd) {
     }
     return false;
 }
+
+namespace {
+
+// WM_STATE's first value: 0 withdrawn, 1 normal, 3 iconic.
+constexpr uint32_t WithdrawnState = 0;
+
+// The client windows below the root (a frame's client being the window under it that carries WM_STATE),
+// topmost first.
+std::vector<xcb_window_t> ClientWindows(const TDisplay& d, xcb_atom_t wmState) {
+    std::vector<xcb_window_t> clients;
+    std::vector<xcb_window_t> level = d.Children({d.Root()}).front();
+    for (int depth = 1; depth <= MaxFrameDepth && !level.empty(); ++depth) {
+        std::vector<xcb_get_property_cookie_t> cookies;
+        for (xcb_window_t w : level)
+            cookies.push_back(xcb_get_property(d.Conn(), 0, w, wmState, wmState, 0, 1));
+        std::vector<xcb_window_t> frames;
+        for (size_t i = 0; i < level.size(); ++i) {
+            TReply<xcb_get_property_reply_t> r(xcb_get_property_reply(d.Conn(), cookies[i], nullptr));
+            if (r && r->type == wmState)
+                clients.push_back(level[i]);
+            else
+                frames.push_back(level[i]);
+        }
+        std::vector<xcb_window_t> next;
+        for (auto& kids : d.Children(frames))
+            next.insert(next.end(), kids.begin(), kids.end());
+        level = std::move(next);
+    }
+    return clients;
+}
+
+std::vector<uint32_t> CardinalProperty(const TDisplay& d, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type,
+                                       uint32_t count) {
+    std::vector<uint32_t> values;
+    TReply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(d.Conn(), xcb_get_property(d.Conn(), 0, w, prop, type, 0, count), nullptr));
+    if (r && r->type == type && r->format == 32) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.p));
+        const int n = xcb_get_property_value_length(r.p) / 4;
+        values.assign(v, v + n);
+    }
+    return values;
+}
+
+} // namespace
+
+unsigned long WindowFromProcessID(long long Pid) {
+    try {
+        TDisplay d;
+        if (!d.Ok() || Pid <= 0) return 0;
+        auto atoms = d.Atoms({"WM_STATE", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+                              "_NET_WM_WINDOW_TYPE_DIALOG"});
+        for (xcb_window_t w : ClientWindows(d, atoms[0])) {
+            const auto pid = CardinalProperty(d, w, atoms[1], XCB_ATOM_CARDINAL, 1);
+            if (pid.empty() || pid.front() != static_cast<uint32_t>(Pid)) continue;
+            const auto state = CardinalProperty(d, w, atoms[0], atoms[0], 1);
+            if (state.empty() || state.front() == WithdrawnState) continue;
+            if (!CardinalProperty(d, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1).empty()) continue;
+            const auto types = CardinalProperty(d, w, atoms[2], XCB_ATOM_ATOM, 32);
+            // An untyped window is a normal one; any other type but dialog is a tool of its program.
+            if (!types.empty() && types.front() != atoms[3] && types.front() != atoms[4]) continue;
+            return w;
+        }
+    } catch (...) {
+    }
+    return 0;
+}
+
+bool ActivateWindow(unsigned long Wnd, int TimeoutMs) {
+    try {
+        TDisplay d;
+        if (!d.Ok() || Wnd == 0) return false;
+        xcb_connection_t* c = d.Conn();
+        auto atoms = d.Atoms({"_NET_ACTIVE_WINDOW"});
+        const xcb_window_t w = static_cast<xcb_window_t>(Wnd);
+        // A minimised window is mapped again; the window manager restores it.
+        xcb_map_window(c, w);
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_client_message_event_t ev;
+        std::memset(&ev, 0, sizeof ev);
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = w;
+        ev.type = atoms[0];
+        ev.data.data32[0] = 2; // from a pager: the user asked for it
+        ev.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, d.Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ev));
+        xcb_flush(c);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+        for (;;) {
+            const auto active = CardinalProperty(d, d.Root(), atoms[0], XCB_ATOM_WINDOW, 1);
+            if (!active.empty() && active.front() == w) return true;
+            if (std::chrono::steady_clock::now() >= deadline || xcb_connection_has_error(c)) return false;
+            ::poll(nullptr, 0, 20);
+        }
+    } catch (...) {
+    }
+    return false;
+}

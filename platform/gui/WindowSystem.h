@@ -14,6 +14,16 @@ unsigned long FindWindow(const String& Title);
 // main form came forward; false when it says otherwise, does not answer in time, or Wnd does not exist.
 bool ForceForegroundWindow(unsigned long Wnd, int TimeoutMs = 2000);
 
+// The main top-level window of process Pid (its _NET_WM_PID): the first client window, from the top of the
+// stacking order down, that is shown or minimised, has no owner (WM_TRANSIENT_FOR) and is no tool window
+// (_NET_WM_WINDOW_TYPE utility, toolbar, menu, dock, splash...). 0 when there is none.
+unsigned long WindowFromProcessID(long long Pid);
+
+// Brings a window of any program forward: restores it when minimised and asks the window manager to
+// activate it (_NET_ACTIVE_WINDOW), then waits at most TimeoutMs for it to become the active window.
+// True when it did; false without a window manager that reports the active window.
+bool ActivateWindow(unsigned long Wnd, int TimeoutMs = 500);
+
 // Sends Wnd the close request a window manager sends (WM_PROTOCOLS / WM_DELETE_WINDOW), so that its
 // program closes it as if the user had. False when it could not be delivered.
 bool SendCloseRequest(unsigned long Wnd);

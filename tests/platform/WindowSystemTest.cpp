@@ -254,12 +254,62 @@ TEST_F(WindowSystemX11, ForceForegroundWindowIsFalseWithoutAValidAnswer) {
     EXPECT_FALSE(ForceForegroundWindow(appWindow));
 }
 
+TEST_F(WindowSystemX11, WindowFromProcessIDTakesTheTopmostShownOwnerlessNormalWindow) {
+    const xcb_atom_t wmState = Atom("WM_STATE"), pidAtom = Atom("_NET_WM_PID"),
+                     type = Atom("_NET_WM_WINDOW_TYPE");
+    const uint32_t pid = 4242;
+    auto client = [&](uint32_t Pid, uint32_t State) {
+        xcb_window_t w = MakeWindow(Root);
+        SetCardinals(w, pidAtom, XCB_ATOM_CARDINAL, {Pid});
+        SetCardinals(w, wmState, wmState, {State, 0});
+        return w;
+    };
+    // Lowest first: each later one lies above it.
+    const xcb_window_t minimised = client(pid, 3);
+    const xcb_window_t dialog = client(pid, 1);
+    SetCardinals(dialog, type, XCB_ATOM_ATOM, {Atom("_NET_WM_WINDOW_TYPE_DIALOG")});
+    EXPECT_EQ(WindowFromProcessID(pid), dialog);
+    xcb_window_t owned = client(pid, 1);
+    SetCardinals(owned, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, {minimised});
+    SetCardinals(client(pid, 1), type, XCB_ATOM_ATOM, {Atom("_NET_WM_WINDOW_TYPE_UTILITY")});
+    client(pid, 0);     // withdrawn
+    client(pid + 1, 1); // another program's
+    EXPECT_EQ(WindowFromProcessID(pid), dialog);
+    xcb_destroy_window(Conn, dialog);
+    xcb_flush(Conn);
+    EXPECT_EQ(WindowFromProcessID(pid), minimised);
+    EXPECT_EQ(WindowFromProcessID(pid + 2), 0u);
+    EXPECT_EQ(WindowFromProcessID(0), 0u);
+}
+
+TEST_F(WindowSystemX11, ActivateWindowAsksTheWindowManagerAndWaitsForTheActiveWindow) {
+    // The test plays the window manager: activation requests reach it through the root window.
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(Conn, Root, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t active = Atom("_NET_ACTIVE_WINDOW");
+    const xcb_window_t w = MakeWindow(Root);
+    auto result = std::async(std::launch::async, [&] { return ActivateWindow(w, 3000); });
+    auto msg = NextClientMessage();
+    ASSERT_TRUE(msg);
+    EXPECT_EQ(msg->window, w);
+    EXPECT_EQ(msg->type, active);
+    EXPECT_EQ(msg->data.data32[0], 2u);
+    SetCardinals(Root, active, XCB_ATOM_WINDOW, {w});
+    EXPECT_TRUE(result.get());
+    // A window the manager does not activate.
+    const xcb_window_t other = MakeWindow(Root);
+    EXPECT_FALSE(ActivateWindow(other, 200));
+    EXPECT_FALSE(ActivateWindow(0, 200));
+}
+
 TEST(WindowSystem, EveryQueryAnswersNotFoundWithoutAnXServer) {
     for (const char* display : {static_cast<const char*>(nullptr), ":4711"}) {
         TEnvDisplay env(display);
         EXPECT_EQ(FindWindow("BRXGroup"), 0u);
         EXPECT_FALSE(ForceForegroundWindow(0x200001, 100));
         EXPECT_FALSE(SendCloseRequest(0x200001));
+        EXPECT_EQ(WindowFromProcessID(getpid()), 0u);
+        EXPECT_FALSE(ActivateWindow(0x200001, 100));
     }
 }
 

@@ -1,0 +1,95 @@
+#include "platform/os/ProcessTable.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string BaseName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Programs whose first plain argument is the script they run.
+bool IsInterpreter(const std::string& exe) {
+    static const char* const names[] = {"sh",  "bash", "dash", "zsh",    "ksh",  "mksh", "ash", "fish",
+                                        "csh", "tcsh", "perl", "python", "ruby", "node", "lua", "tclsh"};
+    std::string b = BaseName(exe);
+    // python3.11, perl5.36: the version does not matter
+    while (!b.empty() && (std::isdigit(static_cast<unsigned char>(b.back())) || b.back() == '.'))
+        b.pop_back();
+    return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return b == n; });
+}
+
+// The state letter of /proc/<pid>/stat, after the command name in parentheses.
+char State(const std::string& stat) {
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
+} // namespace
+
+std::vector<TProcessEntry> ProcessSnapshot() {
+    std::vector<TProcessEntry> list;
+    DIR* dir = opendir("/proc");
+    if (!dir) return list;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.empty() ||
+            !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const std::string base = "/proc/" + name;
+        const std::string stat = ReadAll(base + "/stat");
+        if (stat.empty() || State(stat) == 'Z' || State(stat) == 'X') continue;
+        std::vector<std::string> args;
+        const std::string cmdline = ReadAll(base + "/cmdline");
+        for (std::size_t i = 0; i < cmdline.size();) {
+            const std::size_t end = cmdline.find('\0', i);
+            const std::size_t stop = end == std::string::npos ? cmdline.size() : end;
+            args.push_back(cmdline.substr(i, stop - i));
+            i = stop + 1;
+        }
+        char buf[PATH_MAX];
+        const ssize_t n = readlink((base + "/exe").c_str(), buf, sizeof buf - 1);
+        std::string exe;
+        if (n > 0) {
+            exe.assign(buf, static_cast<std::size_t>(n));
+            // an executable replaced while it runs
+            const std::string deleted = " (deleted)";
+            if (exe.size() > deleted.size() &&
+                exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
+                exe.erase(exe.size() - deleted.size());
+        } else if (!args.empty()) {
+            exe = args.front();
+        }
+        if (exe.empty()) continue;
+        TProcessEntry entry;
+        entry.Pid = std::strtoll(name.c_str(), nullptr, 10);
+        entry.ExeFile = String::fromStdString(exe);
+        if (!args.empty()) entry.Started = String::fromStdString(args.front());
+        if (IsInterpreter(exe) || (!args.empty() && IsInterpreter(args.front()))) {
+            for (std::size_t i = 1; i < args.size(); ++i)
+                if (!args[i].empty() && args[i][0] != '-') {
+                    entry.Script = String::fromStdString(args[i]);
+                    break;
+                }
+        }
+        list.push_back(std::move(entry));
+    }
+    closedir(dir);
+    std::sort(list.begin(), list.end(),
+              [](const TProcessEntry& a, const TProcessEntry& b) { return a.Pid < b.Pid; });
+    return list;
+}

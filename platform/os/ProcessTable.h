@@ -1,0 +1,21 @@
+#pragma once
+// The system's process table, read from /proc. A process that cannot be read (gone meanwhile, or
+// another user's without access) is left out.
+#include "platform/os/SysUtils.h"
+
+#include <cstdint>
+#include <vector>
+
+struct TProcessEntry {
+    std::int64_t Pid = 0;
+    // The executable's full path (its first argument when the executable cannot be read).
+    String ExeFile;
+    // For an interpreter running a script (a shell, Python, Perl...): the script as it was named on the
+    // interpreter's command line; empty otherwise.
+    String Script;
+    // The name it was started by (its first argument), which may be a link to the executable.
+    String Started;
+};
+
+// Every readable process, in increasing process id; zombies are left out.
+std::vector<TProcessEntry> ProcessSnapshot();

@@ -1,4 +1,6 @@
 #include "framework/BrixCtrl32Tools.h"
+#include "framework/BrixActiveCtrls.h"
+#include "framework/BrixTouchMenu.h"
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
@@ -84,7 +86,10 @@ int HexVal(const String& Text) {
 void DoPopUpFromButton(TControl* Button, TPopupMenu* Menu) {
     if (!Button || !Menu) return;
     const TPoint p = Button->ClientToScreen(Point(0, Button->Height()));
-    Menu->Popup(p.X, p.Y);
+    if (TouchScreenMode)
+        TFrmTouchMenu::ExecuteMenu(p.X, p.Y, Menu);
+    else
+        Menu->Popup(p.X, p.Y);
 }
 
 void BEGIN_DATABASE_OPERATION() {

@@ -40,7 +40,7 @@ int HexVal(const String& Text);
 class TControl;
 class TPopupMenu;
 
-// Opens Menu under Button's lower-left corner.
+// Opens Menu under Button's lower-left corner; in touch-screen mode as the touch menu.
 void DoPopUpFromButton(TControl* Button, TPopupMenu* Menu);
 
 // The hourglass for the whole application during a database operation, and back to the default cursor.

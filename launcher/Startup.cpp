@@ -1,4 +1,5 @@
 #include "launcher/Startup.h"
+#include "framework/BrixErrorHandler.h"
 #include "framework/BrixImageSource.h"
 #include "launcher/ABO_Obj.h"
 #include "launcher/FrmGroupMain.h"
@@ -87,8 +88,13 @@ int RunLauncher(IWindowSystem& WindowSystem, IProgramLock& Lock) {
     Application->Initialize();
     // The main window's frame takes its pictures from the image source as it is made.
     InitImageSource();
+    // An error that reaches the message loop is shown in the framework's dialog and the program goes on.
+    InstallBrixGlobalException();
     struct TDone {
-        ~TDone() { DoneImageSource(); }
+        ~TDone() {
+            RemoveBrixGlobalException();
+            DoneImageSource();
+        }
     } done;
     Application->SetTitle(LauncherTitle);
     SetGroupBoardMaker(MakeActiveBoard);

@@ -2,6 +2,7 @@
 #include "launcher/Startup.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Messages.h"
+#include "platform/gui/PlainMessageBox.h"
 #include "platform/os/Folders.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -186,11 +188,21 @@ TEST(Startup, WithoutARunningCopyTheLauncherWindowRunsUntilClosed) {
         }
     } cleanup{base};
     TScriptedWindowSystem ws;
-    bool shown = false, boardMade = false;
+    bool shown = false, boardMade = false, raised = false;
+    std::vector<String> errors;
+    SetPlainMessageBoxForTests([&](const String& Text, const String&, int) {
+        errors.push_back(Text);
+        return IDOK;
+    });
     ws.OnFind = [&] {
-        // Once the loop runs, the shown main window is closed as the user would.
+        // Once the loop runs, an error reaches it (shown, and the window stays), then the shown main window
+        // is closed as the user would.
         Application->OnIdle = [&](TObject*, bool&) {
             TCustomForm* main = Application->MainForm();
+            if (main && main->Visible() && !raised) {
+                raised = true;
+                throw Exception("ORA-20999: |Eroare de proba|");
+            }
             if (main && main->Visible() && !shown) {
                 shown = true;
                 boardMade = dynamic_cast<TFrmGroupMain*>(main) && static_cast<TFrmGroupMain*>(main)->Board();
@@ -202,7 +214,10 @@ TEST(Startup, WithoutARunningCopyTheLauncherWindowRunsUntilClosed) {
     TScriptedLock lock;
     EXPECT_EQ(RunLauncher(ws, lock), 0);
     Application->OnIdle = nullptr;
+    SetPlainMessageBoxForTests(nullptr);
     EXPECT_EQ(ws.TitleWhileSearching, "BRX");
+    EXPECT_EQ(errors, std::vector<String>{"Eroare de proba"});
+    EXPECT_FALSE(Application->OnException) << "the handler goes with the launcher";
     EXPECT_TRUE(shown);
     EXPECT_TRUE(boardMade) << "the window carries its ActiveBoard";
     ASSERT_NE(dynamic_cast<TFrmGroupMain*>(Application->MainForm()), nullptr);

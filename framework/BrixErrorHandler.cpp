@@ -1,8 +1,9 @@
 #include "framework/BrixErrorHandler.h"
 
+#include "framework/BrixMsgDlg.h"
+#include "framework/BrixMsgHolder.h"
 #include "framework/MLCtrl32.h"
 #include "platform/gui/Forms.h"
-#include "platform/gui/PlainMessageBox.h"
 #include "platform/os/ScopeGuard.h"
 
 bool DocumentSaveActive = false;
@@ -29,10 +30,10 @@ String ApplicationText(const String& Message) {
     return next < 0 ? Message.mid(first + 1) : Message.mid(first + 1, next - first - 1);
 }
 
-// SEAM (error dialog): shown in the platform's plain message box until the framework's message dialog
-// is available; this is the one place that changes to MultiLangMsgDlg (error type, centred, OK).
+// The text comes from outside (the server, a file name): escaped, it is shown as it stands.
 void ShowErrorDialog(const String& Text) {
-    PlainMessageBox(Text, MLCtrl32()->mlEroare->Text(), MB_OK | MB_ICONHAND);
+    MultiLangMsgDlg(EscapeBxLabel(Text), MLCtrl32()->mlEroare->Text(), MsgDlgError, taCenter, {mbOK}, mbOK,
+                    0);
 }
 
 } // namespace

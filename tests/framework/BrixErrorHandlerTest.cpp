@@ -2,11 +2,13 @@
 // reaches the message loop (shown once in the error dialog, the loop going on).
 #include "framework/BrixErrorHandler.h"
 
+#include "framework/BrixImageSource.h"
+
 #include "platform/gui/Forms.h"
-#include "platform/gui/PlainMessageBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SyntheticInput.h"
 #include "platform/os/ScopeGuard.h"
+#include "common/ErrorDialogs.h"
 #include "common/EventLoop.h"
 #include "common/TestInput.h"
 
@@ -27,25 +29,15 @@ const String kLockedRecord = "Aceasta inregistrare este blocata si nu poate fi e
 const String kLockedDocuments =
     "Aceasta salvare incearca sa actualizeze unele documente care acum sunt blocate pentru editare";
 
-// The error dialogs shown while it lives, answered at once; OnShow runs inside each.
-struct TShownErrors {
-    struct TShown {
-        String Text, Caption;
-    };
-    std::vector<TShown> Shown;
-    std::function<void()> OnShow;
-
+// The handler installed, with the error dialogs it shows noted and answered.
+struct TShownErrors : TShownDialogs {
     TShownErrors() {
+        InitImageSource();
         InstallBrixGlobalException();
-        SetPlainMessageBoxForTests([this](const String& Text, const String& Caption, int) {
-            Shown.push_back({Text, Caption});
-            if (OnShow) OnShow();
-            return IDOK;
-        });
     }
     ~TShownErrors() {
-        SetPlainMessageBoxForTests(nullptr);
         RemoveBrixGlobalException();
+        DoneImageSource();
     }
 };
 
@@ -123,14 +115,15 @@ TEST(BrixErrorHandler, AnExceptionIsShownOnceTitledEroareAndNotOverItsOwnDialog)
     TShownErrors errors;
     ASSERT_TRUE(Application->OnException);
     errors.OnShow = [&] {
-        // Raised (by a timer, say) while the dialog is open: reported plainly, not in a second dialog.
+        // Raised by a timer while the dialog is open: reported plainly, not in a second dialog.
         EXPECT_TRUE(BrixGlobalException->Showing());
-        Raise("ORA-00060: deadlock detected");
+        throw Exception("ORA-00060: deadlock detected");
     };
     Raise("ORA-02292: integrity constraint (BRX.FK) violated - child record found");
     ASSERT_EQ(errors.Shown.size(), 1u);
     EXPECT_EQ(errors.Shown[0].Text, kReferences + "\r(BRX.FK)");
     EXPECT_EQ(errors.Shown[0].Caption, "Eroare");
+    EXPECT_EQ(errors.Shown[0].Buttons, 1);
     EXPECT_FALSE(BrixGlobalException->Showing());
     EXPECT_EQ(BrixGlobalException->LastMessage(),
               "ORA-02292: integrity constraint (BRX.FK) violated - child record found");
@@ -138,8 +131,11 @@ TEST(BrixErrorHandler, AnExceptionIsShownOnceTitledEroareAndNotOverItsOwnDialog)
     // The dialog is free again for the next one.
     errors.OnShow = nullptr;
     Raise("Linia 1\nLinia 2");
-    ASSERT_EQ(errors.Shown.size(), 2u);
+    // The label's markup characters of a text from outside are shown as they stand.
+    Raise("Reducere 50% & $1 @ ^ ~ #2");
+    ASSERT_EQ(errors.Shown.size(), 3u);
     EXPECT_EQ(errors.Shown[1].Text, "Linia 1\rLinia 2");
+    EXPECT_EQ(errors.Shown[2].Text, "Reducere 50% & $1 @ ^ ~ #2");
 }
 
 TEST(BrixErrorHandler, AnExceptionFromAControlsHandlerIsShownAndTheLoopGoesOn) {

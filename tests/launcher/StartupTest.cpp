@@ -2,8 +2,8 @@
 #include "launcher/Startup.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Messages.h"
-#include "platform/gui/PlainMessageBox.h"
 #include "platform/os/Folders.h"
+#include "common/ErrorDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -189,11 +188,7 @@ TEST(Startup, WithoutARunningCopyTheLauncherWindowRunsUntilClosed) {
     } cleanup{base};
     TScriptedWindowSystem ws;
     bool shown = false, boardMade = false, raised = false;
-    std::vector<String> errors;
-    SetPlainMessageBoxForTests([&](const String& Text, const String&, int) {
-        errors.push_back(Text);
-        return IDOK;
-    });
+    TShownDialogs errors;
     ws.OnFind = [&] {
         // Once the loop runs, an error reaches it (shown, and the window stays), then the shown main window
         // is closed as the user would.
@@ -214,9 +209,10 @@ TEST(Startup, WithoutARunningCopyTheLauncherWindowRunsUntilClosed) {
     TScriptedLock lock;
     EXPECT_EQ(RunLauncher(ws, lock), 0);
     Application->OnIdle = nullptr;
-    SetPlainMessageBoxForTests(nullptr);
     EXPECT_EQ(ws.TitleWhileSearching, "BRX");
-    EXPECT_EQ(errors, std::vector<String>{"Eroare de proba"});
+    ASSERT_EQ(errors.Shown.size(), 1u);
+    EXPECT_EQ(errors.Shown[0].Text, "Eroare de proba");
+    EXPECT_EQ(errors.Shown[0].Caption, "Eroare");
     EXPECT_FALSE(Application->OnException) << "the handler goes with the launcher";
     EXPECT_TRUE(shown);
     EXPECT_TRUE(boardMade) << "the window carries its ActiveBoard";

@@ -225,12 +225,13 @@ void TBrixImageSource::RecolorFaces() {
     if (TBitmap* lookup = PictureBitmap("LookupFace");
         lookup && escape && escape->Width() > 2 && escape->Height() > 2)
         RepColor(lookup, escape->Canvas()->Pixels(2, 2), 0xD6D6D6);
-    // The tab face's shades run from white through green to the dark end 2 x green - white; each shade is
-    // read just before it is replaced.
-    TBitmap* tab = PictureBitmap("TabCtrlFace");
-    if (!tab) return;
+    RecolorTabFace(PictureBitmap("TabCtrlFace"), clGreen);
+}
+
+void RecolorTabFace(TBitmap* Face, TColor Middle) {
+    if (!Face) return;
     const TColor white = clWhite;
-    const TColor middle = clGreen;
+    const TColor middle = ColorToRGB(Middle);
     const TColor dark = RGB(Clamp255(2.0 * GetRValue(middle) - 255), Clamp255(2.0 * GetGValue(middle) - 255),
                             Clamp255(2.0 * GetBValue(middle) - 255));
     struct TShade {
@@ -244,8 +245,8 @@ void TBrixImageSource::RecolorFaces() {
                              {69, middle, dark, 1.0}};
     constexpr int y = 15;
     for (const TShade& s : shades)
-        if (s.X < tab->Width() && y < tab->Height())
-            RepColor(tab, tab->Canvas()->Pixels(s.X, y), Blend(s.From, s.To, s.Part));
+        if (s.X < Face->Width() && y < Face->Height())
+            RepColor(Face, Face->Canvas()->Pixels(s.X, y), Blend(s.From, s.To, s.Part));
 }
 
 // --- start and end ---------------------------------------------------------------------------------------

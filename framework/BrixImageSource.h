@@ -192,6 +192,9 @@ void PaintLabelText(TCanvas* Canvas, const String& Text, const TRect& R, unsigne
                     bool Reserved = false);
 // Every pixel of OldColor in Picture becomes NewColor (nil or empty pictures: nothing).
 void RepColor(TBitmap* Picture, TColor OldColor, TColor NewColor);
+// The tab face's shades made to run from white through Middle to the dark end 2 x Middle - white; each
+// shade is read just before it is replaced.
+void RecolorTabFace(TBitmap* Face, TColor Middle);
 // Redraws Picture over Color, its own top-left pixel's colour being transparent, so that Color takes the
 // place of its background (nil or empty pictures: nothing).
 void AdjustPictureTransparency(TBitmap* Picture, TColor Color);

@@ -21,8 +21,8 @@ String RowKey(const String& Key, const String& Prop) {
 }
 
 // A pair that occurs twice in a file is found where a locate would find it: at its first row.
-template <class T> void InsertFirst(QHash<String, T>& Hash, const String& Key, const T& Value) {
-    if (!Hash.contains(Key)) Hash.insert(Key, Value);
+template <class T> void InsertFirst(std::unordered_map<String, T>& Hash, const String& Key, const T& Value) {
+    Hash.emplace(Key, Value);
 }
 
 // The dataset cuts what is longer than a field; a cut setting would come back wrong, so it is refused.
@@ -92,7 +92,7 @@ void TBrixXMLControlWriter::LoadDatabase() {
     auto data = std::make_unique<TClientDataSet>(nullptr);
     data->LoadFromFile(FFileName);
     CheckStoreFields(*data);
-    QHash<String, TBookmark> rows;
+    std::unordered_map<String, TBookmark> rows;
     rows.reserve(data->RecordCount());
     const TField* key = data->FieldByName(kKeyField);
     const TField* prop = data->FieldByName(kPropertyField);
@@ -120,20 +120,20 @@ void TBrixXMLControlWriter::WriteProperty(const String& Key, const String& Prop,
     CheckLength("value", Value, BrixValueSize);
     CheckOpen();
     const String row = RowKey(key, prop);
-    const auto found = FRows.constFind(row);
-    if (found == FRows.constEnd()) {
+    const auto found = FRows.find(row);
+    if (found == FRows.end()) {
         if (Value.isEmpty()) return;
         FOutput->Append();
         FKey->SetAsString(key);
         FProperty->SetAsString(prop);
         FValue->SetAsString(Value);
         FOutput->Post();
-        FRows.insert(row, FOutput->GetBookmark());
+        FRows.emplace(row, FOutput->GetBookmark());
         return;
     }
-    FOutput->GotoBookmark(found.value());
+    FOutput->GotoBookmark(found->second);
     if (Value.isEmpty()) {
-        FRows.remove(row);
+        FRows.erase(row);
         FOutput->Delete();
         return;
     }
@@ -181,8 +181,8 @@ void TBrixXMLControlReader::ReadProperty(const String&, TObject*, const String&)
 
 void TBrixXMLControlReader::ReadProperty(const String& Key, const String& Prop, String& Value) {
     if (!FInput || !FInput->Active()) return;
-    const auto found = FValues.constFind(RowKey(AnsiUpperCase(Key), AnsiUpperCase(Prop)));
-    if (found != FValues.constEnd()) Value = found.value();
+    const auto found = FValues.find(RowKey(AnsiUpperCase(Key), AnsiUpperCase(Prop)));
+    if (found != FValues.end()) Value = found->second;
 }
 
 // --- configuration ---------------------------------------------------------------------------------------

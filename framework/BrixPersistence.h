@@ -5,10 +5,9 @@
 #include "platform/db/DBTypes.h"
 #include "platform/os/SysUtils.h"
 
-#include <QHash>
-
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class TObject;
 class TClientDataSet;
@@ -67,7 +66,7 @@ private:
     TField* FProperty = nullptr;
     TField* FValue = nullptr;
     // Where each (key, property) row is, so that a write does not walk the whole table.
-    QHash<String, TBookmark> FRows;
+    std::unordered_map<String, TBookmark> FRows;
 };
 
 class IBrixReader {
@@ -101,7 +100,7 @@ public:
 
 private:
     std::unique_ptr<TClientDataSet> FInput;
-    QHash<String, String> FValues;
+    std::unordered_map<String, String> FValues;
 };
 
 using TBrixWriterClass = std::function<std::unique_ptr<IBrixWriter>()>;

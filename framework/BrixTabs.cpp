@@ -9,23 +9,6 @@
 
 namespace {
 
-int Channel(TColor C, int Shift) {
-    return static_cast<int>((ColorToRGB(C) >> Shift) & 0xFF);
-}
-
-TColor FromChannels(double R, double G, double B) {
-    const auto c = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0))); };
-    return RGB(c(R), c(G), c(B));
-}
-
-// From + Part x (To - From), per channel, rounded.
-TColor Toward(TColor From, TColor To, double Part) {
-    double v[3];
-    for (int i = 0; i < 3; ++i)
-        v[i] = Channel(From, 8 * i) + Part * (Channel(To, 8 * i) - Channel(From, 8 * i));
-    return FromChannels(v[0], v[1], v[2]);
-}
-
 bool HasPixels(const TBitmap* B) {
     return B && B->Width() > 0 && B->Height() > 0;
 }
@@ -129,23 +112,7 @@ void TBrixTabCtrl32::AdjustTabColor(bool Repaint) {
     if (!FTabCtlFace || !HasPixels(FImageBuffer)) return;
     // Always from the original face: recolouring a recoloured copy would chase shades already replaced.
     FTabCtlFace->Assign(FImageBuffer);
-    const TColor white = clWhite;
-    const TColor middle = FMiddleColor;
-    const TColor dark = FromChannels(2.0 * Channel(middle, 0) - 255, 2.0 * Channel(middle, 8) - 255,
-                                     2.0 * Channel(middle, 16) - 255);
-    struct TShade {
-        int X;
-        TColor From;
-        TColor To;
-        double Part;
-    };
-    const TShade shades[] = {{1, white, middle, 0.25}, {2, white, middle, 0.5},  {3, white, middle, 0.75},
-                             {67, middle, dark, 0.1},  {71, middle, dark, 0.25}, {68, middle, dark, 0.5},
-                             {69, middle, dark, 1.0}};
-    constexpr int y = 15;
-    for (const TShade& s : shades)
-        if (s.X < FTabCtlFace->Width() && y < FTabCtlFace->Height())
-            RepColor(FTabCtlFace.get(), FTabCtlFace->Canvas()->Pixels(s.X, y), Toward(s.From, s.To, s.Part));
+    RecolorTabFace(FTabCtlFace.get(), FMiddleColor);
     if (Repaint) {
         RecalcTabLayout(ActivePageIndex());
         Invalidate();

@@ -1,6 +1,6 @@
 -- The data dictionary as the dictionary readers query it, by Oracle's view and column names, over
 -- PostgreSQL's catalogue. Names come in upper case, as Oracle keeps them. A package is the set of routines
--- "pkg$proc" of one schema (docs/server.md); PostgreSQL keeps no package specification apart from its
+-- "pkg$proc" of one schema (docs/server.md); PostgreSQL keeps no package header apart from its
 -- routines, so a package's "PACKAGE" source is the list of its routines' signatures and its "PACKAGE BODY"
 -- their definitions. Routines are checked when they are created, so no compile errors are kept.
 -- The views live in "public", which every session's search path holds.

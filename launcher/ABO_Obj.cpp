@@ -390,7 +390,8 @@ void TABO_Obj::RunInspector() {
         FFrmActiveBrd = TFrmActiveBrd::Create(FOwner);
         FFrmActiveBrd->SetBoard(this);
         // Beside the board's right edge, below the window's title, where it hides least of the board.
-        const TPoint at = FOwner->ClientToScreen(TPoint(FOwner->ClientWidth() - FFrmActiveBrd->Width() - 10, 40));
+        const TPoint at =
+            FOwner->ClientToScreen(TPoint(FOwner->ClientWidth() - FFrmActiveBrd->Width() - 10, 40));
         FFrmActiveBrd->SetBounds(std::max(0, at.X), std::max(0, at.Y), FFrmActiveBrd->Width(),
                                  FFrmActiveBrd->Height());
     }

@@ -246,8 +246,10 @@ void TFrmActiveBrd::SetValue(TObject* Sender, TBrixGraph* B) {
         if (Sender == eTop) t = v;
         if (Sender == eWidth) w = v;
         if (Sender == eHeight) h = v;
-        w = std::max(kMinSide, std::min(w, pw));
-        h = std::max(kMinSide, std::min(h, ph));
+        // A size grows up to the window's edge from where the button stands; a position goes as far as
+        // the button's size lets it.
+        w = std::max(kMinSide, std::min(w, Sender == eWidth ? pw - std::max(0, l) : pw));
+        h = std::max(kMinSide, std::min(h, Sender == eHeight ? ph - std::max(0, t) : ph));
         l = std::max(0, std::min(l, pw - w));
         t = std::max(0, std::min(t, ph - h));
         B->SetBounds(l, t, w, h);
@@ -274,7 +276,8 @@ void TFrmActiveBrd::Decrement(TBrixActiveEdit* Edit) {
 namespace {
 // The edit an arrow button beside it steps: the one on the same row of the position panel.
 TBrixActiveEdit* EditOfArrow(TFrmActiveBrd* Form, TObject* Sender) {
-    const String name = dynamic_cast<TComponent*>(Sender) ? static_cast<TComponent*>(Sender)->Name() : String();
+    const String name =
+        dynamic_cast<TComponent*>(Sender) ? static_cast<TComponent*>(Sender)->Name() : String();
     if (name.startsWith("BLeft")) return Form->eLeft;
     if (name.startsWith("BTop")) return Form->eTop;
     if (name.startsWith("BWidth")) return Form->eWidth;
@@ -304,7 +307,8 @@ void TFrmActiveBrd::MoveObj(int dx, int dy) {
 }
 
 void TFrmActiveBrd::MutaClick(TObject* Sender) {
-    const String name = dynamic_cast<TComponent*>(Sender) ? static_cast<TComponent*>(Sender)->Name() : String();
+    const String name =
+        dynamic_cast<TComponent*>(Sender) ? static_cast<TComponent*>(Sender)->Name() : String();
     if (name == "BMutaStanga") MoveObj(-kStep, 0);
     if (name == "BMutaDreapta") MoveObj(kStep, 0);
     if (name == "BMutaSus") MoveObj(0, -kStep);
@@ -330,23 +334,49 @@ void TFrmActiveBrd::AlignClick(TObject* Sender) {
     const int tag = static_cast<int>(button->Tag());
     int target = 0;
     switch (tag) {
-    case 1: target = r->Left(); break;
-    case 2: target = r->Left() + r->Width(); break;
-    case 3: target = r->Left() + r->Width() / 2; break;
-    case 11: target = r->Top(); break;
-    case 12: target = r->Top() + r->Height(); break;
-    case 13: target = r->Top() + r->Height() / 2; break;
-    default: return;
+    case 1:
+        target = r->Left();
+        break;
+    case 2:
+        target = r->Left() + r->Width();
+        break;
+    case 3:
+        target = r->Left() + r->Width() / 2;
+        break;
+    case 11:
+        target = r->Top();
+        break;
+    case 12:
+        target = r->Top() + r->Height();
+        break;
+    case 13:
+        target = r->Top() + r->Height() / 2;
+        break;
+    default:
+        return;
     }
     ForSelected([&](TBrixGraph* b) {
         switch (tag) {
-        case 1: b->SetLeft(target); break;
-        case 2: b->SetLeft(target - b->Width()); break;
-        case 3: b->SetLeft(target - b->Width() / 2); break;
-        case 11: b->SetTop(target); break;
-        case 12: b->SetTop(target - b->Height()); break;
-        case 13: b->SetTop(target - b->Height() / 2); break;
-        default: break;
+        case 1:
+            b->SetLeft(target);
+            break;
+        case 2:
+            b->SetLeft(target - b->Width());
+            break;
+        case 3:
+            b->SetLeft(target - b->Width() / 2);
+            break;
+        case 11:
+            b->SetTop(target);
+            break;
+        case 12:
+            b->SetTop(target - b->Height());
+            break;
+        case 13:
+            b->SetTop(target - b->Height() / 2);
+            break;
+        default:
+            break;
         }
         b->IncABOObjChanges();
         b->Invalidate();

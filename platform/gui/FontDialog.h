@@ -7,7 +7,14 @@
 
 class TFont;
 
-enum TFontDialogOption { fdAnsiOnly, fdTrueTypeOnly, fdEffects, fdFixedPitchOnly, fdForceFontExist, fdScreenFonts };
+enum TFontDialogOption {
+    fdAnsiOnly,
+    fdTrueTypeOnly,
+    fdEffects,
+    fdFixedPitchOnly,
+    fdForceFontExist,
+    fdScreenFonts
+};
 using TFontDialogOptions = TSet<TFontDialogOption>;
 
 class TFontDialog : public TComponent {

@@ -14,6 +14,7 @@ object FrmActiveBrd: TFrmActiveBrd
     Width = 420
     Height = 31
     Align = alTop
+    Caption = 'ActiveBoard Inspector'
     IconStyle = isVert
   end
   object BClose: TImage

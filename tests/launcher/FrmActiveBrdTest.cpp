@@ -236,7 +236,8 @@ TEST_F(Inspector, NumberEditsTakeDigitsBackspaceAndEnterWhichApplies) {
     const int changes = Board->Changes();
     Frm->eLeft->SetFocus();
     Frm->eLeft->SelectAll();
-    for (Word vk : {Word('A'), Word('2'), Word(VK_SPACE), Word('5'), Word('0'), Word('9'), Word(VK_OEM_MINUS)})
+    for (Word vk :
+         {Word('A'), Word('2'), Word(VK_SPACE), Word('5'), Word('0'), Word('9'), Word(VK_OEM_MINUS)})
         Key(vk);
     EXPECT_EQ(S(Frm->eLeft->Text()), "2509");
     Key(VK_BACK);
@@ -267,6 +268,12 @@ TEST_F(Inspector, TypedValuesStayInsideTheWindowAndAtTheSmallestSide) {
         {Frm->eHeight, "0", TRect(0, 20, w, 41)},
         {Frm->eHeight, "300", TRect(0, 20, w, 320)},
         {Frm->eLeft, "40", TRect(0, 20, w, 320)},
+        {Frm->eWidth, "100", TRect(0, 20, 100, 320)},
+        {Frm->eLeft, "300", TRect(300, 20, 400, 320)},
+        // From where it stands, up to the edge.
+        {Frm->eWidth, "99999", TRect(300, 20, w, 320)},
+        {Frm->eTop, "100", TRect(300, 100, w, 400)},
+        {Frm->eHeight, "99999", TRect(300, 100, w, h)},
     };
     for (const Case& c : cases) {
         c.Edit->SetText(c.Typed);
@@ -281,7 +288,7 @@ TEST_F(Inspector, TypedValuesStayInsideTheWindowAndAtTheSmallestSide) {
     Frm->eTop->SetText("");
     Char enter = u'\r';
     Frm->NumberKeyPress(Frm->eTop, enter);
-    EXPECT_EQ(a->Top(), 20);
+    EXPECT_EQ(a->Top(), 100);
 }
 
 TEST_F(Inspector, StepsAddOrTakeTenNotBelowZero) {

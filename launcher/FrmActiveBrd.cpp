@@ -112,6 +112,12 @@ void TFrmActiveBrd::Notification(TComponent* AComponent, TOperation Operation) {
     }
 }
 
+void TFrmActiveBrd::WMNCHitTest(TWMNCHitTest& Message) {
+    TBrixTitleForm::WMNCHitTest(Message);
+    if (BClose && BClose->Visible() && BClose->BoundsRect().Contains(ScreenToClient(Message.Pos())))
+        Message.Result = HTCLIENT;
+}
+
 int TFrmActiveBrd::CountSelected() const {
     if (!FColl) return 0;
     int n = 0;

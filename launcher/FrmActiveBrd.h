@@ -105,6 +105,8 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // The close picture lies on the title strip, which otherwise only moves the form.
+    void WMNCHitTest(TWMNCHitTest& Message) override;
 
 private:
     void SetNod(TBrixGraph* Value);

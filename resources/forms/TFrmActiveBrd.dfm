@@ -5,6 +5,7 @@ object FrmActiveBrd: TFrmActiveBrd
   ClientHeight = 566
   Caption = 'ActiveBoard Inspector'
   Color = clWhite
+  FormStyle = fsStayOnTop
   KeyPreview = True
   OnShow = FormShow
   OnActivate = FormActivate

@@ -133,8 +133,11 @@ TEST_F(Inspector, TheBoardOpensItOnlyWithButtonsAndFollowsTheCurrentButton) {
     Click(20, 30);
     EXPECT_EQ(Frm->Nod(), a);
     EXPECT_EQ(runs, 0);
-    // Closed, the board's buttons run again.
-    Frm->BCloseClick(nullptr);
+    // Closed by its picture on the title strip, the board's buttons run again.
+    const TPoint close = Frm->ClientToScreen(TPoint(Frm->BClose->Left() + 8, Frm->BClose->Top() + 8));
+    SendMouseInput(miMove, close);
+    SendMouseInput(miDown, close);
+    SendMouseInput(miUp, close);
     EXPECT_FALSE(Frm->Visible());
     EXPECT_EQ(Frm->Nod(), nullptr);
     Click(20, 30);

@@ -5,6 +5,8 @@ object FrmActiveBrd: TFrmActiveBrd
   ClientHeight = 566
   Caption = 'ActiveBoard Inspector'
   Color = clWhite
+  BorderIcons = [biSystemMenu]
+  BorderStyle = bsSingle
   FormStyle = fsStayOnTop
   KeyPreview = True
   OnShow = FormShow

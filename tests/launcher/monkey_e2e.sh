@@ -159,6 +159,9 @@ close_inspector() {
     local w
     w=$(inspector_window)
     [ -n "$w" ] || return 0
+    # The clicks may have dragged it by its title strip partly off the screen: back where its picture shows.
+    xdotool windowmove --sync "$w" 300 100 >/dev/null 2>&1
+    sleep 0.2
     eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
     xdotool mousemove $((X + WIDTH - 14)) $((Y + 17)) click 1 >/dev/null 2>&1
     sleep 0.3

@@ -408,7 +408,12 @@ void TFrmActiveBrd::Spread(bool Vertical) {
     }
     const int n = static_cast<int>(selected.size());
     const int gap = ((pos(last) - pos(first)) - (sum - size(last))) / (n - 1);
-    first->BringToFront();
+    // Brought to the front for good: the board stacks its buttons by their ordinals when it reads them.
+    auto toFront = [this](TBrixGraph* b) {
+        b->SetIndexLocal(++FColl->MaxActionIndex);
+        b->BringToFront();
+    };
+    toFront(first);
     // In list order, each after the one placed before it.
     TBrixGraph* previous = first;
     for (TBrixGraph* b : selected) {
@@ -419,7 +424,7 @@ void TFrmActiveBrd::Spread(bool Vertical) {
         else
             b->SetLeft(at);
         b->IncABOObjChanges();
-        b->BringToFront();
+        toFront(b);
         previous = b;
     }
 }

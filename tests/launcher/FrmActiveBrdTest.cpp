@@ -398,6 +398,37 @@ TEST_F(Inspector, SpreadingPlacesTheSelectedButtonsInListOrderWithEqualGaps) {
     EXPECT_EQ(d->Top(), 160);
 }
 
+TEST_F(Inspector, ButtonsBroughtToTheFrontStayOnTopWhenTheBoardIsReadAgain) {
+    // Three overlapping buttons; a press in edit mode lifts the lowest, spreading lifts each it places.
+    TBrixGraph* a = Add(100, 100, 200, 60);
+    TBrixGraph* b = Add(150, 120, 200, 60);
+    Add(200, 140, 200, 60);
+    Click(110, 110);
+    EXPECT_GT(a->IndexLocal(), b->IndexLocal());
+    Board->SaveIcons(File("front.ABO"), true);
+    Board->LoadIcons(File("front.ABO"), true);
+    // The one pressed was read last, so it lies on top.
+    ASSERT_EQ(Board->IconsColl().size(), 3u);
+    EXPECT_EQ(Board->IconsColl().back()->Left(), 100);
+
+    TBrixGraph* x = Board->IconsColl()[0];
+    TBrixGraph* y = Board->IconsColl()[1];
+    TBrixGraph* z = Board->IconsColl()[2];
+    Group({x, y, z}, x);
+    Frm->beoClick(nullptr);
+    // The leftmost (z, the one pressed) first, then the others in list order.
+    EXPECT_LT(z->IndexLocal(), x->IndexLocal());
+    EXPECT_LT(x->IndexLocal(), y->IndexLocal());
+    const std::vector<int> stacked{z->Left(), x->Left(), y->Left()};
+    Frm->BCloseClick(nullptr);
+    Board->SaveIcons(File("front.ABO"), true);
+    Board->LoadIcons(File("front.ABO"), true);
+    std::vector<int> read;
+    for (TBrixGraph* g : Board->IconsColl())
+        read.push_back(g->Left());
+    EXPECT_EQ(read, stacked);
+}
+
 TEST_F(Inspector, SpreadingButtonsThatAllStandAtZeroDoesNotFail) {
     for (bool vertical : {false, true}) {
         Board->ClearIcons();

@@ -164,9 +164,10 @@ close_inspector() {
     sleep 0.2
     eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
     xdotool mousemove $((X + WIDTH - 14)) $((Y + 17)) click 1 >/dev/null 2>&1
-    sleep 0.3
-    [ -z "$(inspector_window)" ] || fail "the inspector does not close by its close picture"
+    # A sanitized program under load may take a while to get to the click.
+    wait_for 10 inspector_gone || fail "the inspector does not close by its close picture"
 }
+inspector_gone() { [ -z "$(inspector_window)" ]; }
 # Sets POINT; MOVES tells that a click there may move, size or hide the window.
 random_point() {
     case $((RANDOM % 5)) in

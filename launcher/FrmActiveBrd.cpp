@@ -488,7 +488,15 @@ void TFrmActiveBrd::BDelClick(TObject*) {
 
 void TFrmActiveBrd::BrixButton13Click(TObject*) {
     String name = eComanda->Text();
-    if (Open_FileName(" |*.*", name)) eComanda->SetText(name);
+    bool chosen = false;
+    {
+        // The chooser is a window of its own: above everything, this one would hide it while it waits.
+        const TFormStyle style = FormStyle();
+        SetFormStyle(fsNormal);
+        TScopeExit back([this, style] { SetFormStyle(style); });
+        chosen = Open_FileName(" |*.*", name);
+    }
+    if (chosen) eComanda->SetText(name);
 }
 
 void TFrmActiveBrd::BFontClick(TObject*) {

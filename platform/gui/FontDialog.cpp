@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include <QFontDatabase>
 #include <QFontDialog>
 
 namespace {
@@ -30,7 +31,22 @@ void TFontDialog::SetExecuteForTests(std::function<bool(TFontDialog& Dialog)> Sc
 bool TFontDialog::Execute() {
     if (ExecuteScript()) return ExecuteScript()(*this);
 
-    QFontDialog dlg(FFont->ToQFont(), QApplication::activeWindow());
+    // The face by its family, weight, slant and points, so that the dialog marks the style the font has.
+    QFont start(FFont->ToQFont().family());
+    start.setPointSize(FFont->Size() > 0 ? FFont->Size() : 9);
+    start.setBold(FFont->Style().Contains(fsBold));
+    start.setItalic(FFont->Style().Contains(fsItalic));
+    start.setUnderline(FFont->Style().Contains(fsUnderline));
+    start.setStrikeOut(FFont->Style().Contains(fsStrikeOut));
+    // The dialog marks a style by its name: the family's own one of this weight and slant (a family may call
+    // its plain style "Book"); without one it would mark the first of the list.
+    for (const QString& style : QFontDatabase::styles(start.family()))
+        if (QFontDatabase::bold(start.family(), style) == start.bold() &&
+            QFontDatabase::italic(start.family(), style) == start.italic()) {
+            start.setStyleName(style);
+            break;
+        }
+    QFontDialog dlg(start, QApplication::activeWindow());
     QFontDialog::FontDialogOptions options;
     if (FOptions.Contains(fdFixedPitchOnly)) options |= QFontDialog::MonospacedFonts;
     if (FOptions.Contains(fdTrueTypeOnly)) options |= QFontDialog::ScalableFonts;

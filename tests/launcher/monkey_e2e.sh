@@ -159,6 +159,13 @@ close_inspector() {
     local w
     w=$(inspector_window)
     [ -n "$w" ] || return 0
+    # A dialog it opened (font, colour, file chooser) waits for an answer first.
+    local q
+    for q in $(xdotool search --all --onlyvisible --pid "$PID" --name '.' 2>/dev/null); do
+        { [ "$q" = "$W" ] || [ "$q" = "$w" ]; } && continue
+        xdotool windowactivate --sync "$q" key Escape >/dev/null 2>&1
+        sleep 0.3
+    done
     # The clicks may have dragged it by its title strip partly off the screen: back where its picture shows.
     xdotool windowmove --sync "$w" 300 100 >/dev/null 2>&1
     sleep 0.2

@@ -151,6 +151,7 @@ bar_point() { echo "$(clamp_x $((GX + GW / 4))) $(clamp_y $((GY + 60)))"; }
 # hold (--all): xdotool otherwise answers windows that meet any of them.
 inspector_window() { xdotool search --all --onlyvisible --pid "$PID" --name '^ActiveBoard Inspector$' 2>/dev/null | head -n 1; }
 inspector_point() {
+    unset X Y WIDTH HEIGHT
     eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
     echo "$(clamp_x $((${X:-0} + 5 + RANDOM % (${WIDTH:-20} > 10 ? ${WIDTH:-20} - 10 : 10)))) $(clamp_y $((${Y:-0} + 5 + RANDOM % (${HEIGHT:-20} > 10 ? ${HEIGHT:-20} - 10 : 10))))"
 }
@@ -164,17 +165,26 @@ close_inspector() {
     for q in $(xdotool search --all --onlyvisible --pid "$PID" --name '.' 2>/dev/null); do
         { [ "$q" = "$W" ] || [ "$q" = "$w" ]; } && continue
         xdotool windowactivate --sync "$q" key Escape >/dev/null 2>&1
-        sleep 0.3
+        wait_for 10 window_gone "$q"
     done
+    # Closing the chooser gives the inspector a new window: wait for it and look it up again.
+    wait_for 10 inspector_shown
+    w=$(inspector_window)
+    [ -n "$w" ] || return 0
     # The clicks may have dragged it by its title strip partly off the screen: back where its picture shows.
     xdotool windowmove --sync "$w" 300 100 >/dev/null 2>&1
     sleep 0.2
+    # Never the main window's place (its close glyph) when the inspector's cannot be read.
+    unset X Y WIDTH HEIGHT
     eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+    [ -n "${WIDTH:-}" ] || fail "the inspector's window cannot be read"
     xdotool mousemove $((X + WIDTH - 14)) $((Y + 17)) click 1 >/dev/null 2>&1
     # A sanitized program under load may take a while to get to the click.
     wait_for 10 inspector_gone || fail "the inspector does not close by its close picture"
 }
 inspector_gone() { [ -z "$(inspector_window)" ]; }
+inspector_shown() { [ -n "$(inspector_window)" ]; }
+window_gone() { ! xdotool search --all --onlyvisible --pid "$PID" --name '.' 2>/dev/null | grep -qx "$1"; }
 # Sets POINT; MOVES tells that a click there may move, size or hide the window.
 random_point() {
     case $((RANDOM % 5)) in

@@ -3,6 +3,7 @@
 #include "framework/BrixCtrl32Global.h"
 #include "framework/BrixCtrl32Tools.h"
 #include "framework/BrixMainWnd.h"
+#include "launcher/FrmActiveBrd.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/os/Folders.h"
@@ -89,6 +90,11 @@ TABO_Obj::TABO_Obj(TCustomForm* Owner, TPopupMenu* Menu)
 }
 
 TABO_Obj::~TABO_Obj() {
+    // First, so that it never shows a button of a board that is going.
+    if (TFrmActiveBrd* inspector = FFrmActiveBrd) {
+        FFrmActiveBrd = nullptr;
+        inspector->Free();
+    }
     ClearIcons();
     for (TMenuItem* item : FMenuItems)
         item->Free();
@@ -164,10 +170,12 @@ void TABO_Obj::ADDNODEXECUTE(TObject*) {
     b->Invalidate();
     IncChanges();
     FIconsColl.push_back(b);
+    if (InspectorShown()) OnClickItem(b);
 }
 
 void TABO_Obj::DelNodExecute() {
     if (FEditLevel == -1) return;
+    if (FFrmActiveBrd) FFrmActiveBrd->Close();
     if (FSelectedCount != 0) {
         std::vector<TBrixGraph*> doomed;
         for (TBrixGraph* b : FIconsColl)
@@ -296,6 +304,10 @@ void TABO_Obj::SaveCurrentPlan(TObject*) {
 void TABO_Obj::OnClickItem(TObject* Sender) {
     auto* b = dynamic_cast<TBrixGraph*>(Sender);
     if (!b) return;
+    if (InspectorShown()) {
+        FFrmActiveBrd->Init(FLastIcon, this);
+        return;
+    }
     if (TCustomAction* action = b->Action()) {
         if (!Enabled) return;
         if (!FActionByTag) {
@@ -351,28 +363,57 @@ void TABO_Obj::SetActionToPlan(TObject* Sender) {
 // --- current button, selection, inspector --------------------------------------------------------------
 
 void TABO_Obj::SetLastIcon(TBrixGraph* Button) {
+    const bool changed = Button != FLastIcon;
     if (FLastIcon) FLastIcon->SetCurrent(false);
     FLastIcon = Button;
     if (Button) Button->SetCurrent(true);
+    // The inspector follows the current button while it is shown.
+    if (changed && InspectorShown()) FFrmActiveBrd->Init(FLastIcon, this);
 }
 
 void TABO_Obj::SetSelectedCount(int N) {
+    const bool wasSelected = FSelectedCount > 0;
     FSelectedCount = N;
+    if (!InspectorShown()) return;
+    if (wasSelected != (N > 0)) FFrmActiveBrd->SetMultiSelect(N > 0);
+    FFrmActiveBrd->SetPCountCaption(N);
+}
+
+bool TABO_Obj::InspectorShown() const {
+    return FFrmActiveBrd && FFrmActiveBrd->Visible();
 }
 
 void TABO_Obj::RunInspector() {
     if (FIconsColl.empty()) return;
     if (!FLastIcon) SetLastIcon(FIconsColl.front());
+    if (!FFrmActiveBrd) {
+        FFrmActiveBrd = TFrmActiveBrd::Create(FOwner);
+        FFrmActiveBrd->SetBoard(this);
+        // Beside the board's right edge, below the window's title, where it hides least of the board.
+        const TPoint at =
+            FOwner->ClientToScreen(TPoint(FOwner->ClientWidth() - FFrmActiveBrd->Width() - 10, 40));
+        FFrmActiveBrd->SetBounds(std::max(0, at.X), std::max(0, at.Y), FFrmActiveBrd->Width(),
+                                 FFrmActiveBrd->Height());
+    }
+    FFrmActiveBrd->Show();
+    FFrmActiveBrd->BringToFront();
+    FFrmActiveBrd->SetMultiSelect(FSelectedCount > 0);
+    FFrmActiveBrd->SetPCountCaption(FSelectedCount);
+    FFrmActiveBrd->Init(FLastIcon, this);
 }
 
 void TABO_Obj::ReflectState() {
-    // The inspector, once there is one, shows the current button again here.
+    if (InspectorShown()) FFrmActiveBrd->Init(FLastIcon, this);
+}
+
+void TABO_Obj::InspectorFreed(TFrmActiveBrd* Inspector) {
+    if (FFrmActiveBrd == Inspector) FFrmActiveBrd = nullptr;
 }
 
 void TABO_Obj::ButtonFreed(TBrixGraph* Button) {
     FIconsColl.erase(std::remove(FIconsColl.begin(), FIconsColl.end(), Button), FIconsColl.end());
     if (FLastIcon == Button) FLastIcon = nullptr;
-    if (Button->Selectat()) --FSelectedCount;
+    if (Button->Selectat()) SetSelectedCount(FSelectedCount - 1);
 }
 
 void TABO_Obj::ClearIcons() {

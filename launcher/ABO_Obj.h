@@ -17,6 +17,7 @@ class TClientDataSet;
 class TField;
 class TFont;
 class TMenuItem;
+class TFrmActiveBrd;
 
 // What a click on a button with a command runs: the command launcher sets it; until then such clicks do
 // nothing. Form is the board's window, Title the picture viewer's caption and Blob a document's bytes (the
@@ -81,7 +82,9 @@ public:
     void SetActionToPlan(TObject* Sender);
     // The window action stored under Text: a number (its tag) on a board that stores tags, else a name.
     virtual TCustomAction* GetActionByText(const String& Text, int& Tag);
+    // Shows the inspector (made on first use) with the current button, the first one when there is none.
     void RunInspector();
+    // Shows the current button again in the inspector, when it is shown.
     void ReflectState();
     // Moves and sizes every selected button by the same amounts as the one being dragged.
     void ReflectDims(int dLeft, int dTop, int dHeight, int dWidth);
@@ -93,6 +96,9 @@ public:
     void IncChanges() { ++FChanges; }
     // A button is going: it leaves the list, the selection and the current mark.
     void ButtonFreed(TBrixGraph* Button);
+    // The inspector, nullptr until the first RunInspector; the board frees it when it goes.
+    TFrmActiveBrd* FrmActiveBrd() const { return FFrmActiveBrd; }
+    void InspectorFreed(TFrmActiveBrd* Inspector);
 
     const std::vector<TBrixGraph*>& IconsColl() const { return FIconsColl; }
     TCustomForm* OwnerForm() const { return FOwner; }
@@ -128,6 +134,7 @@ private:
     bool IsOwnFile(const String& Name) const;
     // Runs Fn on the selected buttons, or on the current one when none is selected.
     template <class F> void ForTargets(F Fn);
+    bool InspectorShown() const;
 
     TCustomForm* FOwner;
     TPopupMenu* FActionMenu = nullptr;
@@ -140,6 +147,7 @@ private:
     int FEditLevel = -1;
     int FSelectedCount = 0;
     String FTempName;
+    TFrmActiveBrd* FFrmActiveBrd = nullptr;
     TMenuItem* FEditItem = nullptr;
     TMenuItem* FMyMenuItem = nullptr;
     // Every entry the board added, in the order they were made; the last two are the edit entry and the

@@ -402,6 +402,8 @@ void TBrixGraph::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
         FOldPoint = TPoint(Left() + X, Top() + Y);
         if (FAllowResize) {
             FMouseOver = true;
+            // On top from now on, also once the board is saved and read again.
+            if (FABOObj) FIndexLocal = ++FABOObj->MaxActionIndex;
             BringToFront();
             Invalidate();
             IncABOObjChanges();

@@ -78,7 +78,7 @@ running() {
     s=$(ps -o stat= -p "$PID" 2>/dev/null) || return 1
     [ "${s:0:1}" != Z ]
 }
-main_window() { xdotool search --onlyvisible --pid "$PID" --name '^BRXGroup$' 2>/dev/null | head -n 1; }
+main_window() { xdotool search --all --onlyvisible --pid "$PID" --name '^BRXGroup$' 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(main_window)" ]; }
 INBOX="$WORK/bin/BRXNotice_Insert"
 NOTICE="$WORK/bin/BRXNotice.txt"
@@ -119,6 +119,9 @@ MODS=("" "ctrl+" "shift+" "alt+" "ctrl+shift+" "ctrl+alt+" "shift+alt+")
 BOARD_KEYS=(ctrl+Left ctrl+Right ctrl+Up ctrl+Down shift+Left shift+Right shift+Up shift+Down ctrl+c ctrl+v
             ctrl+Insert shift+Insert ctrl+Delete)
 WORDS=("notice" "meeting at ten" "ș ț ă î â" "x" "12:30" "Call back!" "  []   " "#%&@^~")
+# What goes into the board inspector's edits: numbers (also out of range), letters its number edits refuse.
+INSPECTOR_WORDS=("0" "10" "250" "99999" "3" "-5" "abc" "/bin/true" "poza.jpeg")
+INSPECTOR_KEYS=(Return Escape Tab shift+Tab BackSpace Delete Up Down space ctrl+a)
 
 random_key() {
     local mod=${MODS[$((RANDOM % ${#MODS[@]}))]} key
@@ -144,6 +147,44 @@ glyph_point() {
 client_point() { echo "$(clamp_x $((GX + 5 + RANDOM % (GW > 20 ? GW - 10 : 10)))) $(clamp_y $((GY + 40 + RANDOM % (GH > 60 ? GH - 45 : 10))))"; }
 # A point on the bar under the title strip, where a right click always opens the board's menu.
 bar_point() { echo "$(clamp_x $((GX + GW / 4))) $(clamp_y $((GY + 60)))"; }
+# The board inspector's window when it shows (else empty), and a point inside it. Every condition must
+# hold (--all): xdotool otherwise answers windows that meet any of them.
+inspector_window() { xdotool search --all --onlyvisible --pid "$PID" --name '^ActiveBoard Inspector$' 2>/dev/null | head -n 1; }
+inspector_point() {
+    unset X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+    echo "$(clamp_x $((${X:-0} + 5 + RANDOM % (${WIDTH:-20} > 10 ? ${WIDTH:-20} - 10 : 10)))) $(clamp_y $((${Y:-0} + 5 + RANDOM % (${HEIGHT:-20} > 10 ? ${HEIGHT:-20} - 10 : 10))))"
+}
+# Closes the inspector by the picture at its top-right corner, so that it hides nothing of the board.
+close_inspector() {
+    local w
+    w=$(inspector_window)
+    [ -n "$w" ] || return 0
+    # A dialog it opened (font, colour, file chooser) waits for an answer first.
+    local q
+    for q in $(xdotool search --all --onlyvisible --pid "$PID" --name '.' 2>/dev/null); do
+        { [ "$q" = "$W" ] || [ "$q" = "$w" ]; } && continue
+        xdotool windowactivate --sync "$q" key Escape >/dev/null 2>&1
+        wait_for 10 window_gone "$q"
+    done
+    # Closing the chooser gives the inspector a new window: wait for it and look it up again.
+    wait_for 10 inspector_shown
+    w=$(inspector_window)
+    [ -n "$w" ] || return 0
+    # The clicks may have dragged it by its title strip partly off the screen: back where its picture shows.
+    xdotool windowmove --sync "$w" 300 100 >/dev/null 2>&1
+    sleep 0.2
+    # Never the main window's place (its close glyph) when the inspector's cannot be read.
+    unset X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+    [ -n "${WIDTH:-}" ] || fail "the inspector's window cannot be read"
+    xdotool mousemove $((X + WIDTH - 14)) $((Y + 17)) click 1 >/dev/null 2>&1
+    # A sanitized program under load may take a while to get to the click.
+    wait_for 10 inspector_gone || fail "the inspector does not close by its close picture"
+}
+inspector_gone() { [ -z "$(inspector_window)" ]; }
+inspector_shown() { [ -n "$(inspector_window)" ]; }
+window_gone() { ! xdotool search --all --onlyvisible --pid "$PID" --name '.' 2>/dev/null | grep -qx "$1"; }
 # Sets POINT; MOVES tells that a click there may move, size or hide the window.
 random_point() {
     case $((RANDOM % 5)) in
@@ -184,6 +225,18 @@ batch_actions() {
             ACTIONS+=(mousemove $p click --delay 1 3 sleep 0.1)
             for ((k = RANDOM % 6; k >= 0; k--)); do ACTIONS+=(key --delay 1 Down); done
             ACTIONS+=(key --delay 1 Return)
+            break ;;
+        19) # the board inspector: opened from a button's menu (its first entry), else clicked, typed into
+            p=$(inspector_window)
+            if [ -z "$p" ]; then
+                random_point
+                ACTIONS+=(mousemove $POINT click --delay 1 3 sleep 0.1 key --delay 1 Down Return)
+                break
+            fi
+            q=$(inspector_point "$p")
+            ACTIONS+=(mousemove $q click --delay 1 1)
+            ((RANDOM % 2)) && ACTIONS+=(TYPE "${INSPECTOR_WORDS[$((RANDOM % ${#INSPECTOR_WORDS[@]}))]}")
+            ACTIONS+=(key --clearmodifiers --delay 1 "${INSPECTOR_KEYS[$((RANDOM % ${#INSPECTOR_KEYS[@]}))]}")
             break ;;
         20 | 21) ACTIONS+=(key --clearmodifiers --delay 1 "${BOARD_KEYS[$((RANDOM % ${#BOARD_KEYS[@]}))]}") ;;
         *) ACTIONS+=(key --clearmodifiers --delay 1 "$(random_key)") ;;
@@ -323,6 +376,8 @@ geometry
 xdotool mousemove $((GX + 60)) $((GY + 130)) click 3 sleep 0.3 key Down Down Return >/dev/null 2>&1
 xdotool mousemove $((GX + 75)) $((GY + 140)) mousedown 1 mousemove $((GX + 95)) $((GY + 150)) \
     mousemove $((GX + 135)) $((GY + 170)) mouseup 1 >/dev/null 2>&1
+# The inspector (the button's menu may have opened it) stays above the window: it goes before the picture.
+close_inspector
 lock_board
 board_picture "$WORK/board-before.png"
 

@@ -82,6 +82,9 @@ main_window() { xdotool search --all --onlyvisible --pid "$PID" --name '^BRXGrou
 has_window() { [ -n "$(main_window)" ]; }
 INBOX="$WORK/bin/BRXNotice_Insert"
 NOTICE="$WORK/bin/BRXNotice.txt"
+# The picture that a button given the command "poza.jpeg" shows in the picture viewer (a bare name is
+# taken from the program folder).
+convert -size 160x120 xc:navy -fill orange -draw "circle 80,60 80,20" "$WORK/bin/poza.jpeg"
 inbox_empty() { [ -z "$(ls -A "$INBOX" 2>/dev/null)" ]; }
 
 start_launcher() {

@@ -164,12 +164,7 @@ close_inspector() {
     w=$(inspector_window)
     [ -n "$w" ] || return 0
     # A dialog it opened (font, colour, file chooser) waits for an answer first.
-    local q
-    for q in $(xdotool search --all --onlyvisible --pid "$PID" --name '.' 2>/dev/null); do
-        { [ "$q" = "$W" ] || [ "$q" = "$w" ]; } && continue
-        xdotool windowactivate --sync "$q" key Escape >/dev/null 2>&1
-        wait_for 10 window_gone "$q"
-    done
+    answer_other_windows "$w"
     # Closing the chooser gives the inspector a new window: wait for it and look it up again.
     wait_for 10 inspector_shown
     w=$(inspector_window)
@@ -184,6 +179,18 @@ close_inspector() {
     xdotool mousemove $((X + WIDTH - 14)) $((Y + 17)) click 1 >/dev/null 2>&1
     # A sanitized program under load may take a while to get to the click.
     wait_for 10 inspector_gone || fail "the inspector does not close by its close picture"
+}
+# Every other window of the program (a dialog, the picture viewer) answered as a user would: Escape,
+# and where that is no answer, the window manager's close (Alt+F4). Spared: the main window and $1.
+answer_other_windows() {
+    local q
+    for q in $(xdotool search --all --onlyvisible --pid "$PID" --name '.' 2>/dev/null); do
+        { [ "$q" = "$W" ] || [ "$q" = "${1:-}" ]; } && continue
+        xdotool windowactivate --sync "$q" key Escape >/dev/null 2>&1
+        wait_for 5 window_gone "$q" && continue
+        xdotool windowactivate --sync "$q" key alt+F4 >/dev/null 2>&1
+        wait_for 10 window_gone "$q"
+    done
 }
 inspector_gone() { [ -z "$(inspector_window)" ]; }
 inspector_shown() { [ -n "$(inspector_window)" ]; }
@@ -353,6 +360,7 @@ running || ended
 # --- it still answers ----------------------------------------------------------------------------------
 # Boxes and menus left open are closed; the window is brought back; a last notice and text are given.
 xdotool key --clearmodifiers Escape Escape >/dev/null 2>&1
+answer_other_windows "$(inspector_window)"
 xdotool windowmap "$W" >/dev/null 2>&1
 xdotool windowsize "$W" 900 650 windowmove "$W" 100 60 windowactivate --sync "$W" >/dev/null 2>&1
 sleep 0.5
@@ -374,6 +382,7 @@ SHOWN_H=$GH
 
 # The board given some buttons of its own, one moved, then shown out of edit mode.
 xdotool key --clearmodifiers Escape Escape >/dev/null 2>&1
+answer_other_windows "$(inspector_window)"
 edit_board_with_buttons 3
 geometry
 xdotool mousemove $((GX + 60)) $((GY + 130)) click 3 sleep 0.3 key Down Down Return >/dev/null 2>&1

@@ -1,5 +1,6 @@
 // The ActiveBoard: a board of 1,000 buttons read from its file and painted once, next to the yardstick of
 // painting the same 1,000 shapes with their captions straight onto an off-screen image with Qt's painter.
+#include "bench/GuiBenchMain.h"
 #include "launcher/ABO_Obj.h"
 #include "platform/gui/Forms.h"
 #include "platform/os/Folders.h"
@@ -160,11 +161,5 @@ BENCHMARK(BM_QtPaintsTheSameShapes)->Unit(benchmark::kMillisecond);
 
 // Off screen unless a display is asked for: the board paints into an image either way.
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    Application->Initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DoneApplication();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The file chooser's lists over a folder of 10,000 files: the file list shown, side by side with the same
 // folder listed straight (read the folder, look at each entry, sort by name); and a key typed into the
 // name edit while the list reads the folder, side by side with the same key typed while nothing else runs.
+#include "bench/GuiBenchMain.h"
 #include "platform/gui/FileCtrl.h"
 #include "platform/gui/Forms.h"
 
@@ -127,12 +128,5 @@ BENCHMARK(BM_TypeKeyWhileListing)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    Application->Initialize();
-    Folder();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DoneApplication();
-    return 0;
+    return RunGuiBenchmarks(argc, argv, [] { Folder(); });
 }

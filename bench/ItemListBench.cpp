@@ -1,5 +1,6 @@
 // Filling a combo box and a list box item by item, side by side with the toolkit's own combo and list
 // filled the same way.
+#include "bench/GuiBenchMain.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -60,11 +61,5 @@ BENCHMARK(BM_FillQtListWidget)->Arg(100000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    Application->Initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DoneApplication();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

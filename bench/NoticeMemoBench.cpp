@@ -1,5 +1,6 @@
 // The notice memo when it holds a long history, side by side with a bare Qt plain-text editor holding the
 // same text: one key typed, to the changed picture; one notice merged, to the saved file.
+#include "bench/GuiBenchMain.h"
 #include "launcher/NoticeBoard.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
@@ -143,11 +144,5 @@ BENCHMARK(BM_AppendToBareEditorAndSave)->Arg(100000)->Unit(benchmark::kMilliseco
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    Application->Initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DoneApplication();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

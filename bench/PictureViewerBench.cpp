@@ -1,10 +1,12 @@
 // The picture viewer opening a 24-megapixel JPEG to its first painted picture, side by side with libjpeg's
 // own djpeg decoding the same file to a file (the decode is the floor); and ExecuteCommand opening a
 // document with its registered program, which must come back at once whatever the program does.
+#include "bench/GuiBenchMain.h"
 #include "launcher/CommandLauncher.h"
 #include "launcher/FrmPoza.h"
 #include "platform/gui/Forms.h"
 #include "platform/os/Folders.h"
+#include "tests/common/JpegFixture.h"
 
 #include <QTimer>
 
@@ -32,36 +34,12 @@ constexpr int kWidth = 6000, kHeight = 4000;
 
 // A photograph-like picture: smooth gradients under fine noise, so that it compresses as photographs do.
 bool WritePhoto(const std::string& Path) {
-    FILE* f = std::fopen(Path.c_str(), "wb");
-    if (!f) return false;
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, f);
-    info.image_width = kWidth;
-    info.image_height = kHeight;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
     std::mt19937 rng(3);
-    std::vector<unsigned char> row(kWidth * 3);
-    while (info.next_scanline < info.image_height) {
-        const int y = static_cast<int>(info.next_scanline);
-        for (int x = 0; x < kWidth; ++x) {
-            const int n = static_cast<int>(rng() % 24);
-            row[x * 3] = static_cast<unsigned char>((x * 255 / kWidth + n) & 0xFF);
-            row[x * 3 + 1] = static_cast<unsigned char>((y * 255 / kHeight + n) & 0xFF);
-            row[x * 3 + 2] = static_cast<unsigned char>(((x + y) * 127 / kWidth + n) & 0xFF);
-        }
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&info, &p, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return std::fclose(f) == 0;
+    return WriteJpeg(Path, kWidth, kHeight, 90, [&rng](int X, int Y) {
+        const int n = static_cast<int>(rng() % 24);
+        return TRgb{(X * 255 / kWidth + n) & 0xFF, (Y * 255 / kHeight + n) & 0xFF,
+                    ((X + Y) * 127 / kWidth + n) & 0xFF};
+    });
 }
 
 struct TPlace {
@@ -143,11 +121,5 @@ static void BM_ExecuteCommandOpensADocument(benchmark::State& state) {
 BENCHMARK(BM_ExecuteCommandOpensADocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    Application->Initialize();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DoneApplication();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -81,10 +81,10 @@ string Lower(string s) {
     return s;
 }
 
-// The values of Key in Section of an INI-style file (desktop entries, mimeapps.list), split at ";".
-std::vector<string> ListValue(const string& path, const string& section, const string& key) {
+// Calls Fn with the value of every line Key= in Section of an INI-style file (desktop entries,
+// mimeapps.list) until Fn answers false.
+template <class F> void ForEachValue(const string& path, const string& section, const string& key, F Fn) {
     std::ifstream in(path);
-    std::vector<string> out;
     string current;
     for (string line; std::getline(in, line);) {
         line = Trim(line);
@@ -95,8 +95,14 @@ std::vector<string> ListValue(const string& path, const string& section, const s
         }
         if (current != "[" + section + "]") continue;
         const auto eq = line.find('=');
-        if (eq == string::npos || Trim(line.substr(0, eq)) != key) continue;
-        const string value = Trim(line.substr(eq + 1));
+        if (eq != string::npos && Trim(line.substr(0, eq)) == key && !Fn(Trim(line.substr(eq + 1)))) return;
+    }
+}
+
+// The values of Key in Section, split at ";".
+std::vector<string> ListValue(const string& path, const string& section, const string& key) {
+    std::vector<string> out;
+    ForEachValue(path, section, key, [&](const string& value) {
         for (std::size_t i = 0; i <= value.size();) {
             const auto semi = value.find(';', i);
             const auto end = semi == string::npos ? value.size() : semi;
@@ -104,25 +110,19 @@ std::vector<string> ListValue(const string& path, const string& section, const s
             if (semi == string::npos) break;
             i = semi + 1;
         }
-    }
+        return true;
+    });
     return out;
 }
 
+// The first value of Key in Section.
 string StringValue(const string& path, const string& section, const string& key) {
-    std::ifstream in(path);
-    string current;
-    for (string line; std::getline(in, line);) {
-        line = Trim(line);
-        if (line.empty() || line[0] == '#') continue;
-        if (line.front() == '[') {
-            current = line;
-            continue;
-        }
-        if (current != "[" + section + "]") continue;
-        const auto eq = line.find('=');
-        if (eq != string::npos && Trim(line.substr(0, eq)) == key) return Trim(line.substr(eq + 1));
-    }
-    return string();
+    string found;
+    ForEachValue(path, section, key, [&](const string& value) {
+        found = value;
+        return false;
+    });
+    return found;
 }
 
 // The mimeapps.list files, most important first.

@@ -18,8 +18,9 @@ inline TRgb QuarterColor(int X, int Y, int W, int H) {
     return right ? TRgb{255, 255, 255} : TRgb{0, 0, 255};
 }
 
-// Writes a W x H JPEG of the four quarters to Path; false when the file cannot be made.
-inline bool WriteQuarterJpeg(const std::string& Path, int W, int H, int Quality = 95) {
+// Writes a W x H JPEG to Path, each pixel's colour from Pixel(X, Y) (rows in order, left to right);
+// false when the file cannot be made.
+template <class F> bool WriteJpeg(const std::string& Path, int W, int H, int Quality, F Pixel) {
     FILE* f = std::fopen(Path.c_str(), "wb");
     if (!f) return false;
     jpeg_compress_struct info;
@@ -38,7 +39,7 @@ inline bool WriteQuarterJpeg(const std::string& Path, int W, int H, int Quality 
     while (info.next_scanline < info.image_height) {
         const int y = static_cast<int>(info.next_scanline);
         for (int x = 0; x < W; ++x) {
-            const TRgb c = QuarterColor(x, y, W, H);
+            const TRgb c = Pixel(x, y);
             row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(c.R);
             row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(c.G);
             row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(c.B);
@@ -49,4 +50,9 @@ inline bool WriteQuarterJpeg(const std::string& Path, int W, int H, int Quality 
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return std::fclose(f) == 0;
+}
+
+// Writes a W x H JPEG of the four quarters to Path; false when the file cannot be made.
+inline bool WriteQuarterJpeg(const std::string& Path, int W, int H, int Quality = 95) {
+    return WriteJpeg(Path, W, H, Quality, [W, H](int X, int Y) { return QuarterColor(X, Y, W, H); });
 }

@@ -489,7 +489,13 @@ void TDataSet::EnsureWindow() {
         FillWindow(std::clamp(target, 0, FBufferCount - 1));
         FOrigin += moved - FCurrent + old;
     } else {
-        FillWindow(std::clamp(FCurrent, 0, FBufferCount - 1));
+        // The active record keeps its row when it was in the window (a jump nearby, a post, a delete).
+        int kept = -1;
+        if (!FActive.Bookmark.IsEmpty())
+            for (int i = 0; i < count && kept < 0; ++i)
+                if (FWindow[static_cast<std::size_t>(i)].Bookmark == FActive.Bookmark) kept = i;
+        FillWindow(std::clamp(kept >= 0 ? kept : FCurrent, 0, FBufferCount - 1));
+        if (kept >= 0) FOrigin += kept - FCurrent;
     }
     FWindowMoved = 0;
     FWindowStale = false;

@@ -986,7 +986,21 @@ String FormatDecimal(const String& Format, const String& Decimal, const TFormatS
     String value;
     if (!brx::db::NormalizeDecimal(Decimal, value)) return String();
     // An exponent is no picture of exact digits: the float form is as good as the picture allows.
-    if (Format.contains('E', Qt::CaseInsensitive) || Format.isEmpty()) {
+    bool exponent = false;
+    {
+        QChar quote;
+        for (qsizetype i = 0; i + 1 < Format.size(); ++i) {
+            const QChar c = Format[i];
+            if (!quote.isNull()) {
+                if (c == quote) quote = QChar();
+            } else if (c == '\'' || c == '"') {
+                quote = c;
+            } else if ((c == 'E' || c == 'e') && (Format[i + 1] == '+' || Format[i + 1] == '-')) {
+                exponent = true;
+            }
+        }
+    }
+    if (exponent || Format.isEmpty()) {
         const double d = value.toDouble();
         return Format.isEmpty() ? FloatToStr(d, Settings) : FormatFloat(Format, d, Settings);
     }

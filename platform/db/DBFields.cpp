@@ -1046,6 +1046,8 @@ String FormatDecimal(const String& Format, const String& Decimal, const TFormatS
     }
     while (fraction.size() > fracMin && fraction.endsWith('0'))
         fraction.chop(1);
+    while (fraction.size() < fracMin)
+        fraction += '0';
     if (whole == "0" && intMin == 0) whole.clear();
     while (whole.size() < intMin)
         whole.prepend('0');

@@ -319,7 +319,8 @@ void TDataSet::SetFieldCell(const TField* Field, TCell Value) {
     TRecordBuffer& buffer = FCalcBuffer ? *FCalcBuffer : FActive;
     if (Field->FCalcIndex >= 0) {
         const auto i = static_cast<std::size_t>(Field->FCalcIndex);
-        if (buffer.CalcValues.size() <= i) buffer.CalcValues.resize(static_cast<std::size_t>(FCalcFieldCount));
+        if (buffer.CalcValues.size() <= i)
+            buffer.CalcValues.resize(static_cast<std::size_t>(FCalcFieldCount));
         buffer.CalcValues[i] = std::move(Value);
     } else {
         buffer.Values[static_cast<std::size_t>(Field->FieldNo() - 1)] = std::move(Value);
@@ -479,7 +480,8 @@ void TDataSet::EnsureWindow() {
     if (!FWindowStale) {
         if (FWindowMoved == 0) return;
         const int target = FCurrent + FWindowMoved;
-        if (target >= 0 && target < count && FWindow[static_cast<std::size_t>(target)].Bookmark == FActive.Bookmark) {
+        if (target >= 0 && target < count &&
+            FWindow[static_cast<std::size_t>(target)].Bookmark == FActive.Bookmark) {
             FCurrent = target;
             FWindowMoved = 0;
             return;

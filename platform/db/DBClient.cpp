@@ -509,7 +509,8 @@ void TClientDataSet::SetRecNo(int Value) {
     if (Value < 1 || Value > RecordCount() || Value == RecNo()) return;
     DoBeforeScroll();
     if (FilterActive())
-        InternalGotoBookmark(VisibleRecords(FView.Store->Version(), FOrder)[static_cast<std::size_t>(Value - 1)]);
+        InternalGotoBookmark(
+            VisibleRecords(FView.Store->Version(), FOrder)[static_cast<std::size_t>(Value - 1)]);
     else
         SetCursor(FOrder->Sequence().At(Value - 1), Value - 1);
     Resync();

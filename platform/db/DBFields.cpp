@@ -748,7 +748,6 @@ String TDecimalField::GetText(bool DisplayText) const {
     return format.isEmpty() ? AsString() : FormatDecimal(format, AsBCDText());
 }
 
-
 void TDecimalField::CheckSize(int Value) const {
     if (Value < 0 || Value > 1000) DatabaseError("Invalid field size");
 }
@@ -1020,9 +1019,12 @@ String FormatDecimal(const String& Format, const String& Decimal, const TFormatS
                 if (c == quote) quote = QChar();
                 continue;
             }
-            if (c == '\'' || c == '"') quote = c;
-            else if (c == '.') point = true;
-            else if (c == ',' && !point) group = true;
+            if (c == '\'' || c == '"')
+                quote = c;
+            else if (c == '.')
+                point = true;
+            else if (c == ',' && !point)
+                group = true;
             else if (c == '0' || c == '#') {
                 if (point) {
                     ++fracMax;
@@ -1051,8 +1053,10 @@ String FormatDecimal(const String& Format, const String& Decimal, const TFormatS
     if (whole == "0" && intMin == 0) whole.clear();
     while (whole.size() < intMin)
         whole.prepend('0');
-    const bool zero = !whole.contains(QRegularExpression("[1-9]")) && !fraction.contains(QRegularExpression("[1-9]"));
-    if (zero && sections.size() > 2 && !sections[2].isEmpty()) return FormatDecimal(sections[2], "0", Settings);
+    const bool zero =
+        !whole.contains(QRegularExpression("[1-9]")) && !fraction.contains(QRegularExpression("[1-9]"));
+    if (zero && sections.size() > 2 && !sections[2].isEmpty())
+        return FormatDecimal(sections[2], "0", Settings);
     if (group && Settings.ThousandSeparator != QChar()) {
         for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
             whole.insert(i, Settings.ThousandSeparator);
@@ -1103,7 +1107,9 @@ String FormatMaskText(const String& EditMask, const String& Value) {
         if (QStringLiteral("09#LlAaCc").contains(c)) {
             out += next < Value.size() ? Value[next++] : blank;
         } else {
-            const QChar literal = c == '/' ? FormatSettings.DateSeparator : c == ':' ? FormatSettings.TimeSeparator : c;
+            const QChar literal = c == '/'   ? FormatSettings.DateSeparator
+                                  : c == ':' ? FormatSettings.TimeSeparator
+                                             : c;
             out += literal;
             if (next < Value.size() && Value[next] == literal) ++next;
         }

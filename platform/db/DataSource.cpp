@@ -192,8 +192,8 @@ int TDataLink::RecordCount() const {
 
 void TDataLink::UpdateActive() {
     const bool active = FDataSource && FDataSource->State() != dsInactive;
-    const bool editing = active && !FReadOnly &&
-                         (FDataSource->State() == dsEdit || FDataSource->State() == dsInsert);
+    const bool editing =
+        active && !FReadOnly && (FDataSource->State() == dsEdit || FDataSource->State() == dsInsert);
     if (active != FActive) {
         FActive = active;
         if (active) {

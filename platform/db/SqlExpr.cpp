@@ -155,7 +155,8 @@ double TParam::AsFloat() const {
     if (FDataType != ftFMTBcd || FValue.VarType() != varString) return FValue.AsDouble();
     bool ok = false;
     const double v = FValue.AsString().toDouble(&ok);
-    if (!ok) throw EVariantTypeCastError(QStringLiteral("'%1' is not a valid BCD value").arg(FValue.AsString()));
+    if (!ok)
+        throw EVariantTypeCastError(QStringLiteral("'%1' is not a valid BCD value").arg(FValue.AsString()));
     return v;
 }
 

@@ -211,11 +211,13 @@ TEST(DataSetCore, AFilterHidesRecordsFromEveryWayOfMoving) {
 TEST(DataSetCore, AFilterChangedWhileOpenTakesEffectAtOnce) {
     auto ds = Numbers(6);
     int modulus = 2;
-    ds->SetOnFilterRecord([&](TDataSet* d, bool& Accept) { Accept = d->FieldByName("Num")->AsInteger() % modulus == 0; });
+    ds->SetOnFilterRecord(
+        [&](TDataSet* d, bool& Accept) { Accept = d->FieldByName("Num")->AsInteger() % modulus == 0; });
     ds->SetFiltered(true);
     EXPECT_EQ(Walk(ds.get(), "Num"), QStringList({"2", "4", "6"}));
     // A new handler refilters; the former count is not kept.
-    ds->SetOnFilterRecord([&](TDataSet* d, bool& Accept) { Accept = d->FieldByName("Num")->AsInteger() > 4; });
+    ds->SetOnFilterRecord(
+        [&](TDataSet* d, bool& Accept) { Accept = d->FieldByName("Num")->AsInteger() > 4; });
     EXPECT_EQ(ds->RecordCount(), 2);
     EXPECT_EQ(ds->FieldByName("Num")->AsInteger(), 5);
     // A filter that hides everything leaves an empty dataset.
@@ -320,7 +322,8 @@ TEST(DataSetCore, WindowsFollowInsertsDeletesFiltersAndDisabledControls) {
     EXPECT_EQ(Rows(link, ds.get()), QStringList({"1", "99", "2", "3"}));
     ds->Delete();
     EXPECT_EQ(Rows(link, ds.get()), QStringList({"1", "2", "3", "4"}));
-    ds->SetOnFilterRecord([](TDataSet* d, bool& Accept) { Accept = d->FieldByName("Num")->AsInteger() != 3; });
+    ds->SetOnFilterRecord(
+        [](TDataSet* d, bool& Accept) { Accept = d->FieldByName("Num")->AsInteger() != 3; });
     ds->SetFiltered(true);
     EXPECT_EQ(Rows(link, ds.get()), QStringList({"1", "2", "4", "5"}));
     {

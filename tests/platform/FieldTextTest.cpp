@@ -12,7 +12,9 @@ namespace {
 // Puts the global format settings back whatever happens.
 class TSettingsGuard {
 public:
-    explicit TSettingsGuard(const TFormatSettings& Settings) : FSaved(FormatSettings) { FormatSettings = Settings; }
+    explicit TSettingsGuard(const TFormatSettings& Settings) : FSaved(FormatSettings) {
+        FormatSettings = Settings;
+    }
     ~TSettingsGuard() { FormatSettings = FSaved; }
 
 private:
@@ -186,10 +188,10 @@ TEST(FieldText, IsValidCharPerFieldClass) {
             bool Valid;
         };
         const TCase cases[] = {
-            {"I", '7', true},   {"I", '-', true},   {"I", dp, false},   {"I", 'a', false},
-            {"SI", '+', true},  {"L", '9', true},   {"L", 'e', false},  {"F", dp, true},
-            {"F", other, false}, {"F", 'E', true},  {"F", 'x', false},  {"FB", dp, true},
-            {"FB", 'E', false}, {"B", '-', true},   {"B", other, false}, {"S", 'x', true},
+            {"I", '7', true},           {"I", '-', true}, {"I", dp, false},    {"I", 'a', false},
+            {"SI", '+', true},          {"L", '9', true}, {"L", 'e', false},   {"F", dp, true},
+            {"F", other, false},        {"F", 'E', true}, {"F", 'x', false},   {"FB", dp, true},
+            {"FB", 'E', false},         {"B", '-', true}, {"B", other, false}, {"S", 'x', true},
             {"S", QChar(0x0103), true}, {"D", '/', true},
         };
         for (const TCase& c : cases)
@@ -224,7 +226,8 @@ TEST(FieldText, ExactDecimalsNeverPassThroughAFloat) {
     EXPECT_EQ(FormatDecimal("0", "99.5", inv), "100");
     EXPECT_EQ(FormatDecimal("0.00;(0.00);'zero'", "-1.5", inv), "(1.50)");
     EXPECT_EQ(FormatDecimal("0.00;(0.00);'zero'", "0.001", inv), "zero");
-    EXPECT_EQ(FormatDecimal("#,##0.00 'lei'", "1234567890123456789.995", inv), "1,234,567,890,123,456,790.00 lei");
+    EXPECT_EQ(FormatDecimal("#,##0.00 'lei'", "1234567890123456789.995", inv),
+              "1,234,567,890,123,456,790.00 lei");
     // Locate finds an exact decimal key.
     EXPECT_TRUE(ds->Locate("FB", big, {}));
 }

@@ -79,6 +79,7 @@ void TClientDataSet::CreateDataSet() {
     if (defs->Count() == 0)
         for (int i = 0; i < Fields()->Count(); ++i) {
             const TField* f = Fields()->Fields(i);
+            if (f->FieldKind() == fkCalculated) continue;
             defs->Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
         }
     if (defs->Count() == 0) ClientError("No fields defined. Cannot create dataset", this);
@@ -484,11 +485,18 @@ void TClientDataSet::InternalDelete() {
 
 int TClientDataSet::RecordCount() const {
     CheckActive();
+    if (FilterActive()) return static_cast<int>(VisibleRecords(FView.Store->Version(), FOrder).size());
     return FView.Store->RecordCount();
 }
 
 int TClientDataSet::RecNo() const {
     CheckActive();
+    if (FilterActive()) {
+        if (IsEmpty() || ActiveBuffer().Flag != bfCurrent) return -1;
+        const auto& shown = VisibleRecords(FView.Store->Version(), FOrder);
+        const auto it = std::find(shown.begin(), shown.end(), ActiveBuffer().Bookmark);
+        return it == shown.end() ? -1 : static_cast<int>(it - shown.begin()) + 1;
+    }
     std::uint32_t id = 0;
     if (IsEmpty() || !ReadBookmark(ActiveBuffer().Bookmark, id) || ActiveBuffer().Flag != bfCurrent)
         return -1;
@@ -500,7 +508,11 @@ void TClientDataSet::SetRecNo(int Value) {
     CheckBrowseMode();
     if (Value < 1 || Value > RecordCount() || Value == RecNo()) return;
     DoBeforeScroll();
-    SetCursor(FOrder->Sequence().At(Value - 1), Value - 1);
+    if (FilterActive())
+        InternalGotoBookmark(
+            VisibleRecords(FView.Store->Version(), FOrder)[static_cast<std::size_t>(Value - 1)]);
+    else
+        SetCursor(FOrder->Sequence().At(Value - 1), Value - 1);
     Resync();
     DoAfterScroll();
 }

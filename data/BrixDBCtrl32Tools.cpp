@@ -256,7 +256,8 @@ int CompareFieldWithText(const TField* Field, const String& Text, bool CaseInsen
     const String value = Field->AsString();
     // A shorter text matches the values it begins.
     const String head = value.left(Text.size());
-    return head.compare(Text, CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    // Compared as the engine orders its indexes.
+    return CaseInsensitive ? AnsiCompareText(head, Text) : AnsiCompareStr(head, Text);
 }
 
 // Whether a ";"-separated list of field names holds Name.

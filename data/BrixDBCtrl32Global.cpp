@@ -166,7 +166,11 @@ void GetTextFromServer(const String& Table, const String& KeyField, const String
     cache.MakeTables();
     if (!cache.Texts || cache.Owner != owner) cache.MakeTexts(owner);
 
-    const bool cacheable = Table.size() <= KeySize && DisplayFields.size() <= KeySize;
+    // The fields as the server gets them, joined by the separator: two requests that differ in it are
+    // two texts.
+    String display = DisplayFields;
+    display.replace(";", Separator == "#" ? " || Chr(13) || " : " ||';'|| ");
+    const bool cacheable = Table.size() <= KeySize && display.size() <= KeySize;
     if (cacheable && TableNo == -1) {
         if (!cache.FindTable(Table, TableNo)) {
             TableNo = ++cache.LastTableNo;
@@ -177,7 +181,7 @@ void GetTextFromServer(const String& Table, const String& KeyField, const String
         }
     }
     if (cacheable && cache.Texts->Locate("CodTabla;Cod;Fld",
-                                         VarArrayOf({TableNo, static_cast<double>(Code), DisplayFields}), {})) {
+                                         VarArrayOf({TableNo, static_cast<double>(Code), display}), {})) {
         Text = cache.Texts->FieldByName("Den")->AsString();
         return;
     }
@@ -187,8 +191,6 @@ void GetTextFromServer(const String& Table, const String& KeyField, const String
     TSQLStoredProc proc(nullptr);
     proc.SetSQLConnection(connection);
     proc.SetStoredProcName(DB_GET_OWNERPREFIX() + "PKG_DECODE.DODECODE");
-    String display = DisplayFields;
-    display.replace(";", Separator == "#" ? " || Chr(13) || " : " ||';'|| ");
     TParams* p = proc.Params();
     p->Items(1)->SetAsString(Table);
     p->Items(2)->SetAsString(KeyField);
@@ -200,7 +202,7 @@ void GetTextFromServer(const String& Table, const String& KeyField, const String
     cache.Texts->Append();
     cache.Texts->FieldByName("CodTabla")->SetAsInteger(TableNo);
     cache.Texts->FieldByName("Cod")->SetAsFloat(Code);
-    cache.Texts->FieldByName("Fld")->SetAsString(DisplayFields);
+    cache.Texts->FieldByName("Fld")->SetAsString(display);
     cache.Texts->FieldByName("Den")->SetAsString(Text);
     cache.Texts->Post();
 }

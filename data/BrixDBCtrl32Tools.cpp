@@ -276,19 +276,16 @@ void SearchField(TDataSet* DataSet, const String& Text) {
     }
     auto* cds = dynamic_cast<TClientDataSet*>(DataSet);
     if (!cds || !cds->Active()) return;
-    String fields;
     bool descending = false;
     bool caseInsensitive = false;
-    if (!cds->IndexName().isEmpty()) {
-        const TIndexDef* def = cds->IndexDefs()->Find(cds->IndexName());
-        fields = def->Fields();
-        const String first = fields.section(';', 0, 0).trimmed();
-        descending = def->Options().Contains(ixDescending) || NamesHold(def->DescFields(), first);
-        caseInsensitive = def->Options().Contains(ixCaseInsensitive) || NamesHold(def->CaseInsFields(), first);
-    } else {
-        fields = cds->IndexFieldNames();
-    }
+    const TIndexDef* def = cds->IndexName().isEmpty() ? nullptr : cds->IndexDefs()->Find(cds->IndexName());
+    const String fields = def ? def->Fields() : cds->IndexFieldNames();
     const String first = fields.section(';', 0, 0).trimmed();
+    if (def) {
+        descending = def->Options().Contains(ixDescending) || NamesHold(def->DescFields(), first);
+        caseInsensitive =
+            def->Options().Contains(ixCaseInsensitive) || NamesHold(def->CaseInsFields(), first);
+    }
     if (first.isEmpty()) return;
     const TField* field = cds->FieldByName(first);
     TControlsDisabled disabled(cds);
@@ -297,8 +294,10 @@ void SearchField(TDataSet* DataSet, const String& Text) {
         const int c = CompareFieldWithText(field, Text, caseInsensitive);
         if (descending ? c <= 0 : c >= 0) return;
     }
-    if (!cds->IsEmpty()) cds->Last();
-    else if (!start.IsEmpty()) cds->GotoBookmark(start);
+    if (!cds->IsEmpty())
+        cds->Last();
+    else if (!start.IsEmpty())
+        cds->GotoBookmark(start);
 }
 
 // --- numbered transactions -------------------------------------------------------------------------------
@@ -452,9 +451,9 @@ void ParseSQL(const String& Text, TSQLClauses& Parts) {
             ++i;
             continue;
         }
-        String& target = part == Select ? Parts.Select
-                         : part == From ? Parts.From
-                         : part == Where ? Parts.Where
+        String& target = part == Select    ? Parts.Select
+                         : part == From    ? Parts.From
+                         : part == Where   ? Parts.Where
                          : part == OrderBy ? Parts.OrderBy
                                            : Parts.GroupBy;
         target += ' ' + words[i];

@@ -12,7 +12,8 @@ class TConnectionList;
 
 using TNewConnectionAddedEvent = std::function<void(TConnectionList* Sender, TBrixSQLConnection* Connection)>;
 // May hand over a connection (which the list then owns) in place of the one the list would make.
-using TGetAFreeConnectionEvent = std::function<void(TConnectionList* Sender, TBrixSQLConnection*& Connection)>;
+using TGetAFreeConnectionEvent =
+    std::function<void(TConnectionList* Sender, TBrixSQLConnection*& Connection)>;
 
 class TConnectionList : public TObject {
 public:

@@ -34,7 +34,8 @@ TEST(SchemaOwner, NamesAreQualifiedWithTheOwner) {
     SetMainConnection(&main);
     EXPECT_EQ(DB_GET_OWNER(), "BRX");
     EXPECT_EQ(DB_GET_OWNERPREFIX(), "BRX.");
-    EXPECT_EQ(PrepareOwnerPrefix(DB_GET_OWNERPREFIX(), "<owner>.PKG_DECODE.DODECODE"), "BRX.PKG_DECODE.DODECODE");
+    EXPECT_EQ(PrepareOwnerPrefix(DB_GET_OWNERPREFIX(), "<owner>.PKG_DECODE.DODECODE"),
+              "BRX.PKG_DECODE.DODECODE");
     SetMainConnection(nullptr);
 }
 
@@ -45,7 +46,8 @@ TEST(SQLProperty, SelectsAreRebuiltWithTheOwner) {
         const char* Expected;
     };
     const TCase cases[] = {
-        {"SCH.", "select a, b from T x, U where a=1 order by b", "select a, b from SCH.T x, SCH.U where a=1 order by b"},
+        {"SCH.", "select a, b from T x, U where a=1 order by b",
+         "select a, b from SCH.T x, SCH.U where a=1 order by b"},
         {"", "select a from T", "select a from T"},
         {"SCH", "SELECT a, count(*) FROM T GROUP BY a ORDER BY a",
          "select a, count(*) from SCH.T group by a order by a"},
@@ -91,7 +93,8 @@ TEST(SQLProperty, MarkedAndPatternTextsReplaceTheirPlaceholders) {
         {"", "select * from T<where_filter>", "", true, "select * from T"},
         {"SCH", "select * from <owner>.T where b=2<AND_FILTER>", "A=1", true,
          "select * from SCH.T where b=2 AND A=1"},
-        {"SCH", "select * from <owner>.T where b=2<and_filter>", "A=1", false, "select * from SCH.T where b=2"},
+        {"SCH", "select * from <owner>.T where b=2<and_filter>", "A=1", false,
+         "select * from SCH.T where b=2"},
         {"", "select * from <owner>.T where id=<pk_code> and <admin>.f(id)=<Pk_Code>", "7", true,
          "select * from T where id=7 and BRIXADMIN.f(id)=7"},
         {"", "select * from <owner>.T where id=<pk_code>", "7", false, "select * from T where id="},
@@ -102,7 +105,8 @@ TEST(SQLProperty, MarkedAndPatternTextsReplaceTheirPlaceholders) {
         p.SetText(c.Text);
         p.SetSimpleFilter(c.Filter);
         p.SetFilteringEnabled(c.Filtering);
-        EXPECT_EQ(p.SQLWithOwner().trimmed(), c.Expected) << c.Text << " / " << c.Filter << " " << c.Filtering;
+        EXPECT_EQ(p.SQLWithOwner().trimmed(), c.Expected)
+            << c.Text << " / " << c.Filter << " " << c.Filtering;
     }
     TBrixDBMarkedSQLProperty m;
     m.SetDBOwnerPrefix("");
@@ -128,7 +132,8 @@ TEST(SQLSplitter, StatementsSplitIntoTheirParts) {
     };
     const TCase cases[] = {
         {"select a,\n\tb\r\nfrom T\twhere a=1\norder\nby b", {" a, b", " T", " a=1", " b", ""}},
-        {"  -- x\nSELECT a FROM T WHERE s = 'a  from  b' ORDER BY a", {" a", " T", " s = 'a  from  b'", " a", ""}},
+        {"  -- x\nSELECT a FROM T WHERE s = 'a  from  b' ORDER BY a",
+         {" a", " T", " s = 'a  from  b'", " a", ""}},
         {"select (select max(x) from U where y = 'a b') m from T where c in (1, 2) group by m",
          {" (select max(x) from U where y = 'a b') m", " T", " c in (1, 2)", "", " m"}},
         {"select a from T order x by", {" a", " T order x by", "", "", ""}},

@@ -210,7 +210,8 @@ TEST(SortIndexes, AFieldsIndexIsMadeOnDemandAndSearchedForTheNearestRow) {
     d.Last();
     SwitchToFieldIndex(&d, "Cod", false);
     EXPECT_EQ(d.IndexName(), "Cod__IdxA");
-    EXPECT_EQ(d.FieldByName("Cod")->AsInteger(), 5) << "a dataset without an index before goes to its first row";
+    EXPECT_EQ(d.FieldByName("Cod")->AsInteger(), 5)
+        << "a dataset without an index before goes to its first row";
     struct TCase {
         const char* Field;
         bool Descending;
@@ -218,13 +219,15 @@ TEST(SortIndexes, AFieldsIndexIsMadeOnDemandAndSearchedForTheNearestRow) {
         int Cod;
     };
     const TCase cases[] = {
-        {"Cod", false, "11", 20}, {"Cod", false, "20", 20}, {"Cod", false, "99", 30}, {"Cod", true, "11", 10},
-        {"Cod", true, "1", 5},    {"Nume", false, "Pe", 30}, {"Nume", false, "Pz", 5}, {"Nume", false, "B", 20},
+        {"Cod", false, "11", 20}, {"Cod", false, "20", 20}, {"Cod", false, "99", 30},
+        {"Cod", true, "11", 10},  {"Cod", true, "1", 5},    {"Nume", false, "Pe", 30},
+        {"Nume", false, "Pz", 5}, {"Nume", false, "B", 20},
     };
     for (const TCase& c : cases) {
         SwitchToFieldIndex(&d, c.Field, c.Descending);
         SearchField(&d, c.Text);
-        EXPECT_EQ(d.FieldByName("Cod")->AsInteger(), c.Cod) << c.Field << " " << c.Descending << " " << c.Text;
+        EXPECT_EQ(d.FieldByName("Cod")->AsInteger(), c.Cod)
+            << c.Field << " " << c.Descending << " " << c.Text;
     }
 }
 

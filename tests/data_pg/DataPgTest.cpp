@@ -81,10 +81,11 @@ protected:
                                 "create table %1.calls (n int)", "insert into %1.calls values (0)"})
             FConn.ExecuteDirect(QString::fromLatin1(sql).arg(s));
         FConn.ExecuteDirect(
-            QStringLiteral("create procedure %1.\"pkg_decode$dodecode\"(out p_text text, p_table text, "
-                           "p_keyfield text, p_display text, p_code numeric) language plpgsql as $$ begin "
-                           "update %1.calls set n = n + 1; "
-                           "p_text := p_table || '|' || p_keyfield || '|' || p_display || '|' || p_code; end $$")
+            QStringLiteral(
+                "create procedure %1.\"pkg_decode$dodecode\"(out p_text text, p_table text, "
+                "p_keyfield text, p_display text, p_code numeric) language plpgsql as $$ begin "
+                "update %1.calls set n = n + 1; "
+                "p_text := p_table || '|' || p_keyfield || '|' || p_display || '|' || p_code; end $$")
                 .arg(s));
         FConn.SetAdmin(FOwner);
         SetMainConnection(&FConn);
@@ -178,7 +179,8 @@ TEST_F(DataPg, TheSampleOwnersDecodeProcedureGivesTheDisplayFields) {
     EXPECT_EQ(text, "schimbat\r3.50");
     // Anything but the table's columns joined by the separators is refused by the server.
     for (const char* display : {"DENUMIRE || (select 1)", "DENUMIRE;PRET) --", "DENUMIRE;nope"}) {
-        EXPECT_THROW(GetTextFromServer("brx.articol", "ID", display, text, tableNo, "#", id.toInt()), ESQLError)
+        EXPECT_THROW(GetTextFromServer("brx.articol", "ID", display, text, tableNo, "#", id.toInt()),
+                     ESQLError)
             << display;
     }
     TSQLStoredProc decode(nullptr);

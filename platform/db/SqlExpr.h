@@ -180,9 +180,12 @@ public:
     // The driver's session, for the datasets; raises when not connected.
     brx::db::TPgConnection& Session();
 
+protected:
+    // Opens the session; a descendant may set driver options first and then call this.
+    virtual void DoConnect();
+
 private:
     friend class TCustomSQLDataSet;
-    void DoConnect();
     void DoDisconnect();
     void ApplySessionOptions();
 

@@ -1,17 +1,23 @@
 -- PKG_DECODE.DODECODE of the owner schema: the display text of a code. The display fields come as the
--- client joins them ("A || Chr(13) || B" for rows, "A ||';'|| B" for a list); each field, the key field and
--- the table are looked up in the catalogue and written as names, never spliced in as text.
+-- client joins them ("A || Chr(13) || B" for rows, "A ||';'|| B" for a list, never both); each field, the
+-- key field and the table are looked up in the catalogue and written as names, never spliced in as text.
+-- Anything else (an expression, a field of another table) is refused.
 CREATE OR REPLACE PROCEDURE brx."pkg_decode$dodecode"(
     OUT p_text text, IN p_table text, IN p_keyfield text, IN p_display text, IN p_code numeric)
 LANGUAGE plpgsql AS $$
 DECLARE
     rel regclass := brx.checked_relation(p_table);
-    sep text := CASE WHEN p_display ~* '\|\|\s*chr\s*\(\s*13\s*\)\s*\|\|' THEN chr(13) ELSE ';' END;
+    on_rows boolean := p_display ~* '\|\|\s*chr\s*\(\s*13\s*\)\s*\|\|';
+    sep text := CASE WHEN on_rows THEN chr(13) ELSE ';' END;
     part text;
     col name;
     cols text[] := '{}';
     keycol name;
 BEGIN
+    -- The client joins all the fields one way; a text that mixes both is no list it made.
+    IF on_rows AND p_display ~ '\|\|\s*'';''\s*\|\|' THEN
+        RAISE EXCEPTION 'Display fields % mix their separators', p_display USING ERRCODE = 'syntax_error';
+    END IF;
     SELECT attname INTO keycol FROM pg_attribute
         WHERE attrelid = rel AND attnum > 0 AND NOT attisdropped AND attname = lower(btrim(p_keyfield));
     IF keycol IS NULL THEN

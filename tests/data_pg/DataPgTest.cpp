@@ -1,0 +1,233 @@
+// The data layer against a real PostgreSQL server: scripts/test starts one and names it in BRX_PGHOST,
+// BRX_PGPORT, BRX_PGDATABASE and BRX_PGUSER. Without BRX_PGHOST these tests are skipped.
+#include "data/BrixDBCtrl32Global.h"
+#include "data/BrixDrav32Global.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+String Env(const char* Name) {
+    const char* v = std::getenv(Name);
+    return v ? String::fromUtf8(v) : String();
+}
+
+String ErrorText(const std::function<void()>& Action) {
+    try {
+        Action();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "<no error>";
+}
+
+class DataPg : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Env("BRX_PGHOST").isEmpty()) GTEST_SKIP() << "no PostgreSQL server (scripts/test starts one)";
+        Connect(FConn);
+    }
+    void TearDown() override { SetMainConnection(nullptr); }
+    static void Connect(TSQLConnection& C) {
+        C.Params()->SetValues("HostName", Env("BRX_PGHOST"));
+        C.Params()->SetValues("Port", Env("BRX_PGPORT"));
+        C.Params()->SetValues("Database", Env("BRX_PGDATABASE"));
+        C.Params()->SetValues("User_Name", Env("BRX_PGUSER"));
+        C.Open();
+    }
+    static String Scalar(TSQLConnection& C, const String& SQL) {
+        TSQLQuery q(nullptr);
+        q.SetSQLConnection(&C);
+        q.SQL()->SetText(SQL);
+        q.Open();
+        return q.Fields()->Fields(0)->AsString();
+    }
+    TBrixSQLConnection FConn{nullptr};
+};
+
+TEST_F(DataPg, DriverParametersShapeTheFieldsOfTheServersNumbers) {
+    struct TCase {
+        const char* EnableBCD;
+        TFieldType Type;
+    };
+    for (const TCase& c : {TCase{"true", ftFMTBcd}, TCase{"no", ftFloat}, TCase{" TRUE", ftFMTBcd}}) {
+        TBrixSQLConnection conn(nullptr);
+        conn.Params()->SetValues("EnableBCD", c.EnableBCD);
+        conn.Params()->SetValues("InternalName", "brx data test");
+        Connect(conn);
+        TSQLQuery q(nullptr);
+        q.SetSQLConnection(&conn);
+        q.SQL()->SetText("select 12.25::numeric(10, 2) as n, current_setting('application_name') as a");
+        q.Open();
+        EXPECT_EQ(q.FieldByName("n")->DataType(), c.Type) << c.EnableBCD;
+        EXPECT_DOUBLE_EQ(q.FieldByName("n")->AsFloat(), 12.25);
+        EXPECT_EQ(q.FieldByName("a")->AsString(), "brx data test");
+    }
+}
+
+// An owner schema of this test's own whose decode procedure counts its calls and echoes what it got.
+class DecodeCache : public DataPg {
+protected:
+    void SetUp() override {
+        DataPg::SetUp();
+        if (IsSkipped()) return;
+        // An owner of its own per test, so that no test finds texts another one left in memory.
+        static int made = 0;
+        FOwner = QStringLiteral("BRXDEC%1_%2").arg(getpid()).arg(++made);
+        const String s = FOwner.toLower();
+        for (const char* sql : {"drop schema if exists %1 cascade", "create schema %1",
+                                "create table %1.calls (n int)", "insert into %1.calls values (0)"})
+            FConn.ExecuteDirect(QString::fromLatin1(sql).arg(s));
+        FConn.ExecuteDirect(
+            QStringLiteral(
+                "create procedure %1.\"pkg_decode$dodecode\"(out p_text text, p_table text, "
+                "p_keyfield text, p_display text, p_code numeric) language plpgsql as $$ begin "
+                "update %1.calls set n = n + 1; "
+                "p_text := p_table || '|' || p_keyfield || '|' || p_display || '|' || p_code; end $$")
+                .arg(s));
+        FConn.SetAdmin(FOwner);
+        SetMainConnection(&FConn);
+    }
+    void TearDown() override {
+        if (!FOwner.isEmpty()) FConn.ExecuteDirect("drop schema if exists " + FOwner.toLower() + " cascade");
+        DataPg::TearDown();
+    }
+    int Calls() { return Scalar(FConn, "select n from " + FOwner.toLower() + ".calls").toInt(); }
+    String Decode(const String& Table, const String& Display, int Code, const String& Separator = ";") {
+        String text = "stale";
+        int tableNo = -1;
+        GetTextFromServer(Table, "ID", Display, text, tableNo, Separator, Code);
+        return text;
+    }
+    String FOwner;
+};
+
+TEST_F(DecodeCache, ASecondRequestIsAnsweredFromMemory) {
+    EXPECT_EQ(Decode("T1", "DEN", 7), "T1|ID|DEN|7");
+    EXPECT_EQ(Calls(), 1);
+    EXPECT_EQ(Decode("T1", "DEN", 7), "T1|ID|DEN|7");
+    EXPECT_EQ(Calls(), 1);
+    // Another code, table or separator is another text.
+    EXPECT_EQ(Decode("T1", "DEN", 8), "T1|ID|DEN|8");
+    EXPECT_EQ(Decode("T2", "DEN", 7), "T2|ID|DEN|7");
+    EXPECT_EQ(Decode("T1", "DEN;PRET", 7, "#"), "T1|ID|DEN || Chr(13) || PRET|7");
+    EXPECT_EQ(Decode("T1", "DEN;PRET", 7), "T1|ID|DEN ||';'|| PRET|7");
+    EXPECT_EQ(Calls(), 5);
+    // Display-field lists that begin alike are told apart by their whole text.
+    const String a = "DENUMIRE_LUNGA_A_ARTICOLULUI;PRET";
+    const String b = "DENUMIRE_LUNGA_A_ARTICOLULUI;COD";
+    EXPECT_EQ(Decode("T1", a, 7), "T1|ID|DENUMIRE_LUNGA_A_ARTICOLULUI ||';'|| PRET|7");
+    EXPECT_EQ(Decode("T1", b, 7), "T1|ID|DENUMIRE_LUNGA_A_ARTICOLULUI ||';'|| COD|7");
+    EXPECT_EQ(Calls(), 7);
+    EXPECT_EQ(Decode("T1", a, 7), "T1|ID|DENUMIRE_LUNGA_A_ARTICOLULUI ||';'|| PRET|7");
+    EXPECT_EQ(Calls(), 7);
+
+    // A table keeps its number.
+    int first = -1, again = -1, other = -1;
+    String text;
+    GetTextFromServer("T1", "ID", "DEN", text, first, ";", 7);
+    GetTextFromServer("T1", "ID", "DEN", text, again, ";", 7);
+    GetTextFromServer("T3", "ID", "DEN", text, other, ";", 7);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+}
+
+TEST_F(DecodeCache, ResettingACodeAndChangingTheOwnerAskTheServerAgain) {
+    Decode("T1", "DEN", 7);
+    Decode("T1", "DEN;PRET", 7);
+    Decode("T1", "DEN", 8);
+    EXPECT_EQ(Calls(), 3);
+    ResetTextFromServer("T1", 7);
+    ResetTextFromServer("NEVER_ASKED", 7);
+    Decode("T1", "DEN", 8);
+    EXPECT_EQ(Calls(), 3);
+    Decode("T1", "DEN", 7);
+    Decode("T1", "DEN;PRET", 7);
+    EXPECT_EQ(Calls(), 5);
+
+    // The same schema by another spelling is another owner: the cache starts again.
+    FConn.SetAdmin(FOwner.toLower());
+    Decode("T1", "DEN", 8);
+    EXPECT_EQ(Calls(), 6);
+    FConn.SetAdmin(FOwner);
+    Decode("T1", "DEN", 8);
+    EXPECT_EQ(Calls(), 7);
+
+    SetMainConnection(nullptr);
+    EXPECT_EQ(ErrorText([&] { Decode("T1", "DEN", 9); }), "DBConnection not initialized!");
+}
+
+TEST_F(DataPg, TheSampleOwnersDecodeProcedureGivesTheDisplayFields) {
+    FConn.SetAdmin("BRX");
+    SetMainConnection(&FConn);
+    const String id = Scalar(FConn, "insert into brx.articol (id, denumire, pret) values "
+                                    "(nextval('brx.seq_articol'), 'decodat', 3.5) returning id");
+    String text;
+    int tableNo = -1;
+    GetTextFromServer("brx.articol", "ID", "DENUMIRE;PRET", text, tableNo, "#", id.toInt());
+    EXPECT_EQ(text, "decodat\r3.50");
+    GetTextFromServer("brx.articol", "ID", "DENUMIRE;PRET", text, tableNo, ";", id.toInt());
+    EXPECT_EQ(text, "decodat;3.50");
+    FConn.ExecuteDirect("update brx.articol set denumire = 'schimbat' where id = " + id);
+    GetTextFromServer("brx.articol", "ID", "DENUMIRE;PRET", text, tableNo, "#", id.toInt());
+    EXPECT_EQ(text, "decodat\r3.50") << "the same table, code and fields: from memory";
+    ResetTextFromServer("brx.articol", id.toInt());
+    GetTextFromServer("brx.articol", "ID", "DENUMIRE;PRET", text, tableNo, "#", id.toInt());
+    EXPECT_EQ(text, "schimbat\r3.50");
+    // Anything but the table's columns joined by the separators is refused by the server.
+    for (const char* display : {"DENUMIRE || (select 1)", "DENUMIRE;PRET) --", "DENUMIRE;nope"}) {
+        EXPECT_THROW(GetTextFromServer("brx.articol", "ID", display, text, tableNo, "#", id.toInt()),
+                     ESQLError)
+            << display;
+    }
+    TSQLStoredProc decode(nullptr);
+    decode.SetSQLConnection(&FConn);
+    decode.SetStoredProcName("BRX.PKG_DECODE.DODECODE");
+    decode.Params()->Items(1)->SetAsString("brx.articol");
+    decode.Params()->Items(2)->SetAsString("ID");
+    decode.Params()->Items(3)->SetAsString("DENUMIRE || Chr(13) || PRET ||';'|| ID");
+    decode.Params()->Items(4)->SetAsBCDText(id);
+    EXPECT_THROW(decode.ExecProc(), ESQLError) << "one kind of separator at a time";
+}
+
+TEST_F(DataPg, NumberedTransactionsCommitRollBackAndGiveTheirIdsBack) {
+    FConn.ExecuteDirect("create temp table tr (a int)");
+    TTransactionDesc td;
+    BEGIN_TRANSACTION(&FConn, td);
+    const std::uint32_t id = td.TransactionID;
+    EXPECT_GE(id, 1u);
+    EXPECT_EQ(td.GlobalID, id + 10);
+    EXPECT_EQ(td.IsolationLevel, xilREADCOMMITTED);
+    EXPECT_EQ(Scalar(FConn, "select current_setting('transaction_isolation')"), "read committed");
+    FConn.ExecuteDirect("insert into tr values (1)");
+    ROLLBACK_TRANSACTION(&FConn, td);
+    EXPECT_EQ(td.TransactionID, 0u);
+    EXPECT_EQ(Scalar(FConn, "select count(*) from tr"), "0");
+
+    BEGIN_TRANSACTION(&FConn, td);
+    EXPECT_EQ(td.TransactionID, id) << "the id was given back";
+    FConn.ExecuteDirect("insert into tr values (1)");
+    // A second start on the same connection fails and gives its own id back at once.
+    TTransactionDesc second;
+    EXPECT_THROW(BEGIN_TRANSACTION(&FConn, second), EDatabaseError);
+    EXPECT_EQ(second.TransactionID, 0u);
+    COMMIT_TRANSACTION(&FConn, td);
+    EXPECT_EQ(Scalar(FConn, "select count(*) from tr"), "1");
+
+    // A start the server refuses (its session is gone) frees its id.
+    TSQLConnection other(nullptr);
+    Connect(other);
+    TParams p;
+    p.CreateParam(ftInteger, "pid", ptInput)->SetAsInteger(Scalar(FConn, "select pg_backend_pid()").toInt());
+    other.Execute("select pg_terminate_backend(:pid)", &p);
+    EXPECT_THROW(BEGIN_TRANSACTION(&FConn, td), ESQLError);
+    int next = 0;
+    ALLOCTRANSACTIONID(next);
+    EXPECT_EQ(static_cast<std::uint32_t>(next), id);
+    FREETRANSACTIONID(next);
+}
+
+} // namespace

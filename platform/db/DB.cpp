@@ -225,7 +225,7 @@ const TCell& TDataSet::FieldCell(const TField* Field) const {
 }
 
 void TDataSet::SetFieldCell(const TField* Field, TCell Value) {
-    if (!EditModes()) DatabaseError("Dataset not in edit or insert mode", this);
+    if (!EditModes() && FState != dsSetKey) DatabaseError("Dataset not in edit or insert mode", this);
     const int i = Field->FieldNo() - 1;
     if (i < 0 || i >= static_cast<int>(FActive.Values.size()))
         DatabaseError(QStringLiteral("Field '%1' not found").arg(Field->DisplayName()), this);
@@ -360,8 +360,16 @@ void TDataSet::SetRecNo(int) {}
 
 // --- editing ---------------------------------------------------------------------------------------------
 
+void TDataSet::SetKeyState(bool On) {
+    FState = On ? dsSetKey : dsBrowse;
+    FModified = false;
+    NotifyState();
+    DataEvent(deDataSetChange);
+}
+
 void TDataSet::CheckBrowseMode() {
     CheckActive();
+    if (FState == dsSetKey) return LeaveKeyState(true);
     if (EditModes()) {
         if (FModified)
             Post();
@@ -443,6 +451,7 @@ void TDataSet::CheckRequiredFields() const {
 }
 
 void TDataSet::Post() {
+    if (FState == dsSetKey) return LeaveKeyState(true);
     if (!EditModes()) DatabaseError("Dataset not in edit or insert mode", this);
     // Controls write their pending values into the record first.
     DataEvent(deUpdateRecord);
@@ -459,6 +468,7 @@ void TDataSet::Post() {
 }
 
 void TDataSet::Cancel() {
+    if (FState == dsSetKey) return LeaveKeyState(false);
     if (!EditModes()) return;
     Fire(BeforeCancel, this);
     InternalCancel();

@@ -29,6 +29,8 @@ public:
     void SetSize(int Value);
     bool Required() const { return FRequired; }
     void SetRequired(bool Value) { FRequired = Value; }
+    TProviderFlags ProviderFlags() const { return FProviderFlags; }
+    void SetProviderFlags(TProviderFlags Value) { FProviderFlags = Value; }
 
     bool IsNull() const;
     void Clear();
@@ -72,6 +74,7 @@ private:
     TFieldType FDataType;
     int FSize = 0;
     bool FRequired = false;
+    TProviderFlags FProviderFlags{pfInUpdate, pfInWhere};
     int FFieldNo = 0;
 };
 

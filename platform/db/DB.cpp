@@ -429,6 +429,7 @@ void TDataSet::Append() {
 void TDataSet::Edit() {
     if (EditModes()) return;
     CheckActive();
+    if (FState == dsSetKey) LeaveKeyState(true);
     if (!FHasRecord) return Insert();
     if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
     Fire(BeforeEdit, this);
@@ -492,7 +493,7 @@ void TDataSet::Cancel() {
 
 void TDataSet::Delete() {
     CheckActive();
-    if (FState == dsInsert) return Cancel();
+    if (FState == dsInsert || FState == dsSetKey) return Cancel();
     if (!FHasRecord) DatabaseError("Cannot perform this operation on an empty dataset", this);
     if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
     Fire(BeforeDelete, this);

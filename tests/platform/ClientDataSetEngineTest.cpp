@@ -285,6 +285,19 @@ TEST(ClientDataSetKeys, SetKeyHoldsTheRecordAsideUntilTheKeyIsPostedOrCancelled)
     ds->GotoNearest();
     EXPECT_EQ(Here(ds.get()), "Beta/4");
 
+    // Editing leaves the key (kept); deleting drops it and deletes nothing.
+    ds->SetKey();
+    ds->FieldByName("Num")->SetAsInteger(1);
+    ds->Edit();
+    EXPECT_EQ(ds->State(), dsEdit);
+    EXPECT_EQ(Here(ds.get()), "Beta/4");
+    ds->Cancel();
+    ds->SetKey();
+    ds->Delete();
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(ds->RecordCount(), 7);
+    EXPECT_EQ(Here(ds.get()), "Beta/4");
+
     ds->SetIndexFieldNames("");
     EXPECT_EQ(ErrorOf<EDBClient>([&] { ds->SetKey(); }), "Cds: No index currently active");
     EXPECT_EQ(ds->State(), dsBrowse);

@@ -1,4 +1,5 @@
 #include "launcher/Startup.h"
+#include "framework/BrixActiveCtrls.h"
 #include "framework/BrixErrorHandler.h"
 #include "framework/BrixImageSource.h"
 #include "launcher/ABO_Obj.h"
@@ -10,6 +11,8 @@
 #include "platform/os/InstanceLock.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 const String LauncherTitle = String("BRXGroup");
@@ -97,6 +100,8 @@ int RunLauncher(IWindowSystem& WindowSystem, IProgramLock& Lock) {
         }
     } done;
     Application->SetTitle(LauncherTitle);
+    // Nothing in the launcher itself turns touch-screen mode on; trials and the monkey test do it here.
+    if (const char* touch = std::getenv("BRX_TOUCH_SCREEN")) TouchScreenMode = std::string(touch) == "1";
     SetGroupBoardMaker(MakeActiveBoard);
     Application->CreateForm<TFrmGroupMain>();
     Application->Run();

@@ -51,6 +51,45 @@ TField* TFieldDef::CreateField(TComponent* Owner) const {
     case ftTimeStamp:
         f = new TSQLTimeStampField(Owner);
         break;
+    case ftSmallint:
+        f = new TSmallintField(Owner);
+        break;
+    case ftWord:
+        f = new TWordField(Owner);
+        break;
+    case ftLargeint:
+        f = new TLargeintField(Owner);
+        break;
+    case ftAutoInc:
+        f = new TAutoIncField(Owner);
+        break;
+    case ftCurrency:
+        f = new TCurrencyField(Owner);
+        break;
+    case ftBCD:
+        f = new TBCDField(Owner);
+        break;
+    case ftDate:
+        f = new TDateField(Owner);
+        break;
+    case ftTime:
+        f = new TTimeField(Owner);
+        break;
+    case ftBytes:
+        f = new TBytesField(Owner);
+        break;
+    case ftVarBytes:
+        f = new TVarBytesField(Owner);
+        break;
+    case ftGraphic:
+        f = new TGraphicField(Owner);
+        break;
+    case ftWideString:
+        f = new TWideStringField(Owner);
+        break;
+    case ftGuid:
+        f = new TGuidField(Owner);
+        break;
     case ftUnknown:
         DatabaseError(QStringLiteral("Field '%1' is of an unknown type").arg(FName));
     }
@@ -168,6 +207,13 @@ void TDataSet::CloseCursor() {
     FBOF = FEOF = true;
     FActive = TRecordBuffer();
     FScratch = TRecordBuffer();
+    FFilterScratch = TRecordBuffer();
+    FWindow.clear();
+    FWindowStale = true;
+    FWindowMoved = 0;
+    FCurrent = 0;
+    FShown = -1;
+    FVisible = TVisibleCache();
     FInsertReturn = TBookmark();
     DestroyFields();
     InternalClose();
@@ -176,6 +222,7 @@ void TDataSet::CloseCursor() {
 void TDataSet::CheckFieldsAgainst(const TFieldDefs& Defs) const {
     for (int i = 0; i < FFields->Count(); ++i) {
         const TField* f = FFields->Fields(i);
+        if (f->FieldKind() == fkCalculated) continue;
         const int d = Defs.IndexOf(f->FieldName());
         if (d < 0) DatabaseError(QStringLiteral("Field '%1' not found").arg(f->DisplayName()), this);
         const TFieldType type = Defs.Items(d)->DataType();
@@ -189,8 +236,19 @@ void TDataSet::CheckFieldsAgainst(const TFieldDefs& Defs) const {
 // Fields find their values by name, so persistent fields may stand in any order.
 void TDataSet::BindFields() {
     CheckFieldsAgainst(*FFieldDefs);
-    for (int i = 0; i < FFields->Count(); ++i)
-        FFields->Fields(i)->FFieldNo = FFieldDefs->Find(FFields->Fields(i)->FieldName())->FieldNo();
+    FCalcFieldCount = 0;
+    FInternalCalcFields = false;
+    for (int i = 0; i < FFields->Count(); ++i) {
+        TField* f = FFields->Fields(i);
+        if (f->FieldKind() == fkCalculated) {
+            f->FFieldNo = 0;
+            f->FCalcIndex = FCalcFieldCount++;
+            continue;
+        }
+        f->FCalcIndex = -1;
+        f->FFieldNo = FFieldDefs->Find(f->FieldName())->FieldNo();
+        if (f->FieldKind() == fkInternalCalc) FInternalCalcFields = true;
+    }
 }
 
 void TDataSet::DestroyFields() {
@@ -199,8 +257,12 @@ void TDataSet::DestroyFields() {
             delete FFields->Fields(FFields->Count() - 1);
         FDefaultFields = false;
     }
-    for (int i = 0; i < FFields->Count(); ++i)
+    for (int i = 0; i < FFields->Count(); ++i) {
         FFields->Fields(i)->FFieldNo = 0;
+        FFields->Fields(i)->FCalcIndex = -1;
+    }
+    FCalcFieldCount = 0;
+    FInternalCalcFields = false;
 }
 
 TField* TDataSet::FieldByName(const String& FieldName) const {
@@ -216,32 +278,324 @@ std::vector<TField*> TDataSet::GetFieldList(const String& FieldNames) const {
     return r;
 }
 
+const TRecordBuffer& TDataSet::ShownBuffer() const {
+    if (FCalcBuffer) return *FCalcBuffer;
+    if (FShown >= 0 && FShown != FCurrent && FShown < static_cast<int>(FWindow.size()))
+        return FWindow[static_cast<std::size_t>(FShown)];
+    return FActive;
+}
+
+const TCell& TDataSet::CellIn(const TRecordBuffer& Buffer, const TField* Field) {
+    static const TCell none;
+    if (Field->FCalcIndex >= 0) {
+        const auto i = static_cast<std::size_t>(Field->FCalcIndex);
+        return i < Buffer.CalcValues.size() ? Buffer.CalcValues[i] : none;
+    }
+    const int i = Field->FieldNo() - 1;
+    if (i < 0 || i >= static_cast<int>(Buffer.Values.size())) return none;
+    return Buffer.Values[static_cast<std::size_t>(i)];
+}
+
 // Without a current record (a closed dataset among them) a field reads as null, as in the class library.
 const TCell& TDataSet::FieldCell(const TField* Field) const {
     static const TCell none;
-    const int i = Field->FieldNo() - 1;
-    if (!Active() || i < 0 || i >= static_cast<int>(FActive.Values.size())) return none;
-    return FActive.Values[static_cast<std::size_t>(i)];
+    if (!Active()) return none;
+    return CellIn(ShownBuffer(), Field);
+}
+
+void TDataSet::CheckFieldWrite(const TField* Field) const {
+    const TFieldKind kind = Field->FieldKind();
+    // While calculating, a computed field's value goes into the buffer being calculated.
+    // While a key is edited, the stored fields hold the key.
+    const bool allowed = FState == dsCalcFields || FState == dsInternalCalc ? kind != fkData
+                         : FState == dsSetKey                                ? kind == fkData
+                                                                             : EditModes();
+    if (!allowed) DatabaseError("Dataset not in edit or insert mode", this);
+    if (EditModes() && Field->ReadOnly())
+        DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(Field->DisplayName()), this);
+    if (Field->FCalcIndex < 0 && (Field->FieldNo() < 1 || Field->FieldNo() > FFieldDefs->Count()))
+        DatabaseError(QStringLiteral("Field '%1' not found").arg(Field->DisplayName()), this);
 }
 
 void TDataSet::SetFieldCell(const TField* Field, TCell Value) {
-    if (!EditModes() && FState != dsSetKey) DatabaseError("Dataset not in edit or insert mode", this);
-    const int i = Field->FieldNo() - 1;
-    if (i < 0 || i >= static_cast<int>(FActive.Values.size()))
-        DatabaseError(QStringLiteral("Field '%1' not found").arg(Field->DisplayName()), this);
-    FActive.Values[static_cast<std::size_t>(i)] = std::move(Value);
+    CheckFieldWrite(Field);
+    TRecordBuffer& buffer = FCalcBuffer ? *FCalcBuffer : FActive;
+    if (Field->FCalcIndex >= 0) {
+        const auto i = static_cast<std::size_t>(Field->FCalcIndex);
+        if (buffer.CalcValues.size() <= i)
+            buffer.CalcValues.resize(static_cast<std::size_t>(FCalcFieldCount));
+        buffer.CalcValues[i] = std::move(Value);
+    } else {
+        buffer.Values[static_cast<std::size_t>(Field->FieldNo() - 1)] = std::move(Value);
+    }
+    // Values computed while a record is read or stored are no change of the user's.
+    if (FState == dsCalcFields || FState == dsInternalCalc) return;
     FModified = true;
-    DataEvent(deFieldChange, const_cast<TField*>(Field));
+    TField* field = const_cast<TField*>(Field);
+    if (FAutoCalcFields && FCalcFieldCount > 0 && field->FieldKind() != fkCalculated && FState != dsSetKey)
+        CalculateFields(FActive, dsCalcFields);
+    if (field->OnChange) field->OnChange(field);
+    DataEvent(deFieldChange, field);
+}
+
+// --- calculated fields and filters -----------------------------------------------------------------------
+
+void TDataSet::CalculateFields(TRecordBuffer& Buffer, TDataSetState Run) {
+    if (!HasCalcFields()) return;
+    if (Run == dsCalcFields) Buffer.CalcValues.assign(static_cast<std::size_t>(FCalcFieldCount), TCell());
+    const TDataSetState saved = FState;
+    TRecordBuffer* savedBuffer = FCalcBuffer;
+    FState = Run;
+    FCalcBuffer = &Buffer;
+    try {
+        DoOnCalcFields();
+    } catch (...) {
+        FState = saved;
+        FCalcBuffer = savedBuffer;
+        throw;
+    }
+    FState = saved;
+    FCalcBuffer = savedBuffer;
+}
+
+bool TDataSet::RecordAccepted(TRecordBuffer& Buffer) {
+    bool accept = true;
+    const TDataSetState saved = FState;
+    TRecordBuffer* savedBuffer = FCalcBuffer;
+    FState = dsFilter;
+    FCalcBuffer = &Buffer;
+    try {
+        FOnFilterRecord(this, accept);
+    } catch (...) {
+        FState = saved;
+        FCalcBuffer = savedBuffer;
+        throw;
+    }
+    FState = saved;
+    FCalcBuffer = savedBuffer;
+    return accept;
+}
+
+TGetResult TDataSet::ReadRecord(TRecordBuffer& Buffer, TGetMode Mode, bool Filter) {
+    const bool filtering = Filter && FilterActive();
+    if (!filtering && !HasCalcFields()) return GetRecord(Buffer, Mode);
+    for (;;) {
+        const TGetResult r = GetRecord(FFilterScratch, Mode);
+        if (r != grOK) return r;
+        CalculateFields(FFilterScratch, dsCalcFields);
+        if (!filtering || RecordAccepted(FFilterScratch)) {
+            std::swap(Buffer, FFilterScratch);
+            return grOK;
+        }
+        if (Mode == gmCurrent) return grEOF;
+    }
+}
+
+void TDataSet::SetFiltered(bool Value) {
+    if (Value == FFiltered) return;
+    if (Active()) CheckBrowseMode();
+    FFiltered = Value;
+    FilterChanged();
+}
+
+void TDataSet::SetOnFilterRecord(TFilterRecordEvent Value) {
+    if (Active() && FFiltered) CheckBrowseMode();
+    FOnFilterRecord = std::move(Value);
+    if (FFiltered) FilterChanged();
+}
+
+void TDataSet::FilterChanged() {
+    ++FFilterVersion;
+    if (Active()) First();
+}
+
+void TDataSet::RestoreCursor() {
+    if (FHasRecord && FActive.Flag == bfCurrent)
+        InternalSetToRecord(FActive);
+    else if (FActive.Flag == bfEOF)
+        InternalLast();
+    else if (FActive.Flag == bfInserted && !FActive.Bookmark.IsEmpty() && BookmarkValid(FActive.Bookmark))
+        InternalGotoBookmark(FActive.Bookmark);
+    else
+        InternalFirst();
+}
+
+const std::vector<TBookmark>& TDataSet::VisibleRecords(std::uint64_t DataVersion, const void* Order) const {
+    TVisibleCache& c = FVisible;
+    if (c.FilterVersion == FFilterVersion && c.DataVersion == DataVersion && c.Order == Order)
+        return c.Bookmarks;
+    // Walking moves the descendant's cursor, which is put back: the dataset is the same afterwards.
+    auto* self = const_cast<TDataSet*>(this);
+    c.Bookmarks.clear();
+    TRecordBuffer buffer;
+    self->InternalFirst();
+    try {
+        while (self->ReadRecord(buffer, gmNext) == grOK)
+            c.Bookmarks.push_back(buffer.Bookmark);
+    } catch (...) {
+        c.Bookmarks.clear();
+        c.FilterVersion = 0;
+        self->RestoreCursor();
+        throw;
+    }
+    self->RestoreCursor();
+    c.FilterVersion = FFilterVersion;
+    c.DataVersion = DataVersion;
+    c.Order = Order;
+    return c.Bookmarks;
+}
+
+// --- the window of buffered records ------------------------------------------------------------------------
+
+void TDataSet::UpdateBufferCount() {
+    int count = 1;
+    for (const TDataSource* source : FDataSources)
+        for (const TDataLink* link : source->FDataLinks)
+            count = std::max(count, link->FBufferCount);
+    if (count == FBufferCount) return;
+    FBufferCount = count;
+    FWindow.clear();
+    FWindowStale = true;
+    FShown = -1;
+    if (FCurrent >= count) FCurrent = count - 1;
+}
+
+int TDataSet::WindowCount() const {
+    if (!Active() || !FHasRecord) return 0;
+    return FBufferCount > 1 ? static_cast<int>(FWindow.size()) : 1;
+}
+
+void TDataSet::SetShownRecord(int Index) {
+    FShown = Index;
+}
+
+void TDataSet::EnsureWindow() {
+    if (FBufferCount <= 1 || !Active()) {
+        // One record: the window is the active record and moves with it.
+        FOrigin += FWindowMoved;
+        FWindowMoved = 0;
+        FWindowStale = false;
+        FWindow.clear();
+        FCurrent = 0;
+        return;
+    }
+    const int count = static_cast<int>(FWindow.size());
+    if (!FWindowStale) {
+        if (FWindowMoved == 0) return;
+        const int target = FCurrent + FWindowMoved;
+        if (target >= 0 && target < count &&
+            FWindow[static_cast<std::size_t>(target)].Bookmark == FActive.Bookmark) {
+            FCurrent = target;
+            FWindowMoved = 0;
+            return;
+        }
+        const int old = FCurrent;
+        const int moved = FWindowMoved;
+        FillWindow(std::clamp(target, 0, FBufferCount - 1));
+        FOrigin += moved - FCurrent + old;
+    } else {
+        // The active record keeps its row when it was in the window (a jump nearby, a post, a delete).
+        int kept = -1;
+        if (!FActive.Bookmark.IsEmpty())
+            for (int i = 0; i < count && kept < 0; ++i)
+                if (FWindow[static_cast<std::size_t>(i)].Bookmark == FActive.Bookmark) kept = i;
+        FillWindow(std::clamp(kept >= 0 ? kept : FCurrent, 0, FBufferCount - 1));
+        if (kept >= 0) FOrigin += kept - FCurrent;
+    }
+    FWindowMoved = 0;
+    FWindowStale = false;
+}
+
+void TDataSet::FillWindow(int Desired) {
+    FWindow.clear();
+    FShown = -1;
+    if (!FHasRecord) {
+        FCurrent = 0;
+        return;
+    }
+    const int others = FBufferCount - 1;
+    std::vector<TRecordBuffer> before, after;
+    TRecordBuffer buffer;
+    // Where the neighbours are read from: the active record, or for a new one the record it goes before.
+    const bool stored = FState != dsInsert && FActive.Flag == bfCurrent;
+    auto toAfter = [&] {
+        if (stored) {
+            InternalSetToRecord(FActive);
+            return true;
+        }
+        if (FActive.Flag == bfEOF) return false;
+        if (FActive.Flag == bfInserted && !FActive.Bookmark.IsEmpty() && BookmarkValid(FActive.Bookmark)) {
+            InternalGotoBookmark(FActive.Bookmark);
+            if (ReadRecord(buffer, gmCurrent) == grOK) after.push_back(buffer);
+            return true;
+        }
+        InternalFirst();
+        return true;
+    };
+    auto toBefore = [&] {
+        if (stored) {
+            InternalSetToRecord(FActive);
+            return true;
+        }
+        if (FActive.Flag == bfEOF) {
+            InternalLast();
+            return true;
+        }
+        if (FActive.Flag == bfInserted && !FActive.Bookmark.IsEmpty() && BookmarkValid(FActive.Bookmark)) {
+            InternalGotoBookmark(FActive.Bookmark);
+            return true;
+        }
+        return false;
+    };
+    try {
+        if (Desired > 0 && toBefore())
+            while (static_cast<int>(before.size()) < Desired && ReadRecord(buffer, gmPrior) == grOK)
+                before.push_back(buffer);
+        const int wantAfter = others - static_cast<int>(before.size());
+        if (wantAfter > 0 && toAfter())
+            while (static_cast<int>(after.size()) < wantAfter && ReadRecord(buffer, gmNext) == grOK)
+                after.push_back(buffer);
+        // Near the end: more records before, so that the window stays full.
+        const int more = others - static_cast<int>(before.size() + after.size());
+        if (more > 0 && static_cast<int>(before.size()) == Desired) {
+            bool placed = false;
+            if (!before.empty()) {
+                InternalSetToRecord(before.back());
+                placed = true;
+            } else {
+                placed = toBefore();
+            }
+            if (placed)
+                for (int i = 0; i < more && ReadRecord(buffer, gmPrior) == grOK; ++i)
+                    before.push_back(buffer);
+        }
+    } catch (...) {
+        RestoreCursor();
+        throw;
+    }
+    RestoreCursor();
+    FWindow.reserve(before.size() + 1 + after.size());
+    for (auto it = before.rbegin(); it != before.rend(); ++it)
+        FWindow.push_back(std::move(*it));
+    FCurrent = static_cast<int>(FWindow.size());
+    FWindow.push_back(FActive);
+    for (TRecordBuffer& b : after)
+        FWindow.push_back(std::move(b));
 }
 
 // --- data sources ----------------------------------------------------------------------------------------
 
 void TDataSet::DataEvent(TDataEvent Event, TField* Field) {
+    if (Event == deDataSetChange) FWindowStale = true;
     if (FDataSources.empty()) return;
     // A record about to be posted still needs the controls' values.
     if (FDisableCount > 0 && Event != deUpdateRecord) {
         FEventsPending = true;
         return;
+    }
+    if (Event != deFieldChange && Event != deUpdateRecord && Event != deUpdateState) {
+        FShown = -1;
+        EnsureWindow();
     }
     // A handler may detach a source (or free it) while the others are told.
     const std::vector<TDataSource*> sources = FDataSources;
@@ -277,8 +631,9 @@ void TDataSet::InternalInitRecord(TRecordBuffer& Buffer) {
 
 void TDataSet::Resync() {
     FBOF = FEOF = false;
+    FWindowStale = true;
     for (TGetMode mode : {gmCurrent, gmNext, gmPrior}) {
-        if (GetRecord(FActive, mode) == grOK) {
+        if (ReadRecord(FActive, mode) == grOK) {
             FHasRecord = true;
             return;
         }
@@ -303,7 +658,8 @@ void TDataSet::Last() {
     CheckBrowseMode();
     Fire(BeforeScroll, this);
     InternalLast();
-    if (GetRecord(FActive, gmPrior) == grOK) {
+    FWindowStale = true;
+    if (ReadRecord(FActive, gmPrior) == grOK) {
         FHasRecord = true;
         FBOF = false;
     } else {
@@ -317,7 +673,7 @@ void TDataSet::Last() {
 // One step from the active record; the active record stays when there is none that way.
 bool TDataSet::MoveOne(TGetMode Mode) {
     InternalSetToRecord(FActive);
-    if (GetRecord(FActive, Mode) != grOK) {
+    if (ReadRecord(FActive, Mode) != grOK) {
         InternalSetToRecord(FActive);
         (Mode == gmNext ? FEOF : FBOF) = true;
         return false;
@@ -336,6 +692,7 @@ int TDataSet::MoveBy(int Distance) {
         for (; Distance < 0 && !FBOF && MoveOne(gmPrior); ++Distance)
             --moved;
     }
+    FWindowMoved += moved;
     DoAfterScroll();
     return moved;
 }
@@ -387,6 +744,8 @@ void TDataSet::BeginInsertAppend() {
 
 void TDataSet::EndInsertAppend() {
     FState = dsInsert;
+    FWindowStale = true;
+    if (FCalcFieldCount > 0) FActive.CalcValues.assign(static_cast<std::size_t>(FCalcFieldCount), TCell());
     try {
         Fire(OnNewRecord, this);
     } catch (...) {
@@ -417,7 +776,7 @@ void TDataSet::Insert() {
 void TDataSet::Append() {
     BeginInsertAppend();
     InternalLast();
-    FInsertReturn = GetRecord(FScratch, gmPrior) == grOK ? FScratch.Bookmark : TBookmark();
+    FInsertReturn = ReadRecord(FScratch, gmPrior) == grOK ? FScratch.Bookmark : TBookmark();
     InternalInitRecord(FActive);
     FActive.Flag = bfEOF;
     FHasRecord = true;
@@ -435,7 +794,7 @@ void TDataSet::Edit() {
     Fire(BeforeEdit, this);
     // The record as stored now, not as it was read.
     InternalSetToRecord(FActive);
-    if (GetRecord(FActive, gmCurrent) != grOK) DatabaseError("Record not found", this);
+    if (ReadRecord(FActive, gmCurrent, false) != grOK) DatabaseError("Record not found", this);
     FState = dsEdit;
     FModified = false;
     NotifyState();
@@ -458,7 +817,10 @@ void TDataSet::Post() {
     DataEvent(deUpdateRecord);
     Fire(BeforePost, this);
     CheckRequiredFields();
+    // The engine's own computation of the fields it stores.
+    if (FInternalCalcFields) CalculateFields(FActive, dsInternalCalc);
     InternalPost();
+    ++FFilterVersion;
     FState = dsBrowse;
     FModified = false;
     FInsertReturn = TBookmark();
@@ -500,6 +862,7 @@ void TDataSet::Delete() {
     Fire(BeforeScroll, this);
     InternalSetToRecord(FActive);
     InternalDelete();
+    ++FFilterVersion;
     FState = dsBrowse;
     FModified = false;
     Resync();
@@ -516,7 +879,7 @@ namespace {
 // A key value in the stored form of its field, converted once before the search.
 TCell KeyCell(const TField* Field, const Variant& Key) {
     if (Key.IsNull() || Key.IsEmpty()) return TCell();
-    switch (Field->DataType()) {
+    switch (FieldStorageType(Field->DataType())) {
     case ftString:
     case ftMemo:
         return Key.AsString();
@@ -542,7 +905,7 @@ TCell KeyCell(const TField* Field, const Variant& Key) {
         return brx::db::NormalizeDecimal(String::number(Key.AsDouble(), 'f', 15), normalized) ? normalized
                                                                                               : String();
     }
-    case ftUnknown:
+    default:
         break;
     }
     return TCell();
@@ -569,15 +932,15 @@ bool TDataSet::Locate(const String& KeyFields, const Variant& KeyValues, TLocate
         values.push_back(KeyValues);
     if (fields.empty() || values.size() != fields.size())
         DatabaseError("The key values do not match the key fields", this);
-    std::vector<std::pair<std::size_t, TCell>> keys;
+    std::vector<std::pair<const TField*, TCell>> keys;
     for (std::size_t i = 0; i < fields.size(); ++i)
-        keys.emplace_back(static_cast<std::size_t>(fields[i]->FieldNo() - 1), KeyCell(fields[i], values[i]));
+        keys.emplace_back(fields[i], KeyCell(fields[i], values[i]));
 
     InternalFirst();
-    while (GetRecord(FScratch, gmNext) == grOK) {
+    while (ReadRecord(FScratch, gmNext) == grOK) {
         bool match = true;
-        for (const auto& [i, key] : keys)
-            if (!KeyMatches(FScratch.Values[i], key, Options)) {
+        for (const auto& [field, key] : keys)
+            if (!KeyMatches(CellIn(FScratch, field), key, Options)) {
                 match = false;
                 break;
             }

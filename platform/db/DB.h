@@ -127,6 +127,8 @@ public:
 };
 
 using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
+// Accept (true when called) says whether the record under DataSet's fields is shown.
+using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;
 
 class TDataSet : public TComponent {
 public:
@@ -195,6 +197,24 @@ public:
     // current order; an empty bookmark comes first.
     virtual int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const;
 
+    // --- calculated fields ---
+    // Calculated fields are computed each time a record is read; with AutoCalcFields also each time a
+    // stored field of the record being edited changes.
+    bool AutoCalcFields() const { return FAutoCalcFields; }
+    void SetAutoCalcFields(bool Value) { FAutoCalcFields = Value; }
+    // Runs with State() dsCalcFields (reading a record) or dsInternalCalc (the engine computing the fields
+    // it stores, before a post); calculated and internal-calc fields may be set, stored ones not.
+    TDataSetNotifyEvent OnCalcFields;
+
+    // --- filters ---
+    // While Filtered and OnFilterRecord is assigned, navigation, Locate and the client dataset's
+    // RecordCount and RecNo see only the records the handler accepts (State() is dsFilter meanwhile).
+    // Changing either on an open dataset goes to the first record shown.
+    bool Filtered() const { return FFiltered; }
+    virtual void SetFiltered(bool Value);
+    const TFilterRecordEvent& OnFilterRecord() const { return FOnFilterRecord; }
+    virtual void SetOnFilterRecord(TFilterRecordEvent Value);
+
     // --- attached controls ---
     // While disabled, the data sources hear nothing; the last EnableControls tells them the dataset changed.
     void DisableControls() { ++FDisableCount; }
@@ -256,13 +276,53 @@ protected:
     void SetKeyState(bool On);
     virtual void LeaveKeyState(bool /*Keep*/) {}
 
+    // Computes the fields of one buffer through OnCalcFields; a descendant may add its own computation.
+    // State() tells which run it is: dsCalcFields for a record being read (or edited), dsInternalCalc
+    // for the engine's computation of the fields it stores (internal-calc fields, before a post).
+    virtual void DoOnCalcFields() { Fire(OnCalcFields, this); }
+    bool InternalCalculating() const { return FState == dsInternalCalc; }
+    // Some field is calculated (or internal-calc).
+    bool HasCalcFields() const { return FCalcFieldCount > 0 || FInternalCalcFields; }
+    // A filter is in force: Filtered, with a handler.
+    bool FilterActive() const { return FFiltered && static_cast<bool>(FOnFilterRecord); }
+    // For a descendant's RecordCount and RecNo while a filter is in force: the bookmarks of the records
+    // shown, in the current order, read once by walking the cursor and kept while the filter, the dataset's
+    // own posts and deletes, and the descendant's DataVersion and Order (what else changes the records or
+    // their order) stay the same.
+    const std::vector<TBookmark>& VisibleRecords(std::uint64_t DataVersion, const void* Order) const;
+
 private:
     friend class TField;
     friend class TDataSource;
+    friend class TDataLink;
     // The sources hear of a state different from the one they last heard of.
     void NotifyState();
     const brx::db::TCell& FieldCell(const TField* Field) const;
+    static const brx::db::TCell& CellIn(const TRecordBuffer& Buffer, const TField* Field);
+    // Raises unless the state lets Field be set.
+    void CheckFieldWrite(const TField* Field) const;
     void SetFieldCell(const TField* Field, brx::db::TCell Value);
+    // The buffer fields read: the one being calculated or filtered, else the window row a link chose,
+    // else the active one.
+    const TRecordBuffer& ShownBuffer() const;
+    // GetRecord, then the calculated fields, then (with Filter) the filter: hidden records are passed
+    // over in the direction of the move, and gmCurrent on a hidden record answers grEOF. Buffer is left
+    // untouched unless grOK.
+    TGetResult ReadRecord(TRecordBuffer& Buffer, TGetMode Mode, bool Filter = true);
+    void CalculateFields(TRecordBuffer& Buffer, TDataSetState Run);
+    bool RecordAccepted(TRecordBuffer& Buffer);
+    void FilterChanged();
+    // Puts the descendant's cursor back where the active record is after a walk.
+    void RestoreCursor();
+    // --- the window of buffered records that links with a BufferCount see ---
+    void UpdateBufferCount();
+    // Brings the window up to date; false when there is none (BufferCount 1).
+    void EnsureWindow();
+    void FillWindow(int Desired);
+    int WindowCount() const;
+    int CurrentRecord() const { return FBufferCount > 1 ? FCurrent : 0; }
+    int ShownRecord() const { return FShown >= 0 ? FShown : CurrentRecord(); }
+    void SetShownRecord(int Index);
     void SetState(TDataSetState Value) { FState = Value; }
     void OpenCursor();
     void CloseCursor();
@@ -293,6 +353,34 @@ private:
     // Something happened while the controls were disabled.
     bool FEventsPending = false;
     std::vector<TDataSource*> FDataSources;
+
+    bool FAutoCalcFields = true;
+    int FCalcFieldCount = 0;
+    bool FInternalCalcFields = false;
+    // The buffer being calculated or filtered.
+    TRecordBuffer* FCalcBuffer = nullptr;
+    TRecordBuffer FFilterScratch;
+    bool FFiltered = false;
+    TFilterRecordEvent FOnFilterRecord;
+    // Raised by every change of the filter and by the dataset's own posts and deletes.
+    std::uint64_t FFilterVersion = 1;
+    struct TVisibleCache {
+        std::uint64_t FilterVersion = 0;
+        std::uint64_t DataVersion = 0;
+        const void* Order = nullptr;
+        std::vector<TBookmark> Bookmarks;
+    };
+    mutable TVisibleCache FVisible;
+
+    // The window: records in order around the active one (FCurrent), as many as the largest BufferCount
+    // of the links. FOrigin numbers the window's first record so that links can tell how far it moved.
+    int FBufferCount = 1;
+    std::vector<TRecordBuffer> FWindow;
+    int FCurrent = 0;
+    int FShown = -1;
+    bool FWindowStale = true;
+    int FWindowMoved = 0;
+    std::int64_t FOrigin = 0;
 };
 
 // Holds a dataset's controls disabled for a scope.

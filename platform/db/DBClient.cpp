@@ -92,6 +92,7 @@ void TClientDataSet::CreateDataSet() {
     if (defs->Count() == 0)
         for (int i = 0; i < Fields()->Count(); ++i) {
             const TField* f = Fields()->Fields(i);
+            if (f->FieldKind() == fkCalculated) continue;
             defs->Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
         }
     if (defs->Count() == 0) ClientError("No fields defined. Cannot create dataset", this);
@@ -245,6 +246,7 @@ void TClientDataSet::DeleteIndex(const String& Name) {
 void TClientDataSet::SetIndexName(const String& Value) {
     if (Value == FIndexName && FIndexFieldNames.isEmpty()) return;
     FRangeActive = false;
+    ++FRangeGeneration;
     if (!Active()) {
         FIndexName = Value;
         FIndexFieldNames.clear();
@@ -262,6 +264,7 @@ void TClientDataSet::SetIndexName(const String& Value) {
 void TClientDataSet::SetIndexFieldNames(const String& Value) {
     if (Value == FIndexFieldNames) return;
     FRangeActive = false;
+    ++FRangeGeneration;
     if (!Active()) {
         FIndexFieldNames = Value;
         FIndexName.clear();
@@ -421,6 +424,7 @@ void TClientDataSet::InternalClose() {
     FPending = TStoreView();
     FDeltaStatus.clear();
     FRangeActive = false;
+    ++FRangeGeneration;
     FWindowOrder = nullptr;
     FOrder = nullptr;
     FPlace = TPlace::BeforeFirst;
@@ -433,6 +437,10 @@ void TClientDataSet::InternalFirst() {
 
 void TClientDataSet::InternalLast() {
     FPlace = TPlace::AfterLast;
+}
+
+std::uint64_t TClientDataSet::ShownVersion() const {
+    return FView.Store->Version() ^ (FRangeGeneration << 48);
 }
 
 void TClientDataSet::Window(int& Lo, int& Hi) const {
@@ -615,6 +623,7 @@ void TClientDataSet::InternalDelete() {
 
 int TClientDataSet::RecordCount() const {
     CheckActive();
+    if (FilterActive()) return static_cast<int>(VisibleRecords(ShownVersion(), FOrder).size());
     int lo = 0, hi = 0;
     Window(lo, hi);
     return hi - lo;
@@ -622,6 +631,12 @@ int TClientDataSet::RecordCount() const {
 
 int TClientDataSet::RecNo() const {
     CheckActive();
+    if (FilterActive()) {
+        if (IsEmpty() || ActiveBuffer().Flag != bfCurrent) return -1;
+        const auto& shown = VisibleRecords(ShownVersion(), FOrder);
+        const auto it = std::find(shown.begin(), shown.end(), ActiveBuffer().Bookmark);
+        return it == shown.end() ? -1 : static_cast<int>(it - shown.begin()) + 1;
+    }
     std::uint32_t id = 0;
     if (IsEmpty() || !ReadBookmark(ActiveBuffer().Bookmark, id) || ActiveBuffer().Flag != bfCurrent)
         return -1;
@@ -637,7 +652,10 @@ void TClientDataSet::SetRecNo(int Value) {
     int lo = 0, hi = 0;
     Window(lo, hi);
     DoBeforeScroll();
-    SetCursor(FOrder->Sequence().At(lo + Value - 1), lo + Value - 1);
+    if (FilterActive())
+        InternalGotoBookmark(VisibleRecords(ShownVersion(), FOrder)[static_cast<std::size_t>(Value - 1)]);
+    else
+        SetCursor(FOrder->Sequence().At(lo + Value - 1), lo + Value - 1);
     Resync();
     DoAfterScroll();
 }
@@ -870,6 +888,7 @@ void TClientDataSet::Refresh() {
     DropOrders(FView);
     FView = std::move(fresh);
     FRangeActive = false;
+    ++FRangeGeneration;
     FOrder = CurrentOrderOf(FView);
     FPosKnown = false;
     const int n = FOrder->Sequence().Count();
@@ -918,6 +937,7 @@ void TClientDataSet::CloneCursor(TClientDataSet* Source, bool Reset, bool KeepSe
         FRangeStart = Source->FRangeStart;
         FRangeEnd = Source->FRangeEnd;
         FRangeActive = true;
+        ++FRangeGeneration;
         First();
     }
 }
@@ -1067,6 +1087,7 @@ void TClientDataSet::ApplyRange() {
     FRangeStart = FKeys[kkRangeStart];
     FRangeEnd = FKeys[kkRangeEnd];
     FRangeActive = true;
+    ++FRangeGeneration;
     FWindowOrder = nullptr;
     First();
 }
@@ -1075,6 +1096,7 @@ void TClientDataSet::CancelRange() {
     CheckBrowseMode();
     if (!FRangeActive) return;
     FRangeActive = false;
+    ++FRangeGeneration;
     FPosKnown = false;
     InternalSetToRecord(ActiveBuffer());
     Resync();

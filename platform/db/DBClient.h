@@ -198,6 +198,8 @@ private:
     bool ReadBookmark(const TBookmark& Bookmark, std::uint32_t& Id) const;
     int CursorPos() const;
     void SetCursor(std::uint32_t Id, int Pos);
+    // Changes whenever the records in view may: the data or the range.
+    std::uint64_t ShownVersion() const;
     // The positions of the current order in view: all, or those of the range.
     void Window(int& Lo, int& Hi) const;
     // A cursor whose record another cursor removed moves to the record now at its place.
@@ -246,6 +248,8 @@ private:
     TKeyKind FKeyKind = kkLookup;
     TRecordBuffer FKeySaved; // the record while a key is edited
     bool FRangeActive = false;
+    // Counts changes of the range, so that what a filter lets through is taken again.
+    std::uint64_t FRangeGeneration = 0;
     TKeyBuffer FRangeStart, FRangeEnd;
     mutable const brx::db::TRecordOrder* FWindowOrder = nullptr;
     mutable std::uint64_t FWindowVersion = 0;

@@ -1,5 +1,8 @@
 #include "platform/db/DB.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -49,6 +52,32 @@ String FieldTypeName(TFieldType Type) {
         return "FMTBcd";
     case ftTimeStamp:
         return "TimeStamp";
+    case ftSmallint:
+        return "Smallint";
+    case ftWord:
+        return "Word";
+    case ftLargeint:
+        return "Largeint";
+    case ftAutoInc:
+        return "AutoInc";
+    case ftCurrency:
+        return "Currency";
+    case ftBCD:
+        return "BCD";
+    case ftDate:
+        return "Date";
+    case ftTime:
+        return "Time";
+    case ftBytes:
+        return "Bytes";
+    case ftVarBytes:
+        return "VarBytes";
+    case ftGraphic:
+        return "Graphic";
+    case ftWideString:
+        return "WideString";
+    case ftGuid:
+        return "Guid";
     }
     return "Unknown";
 }
@@ -88,6 +117,66 @@ int TField::Index() const {
     return FDataSet ? FDataSet->Fields()->IndexOf(this) : -1;
 }
 
+void TField::SetFieldKind(TFieldKind Value) {
+    if (FDataSet) FDataSet->CheckInactive();
+    FFieldKind = Value;
+}
+
+void TField::SetDisplayLabel(const String& Value) {
+    FDisplayLabel = Value == FFieldName ? String() : Value;
+    if (FDataSet) FDataSet->DataEvent(deLayoutChange);
+}
+
+void TField::SetDisplayWidth(int Value) {
+    FDisplayWidth = Value;
+    if (FDataSet) FDataSet->DataEvent(deLayoutChange);
+}
+
+void TField::SetVisible(bool Value) {
+    if (Value == FVisible) return;
+    FVisible = Value;
+    if (FDataSet) FDataSet->DataEvent(deLayoutChange);
+}
+
+void TField::SetAlignment(TAlignment Value) {
+    if (Value == FAlignment) return;
+    FAlignment = Value;
+    if (FDataSet) FDataSet->DataEvent(deLayoutChange);
+}
+
+bool TField::CanModify() const {
+    return !FReadOnly && FFieldKind != fkCalculated && FDataSet && FDataSet->CanModify();
+}
+
+bool TField::IsValidChar(QChar) const {
+    return true;
+}
+
+String TField::GetText(bool) const {
+    return IsNull() ? String() : AsString();
+}
+
+String TField::TextOf(bool DisplayText) const {
+    String text;
+    if (OnGetText)
+        OnGetText(const_cast<TField*>(this), text, DisplayText);
+    else
+        text = GetText(DisplayText);
+    return text;
+}
+
+String TField::Text() const {
+    const bool editing = FDataSet && (FDataSet->State() == dsEdit || FDataSet->State() == dsInsert);
+    return TextOf(!editing);
+}
+
+void TField::SetText(const String& Value) {
+    if (OnSetText)
+        OnSetText(this, Value);
+    else
+        SetAsString(Value);
+}
+
 void TField::SetSize(int Value) {
     if (FDataSet) FDataSet->CheckInactive();
     CheckSize(Value);
@@ -99,12 +188,25 @@ void TField::CheckSize(int Value) const {
 }
 
 const TCell& TField::Cell() const {
+    if (FValidating) return *FValidating;
     if (!FDataSet) DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(DisplayName()));
     return FDataSet->FieldCell(this);
 }
 
 void TField::SetCell(TCell Value) {
     if (!FDataSet) DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(DisplayName()));
+    FDataSet->CheckFieldWrite(this);
+    if (OnValidate) {
+        // The handler reads the value about to be stored; an exception leaves the old one.
+        FValidating = &Value;
+        try {
+            OnValidate(this);
+        } catch (...) {
+            FValidating = nullptr;
+            throw;
+        }
+        FValidating = nullptr;
+    }
     FDataSet->SetFieldCell(this, std::move(Value));
 }
 
@@ -167,6 +269,16 @@ void TField::SetAsVariant(const Variant& Value) {
 // --- TStringField ----------------------------------------------------------------------------------------
 
 TStringField::TStringField(TComponent* AOwner) : TField(AOwner, ftString, 20) {}
+TStringField::TStringField(TComponent* AOwner, TFieldType DataType, int Size)
+    : TField(AOwner, DataType, Size) {}
+
+TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner, ftWideString, 20) {}
+
+TGuidField::TGuidField(TComponent* AOwner) : TStringField(AOwner, ftGuid, 38) {}
+
+void TGuidField::CheckSize(int Value) const {
+    if (Value != 38) DatabaseError("Invalid field size");
+}
 
 void TStringField::CheckSize(int Value) const {
     if (Value < 1 || Value > dsMaxStringSize) DatabaseError("Invalid field size");
@@ -232,9 +344,52 @@ void TStringField::SetVarValue(const Variant& Value) {
     SetAsString(Value.AsString());
 }
 
-// --- TIntegerField ---------------------------------------------------------------------------------------
+// --- numbers ---------------------------------------------------------------------------------------------
 
-TIntegerField::TIntegerField(TComponent* AOwner) : TField(AOwner, ftInteger, 0) {}
+namespace {
+
+bool IsSignOrDigit(QChar c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-';
+}
+
+[[noreturn]] void RangeError(const String& Value, const TField* Field, const String& Min, const String& Max) {
+    DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                      .arg(Value, Field->DisplayName(), Min, Max));
+}
+
+// A whole number's text as StrToInt reads it, up to 64 bits.
+bool TryStrToInt64(const String& S, std::int64_t& Value) {
+    bool ok = false;
+    const qlonglong v = S.trimmed().toLongLong(&ok);
+    if (ok) Value = v;
+    return ok;
+}
+
+} // namespace
+
+TNumericField::TNumericField(TComponent* AOwner, TFieldType DataType, int Size)
+    : TField(AOwner, DataType, Size) {
+    SetAlignment(taRightJustify);
+}
+
+TIntegerField::TIntegerField(TComponent* AOwner)
+    : TIntegerField(AOwner, ftInteger, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) {}
+
+TIntegerField::TIntegerField(TComponent* AOwner, TFieldType DataType, std::int64_t MinRange,
+                             std::int64_t MaxRange)
+    : TNumericField(AOwner, DataType, 0), FMinRange(MinRange), FMaxRange(MaxRange) {}
+
+TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner, ftSmallint, -32768, 32767) {}
+
+TWordField::TWordField(TComponent* AOwner) : TIntegerField(AOwner, ftWord, 0, 65535) {}
+
+TAutoIncField::TAutoIncField(TComponent* AOwner)
+    : TIntegerField(AOwner, ftAutoInc, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) {}
+
+void TIntegerField::CheckRange(std::int64_t Value) const {
+    if (Value < FMinRange || Value > FMaxRange)
+        RangeError(IntToStr(Value), this, IntToStr(FMinRange), IntToStr(FMaxRange));
+}
 
 String TIntegerField::AsString() const {
     const auto* v = std::get_if<std::int64_t>(&Cell());
@@ -243,11 +398,12 @@ String TIntegerField::AsString() const {
 
 void TIntegerField::SetAsString(const String& Value) {
     if (Value.isEmpty()) return Clear();
-    int v = 0;
-    if (!TryStrToInt(Value, v))
+    std::int64_t v = 0;
+    if (!TryStrToInt64(Value, v))
         DatabaseError(
             QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(Value, DisplayName()));
-    SetAsInteger(v);
+    CheckRange(v);
+    SetCell(v);
 }
 
 int TIntegerField::AsInteger() const {
@@ -256,6 +412,7 @@ int TIntegerField::AsInteger() const {
 }
 
 void TIntegerField::SetAsInteger(int Value) {
+    CheckRange(Value);
     SetCell(std::int64_t(Value));
 }
 
@@ -265,11 +422,20 @@ double TIntegerField::AsFloat() const {
 
 void TIntegerField::SetAsFloat(double Value) {
     const double r = std::nearbyint(Value);
-    if (!(r >= std::numeric_limits<int>::min() && r <= std::numeric_limits<int>::max()))
-        DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                          .arg(FloatToStr(Value), DisplayName(), IntToStr(std::numeric_limits<int>::min()),
-                               IntToStr(std::numeric_limits<int>::max())));
+    if (!(r >= static_cast<double>(FMinRange) && r <= static_cast<double>(FMaxRange)))
+        RangeError(FloatToStr(Value), this, IntToStr(FMinRange), IntToStr(FMaxRange));
     SetAsInteger(static_cast<int>(r));
+}
+
+bool TIntegerField::IsValidChar(QChar InputChar) const {
+    return IsSignOrDigit(InputChar);
+}
+
+String TIntegerField::GetText(bool DisplayText) const {
+    const auto* v = std::get_if<std::int64_t>(&Cell());
+    if (!v) return String();
+    const String& format = FormatFor(DisplayText);
+    return format.isEmpty() ? IntToStr(*v) : FormatFloat(format, static_cast<double>(*v));
 }
 
 Variant TIntegerField::VarValue() const {
@@ -280,9 +446,84 @@ void TIntegerField::SetVarValue(const Variant& Value) {
     SetAsInteger(Value.AsInteger());
 }
 
+// --- TLargeintField --------------------------------------------------------------------------------------
+
+TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner, ftLargeint, 0) {}
+
+std::int64_t TLargeintField::AsLargeInt() const {
+    const auto* v = std::get_if<std::int64_t>(&Cell());
+    return v ? *v : 0;
+}
+
+void TLargeintField::SetAsLargeInt(std::int64_t Value) {
+    SetCell(Value);
+}
+
+String TLargeintField::AsString() const {
+    return IsNull() ? String() : IntToStr(AsLargeInt());
+}
+
+void TLargeintField::SetAsString(const String& Value) {
+    if (Value.isEmpty()) return Clear();
+    std::int64_t v = 0;
+    if (!TryStrToInt64(Value, v))
+        DatabaseError(
+            QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(Value, DisplayName()));
+    SetAsLargeInt(v);
+}
+
+int TLargeintField::AsInteger() const {
+    const std::int64_t v = AsLargeInt();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        throw EIntOverflow("Integer overflow");
+    return static_cast<int>(v);
+}
+
+void TLargeintField::SetAsInteger(int Value) {
+    SetAsLargeInt(Value);
+}
+
+double TLargeintField::AsFloat() const {
+    return static_cast<double>(AsLargeInt());
+}
+
+void TLargeintField::SetAsFloat(double Value) {
+    const double r = std::nearbyint(Value);
+    // 2^63 is the first double beyond the range.
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        RangeError(FloatToStr(Value), this, IntToStr(std::numeric_limits<std::int64_t>::min()),
+                   IntToStr(std::numeric_limits<std::int64_t>::max()));
+    SetAsLargeInt(static_cast<std::int64_t>(r));
+}
+
+bool TLargeintField::IsValidChar(QChar InputChar) const {
+    return IsSignOrDigit(InputChar);
+}
+
+String TLargeintField::GetText(bool DisplayText) const {
+    if (IsNull()) return String();
+    const String& format = FormatFor(DisplayText);
+    if (format.isEmpty()) return IntToStr(AsLargeInt());
+    // Exact for every 64-bit value, which a double is not.
+    return FormatDecimal(format, IntToStr(AsLargeInt()));
+}
+
+Variant TLargeintField::VarValue() const {
+    return AsLargeInt();
+}
+
+void TLargeintField::SetVarValue(const Variant& Value) {
+    SetAsLargeInt(Value.AsInt64());
+}
+
 // --- TFloatField -----------------------------------------------------------------------------------------
 
-TFloatField::TFloatField(TComponent* AOwner) : TField(AOwner, ftFloat, 0) {}
+TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner, ftFloat, 0) {}
+TFloatField::TFloatField(TComponent* AOwner, TFieldType DataType) : TNumericField(AOwner, DataType, 0) {}
+
+TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner, ftCurrency) {
+    SetCurrency(true);
+}
 
 String TFloatField::AsString() const {
     const auto* v = std::get_if<double>(&Cell());
@@ -316,6 +557,20 @@ double TFloatField::AsFloat() const {
 
 void TFloatField::SetAsFloat(double Value) {
     SetCell(Value);
+}
+
+bool TFloatField::IsValidChar(QChar InputChar) const {
+    return IsSignOrDigit(InputChar) || InputChar == FormatSettings.DecimalSeparator || InputChar == 'E' ||
+           InputChar == 'e';
+}
+
+String TFloatField::GetText(bool DisplayText) const {
+    const auto* v = std::get_if<double>(&Cell());
+    if (!v) return String();
+    const String& format = FormatFor(DisplayText);
+    if (!format.isEmpty()) return FormatFloat(format, *v);
+    if (FCurrency) return FloatToStrF(*v, DisplayText ? ffNumber : ffFixed, 15, 2);
+    return FloatToStr(*v);
 }
 
 Variant TFloatField::VarValue() const {
@@ -366,15 +621,28 @@ void TBooleanField::SetVarValue(const Variant& Value) {
 // --- TDateTimeField --------------------------------------------------------------------------------------
 
 TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner, ftDateTime, 0) {}
+TDateTimeField::TDateTimeField(TComponent* AOwner, TFieldType DataType) : TField(AOwner, DataType, 0) {}
+
+TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner, ftDate) {}
+
+TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner, ftTime) {}
+
+TSQLTimeStampField::TSQLTimeStampField(TComponent* AOwner) : TDateTimeField(AOwner, ftTimeStamp) {}
 
 String TDateTimeField::AsString() const {
-    const auto* v = std::get_if<double>(&Cell());
-    return v ? DateTimeToStr(*v) : String();
+    return GetText(false);
 }
 
 void TDateTimeField::SetAsString(const String& Value) {
     if (Value.isEmpty()) return Clear();
-    SetAsDateTime(StrToDateTime(Value));
+    switch (DataType()) {
+    case ftDate:
+        return SetAsDateTime(StrToDate(Value));
+    case ftTime:
+        return SetAsDateTime(StrToTime(Value));
+    default:
+        return SetAsDateTime(StrToDateTime(Value));
+    }
 }
 
 double TDateTimeField::AsFloat() const {
@@ -391,7 +659,23 @@ TDateTime TDateTimeField::AsDateTime() const {
 }
 
 void TDateTimeField::SetAsDateTime(TDateTime Value) {
+    // A date field keeps the day, a time field the time of day, as the class library stores them.
+    if (DataType() == ftDate) Value = std::trunc(Value);
+    if (DataType() == ftTime) Value = std::fabs(Value - std::trunc(Value));
     SetCell(Value);
+}
+
+String TDateTimeField::GetText(bool DisplayText) const {
+    const auto* v = std::get_if<double>(&Cell());
+    if (!v) return String();
+    String format;
+    if (DisplayText && !FDisplayFormat.isEmpty())
+        format = FDisplayFormat;
+    else if (DataType() == ftDate)
+        format = FormatSettings.ShortDateFormat;
+    else if (DataType() == ftTime)
+        format = FormatSettings.LongTimeFormat;
+    return format.isEmpty() ? DateTimeToStr(*v) : FormatDateTime(format, *v);
 }
 
 Variant TDateTimeField::VarValue() const {
@@ -401,10 +685,6 @@ Variant TDateTimeField::VarValue() const {
 void TDateTimeField::SetVarValue(const Variant& Value) {
     SetAsDateTime(Value.AsDateTime());
 }
-
-TDateTimeField::TDateTimeField(TComponent* AOwner, TFieldType DataType) : TField(AOwner, DataType, 0) {}
-
-TSQLTimeStampField::TSQLTimeStampField(TComponent* AOwner) : TDateTimeField(AOwner, ftTimeStamp) {}
 
 // --- exact decimals --------------------------------------------------------------------------------------
 
@@ -452,18 +732,32 @@ int brx::db::CompareDecimals(const String& A, const String& B) {
     return na ? -c : c;
 }
 
-TFMTBCDField::TFMTBCDField(TComponent* AOwner) : TField(AOwner, ftFMTBcd, 0) {}
+TDecimalField::TDecimalField(TComponent* AOwner, TFieldType DataType) : TNumericField(AOwner, DataType, 0) {}
 
-void TFMTBCDField::CheckSize(int Value) const {
+TFMTBCDField::TFMTBCDField(TComponent* AOwner) : TDecimalField(AOwner, ftFMTBcd) {}
+
+TBCDField::TBCDField(TComponent* AOwner) : TDecimalField(AOwner, ftBCD) {}
+
+bool TDecimalField::IsValidChar(QChar InputChar) const {
+    return IsSignOrDigit(InputChar) || InputChar == FormatSettings.DecimalSeparator;
+}
+
+String TDecimalField::GetText(bool DisplayText) const {
+    if (IsNull()) return String();
+    const String& format = FormatFor(DisplayText);
+    return format.isEmpty() ? AsString() : FormatDecimal(format, AsBCDText());
+}
+
+void TDecimalField::CheckSize(int Value) const {
     if (Value < 0 || Value > 1000) DatabaseError("Invalid field size");
 }
 
-String TFMTBCDField::AsBCDText() const {
+String TDecimalField::AsBCDText() const {
     const String* s = CellString(Cell());
     return s ? *s : String();
 }
 
-void TFMTBCDField::SetAsBCDText(const String& Value) {
+void TDecimalField::SetAsBCDText(const String& Value) {
     if (Value.isEmpty()) return Clear();
     String v;
     if (!brx::db::NormalizeDecimal(Value, v))
@@ -472,13 +766,13 @@ void TFMTBCDField::SetAsBCDText(const String& Value) {
     SetCell(v);
 }
 
-String TFMTBCDField::AsString() const {
+String TDecimalField::AsString() const {
     String s = AsBCDText();
     if (FormatSettings.DecimalSeparator != '.') s.replace('.', FormatSettings.DecimalSeparator);
     return s;
 }
 
-void TFMTBCDField::SetAsString(const String& Value) {
+void TDecimalField::SetAsString(const String& Value) {
     String t = Value.trimmed();
     if (FormatSettings.DecimalSeparator != '.' && t.count(FormatSettings.DecimalSeparator) == 1 &&
         !t.contains('.'))
@@ -486,7 +780,7 @@ void TFMTBCDField::SetAsString(const String& Value) {
     SetAsBCDText(t);
 }
 
-int TFMTBCDField::AsInteger() const {
+int TDecimalField::AsInteger() const {
     if (IsNull()) return 0;
     const String s = AsBCDText();
     bool ok = false;
@@ -496,15 +790,15 @@ int TFMTBCDField::AsInteger() const {
     return static_cast<int>(v);
 }
 
-void TFMTBCDField::SetAsInteger(int Value) {
+void TDecimalField::SetAsInteger(int Value) {
     SetCell(String::number(Value));
 }
 
-double TFMTBCDField::AsFloat() const {
+double TDecimalField::AsFloat() const {
     return IsNull() ? 0.0 : AsBCDText().toDouble();
 }
 
-void TFMTBCDField::SetAsFloat(double Value) {
+void TDecimalField::SetAsFloat(double Value) {
     if (!std::isfinite(Value))
         DatabaseError(QStringLiteral("'%1' is not a valid BCD value for field '%2'")
                           .arg(String::number(Value), DisplayName()));
@@ -513,11 +807,11 @@ void TFMTBCDField::SetAsFloat(double Value) {
     SetAsBCDText(String::fromLatin1(buf, r.ptr - buf));
 }
 
-Variant TFMTBCDField::VarValue() const {
+Variant TDecimalField::VarValue() const {
     return AsString();
 }
 
-void TFMTBCDField::SetVarValue(const Variant& Value) {
+void TDecimalField::SetVarValue(const Variant& Value) {
     switch (Value.VarType()) {
     case varInt64:
     case varBoolean:
@@ -533,6 +827,14 @@ void TFMTBCDField::SetVarValue(const Variant& Value) {
 
 TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner, ftBlob, 0) {}
 TBlobField::TBlobField(TComponent* AOwner, TFieldType DataType) : TField(AOwner, DataType, 0) {}
+
+TGraphicField::TGraphicField(TComponent* AOwner) : TBlobField(AOwner, ftGraphic) {}
+
+String TBlobField::GetText(bool DisplayText) const {
+    if (!DisplayText) return AsString();
+    const String name = DataType() == ftMemo ? "MEMO" : DataType() == ftGraphic ? "GRAPHIC" : "BLOB";
+    return '(' + (IsNull() || BlobSize() == 0 ? name.toLower() : name) + ')';
+}
 
 String TBlobField::AsString() const {
     const TBytes b = AsBytes();
@@ -588,6 +890,231 @@ Variant TMemoField::VarValue() const {
 
 void TMemoField::SetVarValue(const Variant& Value) {
     SetAsString(Value.AsString());
+}
+
+// --- TBytesField and TVarBytesField --------------------------------------------------------------------
+
+TBytesField::TBytesField(TComponent* AOwner) : TField(AOwner, ftBytes, 16) {}
+TBytesField::TBytesField(TComponent* AOwner, TFieldType DataType) : TField(AOwner, DataType, 16) {}
+
+TVarBytesField::TVarBytesField(TComponent* AOwner) : TBytesField(AOwner, ftVarBytes) {}
+
+void TBytesField::CheckSize(int Value) const {
+    if (Value < 1 || Value > dsMaxStringSize) DatabaseError("Invalid field size");
+}
+
+TBytes TBytesField::AsBytes() const {
+    const auto* v = std::get_if<TBytes>(&Cell());
+    return v ? *v : TBytes();
+}
+
+void TBytesField::SetAsBytes(const TBytes& Value) {
+    TBytes b = Value;
+    if (static_cast<int>(b.size()) > Size()) b.resize(static_cast<std::size_t>(Size()));
+    if (DataType() == ftBytes) b.resize(static_cast<std::size_t>(Size()), 0);
+    SetCell(std::move(b));
+}
+
+String TBytesField::AsString() const {
+    const TBytes b = AsBytes();
+    return String::fromLatin1(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+}
+
+void TBytesField::SetAsString(const String& Value) {
+    const QByteArray latin = Value.toLatin1();
+    SetAsBytes(TBytes(latin.begin(), latin.end()));
+}
+
+String TBytesField::GetText(bool) const {
+    return DataType() == ftBytes ? "(Bytes)" : "(VarBytes)";
+}
+
+Variant TBytesField::VarValue() const {
+    return AsBytes();
+}
+
+void TBytesField::SetVarValue(const Variant& Value) {
+    SetAsBytes(Value.AsBytes());
+}
+
+// --- formatting exact decimals and masks -----------------------------------------------------------------
+
+namespace {
+
+// Adds one to the decimal digits in Digits (no sign, no point), carrying to the left.
+void IncrementDigits(String& Digits) {
+    for (qsizetype i = Digits.size() - 1; i >= 0; --i) {
+        if (Digits[i] == '9') {
+            Digits[i] = '0';
+            continue;
+        }
+        Digits[i] = QChar(Digits[i].unicode() + 1);
+        return;
+    }
+    Digits.prepend('1');
+}
+
+// Sections of a picture split at ';' outside quotes.
+QStringList PictureSections(const String& Format) {
+    QStringList sections;
+    String current;
+    QChar quote;
+    for (QChar c : Format) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == ';') {
+            sections << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    sections << current;
+    return sections;
+}
+
+} // namespace
+
+String FormatDecimal(const String& Format, const String& Decimal) {
+    return FormatDecimal(Format, Decimal, FormatSettings);
+}
+
+String FormatDecimal(const String& Format, const String& Decimal, const TFormatSettings& Settings) {
+    String value;
+    if (!brx::db::NormalizeDecimal(Decimal, value)) return String();
+    // An exponent is no picture of exact digits: the float form is as good as the picture allows.
+    bool exponent = false;
+    {
+        QChar quote;
+        for (qsizetype i = 0; i + 1 < Format.size(); ++i) {
+            const QChar c = Format[i];
+            if (!quote.isNull()) {
+                if (c == quote) quote = QChar();
+            } else if (c == '\'' || c == '"') {
+                quote = c;
+            } else if ((c == 'E' || c == 'e') && (Format[i + 1] == '+' || Format[i + 1] == '-')) {
+                exponent = true;
+            }
+        }
+    }
+    if (exponent || Format.isEmpty()) {
+        const double d = value.toDouble();
+        return Format.isEmpty() ? FloatToStr(d, Settings) : FormatFloat(Format, d, Settings);
+    }
+    const QStringList sections = PictureSections(Format);
+    const bool negative = value.startsWith('-');
+    if (negative) value.remove(0, 1);
+    String picture = sections[0];
+    if (negative && sections.size() > 1 && !sections[1].isEmpty()) picture = sections[1];
+
+    // The picture's shape: digit places before and after the point, grouping.
+    int intMin = 0, fracMin = 0, fracMax = 0;
+    bool point = false, group = false;
+    {
+        QChar quote;
+        for (QChar c : picture) {
+            if (!quote.isNull()) {
+                if (c == quote) quote = QChar();
+                continue;
+            }
+            if (c == '\'' || c == '"')
+                quote = c;
+            else if (c == '.')
+                point = true;
+            else if (c == ',' && !point)
+                group = true;
+            else if (c == '0' || c == '#') {
+                if (point) {
+                    ++fracMax;
+                    if (c == '0') fracMin = fracMax;
+                } else if (c == '0' || intMin > 0) {
+                    ++intMin;
+                }
+            }
+        }
+    }
+    // Round half away from zero to fracMax decimals, on the digits themselves.
+    const qsizetype dot = value.indexOf('.');
+    String whole = dot < 0 ? value : value.left(dot);
+    String fraction = dot < 0 ? String() : value.mid(dot + 1);
+    if (fraction.size() > fracMax) {
+        const bool up = fraction[fracMax] >= '5';
+        String digits = whole + fraction.left(fracMax);
+        if (up) IncrementDigits(digits);
+        whole = digits.left(digits.size() - fracMax);
+        fraction = digits.right(fracMax);
+    }
+    while (fraction.size() > fracMin && fraction.endsWith('0'))
+        fraction.chop(1);
+    while (fraction.size() < fracMin)
+        fraction += '0';
+    if (whole == "0" && intMin == 0) whole.clear();
+    while (whole.size() < intMin)
+        whole.prepend('0');
+    const bool zero =
+        !whole.contains(QRegularExpression("[1-9]")) && !fraction.contains(QRegularExpression("[1-9]"));
+    if (zero && sections.size() > 2 && !sections[2].isEmpty())
+        return FormatDecimal(sections[2], "0", Settings);
+    if (group && Settings.ThousandSeparator != QChar()) {
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, Settings.ThousandSeparator);
+    }
+    String number = whole;
+    if (!fraction.isEmpty()) number += Settings.DecimalSeparator + fraction;
+    // The picture's literal text stays around the number; the digits go where the first digit place is.
+    String out;
+    bool placed = false;
+    QChar quote;
+    for (QChar c : picture) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                out += c;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '0' || c == '#' || c == '.' || c == ',') {
+            if (!placed) out += number;
+            placed = true;
+        } else {
+            out += c;
+        }
+    }
+    if (!placed) out += number;
+    // A negative number whose picture is the positive one carries the sign; one rounded to zero does not.
+    if (negative && !zero && !(sections.size() > 1 && !sections[1].isEmpty())) out.prepend('-');
+    return out;
+}
+
+String FormatMaskText(const String& EditMask, const String& Value) {
+    // "picture;keep literals;blank"
+    QStringList parts = EditMask.split(';');
+    const String picture = parts.value(0);
+    const QChar blank = parts.size() > 2 && !parts[2].isEmpty() ? parts[2][0] : QChar('_');
+    String out;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < picture.size(); ++i) {
+        const QChar c = picture[i];
+        if (c == '!' || c == '>' || c == '<') continue;
+        if (c == '\\' && i + 1 < picture.size()) {
+            out += picture[++i];
+            continue;
+        }
+        if (QStringLiteral("09#LlAaCc").contains(c)) {
+            out += next < Value.size() ? Value[next++] : blank;
+        } else {
+            const QChar literal = c == '/'   ? FormatSettings.DateSeparator
+                                  : c == ':' ? FormatSettings.TimeSeparator
+                                             : c;
+            out += literal;
+            if (next < Value.size() && Value[next] == literal) ++next;
+        }
+    }
+    return out;
 }
 
 // --- TFields ---------------------------------------------------------------------------------------------

@@ -19,8 +19,9 @@ BRX_DECLARE_EXCEPTION(EDBClient, EDatabaseError)
 // The largest size of a string field, in characters.
 constexpr int dsMaxStringSize = 8192;
 
-// ftFMTBcd: an exact decimal, held as its normalized text (see brx::db::NormalizeDecimal); its Size is the
-// number of digits after the point. ftTimeStamp: a date and time that came from an SQL server.
+// ftFMTBcd and ftBCD: an exact decimal, held as its normalized text (see brx::db::NormalizeDecimal); its
+// Size is the number of digits after the point. ftTimeStamp: a date and time that came from an SQL server.
+// The types after ftTimeStamp are held as the one FieldStorageType names.
 enum class TFieldType {
     ftUnknown,
     ftString,
@@ -31,15 +32,65 @@ enum class TFieldType {
     ftBlob,
     ftMemo,
     ftFMTBcd,
-    ftTimeStamp
+    ftTimeStamp,
+    ftSmallint,
+    ftWord,
+    ftLargeint,
+    ftAutoInc,
+    ftCurrency,
+    ftBCD,
+    ftDate,
+    ftTime,
+    ftBytes,
+    ftVarBytes,
+    ftGraphic,
+    ftWideString,
+    ftGuid
 };
 using enum TFieldType;
 // "String", "Integer", ... as messages name the types.
 String FieldTypeName(TFieldType Type);
+// The type among ftString .. ftTimeStamp whose stored form (TCell kind, order, file form) a type shares.
+constexpr TFieldType FieldStorageType(TFieldType Type) {
+    switch (Type) {
+    case ftSmallint:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc:
+        return ftInteger;
+    case ftCurrency:
+        return ftFloat;
+    case ftBCD:
+        return ftFMTBcd;
+    case ftDate:
+    case ftTime:
+        return ftDateTime;
+    case ftBytes:
+    case ftVarBytes:
+    case ftGraphic:
+        return ftBlob;
+    case ftWideString:
+    case ftGuid:
+        return ftString;
+    default:
+        return Type;
+    }
+}
 // The types whose size the definition carries: strings (characters), exact decimals (digits after the
-// point).
+// point), fixed and variable byte strings (bytes).
 inline bool FieldTypeIsSized(TFieldType Type) {
-    return Type == ftString || Type == ftFMTBcd;
+    switch (Type) {
+    case ftString:
+    case ftWideString:
+    case ftGuid:
+    case ftFMTBcd:
+    case ftBCD:
+    case ftBytes:
+    case ftVarBytes:
+        return true;
+    default:
+        return false;
+    }
 }
 
 enum class TDataSetState {
@@ -126,6 +177,8 @@ using enum TBookmarkFlag;
 // One record as a dataset shows it: the field values, where it came from, and what it is.
 struct TRecordBuffer {
     std::vector<brx::db::TCell> Values;
+    // The calculated fields' values, computed each time the record is read; never stored.
+    std::vector<brx::db::TCell> CalcValues;
     TBookmark Bookmark;
     TBookmarkFlag Flag = bfCurrent;
 };

@@ -160,7 +160,7 @@ TCell ReadValue(TReader& r, const TPacketField& f, std::uint32_t record) {
                              .arg(record + 1)
                              .arg(f.Name, QString::fromLatin1(what)));
     };
-    switch (f.Type) {
+    switch (FieldStorageType(f.Type)) {
     case ftInteger:
         return std::int64_t(static_cast<std::int32_t>(r.U32()));
     case ftBoolean: {
@@ -201,14 +201,14 @@ TCell ReadValue(TReader& r, const TPacketField& f, std::uint32_t record) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(r.Take(n));
         return TBytes(p, p + n);
     }
-    case ftUnknown:
+    default:
         break;
     }
     return TCell();
 }
 
 void WriteValue(TWriter& w, TFieldType type, const TCell& c) {
-    switch (type) {
+    switch (FieldStorageType(type)) {
     case ftInteger:
         w.U32(static_cast<std::uint32_t>(static_cast<std::int32_t>(std::get<std::int64_t>(c))));
         break;
@@ -237,7 +237,7 @@ void WriteValue(TWriter& w, TFieldType type, const TCell& c) {
         w.Raw(reinterpret_cast<const char*>(b.data()), b.size());
         break;
     }
-    case ftUnknown:
+    default:
         break;
     }
 }

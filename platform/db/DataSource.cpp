@@ -23,11 +23,14 @@ void TDataSource::SetDataSet(TDataSet* Value) {
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
         FDataSet->RemoveFreeNotification(this);
     }
+    TDataSet* old = FDataSet;
     FDataSet = Value;
     if (FDataSet) {
         FDataSet->FDataSources.push_back(this);
         FDataSet->FreeNotification(this);
     }
+    if (old) old->UpdateBufferCount();
+    if (FDataSet) FDataSet->UpdateBufferCount();
     UpdateState();
 }
 
@@ -46,7 +49,9 @@ void TDataSource::DataSetGone() {
     if (!FDataSet) return;
     auto& list = FDataSet->FDataSources;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    TDataSet* old = FDataSet;
     FDataSet = nullptr;
+    old->UpdateBufferCount();
     UpdateState();
 }
 
@@ -59,6 +64,10 @@ void TDataSource::UpdateState() {
     if (OnStateChange) OnStateChange(this);
     // A closed dataset shows no data any more (an opened one says so with its own change).
     if (wasActive && state == dsInactive && OnDataChange) OnDataChange(this, nullptr);
+}
+
+void TDataSource::Edit() {
+    if (FAutoEdit && FDataSet && FState == dsBrowse) FDataSet->Edit();
 }
 
 void TDataSource::NotifyLinks(TDataEvent Event, TField* Field) {
@@ -99,26 +108,101 @@ TDataLink::~TDataLink() {
     if (FDataSource) {
         auto& list = FDataSource->FDataLinks;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        TDataSet* ds = FDataSource->DataSet();
         FDataSource = nullptr;
+        if (ds) ds->UpdateBufferCount();
     }
 }
 
 void TDataLink::SetDataSource(TDataSource* Value) {
     if (Value == FDataSource) return;
+    TDataSet* old = DataSet();
     if (FDataSource) {
         auto& list = FDataSource->FDataLinks;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     FDataSource = Value;
     if (FDataSource) FDataSource->FDataLinks.push_back(this);
+    if (old) old->UpdateBufferCount();
+    if (DataSet()) DataSet()->UpdateBufferCount();
     UpdateActive();
+}
+
+void TDataLink::SetReadOnly(bool Value) {
+    if (Value == FReadOnly) return;
+    FReadOnly = Value;
+    UpdateActive();
+}
+
+bool TDataLink::Edit() {
+    if (!FReadOnly && FDataSource) FDataSource->Edit();
+    return FEditing;
+}
+
+void TDataLink::SetBufferCount(int Value) {
+    Value = std::max(1, Value);
+    if (Value == FBufferCount) return;
+    FBufferCount = Value;
+    if (TDataSet* ds = DataSet()) {
+        ds->UpdateBufferCount();
+        if (FActive) UpdateRange();
+    }
+}
+
+int TDataLink::UpdateRange() {
+    TDataSet* ds = DataSet();
+    if (!ds || !FActive) return 0;
+    ds->EnsureWindow();
+    const std::int64_t oldFirst = FFirstAbs;
+    const int count = ds->WindowCount();
+    const int current = ds->CurrentRecord();
+    int first = static_cast<int>(std::clamp<std::int64_t>(FFirstAbs - ds->FOrigin, -1, count));
+    if (current < first) first = current;
+    if (current > first + FBufferCount - 1) first = current - FBufferCount + 1;
+    // No blank rows at the end while records before the first one could fill them.
+    if (first > count - FBufferCount) first = std::max(0, count - FBufferCount);
+    first = std::max(0, first);
+    FFirstAbs = ds->FOrigin + first;
+    return static_cast<int>(FFirstAbs - oldFirst);
+}
+
+int TDataLink::ActiveRecord() const {
+    const TDataSet* ds = DataSet();
+    if (!ds || !FActive) return 0;
+    return ds->ShownRecord() - static_cast<int>(FFirstAbs - ds->FOrigin);
+}
+
+void TDataLink::SetActiveRecord(int Value) {
+    TDataSet* ds = DataSet();
+    if (!ds || !FActive) return;
+    ds->EnsureWindow();
+    const int index = static_cast<int>(FFirstAbs - ds->FOrigin) + Value;
+    if (index < 0 || index >= ds->WindowCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Value));
+    ds->SetShownRecord(index == ds->CurrentRecord() ? -1 : index);
+}
+
+int TDataLink::RecordCount() const {
+    const TDataSet* ds = DataSet();
+    if (!ds || !FActive) return 0;
+    const_cast<TDataSet*>(ds)->EnsureWindow();
+    const int first = static_cast<int>(FFirstAbs - ds->FOrigin);
+    return std::clamp(ds->WindowCount() - first, 0, FBufferCount);
 }
 
 void TDataLink::UpdateActive() {
     const bool active = FDataSource && FDataSource->State() != dsInactive;
-    const bool editing = active && (FDataSource->State() == dsEdit || FDataSource->State() == dsInsert);
+    const bool editing =
+        active && !FReadOnly && (FDataSource->State() == dsEdit || FDataSource->State() == dsInsert);
     if (active != FActive) {
         FActive = active;
+        if (active) {
+            // A new start: the link's rows begin where the current record is.
+            TDataSet* ds = DataSet();
+            ds->EnsureWindow();
+            FFirstAbs = ds->FOrigin;
+            UpdateRange();
+        }
         ActiveChanged();
     }
     if (editing != FEditing) {
@@ -139,11 +223,15 @@ void TDataLink::DataEvent(TDataEvent Event, TField* Field) {
         RecordChanged(Field);
         break;
     case deDataSetChange:
-    case deLayoutChange:
+        UpdateRange();
         DataSetChanged();
         break;
+    case deLayoutChange:
+        UpdateRange();
+        LayoutChanged();
+        break;
     case deDataSetScroll:
-        DataSetScrolled(0);
+        DataSetScrolled(UpdateRange());
         break;
     case deUpdateRecord:
         UpdateData();
@@ -151,4 +239,59 @@ void TDataLink::DataEvent(TDataEvent Event, TField* Field) {
     default:
         break;
     }
+}
+
+// --- TFieldDataLink --------------------------------------------------------------------------------------
+
+void TFieldDataLink::SetFieldName(const String& Value) {
+    if (Value == FFieldName) return;
+    FFieldName = Value;
+    UpdateField();
+}
+
+void TFieldDataLink::UpdateField() {
+    TField* field = nullptr;
+    if (Active() && !FFieldName.isEmpty()) field = DataSet()->FieldByName(FFieldName);
+    if (field == FField) return;
+    FField = field;
+    EditingChanged();
+    RecordChanged(nullptr);
+}
+
+bool TFieldDataLink::CanModify() const {
+    return !ReadOnly() && FField && FField->CanModify();
+}
+
+bool TFieldDataLink::Edit() {
+    if (CanModify()) TDataLink::Edit();
+    return FFieldEditing;
+}
+
+void TFieldDataLink::ActiveChanged() {
+    UpdateField();
+    Notify(OnActiveChange);
+}
+
+void TFieldDataLink::EditingChanged() {
+    const bool editing = Editing() && CanModify();
+    if (editing == FFieldEditing) return;
+    FFieldEditing = editing;
+    FModified = false;
+    Notify(OnEditingChange);
+}
+
+void TFieldDataLink::RecordChanged(TField* Field) {
+    if (Field && Field != FField) return;
+    Notify(OnDataChange);
+    FModified = false;
+}
+
+void TFieldDataLink::LayoutChanged() {
+    UpdateField();
+}
+
+void TFieldDataLink::UpdateData() {
+    if (!FModified) return;
+    if (FField) Notify(OnUpdateData);
+    FModified = false;
 }

@@ -128,10 +128,10 @@ QByteArray DoubleText(double Value) {
 TPgValue CellValue(TFieldType Type, const TCell& Cell) {
     TPgValue v;
     if (brx::db::IsNullCell(Cell)) {
-        if (Type == ftBlob) v.Type = brx::db::pgtype::Bytea;
+        if (FieldStorageType(Type) == ftBlob) v.Type = brx::db::pgtype::Bytea;
         return v;
     }
-    switch (Type) {
+    switch (FieldStorageType(Type)) {
     case ftString:
     case ftMemo:
     case ftFMTBcd:
@@ -157,14 +157,14 @@ TPgValue CellValue(TFieldType Type, const TCell& Cell) {
         v.Type = brx::db::pgtype::Bytea;
         break;
     }
-    case ftUnknown:
+    default:
         break;
     }
     return v;
 }
 
 bool Comparable(TFieldType Type) {
-    return Type != ftBlob && Type != ftMemo;
+    return FieldStorageType(Type) != ftBlob && Type != ftMemo;
 }
 
 } // namespace

@@ -294,7 +294,7 @@ void TRecordStore::Build(TRecordOrder& Order) const {
         const TOrderKeyPart p = parts.front();
         const int dir = p.Descending ? -1 : 1;
         auto cell = [this, &p](TRecId id) -> const TCell& { return Values(id)[p.Field]; };
-        switch (FFields[static_cast<std::size_t>(p.Field)].Type) {
+        switch (FieldStorageType(FFields[static_cast<std::size_t>(p.Field)].Type)) {
         case ftInteger:
         case ftBoolean:
             if (ids.size() < kPackedLimit) {
@@ -361,7 +361,7 @@ const TRecordOrder* TRecordStore::AddOrder(const String& Name, std::vector<TOrde
     order->FName = Name;
     order->FParts = std::move(Parts);
     for (TOrderKeyPart& p : order->FParts)
-        p.Decimal = FFields[static_cast<std::size_t>(p.Field)].Type == ftFMTBcd;
+        p.Decimal = FieldStorageType(FFields[static_cast<std::size_t>(p.Field)].Type) == ftFMTBcd;
     order->FUnique = Unique;
     Build(*order);
     FOrders.push_back(std::move(order));

@@ -37,7 +37,7 @@ String QuoteIdent(const String& Name) {
 
 // The server's type for a parameter that names no routine argument.
 unsigned ParamTypeOf(const TParam& P) {
-    switch (P.DataType()) {
+    switch (FieldStorageType(P.DataType())) {
     case ftInteger: {
         if (P.IsNull() || P.Value().VarType() != varInt64) return pgtype::Int4;
         const std::int64_t v = P.Value().AsInt64();
@@ -58,7 +58,7 @@ unsigned ParamTypeOf(const TParam& P) {
     case ftString:
     case ftMemo:
         return 0;
-    case ftUnknown:
+    default:
         break;
     }
     switch (P.Value().VarType()) {
@@ -155,7 +155,8 @@ double TParam::AsFloat() const {
     if (FDataType != ftFMTBcd || FValue.VarType() != varString) return FValue.AsDouble();
     bool ok = false;
     const double v = FValue.AsString().toDouble(&ok);
-    if (!ok) throw EVariantTypeCastError(QStringLiteral("'%1' is not a valid BCD value").arg(FValue.AsString()));
+    if (!ok)
+        throw EVariantTypeCastError(QStringLiteral("'%1' is not a valid BCD value").arg(FValue.AsString()));
     return v;
 }
 

@@ -102,7 +102,7 @@ bool ParseDateTime(const QString& Text, double& Value) {
 }
 
 QString CellText(TFieldType Type, const TCell& Cell) {
-    switch (Type) {
+    switch (FieldStorageType(Type)) {
     case ftString:
     case ftFMTBcd:
         return std::get<String>(Cell);
@@ -122,7 +122,7 @@ QString CellText(TFieldType Type, const TCell& Cell) {
     }
     case ftMemo:
         return QString::fromLatin1(std::get<String>(Cell).toUtf8().toBase64());
-    case ftUnknown:
+    default:
         break;
     }
     return QString();
@@ -184,7 +184,7 @@ bool ReadCell(const TPacketField& F, const QString& Text, TCell& Cell) {
         }
         return true;
     }
-    case ftUnknown:
+    default:
         break;
     }
     return false;

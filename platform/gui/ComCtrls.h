@@ -138,6 +138,8 @@ protected:
     void WMGetDlgCode(TMessage& Message) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void CMDialogKey(TCMDialogKey& Message) override;
+    // A tab whose caption has the letter as its accelerator is selected (Alt+letter).
+    void CMDialogChar(TCMDialogChar& Message) override;
     void WMSize(TWMSize& Message) override;
     void CMFontChanged(TMessage& Message) override;
 

@@ -204,7 +204,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
         if (FBorderIcons.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
     }
     if (FBorderStyle != bsNone && FBorderIcons.Contains(biSystemMenu)) Params.Style |= WS_SYSMENU;
-    if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+    if (FFormStyle == fsStayOnTop || FModalOverTopmost) Params.ExStyle |= WS_EX_TOPMOST;
 }
 
 void TCustomForm::EnsureWindow() {
@@ -572,6 +572,20 @@ int TCustomForm::ShowModal() {
         if (activeBefore && FormAlive(activeBefore) && activeBefore != this) ActivateForm(activeBefore);
         FFormState.Exclude(fsModal);
     };
+    bool topmostShown = false;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* f = Screen->Forms(i);
+        if (f != this && f->Visible() && f->FormStyle() == fsStayOnTop) topmostShown = true;
+    }
+    if (topmostShown && FFormStyle != fsStayOnTop) {
+        FModalOverTopmost = true;
+        RecreateWnd();
+    }
+    TScopeExit overTopmost([this] {
+        if (!FModalOverTopmost) return;
+        FModalOverTopmost = false;
+        RecreateWnd();
+    });
     // The window system keeps a modal form above the one it was opened from.
     EnsureWindow();
     TCustomForm* over = activeBefore ? activeBefore : Application->MainForm();

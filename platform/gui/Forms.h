@@ -227,6 +227,9 @@ private:
     TFormBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
     TFormStyle FFormStyle = fsNormal;
+    // Shown modally while another form of the program stays on top: it stays on top too, or it would
+    // wait hidden behind that form.
+    bool FModalOverTopmost = false;
     bool FShowsWithoutActivating = false;
     TPosition FPosition = poDesigned;
     TWindowState FWindowState = wsNormal;

@@ -314,6 +314,16 @@ void TPageControl::CMDialogKey(TCMDialogKey& Message) {
     TWinControl::CMDialogKey(Message);
 }
 
+void TPageControl::CMDialogChar(TCMDialogChar& Message) {
+    for (int i = 0; i < TabCount(); ++i)
+        if (IsAccel(Message.CharCode(), FTabs[i]->Caption()) && CanFocus()) {
+            Message.Result = 1;
+            UserSelectTab(i);
+            return;
+        }
+    TWinControl::CMDialogChar(Message);
+}
+
 // --- layout ------------------------------------------------------------------------------------------------
 
 void TPageControl::SetOwnerDraw(bool Value) {

@@ -6,6 +6,7 @@
 #include "platform/os/ScopeGuard.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -516,9 +517,19 @@ protected:
             e->accept();
             return false;
         case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            RouteFocus(Control, static_cast<QFocusEvent*>(e));
+        case QEvent::FocusOut: {
+            auto* fe = static_cast<QFocusEvent*>(e);
+            RouteFocus(Control, fe);
+            // An edit keeps its selection when the focus leaves it, as the window system's edit controls
+            // do: a character sent to it afterwards (by an on-screen keyboard's key) replaces the selection.
+            if (e->type() == QEvent::FocusOut && qobject_cast<QLineEdit*>(obj) &&
+                fe->reason() != Qt::ActiveWindowFocusReason && fe->reason() != Qt::PopupFocusReason) {
+                QFocusEvent kept(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                DeliverEvent(obj, &kept);
+                return true;
+            }
             return false;
+        }
         case QEvent::ContextMenu:
             return true;
         // Text dropped from elsewhere would enter the editor past every check: editors take no drops,

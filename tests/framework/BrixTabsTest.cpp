@@ -82,7 +82,7 @@ void Key(Word VK, TShiftState Shift = {}) {
 }
 
 TEST_F(BrixTabs, DisabledTabsAreRefusedWhateverMovesTheSelection) {
-    enum TAction { Mouse, Right, Left, CtrlTab, CtrlShiftTab, SetIndex, SetPage };
+    enum TAction { Mouse, Right, Left, CtrlTab, CtrlShiftTab, SetIndex, SetPage, AltLetter };
     struct Case {
         std::initializer_list<int> Disabled;
         int From;
@@ -102,6 +102,8 @@ TEST_F(BrixTabs, DisabledTabsAreRefusedWhateverMovesTheSelection) {
         {{1}, 0, SetIndex, 1, 0},      // the program is refused as well
         {{1}, 0, SetPage, 1, 0},       //
         {{1}, 0, SetPage, 3, 3},       //
+        {{1}, 0, AltLetter, 1, 0},     // the accelerator of a disabled tab
+        {{1}, 0, AltLetter, 2, 2},     // of an enabled one
     };
     for (const Case& c : cases) {
         const std::string step = "case from " + std::to_string(c.From) + " action " +
@@ -135,6 +137,10 @@ TEST_F(BrixTabs, DisabledTabsAreRefusedWhateverMovesTheSelection) {
             break;
         case SetPage:
             f.Tabs->SetActivePage(f.Pages[static_cast<std::size_t>(c.Arg)]);
+            break;
+        case AltLetter:
+            f.Pages[static_cast<std::size_t>(c.Arg)]->SetCaption("&Zece");
+            Key('Z', {ssAlt});
             break;
         }
         EXPECT_EQ(f.Tabs->TabIndex(), c.Expected) << step;

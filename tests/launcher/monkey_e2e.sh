@@ -2,8 +2,9 @@
 # The monkey test: the real launcher on a private X display with a window manager, under a few thousand
 # random real input events (keys with and without Ctrl, Shift and Alt, typed text, taps, clicks, double
 # clicks and drags on the title strip, the glyphs and the client area, right clicks, resizes, the focus
-# moving to another window and back) while notices are dropped into its inbox. At the end the program must
-# still run and answer, close with exit code 0 on a normal close request, and have saved the notices given
+# moving to another window and back) while notices are dropped into its inbox; halfway it is ended by
+# SIGTERM and started again in touch-screen mode, and once more in normal mode before the checks. At the
+# end the program must still run and answer, close with exit code 0 on a normal close request, and have saved the notices given
 # at the end exactly once (the random keys may well copy or delete the earlier ones), what was typed last,
 # and its size on screen.
 #
@@ -87,8 +88,11 @@ NOTICE="$WORK/bin/BRXNotice.txt"
 convert -size 160x120 xc:navy -fill orange -draw "circle 80,60 80,20" "$WORK/bin/poza.jpeg"
 inbox_empty() { [ -z "$(ls -A "$INBOX" 2>/dev/null)" ]; }
 
+# The second half of the random part runs in touch-screen mode (menus from buttons as the touch menu,
+# edits opening the on-screen keyboard).
+TOUCH=0
 start_launcher() {
-    "$WORK/bin/brxgroup" >>"$WORK/out" 2>&1 &
+    BRX_TOUCH_SCREEN=$TOUCH "$WORK/bin/brxgroup" >>"$WORK/out" 2>&1 &
     PID=$!
     wait_for 15 has_window || fail "the launcher shows no window"
     W=$(main_window)
@@ -331,6 +335,20 @@ end=$((SECONDS + SECONDS_TO_RUN))
 # The random clicks may close the window as the user would (a press on a title item and a release on the
 # close glyph does): that is a normal end, and the launcher is started again. Any other end fails.
 restarts=0
+half=$((SECONDS + SECONDS_TO_RUN / 2))
+# Ended from outside as a session end would: it saves and ends with 0, and is started again.
+restart_in_mode() {
+    running || ended
+    kill -TERM "$PID"
+    wait_for 15 bash -c "! kill -0 $PID 2>/dev/null || [ \"\$(ps -o stat= -p $PID | cut -c1)\" = Z ]" ||
+        fail "the launcher did not end on SIGTERM"
+    wait "$PID"
+    local rc=$?
+    PID=""
+    [ "$rc" -eq 0 ] || fail "SIGTERM ended the launcher with exit code $rc"
+    TOUCH=$1
+    start_launcher
+}
 ended() {
     wait "$PID"
     local rc=$?
@@ -341,6 +359,10 @@ ended() {
 }
 while ((SECONDS < end)); do
     running || ended
+    if ((TOUCH == 0 && SECONDS >= half)); then
+        echo "monkey: touch-screen mode from here, after $events events"
+        restart_in_mode 1
+    fi
     # A minimised or hidden window comes back, so that the events have somewhere to go.
     if ((RANDOM % 4 == 0)); then
         xdotool windowmap "$W" windowactivate "$W" >/dev/null 2>&1
@@ -356,6 +378,7 @@ while ((SECONDS < end)); do
 done
 echo "monkey: $events events, $dropped notices dropped, closed by the clicks and started again $restarts times"
 running || ended
+restart_in_mode 0
 
 # --- it still answers ----------------------------------------------------------------------------------
 # Boxes and menus left open are closed; the window is brought back; a last notice and text are given.

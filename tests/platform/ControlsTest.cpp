@@ -441,6 +441,29 @@ TEST(Forms, ShowModalDisablesTheOtherFormsAndAnswersTheScriptedResult) {
     EXPECT_EQ(Screen->ActiveForm(), &main);
 }
 
+// A modal form opened while another form stays on top would wait behind it, out of reach.
+TEST(Forms, AModalFormStaysOnTopWhileAnotherFormDoes) {
+    TRecForm topmost;
+    topmost.SetFormStyle(fsStayOnTop);
+    topmost.Show();
+    TRecForm dialog;
+    bool onTopDuring = false;
+    dialog.OnTest = [&] {
+        onTopDuring = TGuiAccess::Frame(&dialog)->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        dialog.SetModalResult(mrOk);
+    };
+    PostMessage(&dialog, WM_TEST, 0, 0);
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_TRUE(onTopDuring);
+    EXPECT_EQ(dialog.FormStyle(), fsNormal);
+    EXPECT_FALSE(TGuiAccess::Frame(&dialog)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    topmost.Hide();
+    PostMessage(&dialog, WM_TEST, 0, 0);
+    dialog.ShowModal();
+    EXPECT_FALSE(onTopDuring);
+}
+
 TEST(Forms, ClosingAModalFormAnswersCancelAndOnCloseCanRefuse) {
     TRecForm dialog;
     int refusals = 1;

@@ -136,6 +136,24 @@ TEST_F(TDialogFixture, TypedKeysReachTheEditAfterKeyPressMayChangeOrDropThem) {
     EXPECT_EQ(changes, (std::vector<String>{"A", "AB"}));
 }
 
+// An on-screen keyboard's key takes the focus and then sends the character: it replaces what was selected.
+TEST_F(TDialogFixture, AnEditKeepsItsSelectionWhenTheFocusLeavesIt) {
+    Edit->SetText("180");
+    Run([&] {
+        Edit->SelectAll();
+        Other->OnClick = nullptr;
+        Click(Other, TPoint(5, 5));
+        ASSERT_EQ(GetFocus(), Other);
+        // What the window system tells the editor when a press elsewhere takes the focus.
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(TGuiAccess::Widget(Edit)->findChild<QLineEdit*>(), &out);
+        EXPECT_EQ(Edit->SelLength(), 3);
+        SendMessage(Edit, WM_CHAR, '2', 0);
+        Dialog->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(Edit->Text(), "2");
+}
+
 TEST_F(TDialogFixture, AClickWithTheMouseClicksOnlyWhenReleasedOverTheButton) {
     int clicks = 0;
     Cancel->OnClick = [&](TObject*) { ++clicks; };

@@ -66,6 +66,51 @@ static void BM_StableSortAndWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_StableSortAndWalk)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Texts without regard to case: the engine's index next to stable-sorting the same texts by the same rule.
+std::vector<String> Texts(int n) {
+    std::vector<String> r;
+    for (int v : Values(n))
+        r.push_back((v % 2 ? "Name " : "name ") + String::number(v * 7919 % n));
+    return r;
+}
+
+static void BM_ClientDataSetAddTextIndex(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TClientDataSet ds(nullptr);
+    ds.FieldDefs()->Add("S", ftString, 40);
+    ds.CreateDataSet();
+    ds.SetLogChanges(false);
+    TField* field = ds.FieldByName("S");
+    for (const String& s : Texts(n)) {
+        ds.Append();
+        field->SetAsString(s);
+        ds.Post();
+    }
+    for (auto _ : state) {
+        ds.AddIndex("ByS", "S", {ixCaseInsensitive});
+        state.PauseTiming();
+        ds.DeleteIndex("ByS");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ClientDataSetAddTextIndex)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+static void BM_StableSortTexts(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<String> texts = Texts(n);
+    for (auto _ : state) {
+        std::vector<const String*> v;
+        v.reserve(texts.size());
+        for (const String& s : texts)
+            v.push_back(&s);
+        std::stable_sort(v.begin(), v.end(), [](const String* a, const String* b) { return AnsiCompareText(*a, *b) < 0; });
+        benchmark::DoNotOptimize(v.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_StableSortTexts)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // A record posted into a large indexed dataset: the index takes it in place, with no re-sort.
 static void BM_ClientDataSetPostIntoIndex(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -106,6 +151,8 @@ public:
         ds.FieldDefs()->Add("Property", ftString, 50);
         ds.FieldDefs()->Add("Value", ftString, 250);
         ds.CreateDataSet();
+        // As the settings store keeps it: without a change log.
+        ds.SetLogChanges(false);
         for (int i = 0; i < rows; ++i) {
             ds.Append();
             ds.FieldByName("Key")->SetAsString("FRMCLIENTEDITFORM.GRIDDOCUMENTE" + IntToStr(i / 20));

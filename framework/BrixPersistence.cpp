@@ -78,6 +78,8 @@ void TBrixXMLControlWriter::CreateDatabase() {
     data->FieldDefs()->Add(kPropertyField, ftString, BrixPropertySize);
     data->FieldDefs()->Add(kValueField, ftString, BrixValueSize);
     data->CreateDataSet();
+    // A store of settings has no one to send changes to: a log would only grow the file.
+    data->SetLogChanges(false);
     FOutput = std::move(data);
     BindFields();
 }
@@ -92,6 +94,8 @@ void TBrixXMLControlWriter::LoadDatabase() {
     auto data = std::make_unique<TClientDataSet>(nullptr);
     data->LoadFromFile(FFileName);
     CheckStoreFields(*data);
+    data->MergeChangeLog();
+    data->SetLogChanges(false);
     std::unordered_map<String, TBookmark> rows;
     rows.reserve(data->RecordCount());
     const TField* key = data->FieldByName(kKeyField);

@@ -306,7 +306,10 @@ const TCell& TDataSet::FieldCell(const TField* Field) const {
 void TDataSet::CheckFieldWrite(const TField* Field) const {
     const TFieldKind kind = Field->FieldKind();
     // While calculating, a computed field's value goes into the buffer being calculated.
-    const bool allowed = FState == dsCalcFields || FState == dsInternalCalc ? kind != fkData : EditModes();
+    // While a key is edited, the stored fields hold the key.
+    const bool allowed = FState == dsCalcFields || FState == dsInternalCalc ? kind != fkData
+                         : FState == dsSetKey                                ? kind == fkData
+                                                                             : EditModes();
     if (!allowed) DatabaseError("Dataset not in edit or insert mode", this);
     if (EditModes() && Field->ReadOnly())
         DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(Field->DisplayName()), this);
@@ -329,7 +332,7 @@ void TDataSet::SetFieldCell(const TField* Field, TCell Value) {
     if (FState == dsCalcFields || FState == dsInternalCalc) return;
     FModified = true;
     TField* field = const_cast<TField*>(Field);
-    if (FAutoCalcFields && FCalcFieldCount > 0 && field->FieldKind() != fkCalculated)
+    if (FAutoCalcFields && FCalcFieldCount > 0 && field->FieldKind() != fkCalculated && FState != dsSetKey)
         CalculateFields(FActive, dsCalcFields);
     if (field->OnChange) field->OnChange(field);
     DataEvent(deFieldChange, field);
@@ -714,8 +717,16 @@ void TDataSet::SetRecNo(int) {}
 
 // --- editing ---------------------------------------------------------------------------------------------
 
+void TDataSet::SetKeyState(bool On) {
+    FState = On ? dsSetKey : dsBrowse;
+    FModified = false;
+    NotifyState();
+    DataEvent(deDataSetChange);
+}
+
 void TDataSet::CheckBrowseMode() {
     CheckActive();
+    if (FState == dsSetKey) return LeaveKeyState(true);
     if (EditModes()) {
         if (FModified)
             Post();
@@ -777,6 +788,7 @@ void TDataSet::Append() {
 void TDataSet::Edit() {
     if (EditModes()) return;
     CheckActive();
+    if (FState == dsSetKey) LeaveKeyState(true);
     if (!FHasRecord) return Insert();
     if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
     Fire(BeforeEdit, this);
@@ -799,6 +811,7 @@ void TDataSet::CheckRequiredFields() const {
 }
 
 void TDataSet::Post() {
+    if (FState == dsSetKey) return LeaveKeyState(true);
     if (!EditModes()) DatabaseError("Dataset not in edit or insert mode", this);
     // Controls write their pending values into the record first.
     DataEvent(deUpdateRecord);
@@ -818,6 +831,7 @@ void TDataSet::Post() {
 }
 
 void TDataSet::Cancel() {
+    if (FState == dsSetKey) return LeaveKeyState(false);
     if (!EditModes()) return;
     Fire(BeforeCancel, this);
     InternalCancel();
@@ -841,7 +855,7 @@ void TDataSet::Cancel() {
 
 void TDataSet::Delete() {
     CheckActive();
-    if (FState == dsInsert) return Cancel();
+    if (FState == dsInsert || FState == dsSetKey) return Cancel();
     if (!FHasRecord) DatabaseError("Cannot perform this operation on an empty dataset", this);
     if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
     Fire(BeforeDelete, this);

@@ -270,6 +270,11 @@ protected:
     void CloseOnDestroy();
     // Re-reads the record under the cursor (or its nearest neighbour) into the active buffer.
     void Resync();
+    // dsSetKey belongs to descendants with key buffers: they enter and leave it from browsing here (fields
+    // then write into the active buffer, which holds the key), and hear through LeaveKeyState when the
+    // dataset must go back to browsing (Post and moving keep the key, Cancel drops it).
+    void SetKeyState(bool On);
+    virtual void LeaveKeyState(bool /*Keep*/) {}
 
     // Computes the fields of one buffer through OnCalcFields; a descendant may add its own computation.
     // State() tells which run it is: dsCalcFields for a record being read (or edited), dsInternalCalc

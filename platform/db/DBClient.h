@@ -6,10 +6,37 @@
 
 #include <memory>
 
+#include <functional>
+#include <unordered_map>
+
 namespace brx::db {
 class TRecordStore;
 class TRecordOrder;
+class TChangeLog;
+struct TDataPacket;
 } // namespace brx::db
+
+class TDataSetProvider;
+
+// The forms a dataset is saved in: the engine's binary packet, or the XML data packet (dfXML writes
+// markup characters outside ASCII as character references, dfXMLUTF8 writes them as UTF-8).
+enum class TDataPacketFormat { dfBinary, dfXML, dfXMLUTF8 };
+using enum TDataPacketFormat;
+
+enum class TUpdateKind { ukModify, ukInsert, ukDelete };
+using enum TUpdateKind;
+
+// What becomes of a row the provider could not apply: raSkip leaves it in the change log, raAbort stops
+// handling the remaining errors (their rows stay too), raMerge drops the change from the log as if it had
+// been applied, raCancel undoes the record's changes; raCorrect and raRefresh act as raSkip.
+enum class TReconcileAction { raSkip, raAbort, raMerge, raCorrect, raCancel, raRefresh };
+using enum TReconcileAction;
+
+class TClientDataSet;
+// Called once per row the provider could not apply, after the apply ended, with the dataset on that record
+// when it is still there.
+using TReconcileErrorEvent = std::function<void(TClientDataSet* DataSet, const EDatabaseError& E,
+                                                TUpdateKind UpdateKind, TReconcileAction& Action)>;
 
 class TClientDataSet : public TDataSet {
 public:
@@ -36,14 +63,95 @@ public:
     const String& IndexFieldNames() const { return FIndexFieldNames; }
     void SetIndexFieldNames(const String& Value);
 
-    // The engine's binary format (docs/formats.md); a pending edit is posted first. The file is written
+    // The engine's binary format or the XML data packet (docs/formats.md), with the change log; a pending
+    // edit is posted first. dfBinary with a name ending in ".xml" (any case) writes XML. The file is written
     // whole beside its final name and renamed into place, so a failed save leaves the old file.
-    void SaveToFile(const String& FileName);
-    void SaveToStream(TStream& Stream);
-    // Replaces the fields and records. The data is read and checked whole first: what is not a valid
-    // dataset raises EDBClient and leaves the dataset as it was.
+    void SaveToFile(const String& FileName, TDataPacketFormat Format = dfBinary);
+    void SaveToStream(TStream& Stream, TDataPacketFormat Format = dfBinary);
+    // Replaces the fields, records and change log, from either format (told apart by the content). The data
+    // is read and checked whole first: what is not a valid dataset raises EDBClient and leaves the dataset
+    // as it was.
     void LoadFromFile(const String& FileName);
     void LoadFromStream(TStream& Stream);
+
+    // --- the change log (shared by clones) ---
+    // While false, posts and deletes change the data without being logged (a record that already has
+    // logged changes is logged when deleted, so that its changes stay whole).
+    bool LogChanges() const { return FLogChanges; }
+    void SetLogChanges(bool Value) { FLogChanges = Value; }
+    // Changes in the log: each post of an insert or an edit and each delete counts one.
+    int ChangeCount() const;
+    // Of the current record.
+    TUpdateStatus UpdateStatus() const;
+    // Undoes every change in the log.
+    void CancelUpdates();
+    // Makes the data as it stands the original: the log is emptied.
+    void MergeChangeLog();
+    // Undoes the last change; FollowChange moves to the record it restored. False with an empty log.
+    bool UndoLastChange(bool FollowChange);
+    // Undoes every change of the current record.
+    void RevertRecord();
+    // A mark in the log; setting a mark taken earlier undoes the changes made since.
+    int SavePoint() const;
+    void SetSavePoint(int Value);
+    // The changes as rows, in the order they are applied: a modified record as its original row
+    // (usUnmodified) followed by its row as it stands now (usModified), an inserted one (usInserted), a
+    // deleted one with its original values (usDeleted). Each row's UpdateStatus tells which it is.
+    std::unique_ptr<TClientDataSet> Delta() const;
+
+    // --- the provider ---
+    // A provider component of this dataset's owner, by name.
+    const String& ProviderName() const { return FProviderName; }
+    void SetProviderName(const String& Value);
+    TDataSetProvider* Provider() const;
+    void SetProvider(TDataSetProvider* Value);
+    // SQL the provider runs instead of its dataset's own, when it allows command text.
+    const String& CommandText() const { return FCommandText; }
+    void SetCommandText(const String& Value) { FCommandText = Value; }
+    // Sends the change log to the provider in one transaction. More than MaxErrors failed rows (-1: no
+    // limit) roll everything back and keep the whole log; otherwise the applied rows leave the log and the
+    // failed ones stay. Each failed row goes to OnReconcileError. Answers the number of failed rows.
+    int ApplyUpdates(int MaxErrors);
+    // Fetches the rows again through the provider; the log must be empty.
+    void Refresh();
+    TReconcileErrorEvent OnReconcileError;
+
+    // --- cursors ---
+    // Makes this dataset a second cursor over Source's records and change log: changes through either are
+    // the other's. Reset clears the index, range and key settings; KeepSettings keeps this dataset's own;
+    // otherwise Source's are taken. Source's index definitions are added to this dataset's.
+    void CloneCursor(TClientDataSet* Source, bool Reset, bool KeepSettings = false);
+
+    // --- keys and ranges on the index in force ---
+    // dsSetKey with an empty search key (EditKey keeps the last one); fields write into it.
+    void SetKey();
+    void EditKey();
+    // To the first record whose key equals the search key (in the KeyFieldCount first key fields).
+    bool GotoKey();
+    // To the first record whose key does not come before the search key (after it with KeyExclusive),
+    // else the last record.
+    void GotoNearest();
+    // SetKey, the values into the first key fields, GotoKey / GotoNearest.
+    bool FindKey(const std::vector<Variant>& KeyValues);
+    void FindNearest(const std::vector<Variant>& KeyValues);
+    // Of the key being edited (or edited last): how many key fields count (all by default), and whether a
+    // range end or a nearest search excludes the key itself.
+    int KeyFieldCount() const;
+    void SetKeyFieldCount(int Value);
+    bool KeyExclusive() const;
+    void SetKeyExclusive(bool Value);
+    // Ranges: the records whose key lies between a start and an end key in the index order; navigation,
+    // RecordCount and RecNo keep to it. SetRangeStart and SetRangeEnd begin an empty key, the Edit forms
+    // keep the former one; ApplyRange puts it in force and goes to the first record. Changing the index
+    // cancels the range.
+    void SetRangeStart();
+    void SetRangeEnd();
+    void EditRangeStart();
+    void EditRangeEnd();
+    void ApplyRange();
+    void CancelRange();
+    void SetRange(const std::vector<Variant>& StartValues, const std::vector<Variant>& EndValues);
+    bool RangeActive() const { return FRangeActive; }
 
     int RecordCount() const override;
     int RecNo() const override;
@@ -61,12 +169,16 @@ protected:
     void InternalGotoBookmark(const TBookmark& Bookmark) override;
     void InternalPost() override;
     void InternalDelete() override;
+    void LeaveKeyState(bool Keep) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    friend class TDataSetProvider;
     // A store with the definitions it was made with and the orders that the index settings ask for.
     struct TStoreView {
         std::shared_ptr<brx::db::TRecordStore> Store;
         std::shared_ptr<const TFieldDefs> Defs;
+        std::shared_ptr<brx::db::TChangeLog> Log;
         std::vector<std::pair<TIndexDef, const brx::db::TRecordOrder*>> Indexes;
         const brx::db::TRecordOrder* FieldNamesOrder = nullptr;
     };
@@ -86,6 +198,31 @@ private:
     bool ReadBookmark(const TBookmark& Bookmark, std::uint32_t& Id) const;
     int CursorPos() const;
     void SetCursor(std::uint32_t Id, int Pos);
+    // Changes whenever the records in view may: the data or the range.
+    std::uint64_t ShownVersion() const;
+    // The positions of the current order in view: all, or those of the range.
+    void Window(int& Lo, int& Hi) const;
+    // A cursor whose record another cursor removed moves to the record now at its place.
+    void CheckCursorLive() const;
+    void DropOrders(TStoreView& View);
+    std::shared_ptr<brx::db::TChangeLog> Log() const;
+    std::uint64_t CurrentUid() const;
+    // After the log moved records about: the record Id (else the one under the cursor) becomes current.
+    void AfterLogChange(std::uint32_t Id);
+    void FetchFromProvider();
+    QByteArray PacketBytes(TDataPacketFormat Format) const;
+    void LoadPacket(brx::db::TDataPacket Packet);
+
+    enum TKeyKind { kkLookup, kkRangeStart, kkRangeEnd, kkCount };
+    struct TKeyBuffer {
+        std::vector<brx::db::TCell> Values;
+        int FieldCount = 0;
+        bool Exclusive = false;
+    };
+    void EnterKey(TKeyKind Kind, bool Clear);
+    void AssignKey(const std::vector<Variant>& Values);
+    int IndexFieldCount() const;
+    int KeyBound(const TKeyBuffer& Key, bool After) const;
 
     std::unique_ptr<TIndexDefs> FIndexDefs;
     String FIndexName;
@@ -95,7 +232,26 @@ private:
     const brx::db::TRecordOrder* FOrder = nullptr;
     TPlace FPlace = TPlace::BeforeFirst;
     std::uint32_t FRec = 0;
+    mutable std::uint64_t FRecUid = 0;
     mutable int FPos = 0;
     mutable std::uint64_t FPosVersion = 0;
     mutable bool FPosKnown = false;
+
+    bool FLogChanges = true;
+    String FProviderName;
+    TDataSetProvider* FProvider = nullptr;
+    String FCommandText;
+    // A dataset made by Delta: each record's status.
+    std::unordered_map<std::uint64_t, TUpdateStatus> FDeltaStatus;
+
+    TKeyBuffer FKeys[kkCount];
+    TKeyKind FKeyKind = kkLookup;
+    TRecordBuffer FKeySaved; // the record while a key is edited
+    bool FRangeActive = false;
+    // Counts changes of the range, so that what a filter lets through is taken again.
+    std::uint64_t FRangeGeneration = 0;
+    TKeyBuffer FRangeStart, FRangeEnd;
+    mutable const brx::db::TRecordOrder* FWindowOrder = nullptr;
+    mutable std::uint64_t FWindowVersion = 0;
+    mutable int FWindowLo = 0, FWindowHi = 0;
 };

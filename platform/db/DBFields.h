@@ -52,6 +52,8 @@ public:
     void SetSize(int Value);
     bool Required() const { return FRequired; }
     void SetRequired(bool Value) { FRequired = Value; }
+    TProviderFlags ProviderFlags() const { return FProviderFlags; }
+    void SetProviderFlags(TProviderFlags Value) { FProviderFlags = Value; }
 
     // --- presentation ---
     // Characters a control shows; the type's default until set.
@@ -143,6 +145,7 @@ private:
     int FSize = 0;
     int FDisplayWidth = 0;
     bool FRequired = false;
+    TProviderFlags FProviderFlags{pfInUpdate, pfInWhere};
     bool FVisible = true;
     bool FReadOnly = false;
     int FFieldNo = 0;

@@ -119,6 +119,16 @@ enum class TIndexOption { ixPrimary, ixUnique, ixDescending, ixCaseInsensitive }
 using TIndexOptions = TSet<TIndexOption>;
 using enum TIndexOption;
 
+// What the change log holds for a record.
+enum class TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+using enum TUpdateStatus;
+
+// How a provider uses a field when it writes changes back: pfInUpdate (written), pfInWhere (compared by
+// upWhereAll and upWhereChanged), pfInKey (identifies the row), pfHidden (not sent to the client).
+enum class TProviderFlag { pfInUpdate, pfInWhere, pfInKey, pfHidden };
+using TProviderFlags = TSet<TProviderFlag>;
+using enum TProviderFlag;
+
 namespace brx::db {
 // One field's value as a record holds it: null, or by type an integer (integer and boolean fields), a
 // double (float and date-time fields), a text (string and memo fields) or bytes (blob fields).

@@ -10,6 +10,7 @@ namespace {
 
 constexpr char kMagic[8] = {'B', 'R', 'X', 'D', 'S', '\x1A', '\r', '\n'};
 constexpr std::uint16_t kVersion = 1;
+constexpr std::uint16_t kVersionWithLog = 2;
 constexpr std::size_t kHeaderSize = 16;
 constexpr std::size_t kChecksumSize = 4;
 constexpr std::uint32_t kMaxFields = 4096;
@@ -243,10 +244,125 @@ void WriteValue(TWriter& w, TFieldType type, const TCell& c) {
 
 } // namespace
 
-QByteArray WriteDataPacket(const std::vector<TPacketField>& Fields, const TRecordStore& Store) {
+namespace {
+
+void WriteRecord(TWriter& w, const std::vector<TPacketField>& Fields, const TCell* values) {
+    const std::size_t fieldCount = Fields.size();
+    std::vector<char> bitmap((fieldCount + 7) / 8, 0);
+    for (std::size_t i = 0; i < fieldCount; ++i)
+        if (IsNullCell(values[i])) bitmap[i / 8] = static_cast<char>(bitmap[i / 8] | (1 << (i % 8)));
+    w.Raw(bitmap.data(), bitmap.size());
+    for (std::size_t i = 0; i < fieldCount; ++i)
+        if (!IsNullCell(values[i])) WriteValue(w, Fields[i].Type, values[i]);
+}
+
+std::vector<TCell> ReadRecord(TReader& r, const std::vector<TPacketField>& Fields, std::uint32_t rec,
+                              const char* what) {
+    const std::size_t fieldCount = Fields.size();
+    const std::size_t bitmapBytes = (fieldCount + 7) / 8;
+    const auto* bitmap = reinterpret_cast<const std::uint8_t*>(r.Take(bitmapBytes));
+    if (fieldCount % 8 != 0 && (bitmap[bitmapBytes - 1] >> (fieldCount % 8)) != 0)
+        TReader::Damaged(QStringLiteral("%1 %2 has a bad null map").arg(QString::fromLatin1(what)).arg(rec + 1));
+    std::vector<TCell> row(fieldCount);
+    for (std::size_t i = 0; i < fieldCount; ++i)
+        if (!(bitmap[i / 8] & (1u << (i % 8)))) row[i] = ReadValue(r, Fields[i], rec);
+    return row;
+}
+
+} // namespace
+
+std::vector<TPacketChange> PacketChanges(const TRecordStore& Store, const TChangeLog& Log) {
+    const std::vector<TRecId> ids = Store.Natural().Sequence().ToVector();
+    std::unordered_map<std::uint64_t, std::uint32_t> refs;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        refs.emplace(Store.Uid(ids[i]), static_cast<std::uint32_t>(i));
+    const std::vector<TChange>& entries = Log.Entries();
+    // A record that is neither live nor deleted by a logged change cannot be named: its changes could never
+    // be undone or applied, and are left out.
+    std::unordered_map<std::uint64_t, std::size_t> deletedBy;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].Kind == TChangeKind::Delete && !refs.contains(entries[i].Uid)) deletedBy[entries[i].Uid] = i;
+    auto kept = [&](const TChange& c) { return refs.contains(c.Uid) || deletedBy.contains(c.Uid); };
+    const auto rows = static_cast<std::uint32_t>(ids.size());
+    std::uint32_t out = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!kept(entries[i])) continue;
+        const auto d = deletedBy.find(entries[i].Uid);
+        if (d != deletedBy.end() && d->second == i) refs[entries[i].Uid] = rows + out;
+        ++out;
+    }
+    std::vector<TPacketChange> r;
+    r.reserve(out);
+    for (const TChange& c : entries) {
+        if (!kept(c)) continue;
+        TPacketChange p;
+        p.Kind = c.Kind;
+        p.Record = refs.at(c.Uid);
+        p.Prior = c.Prior;
+        if (c.Kind == TChangeKind::Delete && c.NextUid != 0) {
+            const auto next = refs.find(c.NextUid);
+            if (next != refs.end()) p.Next = next->second;
+        }
+        r.push_back(std::move(p));
+    }
+    return r;
+}
+
+void CheckPacketChanges(const std::vector<TPacketChange>& Changes, std::size_t RowCount) {
+    const std::size_t limit = RowCount + Changes.size();
+    // Per record: 0 nothing seen, 1 changed, 2 deleted.
+    std::unordered_map<std::uint32_t, int> seen;
+    for (std::size_t i = 0; i < Changes.size(); ++i) {
+        const TPacketChange& c = Changes[i];
+        auto bad = [&](const char* why) {
+            throw EDataPacketError(
+                QStringLiteral("it is damaged: change %1 %2").arg(i + 1).arg(QString::fromLatin1(why)));
+        };
+        if (c.Record >= limit) bad("names no record");
+        if (c.Next != TPacketChange::NoRef && c.Next >= limit) bad("names no following record");
+        const bool dead = c.Record >= RowCount;
+        if (dead) {
+            const TPacketChange& del = Changes[c.Record - RowCount];
+            if (del.Kind != TChangeKind::Delete || del.Record != c.Record || c.Record - RowCount < i)
+                bad("names a deleted record wrongly");
+        }
+        int& state = seen[c.Record];
+        if (state == 2) bad("follows the record's delete");
+        if (c.Kind == TChangeKind::Insert && state != 0) bad("inserts a record that was there");
+        if (c.Kind == TChangeKind::Delete && !dead) bad("deletes a record that is still there");
+        state = c.Kind == TChangeKind::Delete ? 2 : 1;
+    }
+}
+
+void LoadPacketChanges(const std::vector<TPacketChange>& Changes, TRecordStore& Store, TChangeLog& Log) {
+    const std::vector<TRecId> ids = Store.Natural().Sequence().ToVector();
+    std::unordered_map<std::uint32_t, std::uint64_t> deadUids;
+    auto uidOf = [&](std::uint32_t ref) -> std::uint64_t {
+        if (ref < ids.size()) return Store.Uid(ids[ref]);
+        auto [it, added] = deadUids.try_emplace(ref, 0);
+        if (added) it->second = Store.NewUid();
+        return it->second;
+    };
+    for (const TPacketChange& p : Changes) {
+        TChange c;
+        c.Kind = p.Kind;
+        c.Uid = uidOf(p.Record);
+        c.Prior = p.Prior;
+        if (p.Next != TPacketChange::NoRef) {
+            c.NextUid = uidOf(p.Next);
+            if (p.Next < ids.size()) c.NextId = ids[p.Next];
+        }
+        Log.Add(std::move(c), p.Record < ids.size() ? ids[p.Record] : TRecordStore::NoRecord);
+    }
+}
+
+QByteArray WriteDataPacket(const std::vector<TPacketField>& Fields, const TRecordStore& Store,
+                           const TChangeLog* Log) {
+    const std::vector<TPacketChange> changes =
+        Log && !Log->Empty() ? PacketChanges(Store, *Log) : std::vector<TPacketChange>();
     TWriter w;
     w.Raw(kMagic, sizeof kMagic);
-    w.U16(kVersion);
+    w.U16(changes.empty() ? kVersion : kVersionWithLog);
     w.U16(0);
     w.U32(0); // body length, filled in below
     w.U32(static_cast<std::uint32_t>(Fields.size()));
@@ -261,17 +377,18 @@ QByteArray WriteDataPacket(const std::vector<TPacketField>& Fields, const TRecor
         w.U8(f.Required ? 1 : 0);
         w.U32(FieldTypeIsSized(f.Type) ? static_cast<std::uint32_t>(f.Size) : 0);
     }
-    const std::size_t fieldCount = Fields.size();
-    const std::size_t bitmapBytes = (fieldCount + 7) / 8;
     const std::vector<TRecId> ids = Store.Natural().Sequence().ToVector();
-    for (TRecId id : ids) {
-        const TCell* values = Store.Values(id);
-        std::vector<char> bitmap(bitmapBytes, 0);
-        for (std::size_t i = 0; i < fieldCount; ++i)
-            if (IsNullCell(values[i])) bitmap[i / 8] = static_cast<char>(bitmap[i / 8] | (1 << (i % 8)));
-        w.Raw(bitmap.data(), bitmap.size());
-        for (std::size_t i = 0; i < fieldCount; ++i)
-            if (!IsNullCell(values[i])) WriteValue(w, Fields[i].Type, values[i]);
+    for (TRecId id : ids)
+        WriteRecord(w, Fields, Store.Values(id));
+    if (!changes.empty()) {
+        w.U32(static_cast<std::uint32_t>(changes.size()));
+        for (const TPacketChange& c : changes) {
+            w.U8(static_cast<std::uint8_t>(c.Kind));
+            w.U32(c.Record);
+            if (c.Kind == TChangeKind::Insert) continue;
+            WriteRecord(w, Fields, c.Prior.data());
+            if (c.Kind == TChangeKind::Delete) w.U32(c.Next);
+        }
     }
     w.PutU32At(12, static_cast<std::uint32_t>(static_cast<std::size_t>(w.Bytes.size()) - kHeaderSize));
     w.U32(PacketChecksum(w.Bytes.constData(), static_cast<std::size_t>(w.Bytes.size())));
@@ -284,7 +401,7 @@ TDataPacket ReadDataPacket(const char* Data, std::size_t Size, std::size_t& Cons
     TReader header(Data, Size);
     header.Take(sizeof kMagic);
     const std::uint16_t version = header.U16();
-    if (version != kVersion)
+    if (version != kVersion && version != kVersionWithLog)
         throw EDataPacketError(QStringLiteral("its format version %1 is not supported").arg(version));
     if (header.U16() != 0) TReader::Damaged("unknown flags");
     const std::uint32_t bodySize = header.U32();
@@ -306,14 +423,23 @@ TDataPacket ReadDataPacket(const char* Data, std::size_t Size, std::size_t& Cons
     const std::size_t bitmapBytes = (fieldCount + 7) / 8;
     if (recordCount > r.Left() / bitmapBytes) TReader::Damaged("the record count exceeds the data");
     packet.Rows.reserve(recordCount);
-    for (std::uint32_t rec = 0; rec < recordCount; ++rec) {
-        const auto* bitmap = reinterpret_cast<const std::uint8_t*>(r.Take(bitmapBytes));
-        if (fieldCount % 8 != 0 && (bitmap[bitmapBytes - 1] >> (fieldCount % 8)) != 0)
-            TReader::Damaged(QStringLiteral("record %1 has a bad null map").arg(rec + 1));
-        std::vector<TCell> row(fieldCount);
-        for (std::uint32_t i = 0; i < fieldCount; ++i)
-            if (!(bitmap[i / 8] & (1u << (i % 8)))) row[i] = ReadValue(r, packet.Fields[i], rec);
-        packet.Rows.push_back(std::move(row));
+    for (std::uint32_t rec = 0; rec < recordCount; ++rec)
+        packet.Rows.push_back(ReadRecord(r, packet.Fields, rec, "record"));
+    if (version == kVersionWithLog) {
+        const std::uint32_t changeCount = r.U32();
+        // Every change takes at least five bytes.
+        if (changeCount == 0 || changeCount > r.Left() / 5) TReader::Damaged("bad change count");
+        for (std::uint32_t i = 0; i < changeCount; ++i) {
+            TPacketChange c;
+            const std::uint8_t kind = r.U8();
+            if (kind < 1 || kind > 3) TReader::Damaged(QStringLiteral("change %1 has an unknown kind").arg(i + 1));
+            c.Kind = static_cast<TChangeKind>(kind);
+            c.Record = r.U32();
+            if (c.Kind != TChangeKind::Insert) c.Prior = ReadRecord(r, packet.Fields, i, "change");
+            if (c.Kind == TChangeKind::Delete) c.Next = r.U32();
+            packet.Changes.push_back(std::move(c));
+        }
+        CheckPacketChanges(packet.Changes, packet.Rows.size());
     }
     if (r.Left() != 0) TReader::Damaged("unexpected data after the last record");
     return packet;

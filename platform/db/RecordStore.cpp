@@ -138,6 +138,24 @@ int TRecordStore::Compare(const TRecordOrder& Order, TRecId A, TRecId B) const {
     return CompareKey(Order, Values(A), FSlots[A].Rank, Values(B), FSlots[B].Rank);
 }
 
+int TRecordStore::CompareWithKey(const TRecordOrder& Order, TRecId Id, const TCell* Key, int Parts) const {
+    const TCell* values = Values(Id);
+    const int n = std::min(Parts, static_cast<int>(Order.FParts.size()));
+    for (int i = 0; i < n; ++i) {
+        const TOrderKeyPart& p = Order.FParts[static_cast<std::size_t>(i)];
+        const int c = CompareCells(values[p.Field], Key[p.Field], p.CaseInsensitive, p.Decimal);
+        if (c != 0) return p.Descending ? -c : c;
+    }
+    return 0;
+}
+
+int TRecordStore::KeyBound(const TRecordOrder& Order, const TCell* Key, int Parts, bool After) const {
+    return Order.FSeq.LowerBound([&](TRecId id) {
+        const int c = CompareWithKey(Order, id, Key, Parts);
+        return After ? c <= 0 : c < 0;
+    });
+}
+
 bool TRecordStore::KeyTaken(const TRecordOrder& Order, const TCell* Values, TRecId Self) const {
     // Rank 0 comes before every record: the search lands on the first record with an equal key.
     const TRecordSequence& seq = Order.FSeq;
@@ -184,7 +202,7 @@ TRecId TRecordStore::AllocSlot() {
     return static_cast<TRecId>(FSlots.size() - 1);
 }
 
-TRecId TRecordStore::Insert(std::vector<TCell> Values, TRecId Before) {
+TRecId TRecordStore::Insert(std::vector<TCell> Values, TRecId Before, std::uint64_t Uid) {
     Values.resize(FFields.size());
     std::uint64_t rank;
     if (Before == NoRecord) {
@@ -203,7 +221,7 @@ TRecId TRecordStore::Insert(std::vector<TCell> Values, TRecId Before) {
     std::move(Values.begin(), Values.end(),
               FCells.begin() + static_cast<std::ptrdiff_t>(id * FFields.size()));
     FSlots[id].Rank = rank;
-    FSlots[id].Uid = FNextUid++;
+    FSlots[id].Uid = Uid != 0 ? Uid : FNextUid++;
     for (const auto& o : FOrders)
         o->FSeq.Insert(FindPosition(*o, this->Values(id), rank), id);
     ++FVersion;

@@ -71,11 +71,14 @@ public:
 
     // Adds a record after the last one, or just before Before in the natural order. Values are taken as
     // they are (the fields cut texts to size). A unique order that already holds the key raises
-    // "Key violation" and nothing changes.
-    TRecId Insert(std::vector<TCell> Values, TRecId Before = NoRecord);
+    // "Key violation" and nothing changes. Uid: a number from NewUid for a record that comes back (an undone
+    // delete), so that its bookmarks hold again; 0 gives a new one.
+    TRecId Insert(std::vector<TCell> Values, TRecId Before = NoRecord, std::uint64_t Uid = 0);
     void Update(TRecId Id, std::vector<TCell> Values);
     void Remove(TRecId Id);
     void Clear();
+    // A number for a record that is not in the store (a deleted one the change log remembers).
+    std::uint64_t NewUid() { return FNextUid++; }
     // Fills an empty store with rows in natural order, reserving room once.
     void Load(std::vector<std::vector<TCell>> Rows);
 
@@ -87,6 +90,11 @@ public:
     int PositionOf(const TRecordOrder& Order, TRecId Id) const;
     // Negative, zero or positive as record A comes before, is, or comes after record B in the order.
     int Compare(const TRecordOrder& Order, TRecId A, TRecId B) const;
+    // The first position whose record's first Parts key fields come after Key (After) or not before it;
+    // Key holds one value per store field, of which those of the first Parts key fields count.
+    int KeyBound(const TRecordOrder& Order, const TCell* Key, int Parts, bool After) const;
+    // Compares the first Parts key fields of a record with Key as the order compares them.
+    int CompareWithKey(const TRecordOrder& Order, TRecId Id, const TCell* Key, int Parts) const;
 
 private:
     struct TSlot {

@@ -646,6 +646,22 @@ TGetResult TCustomSQLDataSet::GetRecord(TRecordBuffer& Buffer, TGetMode GetMode)
     return grOK;
 }
 
+std::vector<std::vector<brx::db::TCell>> TCustomSQLDataSet::FetchedRows() const {
+    CheckActive();
+    const TPgResult& r = FFetched->Result;
+    std::vector<std::vector<brx::db::TCell>> rows(static_cast<std::size_t>(r.RowCount()));
+    for (int row = 0; row < r.RowCount(); ++row) {
+        std::vector<brx::db::TCell>& values = rows[static_cast<std::size_t>(row)];
+        values.resize(FFetched->Types.size());
+        for (std::size_t f = 0; f < FFetched->Types.size(); ++f) {
+            const int col = static_cast<int>(f);
+            if (!r.IsNull(row, col))
+                values[f] = brx::db::PgCell(FFetched->Types[f], r.FieldType(col), r.Raw(row, col), FFetched->Options);
+        }
+    }
+    return rows;
+}
+
 void TCustomSQLDataSet::InternalSetToRecord(const TRecordBuffer& Buffer) {
     TRowBookmark b{};
     if (Buffer.Flag == bfCurrent && Buffer.Bookmark.Read(b) && FFetched &&

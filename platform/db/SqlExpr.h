@@ -227,6 +227,10 @@ public:
     int RecNo() const override;
     bool BookmarkValid(const TBookmark& Bookmark) const override;
     int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const override;
+    // Every fetched row as the engine stores values, one per field definition (what a provider sends).
+    std::vector<std::vector<brx::db::TCell>> FetchedRows() const;
+    // The SQL the dataset runs, with ":name" parameters (a table's name for ctTable).
+    String StatementText() const { return CommandSQL(); }
 
 protected:
     // The SQL to run, with ":name" parameters.

@@ -1,0 +1,573 @@
+// The client-dataset engine beyond the basics: the change log, keys and ranges on indexes, cursor clones,
+// and the XML data packet.
+#include "platform/db/DBClient.h"
+#include "ErrorOf.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Name (string 20), Num (integer).
+std::unique_ptr<TClientDataSet> Made(const std::vector<std::pair<Variant, Variant>>& Rows) {
+    auto ds = std::make_unique<TClientDataSet>(nullptr);
+    ds->FieldDefs()->Add("Name", ftString, 20);
+    ds->FieldDefs()->Add("Num", ftInteger);
+    ds->CreateDataSet();
+    for (const auto& [name, num] : Rows) {
+        ds->Append();
+        ds->FieldByName("Name")->SetValue(name);
+        ds->FieldByName("Num")->SetValue(num);
+        ds->Post();
+    }
+    ds->MergeChangeLog();
+    return ds;
+}
+
+QStringList Walk(TDataSet* ds, const String& field = "Name") {
+    QStringList r;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        const TField* f = ds->FieldByName(field);
+        r << (f->IsNull() ? String("null") : f->AsString());
+    }
+    return r;
+}
+
+String StatusName(TUpdateStatus s) {
+    switch (s) {
+    case usUnmodified:
+        return "unmodified";
+    case usModified:
+        return "modified";
+    case usInserted:
+        return "inserted";
+    case usDeleted:
+        return "deleted";
+    }
+    return "?";
+}
+
+// Each record of a delta as "status name num".
+QStringList DeltaRows(TClientDataSet* ds) {
+    auto delta = ds->Delta();
+    QStringList r;
+    for (delta->First(); !delta->Eof(); delta->Next())
+        r << StatusName(delta->UpdateStatus()) + " " + delta->FieldByName("Name")->AsString() + " " +
+                 delta->FieldByName("Num")->AsString();
+    return r;
+}
+
+} // namespace
+
+// --- the change log --------------------------------------------------------------------------------------
+
+TEST(ClientDataSetChangeLog, EveryStepCountsAndUndoesInOrder) {
+    auto ds = Made({{"a", 1}, {"b", 2}, {"c", 3}});
+    EXPECT_EQ(ds->ChangeCount(), 0);
+    struct TStep {
+        const char* name;
+        std::function<void()> act;
+        int count;
+        QStringList names;
+        TUpdateStatus status; // of the current record afterwards
+    };
+    const std::vector<TStep> steps = {
+        {"edit b", [&] { ds->SetRecNo(2); ds->Edit(); ds->FieldByName("Name")->SetAsString("B"); ds->Post(); },
+         1, {"a", "B", "c"}, usModified},
+        {"edit b again", [&] { ds->Edit(); ds->FieldByName("Num")->SetAsInteger(20); ds->Post(); }, 2,
+         {"a", "B", "c"}, usModified},
+        {"insert x before c", [&] { ds->SetRecNo(3); ds->Insert(); ds->FieldByName("Name")->SetAsString("x"); ds->Post(); },
+         3, {"a", "B", "x", "c"}, usInserted},
+        {"edit the inserted x", [&] { ds->Edit(); ds->FieldByName("Name")->SetAsString("y"); ds->Post(); }, 4,
+         {"a", "B", "y", "c"}, usInserted},
+        {"delete a", [&] { ds->First(); ds->Delete(); }, 5, {"B", "y", "c"}, usModified},
+        {"a cancelled edit counts nothing", [&] { ds->Edit(); ds->FieldByName("Name")->SetAsString("z"); ds->Cancel(); },
+         5, {"B", "y", "c"}, usModified},
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        EXPECT_EQ(ds->ChangeCount(), s.count);
+        EXPECT_EQ(StatusName(ds->UpdateStatus()), StatusName(s.status));
+        const TBookmark here = ds->GetBookmark();
+        EXPECT_EQ(Walk(ds.get()), s.names);
+        ds->GotoBookmark(here);
+    }
+    EXPECT_EQ(DeltaRows(ds.get()), QStringList({"unmodified b 2", "modified B 20", "inserted y ", "deleted a 1"}));
+
+    // Undone one by one, last first, back to where each step started.
+    for (auto it = steps.rbegin() + 1; it != steps.rend(); ++it) {
+        SCOPED_TRACE(std::string("undo ") + it->name);
+        EXPECT_TRUE(ds->UndoLastChange(true));
+        EXPECT_EQ(ds->ChangeCount(), it->count - 1);
+    }
+    EXPECT_FALSE(ds->UndoLastChange(true));
+    EXPECT_EQ(Walk(ds.get()), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(Walk(ds.get(), "Num"), QStringList({"1", "2", "3"}));
+}
+
+TEST(ClientDataSetChangeLog, UndoingADeleteBringsTheRecordBackInPlaceWithItsBookmark) {
+    auto ds = Made({{"a", 1}, {"b", 2}, {"c", 3}});
+    ds->SetRecNo(2);
+    const TBookmark b = ds->GetBookmark();
+    ds->Delete();
+    EXPECT_FALSE(ds->BookmarkValid(b));
+    ds->First();
+    EXPECT_TRUE(ds->UndoLastChange(true));
+    EXPECT_EQ(ds->FieldByName("Name")->AsString(), "b"); // followed
+    EXPECT_TRUE(ds->BookmarkValid(b));
+    EXPECT_EQ(Walk(ds.get()), QStringList({"a", "b", "c"}));
+}
+
+TEST(ClientDataSetChangeLog, CancelMergeRevertAndSavePoints) {
+    auto ds = Made({{"a", 1}, {"b", 2}});
+    ds->First();
+    ds->Edit();
+    ds->FieldByName("Num")->SetAsInteger(10);
+    ds->Post();
+    ds->Append();
+    ds->FieldByName("Name")->SetAsString("c");
+    ds->Post();
+    const int mark = ds->SavePoint();
+    ds->Last();
+    ds->Delete();
+    ds->First();
+    ds->Next();
+    ds->Edit();
+    ds->FieldByName("Name")->SetAsString("B");
+    ds->Post();
+    EXPECT_EQ(ds->ChangeCount(), 4);
+
+    ds->SetSavePoint(mark);
+    EXPECT_EQ(ds->ChangeCount(), 2);
+    EXPECT_EQ(Walk(ds.get()), QStringList({"a", "b", "c"}));
+
+    ds->First();
+    ds->RevertRecord(); // a's edit goes, c's insert stays
+    EXPECT_EQ(ds->ChangeCount(), 1);
+    EXPECT_EQ(Walk(ds.get(), "Num"), QStringList({"1", "2", "null"}));
+
+    ds->CancelUpdates();
+    EXPECT_EQ(ds->ChangeCount(), 0);
+    EXPECT_EQ(Walk(ds.get()), QStringList({"a", "b"}));
+
+    ds->Last();
+    ds->Delete();
+    ds->MergeChangeLog();
+    EXPECT_EQ(ds->ChangeCount(), 0);
+    ds->CancelUpdates();
+    EXPECT_EQ(Walk(ds.get()), QStringList({"a"}));
+
+    ds->SetLogChanges(false);
+    ds->Append();
+    ds->FieldByName("Name")->SetAsString("n");
+    ds->Post();
+    EXPECT_EQ(ds->ChangeCount(), 0);
+    EXPECT_EQ(ds->UpdateStatus(), usUnmodified);
+}
+
+TEST(ClientDataSetChangeLog, TheLogSurvivesSavingInBothFormats) {
+    QTemporaryDir dir;
+    for (const char* file : {"log.cds", "log.xml"}) {
+        SCOPED_TRACE(file);
+        auto ds = Made({{"a", 1}, {"b", 2}, {"c", 3}});
+        ds->First();
+        ds->Edit();
+        ds->FieldByName("Name")->SetAsString("A");
+        ds->Post();
+        ds->Next();
+        ds->Edit();
+        ds->FieldByName("Num")->SetAsInteger(22);
+        ds->Post();
+        ds->Delete(); // b, after an edit
+        ds->Append();
+        ds->FieldByName("Name")->SetAsString("d");
+        ds->Post();
+        const QStringList delta = DeltaRows(ds.get());
+        ds->SaveToFile(dir.filePath(file));
+
+        TClientDataSet back(nullptr);
+        back.LoadFromFile(dir.filePath(file));
+        EXPECT_EQ(back.ChangeCount(), 4);
+        EXPECT_EQ(Walk(&back), QStringList({"A", "c", "d"}));
+        EXPECT_EQ(DeltaRows(&back), delta);
+        back.CancelUpdates();
+        EXPECT_EQ(Walk(&back), QStringList({"a", "b", "c"}));
+        EXPECT_EQ(Walk(&back, "Num"), QStringList({"1", "2", "3"}));
+    }
+}
+
+// --- keys and ranges -------------------------------------------------------------------------------------
+
+namespace {
+
+// Name, Num, with nulls and case differences.
+std::unique_ptr<TClientDataSet> Keyed() {
+    return Made({{"beta", 2}, {"Alpha", 1}, {Null, 5}, {"alpha", 3}, {"gamma", Null}, {"Beta", 4}, {"beta", 1}});
+}
+
+String Here(TDataSet* ds) {
+    const TField* n = ds->FieldByName("Name");
+    const TField* k = ds->FieldByName("Num");
+    return (n->IsNull() ? String("null") : n->AsString()) + "/" + (k->IsNull() ? String("null") : k->AsString());
+}
+
+} // namespace
+
+TEST(ClientDataSetKeys, FindKeyAndFindNearestOnEveryKindOfIndex) {
+    auto ds = Keyed();
+    ds->AddIndex("Ci", "Name", {ixCaseInsensitive});
+    ds->AddIndex("NameDescNum", "Name;Num", {}, "Num");
+    ds->AddIndex("Desc", "Num", {ixDescending});
+    struct TCase {
+        const char* index; // "" for IndexFieldNames "Name;Num"
+        std::vector<Variant> key;
+        bool found;
+        const char* at;        // after FindKey (when found)
+        const char* nearest;   // after FindNearest
+    };
+    const TCase cases[] = {
+        {"Ci", {"ALPHA"}, true, "Alpha/1", "Alpha/1"},
+        {"Ci", {"b"}, false, nullptr, "beta/2"},
+        {"Ci", {Null}, true, "null/5", "null/5"},
+        {"Ci", {"zzz"}, false, nullptr, "gamma/null"}, // past the end: the last record
+        {"NameDescNum", {"beta"}, true, "beta/2", "beta/2"},
+        {"NameDescNum", {"beta", 1}, true, "beta/1", "beta/1"},
+        {"NameDescNum", {"beta", 3}, false, nullptr, "beta/2"}, // descending: 3 comes before 2
+        {"NameDescNum", {"Beta", 9}, false, nullptr, "Beta/4"},
+        {"Desc", {4}, true, "Beta/4", "Beta/4"},
+        {"Desc", {6}, false, nullptr, "null/5"},
+        {"Desc", {Null}, true, "gamma/null", "gamma/null"},
+        {"", {"alpha", 3}, true, "alpha/3", "alpha/3"},
+        {"", {"alpha", 4}, false, nullptr, "Alpha/1"}, // lower case sorts first
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.index) + " " + Here(ds.get()).toStdString());
+        if (*c.index)
+            ds->SetIndexName(c.index);
+        else
+            ds->SetIndexFieldNames("Name;Num");
+        ds->Last();
+        const String before = Here(ds.get());
+        EXPECT_EQ(ds->FindKey(c.key), c.found);
+        EXPECT_EQ(ds->State(), dsBrowse);
+        EXPECT_EQ(Here(ds.get()), c.found ? String(c.at) : before);
+        ds->First();
+        ds->FindNearest(c.key);
+        EXPECT_EQ(Here(ds.get()), String(c.nearest));
+    }
+}
+
+TEST(ClientDataSetKeys, SetKeyHoldsTheRecordAsideUntilTheKeyIsPostedOrCancelled) {
+    auto ds = Keyed();
+    ds->SetIndexFieldNames("Num");
+    ds->SetName("Cds");
+    ds->Last();
+    ds->SetKey();
+    EXPECT_EQ(ds->State(), dsSetKey);
+    EXPECT_TRUE(ds->FieldByName("Num")->IsNull());
+    ds->FieldByName("Num")->SetAsInteger(3);
+    ds->Cancel();
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(Here(ds.get()), "null/5");
+    ds->SetKey();
+    ds->FieldByName("Num")->SetAsInteger(3);
+    EXPECT_TRUE(ds->GotoKey());
+    EXPECT_EQ(Here(ds.get()), "alpha/3");
+    ds->EditKey();
+    EXPECT_EQ(ds->FieldByName("Num")->AsInteger(), 3); // the former key
+    ds->SetKeyExclusive(true);
+    ds->GotoNearest();
+    EXPECT_EQ(Here(ds.get()), "Beta/4");
+
+    // Editing leaves the key (kept); deleting drops it and deletes nothing.
+    ds->SetKey();
+    ds->FieldByName("Num")->SetAsInteger(1);
+    ds->Edit();
+    EXPECT_EQ(ds->State(), dsEdit);
+    EXPECT_EQ(Here(ds.get()), "Beta/4");
+    ds->Cancel();
+    ds->SetKey();
+    ds->Delete();
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(ds->RecordCount(), 7);
+    EXPECT_EQ(Here(ds.get()), "Beta/4");
+
+    ds->SetIndexFieldNames("");
+    EXPECT_EQ(ErrorOf<EDBClient>([&] { ds->SetKey(); }), "Cds: No index currently active");
+    EXPECT_EQ(ds->State(), dsBrowse);
+}
+
+TEST(ClientDataSetKeys, RangesKeepNavigationCountAndRecNoInside) {
+    auto ds = Keyed();
+    ds->AddIndex("Ci", "Name;Num", {ixCaseInsensitive});
+    ds->SetIndexName("Ci");
+    ds->SetRange({"alpha"}, {"beta"});
+    EXPECT_TRUE(ds->RangeActive());
+    EXPECT_EQ(ds->RecordCount(), 5);
+    EXPECT_EQ(Walk(ds.get()), QStringList({"Alpha", "alpha", "beta", "beta", "Beta"}));
+    ds->Last();
+    EXPECT_EQ(ds->RecNo(), 5);
+    ds->SetRecNo(2);
+    EXPECT_EQ(Here(ds.get()), "alpha/3");
+    EXPECT_FALSE(ds->FindKey({"gamma"}));
+    EXPECT_TRUE(ds->FindKey({"BETA", 4}));
+    EXPECT_EQ(ds->RecNo(), 5);
+
+    // A record posted outside the range leaves the view; one posted inside joins it.
+    ds->Edit();
+    ds->FieldByName("Name")->SetAsString("delta");
+    ds->Post();
+    EXPECT_EQ(ds->RecordCount(), 4);
+    ds->Append();
+    ds->FieldByName("Name")->SetAsString("b");
+    ds->Post();
+    EXPECT_EQ(Walk(ds.get()), QStringList({"Alpha", "alpha", "b", "beta", "beta"}));
+
+    // Nulls, descending keys and an exclusive end.
+    ds->SetIndexName("");
+    EXPECT_FALSE(ds->RangeActive());
+    ds->AddIndex("Desc", "Num", {ixDescending});
+    ds->SetIndexName("Desc");
+    ds->SetRange({3}, {Null});
+    EXPECT_EQ(Walk(ds.get(), "Num"), QStringList({"3", "2", "1", "1", "null", "null"}));
+    ds->SetRangeStart();
+    ds->FieldByName("Num")->SetAsInteger(5);
+    ds->SetRangeEnd();
+    ds->FieldByName("Num")->SetAsInteger(2);
+    ds->SetKeyExclusive(true);
+    ds->ApplyRange();
+    EXPECT_EQ(Walk(ds.get(), "Num"), QStringList({"5", "4", "3"}));
+    ds->CancelRange();
+    EXPECT_EQ(ds->RecordCount(), 8);
+}
+
+// --- clones ----------------------------------------------------------------------------------------------
+
+TEST(ClientDataSetClones, ClonesShareRecordsAndLogButKeepTheirOwnOrderAndRange) {
+    auto source = Keyed();
+    source->AddIndex("ByNum", "Num", {});
+    source->SetIndexName("ByNum");
+    auto clone = std::make_unique<TClientDataSet>(nullptr);
+    clone->CloneCursor(source.get(), false);
+    EXPECT_EQ(clone->IndexName(), "ByNum");
+    EXPECT_EQ(Walk(clone.get(), "Num"), Walk(source.get(), "Num"));
+
+    auto reset = std::make_unique<TClientDataSet>(nullptr);
+    reset->CloneCursor(source.get(), true);
+    EXPECT_EQ(reset->IndexName(), "");
+    reset->SetIndexFieldNames("Name");
+    reset->SetRange({"beta"}, {"beta"});
+    EXPECT_EQ(reset->RecordCount(), 2);
+    EXPECT_EQ(source->RecordCount(), 7);
+
+    // An edit through one cursor is the other's, and so is its log entry.
+    ASSERT_TRUE(clone->FindKey({5}));
+    clone->Edit();
+    clone->FieldByName("Name")->SetAsString("beta");
+    clone->Post();
+    EXPECT_EQ(source->ChangeCount(), 1);
+    EXPECT_EQ(reset->RecordCount(), 3);
+    source->First();
+    ASSERT_TRUE(source->Locate("Num", 5, {}));
+    EXPECT_EQ(source->FieldByName("Name")->AsString(), "beta");
+
+    // A record deleted under another cursor: that cursor moves on without harm.
+    reset->First();
+    const String shown = Here(reset.get());
+    source->First();
+    ASSERT_TRUE(source->Locate("Num", 1, {}));
+    ASSERT_EQ(source->FieldByName("Name")->AsString(), "Alpha");
+    source->Delete();
+    reset->Next();
+    EXPECT_FALSE(reset->Eof());
+    EXPECT_EQ(reset->RecordCount(), 3);
+
+    // The source goes; the clones keep the data.
+    source.reset();
+    EXPECT_EQ(clone->RecordCount(), 6);
+    EXPECT_EQ(clone->ChangeCount(), 2);
+    clone->CancelUpdates();
+    EXPECT_EQ(clone->RecordCount(), 7);
+    EXPECT_EQ(reset->RecordCount(), 2);
+    clone->Close();
+    EXPECT_EQ(Walk(reset.get()), QStringList({"beta", "beta"}));
+    (void)shown;
+}
+
+// --- XML data packets ------------------------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<TClientDataSet> EveryType() {
+    auto ds = std::make_unique<TClientDataSet>(nullptr);
+    ds->FieldDefs()->Add("S", ftString, 30, true);
+    ds->FieldDefs()->Add("I", ftInteger);
+    ds->FieldDefs()->Add("B", ftBoolean);
+    ds->FieldDefs()->Add("F", ftFloat);
+    ds->FieldDefs()->Add("D", ftDateTime);
+    ds->FieldDefs()->Add("L", ftBlob);
+    ds->FieldDefs()->Add("M", ftMemo);
+    ds->FieldDefs()->Add("X", ftFMTBcd, 4);
+    ds->FieldDefs()->Add("T", ftTimeStamp);
+    ds->FieldDefs()->Add("Two words", ftString, 5);
+    ds->CreateDataSet();
+    ds->Append();
+    ds->FieldByName("S")->SetAsString("<a href=\"x\">&amp;'\n\ttab ăîș 😀</a>");
+    ds->FieldByName("I")->SetAsInteger(-2147483647 - 1);
+    ds->FieldByName("B")->SetAsBoolean(true);
+    ds->FieldByName("F")->SetAsFloat(0.1 + 0.2);
+    ds->FieldByName("D")->SetAsDateTime(45321.5 + 1234.0 / 86400000.0);
+    dynamic_cast<TBlobField*>(ds->FieldByName("L"))->SetAsBytes(TBytes{0, 1, 0xFF, '<', '&'});
+    ds->FieldByName("M")->SetAsString("line 1\r\nline <2> & \"3\"");
+    dynamic_cast<TFMTBCDField*>(ds->FieldByName("X"))->SetAsBCDText("-12345678901234567890.1234");
+    ds->FieldByName("T")->SetAsDateTime(-700.25);
+    ds->FieldByName("Two words")->SetAsString("ok");
+    ds->Post();
+    ds->Append();
+    ds->FieldByName("S")->SetAsString("");
+    ds->Post();
+    return ds;
+}
+
+QStringList Dump(TDataSet* ds) {
+    QStringList r;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        for (int i = 0; i < ds->FieldCount(); ++i) {
+            const TField* f = ds->Fields()->Fields(i);
+            String v = f->IsNull() ? String("null") : f->AsString();
+            if (f->DataType() == ftFloat) v = QString::number(f->AsFloat(), 'g', 17);
+            if (auto* d = dynamic_cast<const TFMTBCDField*>(f); d && !f->IsNull()) v = d->AsBCDText();
+            r << f->FieldName() + "=" + v;
+        }
+    return r;
+}
+
+} // namespace
+
+TEST(ClientDataSetXml, EveryFieldTypeRoundTripsInBothEncodings) {
+    QTemporaryDir dir;
+    for (TDataPacketFormat format : {dfXML, dfXMLUTF8}) {
+        auto ds = EveryType();
+        const QString name = dir.filePath("every.XML");
+        ds->SaveToFile(name, format);
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.startsWith("<?xml")) << bytes.left(40).toStdString();
+        EXPECT_TRUE(bytes.contains("<FIELD attrname=\"S\" fieldtype=\"string\" WIDTH=\"30\" required=\"true\"/>"));
+        EXPECT_TRUE(bytes.contains("RowState=\"4\"")); // the appends are in the log
+        if (format == dfXML) {
+            for (char c : bytes)
+                ASSERT_LT(static_cast<unsigned char>(c), 0x80);
+        }
+        TClientDataSet back(nullptr);
+        back.LoadFromFile(name);
+        EXPECT_EQ(Dump(&back), Dump(ds.get()));
+        EXPECT_TRUE(back.FieldDefs()->Find("S")->Required());
+        EXPECT_EQ(back.FieldDefs()->Find("X")->Size(), 4);
+        EXPECT_EQ(back.FieldDefs()->Find("T")->DataType(), ftTimeStamp);
+        EXPECT_EQ(back.ChangeCount(), 2);
+    }
+    // A name ending in ".xml" writes XML even when binary is asked for.
+    auto ds = EveryType();
+    ds->SaveToFile(dir.filePath("plain.xml"));
+    QFile f(dir.filePath("plain.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("<?xml"));
+}
+
+TEST(ClientDataSetXml, TheWizardTemplateShapeSavesAndLoadsIndexedOnOrder) {
+    QTemporaryDir dir;
+    TClientDataSet t(nullptr);
+    t.FieldDefs()->Add("Order", ftInteger);
+    t.FieldDefs()->Add("Name", ftString, 100);
+    t.FieldDefs()->Add("Type", ftInteger);
+    t.FieldDefs()->Add("Label", ftString, 50);
+    t.FieldDefs()->Add("Value", ftString, 100);
+    t.FieldDefs()->Add("IsDefault", ftInteger);
+    t.FieldDefs()->Add("IsModify", ftInteger);
+    t.CreateDataSet();
+    for (int i : {3, 1, 2}) {
+        t.Append();
+        t.FieldByName("Order")->SetAsInteger(i * 10);
+        t.FieldByName("Name")->SetAsString(QStringLiteral("Edit%1").arg(i));
+        t.FieldByName("Label")->SetAsString("Cod");
+        t.Post();
+    }
+    t.SaveToFile(dir.filePath("Default.XML"), dfXML);
+    TClientDataSet back(nullptr);
+    back.LoadFromFile(dir.filePath("Default.XML"));
+    back.AddIndex("Order", "Order", {});
+    back.SetIndexName("Order");
+    EXPECT_EQ(Walk(&back, "Name"), QStringList({"Edit1", "Edit2", "Edit3"}));
+}
+
+TEST(ClientDataSetXml, CorruptPacketsAreRefusedAndTheDataSetKeepsWhatItHad) {
+    auto good = EveryType();
+    QTemporaryDir dir;
+    good->SaveToFile(dir.filePath("good.xml"));
+    QFile f(dir.filePath("good.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray sample = f.readAll();
+    struct TCase {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    };
+    auto replaced = [&](const char* from, const char* to) {
+        QByteArray b = sample;
+        EXPECT_TRUE(b.contains(from)) << from;
+        return b.replace(from, to);
+    };
+    const TCase cases[] = {
+        {"not xml", "<html><body/></html>", "it is not a dataset file"},
+        {"truncated", sample.left(sample.size() / 2), "it is truncated"},
+        {"unbalanced", replaced("</ROWDATA>", "</ROWDAT>"), nullptr},
+        {"unknown type", replaced("fieldtype=\"i4\"", "fieldtype=\"i9\""), "it is damaged: field 2 has an unknown type 'i9'"},
+        {"bad width", replaced("WIDTH=\"30\"", "WIDTH=\"x\""), "it is damaged: field 1 has a bad size"},
+        {"integer text", replaced("I=\"-2147483648\"", "I=\"12x\""),
+         "it is damaged: record 1, field 'I': a value the field cannot hold"},
+        {"boolean", replaced("B=\"TRUE\"", "B=\"yes\""), "it is damaged: record 1, field 'B': a value the field cannot hold"},
+        {"date", replaced("D=\"2024", "D=\"2024-"), "it is damaged: record 1, field 'D': a value the field cannot hold"},
+        {"decimal", replaced("X=\"-", "X=\"--"), "it is damaged: record 1, field 'X': a value the field cannot hold"},
+        {"unknown field", replaced("<ROW RowState=\"4\" S=\"\"", "<ROW RowState=\"4\" Q=\"1\" S=\"\""),
+         "it is damaged: row 2 names an unknown field 'Q'"},
+        {"bad change log", replaced("CHANGE_LOG=\"1 0 4 0", "CHANGE_LOG=\"9 0 4 0"), "it is damaged: the change log names no row"},
+        {"text longer than its field", replaced("WIDTH=\"5\"", "WIDTH=\"1\""),
+         "it is damaged: record 1, field 'Two words': a value the field cannot hold"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ds = Made({{"kept", 1}});
+        const QString name = dir.filePath("bad.xml");
+        QFile out(name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.bytes);
+        out.close();
+        const String error = ErrorOf<EDBClient>([&] { ds->LoadFromFile(name); });
+        const String prefix = QStringLiteral("\"%1\" is not a valid dataset file: ").arg(name);
+        if (c.reason)
+            EXPECT_EQ(error.toStdString(), (prefix + c.reason).toStdString());
+        else
+            EXPECT_TRUE(error.startsWith(prefix + "it is damaged: ")) << error.toStdString();
+        EXPECT_EQ(Walk(ds.get()), QStringList({"kept"}));
+        EXPECT_EQ(ds->FieldCount(), 2);
+    }
+}
+
+TEST(ClientDataSetXml, TextXmlCannotCarryIsRefusedRatherThanLost) {
+    auto ds = Made({});
+    ds->Append();
+    ds->FieldByName("Name")->SetAsString(QString("a") + QChar(1));
+    ds->Post();
+    QTemporaryDir dir;
+    EXPECT_EQ(ErrorOf<EDBClient>([&] { ds->SaveToFile(dir.filePath("x.xml")); }),
+              "Field 'Name' holds a character that XML cannot carry");
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.xml")));
+}

@@ -85,6 +85,9 @@ void TApplication::EndSession() {
         if (TCustomForm* f = Screen->Forms(i); f->FormState().Contains(fsModal)) f->SetModalResult(mrCancel);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+    // An open menu is closed unchosen, or its loop would hold the end until someone picks from it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() == Qt::Popup) w->close();
     if (FMainForm)
         PostMessage(FMainForm, WM_CLOSE, 0, 0);
     else

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Ending the launcher other ways than by its close glyph, on a private X display: SIGTERM and SIGHUP (a
-# session logout) close the main window normally, saving the notices and sizes, and a lost display ends
-# it without a crash, saving what can be saved.
+# session logout) close the main window normally, saving the notices and sizes, also while a menu is
+# open, and a lost display ends it without a crash, saving what can be saved.
 # Usage: session_end_e2e.sh path/to/brxgroup
 set -u
 
@@ -70,6 +70,23 @@ for sig in TERM HUP; do
     [ "$rc" -eq 0 ] || fail "SIG$sig ended the launcher with exit code $rc"
     check_saved "ended by SIG$sig" "SIG$sig"
 done
+
+# A menu left open does not hold the end back: it closes unchosen.
+start_and_type "ended with a menu open"
+w=$(xdotool search --onlyvisible --pid "$PID" --name '^BRXGroup$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$w")"
+xdotool mousemove $((X + 40)) $((Y + 140)) click 3 >/dev/null 2>&1
+sleep 0.5
+# The menu is the program's one window named after the program.
+[ -n "$(xdotool search --onlyvisible --pid "$PID" --name '^brxgroup$' 2>/dev/null)" ] ||
+    fail "the board shows no menu"
+kill -TERM "$PID"
+wait_for 10 exited || fail "SIGTERM did not end the launcher while a menu was open"
+wait "$PID"
+rc=$?
+PID=""
+[ "$rc" -eq 0 ] || fail "SIGTERM with a menu open ended the launcher with exit code $rc"
+check_saved "ended with a menu open" "SIGTERM with a menu open"
 
 start_and_type "the display went away"
 kill "$XPID"

@@ -175,5 +175,6 @@ void TGuiAccess::SetAppActive(bool v) {
 void TGuiAccess::ResetApplication() {
     Application->FTerminated = false;
     Application->FEndingSession = false;
+    Application->FCloseForSessionEnd = false;
     Application->FMainForm = nullptr;
 }

@@ -165,6 +165,10 @@ void TApplication::Run() {
     while (!FTerminated) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (FCloseForSessionEnd) {
+            FCloseForSessionEnd = false;
+            if (FMainForm) Guarded(this, [&] { FMainForm->Perform(WM_CLOSE, 0, 0); });
+        }
         DoIdle();
     }
 }

@@ -491,6 +491,9 @@ private:
     bool FTerminated = false;
     bool FActive = false;
     bool FEndingSession = false;
+    // The session end closes the main form from the outermost loop, once the loops opened inside it (modal
+    // forms, menus) have given up: its close may free what they still run in.
+    bool FCloseForSessionEnd = false;
     bool FShowHint = true;
     TColor FHintColor = clInfoBk;
     bool FAttached = false;

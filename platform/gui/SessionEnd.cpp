@@ -88,8 +88,12 @@ void TApplication::EndSession() {
     // An open menu is closed unchosen, or its loop would hold the end until someone picks from it.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowType() == Qt::Popup) w->close();
-    if (FMainForm)
+    if (FMainForm && FRunLevel > 0) {
+        FCloseForSessionEnd = true;
+        PostMessage(nullptr, WM_NULL, 0, 0);
+    } else if (FMainForm) {
         PostMessage(FMainForm, WM_CLOSE, 0, 0);
-    else
+    } else {
         Terminate();
+    }
 }

@@ -903,6 +903,37 @@ TEST(Forms, TheApplicationShowsItsMainFormAndRunsUntilTheMainFormCloses) {
     second->Free();
 }
 
+// The session ending while a modal form is open: the form gives up first, and only then does the main
+// form close (its close may free what the modal form was opened from).
+TEST(Forms, ASessionEndClosesTheMainFormOnceTheModalFormHasGivenUp) {
+    struct TReset {
+        ~TReset() { TGuiAccess::ResetApplication(); }
+    } reset;
+    TGuiAccess::ResetApplication();
+    TRecForm* main = Application->CreateForm<TRecForm>();
+    TRecForm dialog;
+    std::vector<String> log;
+    main->OnClose = [&](TObject*, TCloseAction&) {
+        log.push_back(dialog.FormState().Contains(fsModal) ? "main closed while modal" : "main closed");
+    };
+    dialog.OnTest = [&] { Application->EndSession(); };
+    // The dialog holds out a while (a question of its own, say): the loop it runs goes on meanwhile.
+    int refusals = 0;
+    dialog.OnCloseQuery = [&](TObject*, bool& CanClose) {
+        CanClose = ++refusals > 1;
+        if (!CanClose) PostMessage(&dialog, WM_CLOSE, 0, 0);
+    };
+    main->OnTest = [&] {
+        PostMessage(&dialog, WM_TEST, 0, 0);
+        log.push_back(dialog.ShowModal() == mrCancel ? "dialog cancelled" : "dialog answered");
+    };
+    PostMessage(main, WM_TEST, 0, 0);
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(log, (std::vector<String>{"dialog cancelled", "main closed"}));
+    main->Free();
+}
+
 // Asked by another copy to come forward, the program says it did only when its main form is really the
 // active window, not merely shown.
 TEST(Forms, TheMainFormIsInFrontOnlyWhenRestoredAndActive) {

@@ -214,13 +214,12 @@ void ResetTextFromServer(const String& Table, int Code) {
     if (!cache.FindTable(Table, tableNo)) return;
     TClientDataSet* texts = cache.Texts.get();
     TControlsDisabled disabled(texts);
-    TField* table = texts->FieldByName("CodTabla");
-    TField* code = texts->FieldByName("Cod");
-    texts->First();
-    while (!texts->Eof()) {
-        if (table->AsInteger() == tableNo && code->AsFloat() == Code)
-            texts->Delete();
-        else
-            texts->Next();
-    }
+    // The texts of the code are one range of the "Codex" index; the range goes whatever happens.
+    texts->SetRange({tableNo, static_cast<double>(Code)}, {tableNo, static_cast<double>(Code)});
+    struct TRangeGuard {
+        TClientDataSet* DataSet;
+        ~TRangeGuard() { DataSet->CancelRange(); }
+    } guard{texts};
+    while (!texts->IsEmpty())
+        texts->Delete();
 }

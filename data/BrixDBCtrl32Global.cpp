@@ -130,6 +130,8 @@ struct TDecodeCache {
         Tables->IndexDefs()->Add("Nume", "Nume", {});
         Tables->SetIndexName("Nume");
         Tables->CreateDataSet();
+        // A cache sends its changes nowhere: a log would only grow with every text kept or forgotten.
+        Tables->SetLogChanges(false);
     }
     void MakeTexts(const String& ForOwner) {
         Texts = std::make_unique<TClientDataSet>(nullptr);
@@ -141,6 +143,7 @@ struct TDecodeCache {
         Texts->IndexDefs()->Add("Codex", "CodTabla;Cod;Fld", {});
         Texts->SetIndexName("Codex");
         Texts->CreateDataSet();
+        Texts->SetLogChanges(false);
         Owner = ForOwner;
     }
     // The table's number, when the list has it.

@@ -130,6 +130,8 @@ struct TDecodeCache {
         Tables->IndexDefs()->Add("Nume", "Nume", {});
         Tables->SetIndexName("Nume");
         Tables->CreateDataSet();
+        // A cache sends its changes nowhere: a log would only grow with every text kept or forgotten.
+        Tables->SetLogChanges(false);
     }
     void MakeTexts(const String& ForOwner) {
         Texts = std::make_unique<TClientDataSet>(nullptr);
@@ -141,6 +143,7 @@ struct TDecodeCache {
         Texts->IndexDefs()->Add("Codex", "CodTabla;Cod;Fld", {});
         Texts->SetIndexName("Codex");
         Texts->CreateDataSet();
+        Texts->SetLogChanges(false);
         Owner = ForOwner;
     }
     // The table's number, when the list has it.
@@ -214,13 +217,12 @@ void ResetTextFromServer(const String& Table, int Code) {
     if (!cache.FindTable(Table, tableNo)) return;
     TClientDataSet* texts = cache.Texts.get();
     TControlsDisabled disabled(texts);
-    TField* table = texts->FieldByName("CodTabla");
-    TField* code = texts->FieldByName("Cod");
-    texts->First();
-    while (!texts->Eof()) {
-        if (table->AsInteger() == tableNo && code->AsFloat() == Code)
-            texts->Delete();
-        else
-            texts->Next();
-    }
+    // The texts of the code are one range of the "Codex" index; the range goes whatever happens.
+    texts->SetRange({tableNo, static_cast<double>(Code)}, {tableNo, static_cast<double>(Code)});
+    struct TRangeGuard {
+        TClientDataSet* DataSet;
+        ~TRangeGuard() { DataSet->CancelRange(); }
+    } guard{texts};
+    while (!texts->IsEmpty())
+        texts->Delete();
 }

@@ -229,46 +229,6 @@ bool CheckSwitchToFieldIndex(TDataSet* DataSet, const String& FieldName) {
     return true;
 }
 
-namespace {
-
-// Negative, zero or positive as the field's value comes before, with or after Text in ascending order.
-int CompareFieldWithText(const TField* Field, const String& Text, bool CaseInsensitive) {
-    if (Field->IsNull()) return -1;
-    switch (Field->DataType()) {
-    case ftInteger:
-    case ftFloat:
-    case ftFMTBcd: {
-        double v = 0;
-        if (!TryStrToFloat(Text.trimmed(), v)) break;
-        const double f = Field->AsFloat();
-        return f < v ? -1 : f > v ? 1 : 0;
-    }
-    case ftDateTime:
-    case ftTimeStamp: {
-        TDateTime v = 0;
-        if (!TryStrToDateTime(Text.trimmed(), v)) break;
-        const double f = Field->AsDateTime();
-        return f < v ? -1 : f > v ? 1 : 0;
-    }
-    default:
-        break;
-    }
-    const String value = Field->AsString();
-    // A shorter text matches the values it begins.
-    const String head = value.left(Text.size());
-    // Compared as the engine orders its indexes.
-    return CaseInsensitive ? AnsiCompareText(head, Text) : AnsiCompareStr(head, Text);
-}
-
-// Whether a ";"-separated list of field names holds Name.
-bool NamesHold(const String& Names, const String& Name) {
-    for (qsizetype i = 0, n = Names.count(';') + 1; i < n; ++i)
-        if (AnsiSameText(Names.section(';', i, i).trimmed(), Name)) return true;
-    return false;
-}
-
-} // namespace
-
 void SearchField(TDataSet* DataSet, const String& Text) {
     if (auto* search = dynamic_cast<IBrixSearchIndexTable*>(DataSet)) {
         search->SearchNearest(Text);
@@ -276,28 +236,14 @@ void SearchField(TDataSet* DataSet, const String& Text) {
     }
     auto* cds = dynamic_cast<TClientDataSet*>(DataSet);
     if (!cds || !cds->Active()) return;
-    bool descending = false;
-    bool caseInsensitive = false;
-    const TIndexDef* def = cds->IndexName().isEmpty() ? nullptr : cds->IndexDefs()->Find(cds->IndexName());
-    const String fields = def ? def->Fields() : cds->IndexFieldNames();
-    const String first = fields.section(';', 0, 0).trimmed();
-    if (def) {
-        descending = def->Options().Contains(ixDescending) || NamesHold(def->DescFields(), first);
-        caseInsensitive =
-            def->Options().Contains(ixCaseInsensitive) || NamesHold(def->CaseInsFields(), first);
+    if (cds->IndexName().isEmpty() && cds->IndexFieldNames().isEmpty()) return;
+    // The text goes into the first key field as the field reads typed text; one that the field cannot
+    // hold (letters searched among numbers) finds nothing and the row stays.
+    try {
+        cds->FindNearest({Variant(Text)});
+    } catch (const EDatabaseError&) {
+    } catch (const EConvertError&) {
     }
-    if (first.isEmpty()) return;
-    const TField* field = cds->FieldByName(first);
-    TControlsDisabled disabled(cds);
-    const TBookmark start = cds->GetBookmark();
-    for (cds->First(); !cds->Eof(); cds->Next()) {
-        const int c = CompareFieldWithText(field, Text, caseInsensitive);
-        if (descending ? c <= 0 : c >= 0) return;
-    }
-    if (!cds->IsEmpty())
-        cds->Last();
-    else if (!start.IsEmpty())
-        cds->GotoBookmark(start);
 }
 
 // --- numbered transactions -------------------------------------------------------------------------------
@@ -500,8 +446,20 @@ void ParseFromClause(const String& From, TStrings* Tables, TStrings* Aliases) {
 
 // --- checks of typed text --------------------------------------------------------------------------------
 
-void ValidateDateField(String& Text) {
+void ValidateDateField(String& Text, const String& EditMask) {
     if (Text.isEmpty()) return;
+    if (!EditMask.isEmpty()) {
+        // The empty mask as the edit holds it: its literals, and each blank as the mask's blank
+        // character or, when the edit hands its text over, as a space.
+        const String empty = FormatMaskText(EditMask, String());
+        const String blankPart = EditMask.section(';', 2, 2);
+        const QChar blank = !blankPart.isEmpty() ? blankPart[0] : QChar('_');
+        String spaced = empty;
+        spaced.replace(blank, QChar(' '));
+        if (Text == empty || Text == spaced) Text = " ";
+        return;
+    }
+    // A field without a mask: the blanks and separators of a date typed into nothing.
     bool separator = false;
     for (const QChar c : Text) {
         if (c == FormatSettings.DateSeparator || c == FormatSettings.TimeSeparator)
@@ -516,7 +474,8 @@ void ValidateNumericField(const TField* Field, String& Text) {
     const QChar thousands = FormatSettings.ThousandSeparator;
     const QChar decimal = FormatSettings.DecimalSeparator;
     if (thousands == decimal) return;
-    const bool fractional = Field && (Field->DataType() == ftFloat || Field->DataType() == ftFMTBcd);
+    const bool fractional = Field && (Field->DataType() == ftFloat || Field->DataType() == ftFMTBcd ||
+                                      Field->DataType() == ftBCD);
     const qsizetype point = Text.indexOf(decimal);
     if (point < 0 && fractional && thousands == '.' && Text.count(thousands) == 1) {
         // A lone point is the decimal point the user typed, whatever the locale groups digits with.
@@ -533,12 +492,15 @@ void ValidateNumericField(const TField* Field, String& Text) {
 void ValidateEditingField(const TField* Field, String& Text) {
     if (!Field) return;
     switch (Field->DataType()) {
+    case ftDate:
     case ftDateTime:
     case ftTimeStamp:
-        ValidateDateField(Text);
+        ValidateDateField(Text, Field->EditMask());
         break;
+    case ftSmallint:
     case ftInteger:
     case ftFloat:
+    case ftBCD:
     case ftFMTBcd:
         ValidateNumericField(Field, Text);
         break;

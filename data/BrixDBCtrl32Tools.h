@@ -88,9 +88,10 @@ void ParseSQL(const String& Text, TSQLClauses& Parts);
 void ParseFromClause(const String& From, TStrings* Tables, TStrings* Aliases);
 
 // --- checks of typed text before it is stored ---
-// Date fields: a text that is only the blanks and separators of an empty date mask becomes a single
-// blank. Numeric fields: thousands separators go; a lone "." in a locale whose thousands separator it
-// is stays a decimal point in float and decimal fields.
+// Date fields: a text equal to the field's empty edit mask (its literals, blanks as the mask's blank
+// character or as spaces) becomes a single blank; without a mask, a text of only blanks and date or time
+// separators does. Numeric fields: thousands separators go; a lone "." in a locale whose thousands separator
+// it is stays a decimal point in float and decimal fields.
 void ValidateEditingField(const TField* Field, String& Text);
-void ValidateDateField(String& Text);
+void ValidateDateField(String& Text, const String& EditMask = String());
 void ValidateNumericField(const TField* Field, String& Text);

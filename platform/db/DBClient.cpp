@@ -510,7 +510,7 @@ TGetResult TClientDataSet::GetRecord(TRecordBuffer& Buffer, TGetMode GetMode) {
             return grEOF;
         }
     } else if (GetMode == gmNext) {
-        pos = FPlace == TPlace::BeforeFirst  ? lo
+        pos = FPlace == TPlace::BeforeFirst ? lo
               : FPlace == TPlace::AfterLast ? hi
                                             : std::max(lo, CursorPos() + 1);
         if (pos >= hi) {
@@ -518,7 +518,7 @@ TGetResult TClientDataSet::GetRecord(TRecordBuffer& Buffer, TGetMode GetMode) {
             return grEOF;
         }
     } else {
-        pos = FPlace == TPlace::BeforeFirst  ? lo - 1
+        pos = FPlace == TPlace::BeforeFirst ? lo - 1
               : FPlace == TPlace::AfterLast ? hi - 1
                                             : std::min(hi - 1, CursorPos() - 1);
         if (pos < lo) {
@@ -580,7 +580,19 @@ void TClientDataSet::InternalPost() {
             before = id;
         else if (buffer.Flag == bfBOF && natural.Count() > 0)
             before = natural.At(0);
-        id = FView.Store->Insert(std::vector<TCell>(buffer.Values.begin(), buffer.Values.begin() + n), before);
+        std::vector<TCell> values(buffer.Values.begin(), buffer.Values.begin() + n);
+        // Auto-increment fields are numbered by the dataset, never by the user.
+        for (int i = 0; i < n; ++i)
+            if (FView.Defs->Items(i)->DataType() == ftAutoInc &&
+                brx::db::IsNullCell(values[static_cast<std::size_t>(i)])) {
+                const std::int64_t next = FView.Store->NextAutoInc(i);
+                if (next > std::numeric_limits<std::int32_t>::max())
+                    DatabaseError(
+                        QStringLiteral("Field '%1' has run out of numbers").arg(FView.Defs->Items(i)->Name()),
+                        this);
+                values[static_cast<std::size_t>(i)] = next;
+            }
+        id = FView.Store->Insert(std::move(values), before);
         if (FLogChanges) log.Add({TChangeKind::Insert, FView.Store->Uid(id), {}}, id);
     }
     FRec = id;
@@ -883,8 +895,7 @@ void TClientDataSet::Refresh() {
     TStoreView fresh = std::move(FPending);
     FPending = TStoreView();
     CheckFieldsAgainst(*fresh.Defs);
-    if (fresh.Defs->Count() != FView.Defs->Count())
-        ClientError("The refreshed data has other fields", this);
+    if (fresh.Defs->Count() != FView.Defs->Count()) ClientError("The refreshed data has other fields", this);
     DropOrders(FView);
     FView = std::move(fresh);
     FRangeActive = false;
@@ -1007,8 +1018,8 @@ bool TClientDataSet::GotoKey() {
     int lo = 0, hi = 0;
     Window(lo, hi);
     const int pos = std::max(lo, KeyBound(key, false));
-    if (pos >= hi ||
-        FView.Store->CompareWithKey(*FOrder, FOrder->Sequence().At(pos), key.Values.data(), key.FieldCount) != 0)
+    if (pos >= hi || FView.Store->CompareWithKey(*FOrder, FOrder->Sequence().At(pos), key.Values.data(),
+                                                 key.FieldCount) != 0)
         return false;
     DoBeforeScroll();
     SetCursor(FOrder->Sequence().At(pos), pos);
@@ -1103,7 +1114,8 @@ void TClientDataSet::CancelRange() {
     DataEvent(deDataSetChange);
 }
 
-void TClientDataSet::SetRange(const std::vector<Variant>& StartValues, const std::vector<Variant>& EndValues) {
+void TClientDataSet::SetRange(const std::vector<Variant>& StartValues,
+                              const std::vector<Variant>& EndValues) {
     SetRangeStart();
     AssignKey(StartValues);
     Post();

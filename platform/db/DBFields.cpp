@@ -384,7 +384,9 @@ TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner, ftSma
 TWordField::TWordField(TComponent* AOwner) : TIntegerField(AOwner, ftWord, 0, 65535) {}
 
 TAutoIncField::TAutoIncField(TComponent* AOwner)
-    : TIntegerField(AOwner, ftAutoInc, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) {}
+    : TIntegerField(AOwner, ftAutoInc, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) {
+    SetReadOnly(true);
+}
 
 void TIntegerField::CheckRange(std::int64_t Value) const {
     if (Value < FMinRange || Value > FMaxRange)

@@ -255,7 +255,7 @@ protected:
     int DefaultWidth() const override { return 5; }
 };
 
-// Numbered by its source; never typed into.
+// Numbered by its source (a client dataset numbers it when a record is inserted); read-only.
 class TAutoIncField : public TIntegerField {
 public:
     explicit TAutoIncField(TComponent* AOwner);

@@ -11,6 +11,8 @@ namespace {
 constexpr char kMagic[8] = {'B', 'R', 'X', 'D', 'S', '\x1A', '\r', '\n'};
 constexpr std::uint16_t kVersion = 1;
 constexpr std::uint16_t kVersionWithLog = 2;
+// A packet with a field of a type after the first nine; its change count is always there (0 for none).
+constexpr std::uint16_t kVersionTyped = 3;
 constexpr std::size_t kHeaderSize = 16;
 constexpr std::size_t kChecksumSize = 4;
 constexpr std::uint32_t kMaxFields = 4096;
@@ -21,15 +23,14 @@ struct TTypeCode {
     TFieldType Type;
     std::uint8_t Code;
 };
-constexpr std::array<TTypeCode, 9> kTypeCodes = {{{ftString, 1},
-                                                  {ftInteger, 2},
-                                                  {ftBoolean, 3},
-                                                  {ftFloat, 4},
-                                                  {ftDateTime, 5},
-                                                  {ftBlob, 6},
-                                                  {ftMemo, 7},
-                                                  {ftFMTBcd, 8},
-                                                  {ftTimeStamp, 9}}};
+constexpr std::array<TTypeCode, 22> kTypeCodes = {
+    {{ftString, 1},      {ftInteger, 2},   {ftBoolean, 3},  {ftFloat, 4},     {ftDateTime, 5},
+     {ftBlob, 6},        {ftMemo, 7},      {ftFMTBcd, 8},   {ftTimeStamp, 9}, {ftSmallint, 10},
+     {ftWord, 11},       {ftLargeint, 12}, {ftAutoInc, 13}, {ftCurrency, 14}, {ftBCD, 15},
+     {ftDate, 16},       {ftTime, 17},     {ftBytes, 18},   {ftVarBytes, 19}, {ftGraphic, 20},
+     {ftWideString, 21}, {ftGuid, 22}}};
+// Codes up to this one are read by every version; the others only by kVersionTyped.
+constexpr std::uint8_t kLastFirstCode = 9;
 
 std::uint8_t CodeOf(TFieldType t) {
     for (const TTypeCode& c : kTypeCodes)
@@ -37,7 +38,8 @@ std::uint8_t CodeOf(TFieldType t) {
     throw EDBClient(QStringLiteral("Field type %1 cannot be saved").arg(FieldTypeName(t)));
 }
 
-bool TypeOf(std::uint8_t code, TFieldType& t) {
+bool TypeOf(std::uint8_t code, TFieldType& t, std::uint16_t version) {
+    if (code > kLastFirstCode && version < kVersionTyped) return false;
     for (const TTypeCode& c : kTypeCodes)
         if (c.Code == code) {
             t = c.Type;
@@ -129,7 +131,26 @@ bool DecodeUtf8(const char* p, std::size_t n, String& out) {
     return true;
 }
 
-TPacketField ReadField(TReader& r, int index, const std::vector<TPacketField>& before) {
+// The sizes a field's definition may carry.
+bool SizeFits(TFieldType Type, std::uint32_t Size) {
+    switch (Type) {
+    case ftString:
+    case ftWideString:
+    case ftBytes:
+    case ftVarBytes:
+        return Size >= 1 && Size <= dsMaxStringSize;
+    case ftGuid:
+        return Size == 38;
+    case ftFMTBcd:
+    case ftBCD:
+        return Size <= 1000;
+    default:
+        return Size == 0;
+    }
+}
+
+TPacketField ReadField(TReader& r, int index, const std::vector<TPacketField>& before,
+                       std::uint16_t version) {
     const String where = QStringLiteral("field %1").arg(index + 1);
     TPacketField f;
     const std::uint16_t nameBytes = r.U16();
@@ -140,16 +161,13 @@ TPacketField ReadField(TReader& r, int index, const std::vector<TPacketField>& b
         if (AnsiSameText(other.Name, f.Name))
             TReader::Damaged(QStringLiteral("field name '%1' is repeated").arg(f.Name));
     const std::uint8_t code = r.U8();
-    if (!TypeOf(code, f.Type))
+    if (!TypeOf(code, f.Type, version))
         TReader::Damaged(where + QStringLiteral(" has an unknown type code %1").arg(code));
     const std::uint8_t attributes = r.U8();
     if (attributes & ~1u) TReader::Damaged(where + " has unknown attributes");
     f.Required = attributes & 1u;
     const std::uint32_t size = r.U32();
-    const bool bad = f.Type == ftString   ? size < 1 || size > dsMaxStringSize
-                     : f.Type == ftFMTBcd ? size > 1000
-                                          : size != 0;
-    if (bad) TReader::Damaged(where + " has a bad size");
+    if (!SizeFits(f.Type, size)) TReader::Damaged(where + " has a bad size");
     f.Size = static_cast<int>(size);
     return f;
 }
@@ -160,6 +178,16 @@ TCell ReadValue(TReader& r, const TPacketField& f, std::uint32_t record) {
                              .arg(record + 1)
                              .arg(f.Name, QString::fromLatin1(what)));
     };
+    switch (f.Type) {
+    case ftSmallint:
+        return std::int64_t(static_cast<std::int16_t>(r.U16()));
+    case ftWord:
+        return std::int64_t(r.U16());
+    case ftLargeint:
+        return static_cast<std::int64_t>(r.U64());
+    default:
+        break;
+    }
     switch (FieldStorageType(f.Type)) {
     case ftInteger:
         return std::int64_t(static_cast<std::int32_t>(r.U32()));
@@ -183,7 +211,8 @@ TCell ReadValue(TReader& r, const TPacketField& f, std::uint32_t record) {
         const char* p = r.Take(n);
         String s;
         if (!DecodeUtf8(p, n, s)) damaged("a text that is not UTF-8");
-        if (f.Type == ftString && s.size() > f.Size) damaged("a text longer than the field");
+        if (FieldStorageType(f.Type) == ftString && s.size() > f.Size)
+            damaged("a text longer than the field");
         return s;
     }
     case ftFMTBcd: {
@@ -199,6 +228,8 @@ TCell ReadValue(TReader& r, const TPacketField& f, std::uint32_t record) {
         const std::uint32_t n = r.U32();
         if (n > r.Left()) TReader::Truncated();
         const auto* p = reinterpret_cast<const std::uint8_t*>(r.Take(n));
+        if ((f.Type == ftBytes || f.Type == ftVarBytes) && n > static_cast<std::uint32_t>(f.Size))
+            damaged("bytes longer than the field");
         return TBytes(p, p + n);
     }
     default:
@@ -208,6 +239,17 @@ TCell ReadValue(TReader& r, const TPacketField& f, std::uint32_t record) {
 }
 
 void WriteValue(TWriter& w, TFieldType type, const TCell& c) {
+    switch (type) {
+    case ftSmallint:
+    case ftWord:
+        w.U16(static_cast<std::uint16_t>(std::get<std::int64_t>(c)));
+        return;
+    case ftLargeint:
+        w.U64(static_cast<std::uint64_t>(std::get<std::int64_t>(c)));
+        return;
+    default:
+        break;
+    }
     switch (FieldStorageType(type)) {
     case ftInteger:
         w.U32(static_cast<std::uint32_t>(static_cast<std::int32_t>(std::get<std::int64_t>(c))));
@@ -262,7 +304,8 @@ std::vector<TCell> ReadRecord(TReader& r, const std::vector<TPacketField>& Field
     const std::size_t bitmapBytes = (fieldCount + 7) / 8;
     const auto* bitmap = reinterpret_cast<const std::uint8_t*>(r.Take(bitmapBytes));
     if (fieldCount % 8 != 0 && (bitmap[bitmapBytes - 1] >> (fieldCount % 8)) != 0)
-        TReader::Damaged(QStringLiteral("%1 %2 has a bad null map").arg(QString::fromLatin1(what)).arg(rec + 1));
+        TReader::Damaged(
+            QStringLiteral("%1 %2 has a bad null map").arg(QString::fromLatin1(what)).arg(rec + 1));
     std::vector<TCell> row(fieldCount);
     for (std::size_t i = 0; i < fieldCount; ++i)
         if (!(bitmap[i / 8] & (1u << (i % 8)))) row[i] = ReadValue(r, Fields[i], rec);
@@ -281,7 +324,8 @@ std::vector<TPacketChange> PacketChanges(const TRecordStore& Store, const TChang
     // be undone or applied, and are left out.
     std::unordered_map<std::uint64_t, std::size_t> deletedBy;
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].Kind == TChangeKind::Delete && !refs.contains(entries[i].Uid)) deletedBy[entries[i].Uid] = i;
+        if (entries[i].Kind == TChangeKind::Delete && !refs.contains(entries[i].Uid))
+            deletedBy[entries[i].Uid] = i;
     auto kept = [&](const TChange& c) { return refs.contains(c.Uid) || deletedBy.contains(c.Uid); };
     const auto rows = static_cast<std::uint32_t>(ids.size());
     std::uint32_t out = 0;
@@ -344,6 +388,7 @@ void LoadPacketChanges(const std::vector<TPacketChange>& Changes, TRecordStore& 
         return it->second;
     };
     for (const TPacketChange& p : Changes) {
+        if (!p.Prior.empty()) Store.NoteAutoInc(p.Prior.data());
         TChange c;
         c.Kind = p.Kind;
         c.Uid = uidOf(p.Record);
@@ -360,9 +405,14 @@ QByteArray WriteDataPacket(const std::vector<TPacketField>& Fields, const TRecor
                            const TChangeLog* Log) {
     const std::vector<TPacketChange> changes =
         Log && !Log->Empty() ? PacketChanges(Store, *Log) : std::vector<TPacketChange>();
+    // Files of the first nine types stay as older readers know them.
+    bool typed = false;
+    for (const TPacketField& f : Fields)
+        typed = typed || CodeOf(f.Type) > kLastFirstCode;
+    const std::uint16_t version = typed ? kVersionTyped : changes.empty() ? kVersion : kVersionWithLog;
     TWriter w;
     w.Raw(kMagic, sizeof kMagic);
-    w.U16(changes.empty() ? kVersion : kVersionWithLog);
+    w.U16(version);
     w.U16(0);
     w.U32(0); // body length, filled in below
     w.U32(static_cast<std::uint32_t>(Fields.size()));
@@ -380,7 +430,7 @@ QByteArray WriteDataPacket(const std::vector<TPacketField>& Fields, const TRecor
     const std::vector<TRecId> ids = Store.Natural().Sequence().ToVector();
     for (TRecId id : ids)
         WriteRecord(w, Fields, Store.Values(id));
-    if (!changes.empty()) {
+    if (version != kVersion) {
         w.U32(static_cast<std::uint32_t>(changes.size()));
         for (const TPacketChange& c : changes) {
             w.U8(static_cast<std::uint8_t>(c.Kind));
@@ -401,7 +451,7 @@ TDataPacket ReadDataPacket(const char* Data, std::size_t Size, std::size_t& Cons
     TReader header(Data, Size);
     header.Take(sizeof kMagic);
     const std::uint16_t version = header.U16();
-    if (version != kVersion && version != kVersionWithLog)
+    if (version != kVersion && version != kVersionWithLog && version != kVersionTyped)
         throw EDataPacketError(QStringLiteral("its format version %1 is not supported").arg(version));
     if (header.U16() != 0) TReader::Damaged("unknown flags");
     const std::uint32_t bodySize = header.U32();
@@ -417,7 +467,7 @@ TDataPacket ReadDataPacket(const char* Data, std::size_t Size, std::size_t& Cons
     const std::uint32_t recordCount = r.U32();
     if (fieldCount == 0 || fieldCount > kMaxFields) TReader::Damaged("bad field count");
     for (std::uint32_t i = 0; i < fieldCount; ++i)
-        packet.Fields.push_back(ReadField(r, static_cast<int>(i), packet.Fields));
+        packet.Fields.push_back(ReadField(r, static_cast<int>(i), packet.Fields, version));
     // Every record takes at least its null bitmap: a count the data cannot hold is refused before any room
     // is reserved for it.
     const std::size_t bitmapBytes = (fieldCount + 7) / 8;
@@ -425,14 +475,16 @@ TDataPacket ReadDataPacket(const char* Data, std::size_t Size, std::size_t& Cons
     packet.Rows.reserve(recordCount);
     for (std::uint32_t rec = 0; rec < recordCount; ++rec)
         packet.Rows.push_back(ReadRecord(r, packet.Fields, rec, "record"));
-    if (version == kVersionWithLog) {
+    if (version != kVersion) {
         const std::uint32_t changeCount = r.U32();
-        // Every change takes at least five bytes.
-        if (changeCount == 0 || changeCount > r.Left() / 5) TReader::Damaged("bad change count");
+        // Every change takes at least five bytes; only the typed version may have none.
+        if ((changeCount == 0 && version == kVersionWithLog) || changeCount > r.Left() / 5)
+            TReader::Damaged("bad change count");
         for (std::uint32_t i = 0; i < changeCount; ++i) {
             TPacketChange c;
             const std::uint8_t kind = r.U8();
-            if (kind < 1 || kind > 3) TReader::Damaged(QStringLiteral("change %1 has an unknown kind").arg(i + 1));
+            if (kind < 1 || kind > 3)
+                TReader::Damaged(QStringLiteral("change %1 has an unknown kind").arg(i + 1));
             c.Kind = static_cast<TChangeKind>(kind);
             c.Record = r.U32();
             if (c.Kind != TChangeKind::Insert) c.Prior = ReadRecord(r, packet.Fields, i, "change");

@@ -111,9 +111,20 @@ int CompareCells(const TCell& A, const TCell& B, bool CaseInsensitive, bool Deci
     }
 }
 
-TRecordStore::TRecordStore(std::vector<TStoreField> Fields) : FFields(std::move(Fields)) {
+TRecordStore::TRecordStore(std::vector<TStoreField> Fields)
+    : FFields(std::move(Fields)), FHighest(FFields.size(), 0) {
+    for (const TStoreField& f : FFields)
+        FHasAutoInc = FHasAutoInc || f.Type == ftAutoInc;
     FOrders.push_back(std::make_unique<TRecordOrder>());
     FNatural = FOrders.front().get();
+}
+
+void TRecordStore::NoteAutoInc(const TCell* Values) {
+    if (!FHasAutoInc) return;
+    for (std::size_t i = 0; i < FFields.size(); ++i)
+        if (FFields[i].Type == ftAutoInc)
+            if (const auto* v = std::get_if<std::int64_t>(&Values[i]))
+                FHighest[i] = std::max(FHighest[i], *v);
 }
 
 int TRecordStore::CompareKey(const TRecordOrder& Order, const TCell* A, std::uint64_t RankA, const TCell* B,
@@ -217,6 +228,7 @@ TRecId TRecordStore::Insert(std::vector<TCell> Values, TRecId Before, std::uint6
         rank = RankBefore(Before);
     }
     CheckUnique(Values.data(), NoRecord);
+    NoteAutoInc(Values.data());
     const TRecId id = AllocSlot();
     std::move(Values.begin(), Values.end(),
               FCells.begin() + static_cast<std::ptrdiff_t>(id * FFields.size()));
@@ -231,6 +243,7 @@ TRecId TRecordStore::Insert(std::vector<TCell> Values, TRecId Before, std::uint6
 void TRecordStore::Update(TRecId Id, std::vector<TCell> Values) {
     Values.resize(FFields.size());
     CheckUnique(Values.data(), Id);
+    NoteAutoInc(Values.data());
     // Out of every index order by the old key, back in by the new one; the natural order stays.
     for (std::size_t i = 1; i < FOrders.size(); ++i)
         FOrders[i]->FSeq.Erase(PositionOf(*FOrders[i], Id));
@@ -254,6 +267,7 @@ void TRecordStore::Clear() {
     FCells.clear();
     FSlots.clear();
     FFree.clear();
+    std::fill(FHighest.begin(), FHighest.end(), 0);
     for (const auto& o : FOrders)
         o->FSeq.Clear();
     ++FVersion;
@@ -267,6 +281,7 @@ void TRecordStore::Load(std::vector<std::vector<TCell>> Rows) {
     ids.reserve(Rows.size());
     for (std::vector<TCell>& row : Rows) {
         row.resize(FFields.size());
+        NoteAutoInc(row.data());
         std::move(row.begin(), row.end(), std::back_inserter(FCells));
         ids.push_back(static_cast<TRecId>(FSlots.size()));
         FSlots.push_back({(FSlots.size() + 1) * kRankStep, FNextUid++});

@@ -82,6 +82,13 @@ public:
     // Fills an empty store with rows in natural order, reserving room once.
     void Load(std::vector<std::vector<TCell>> Rows);
 
+    // The number an auto-increment field gives the next record: one more than the highest it has held in
+    // this store (since it was made, cleared or loaded), so numbers of deleted records are not given again.
+    std::int64_t NextAutoInc(int Field) const { return FHighest[static_cast<std::size_t>(Field)] + 1; }
+    // Counts the values of auto-increment fields in a record that is not in the store (a deleted one the
+    // change log remembers).
+    void NoteAutoInc(const TCell* Values);
+
     const TRecordOrder& Natural() const { return *FNatural; }
     // Builds and then maintains an order; raises "Key violation" for a unique order over duplicate keys.
     const TRecordOrder* AddOrder(const String& Name, std::vector<TOrderKeyPart> Parts, bool Unique);
@@ -114,7 +121,9 @@ private:
     void Build(TRecordOrder& Order) const;
 
     std::vector<TStoreField> FFields;
-    std::vector<TCell> FCells; // FieldCount per slot
+    std::vector<TCell> FCells;          // FieldCount per slot
+    std::vector<std::int64_t> FHighest; // per field; kept for auto-increment fields only
+    bool FHasAutoInc = false;
     std::vector<TSlot> FSlots;
     std::vector<TRecId> FFree;
     std::vector<std::unique_ptr<TRecordOrder>> FOrders; // the natural order first

@@ -17,11 +17,53 @@ struct TXmlType {
     const char* Name;
     const char* SubType;
 };
-constexpr TXmlType kTypes[] = {{ftString, "string", nullptr},          {ftInteger, "i4", nullptr},
-                               {ftBoolean, "boolean", nullptr},        {ftFloat, "r8", nullptr},
-                               {ftDateTime, "dateTime", nullptr},      {ftTimeStamp, "SQLdateTime", nullptr},
-                               {ftBlob, "bin.hex", "Binary"},          {ftMemo, "bin.hex", "Text"},
-                               {ftFMTBcd, "fixedfmt", nullptr}};
+// The class library's names. Byte strings are "bin.hex" with a WIDTH, which tells them from blobs.
+constexpr TXmlType kTypes[] = {{ftString, "string", nullptr},
+                               {ftInteger, "i4", nullptr},
+                               {ftBoolean, "boolean", nullptr},
+                               {ftFloat, "r8", nullptr},
+                               {ftDateTime, "dateTime", nullptr},
+                               {ftTimeStamp, "SQLdateTime", nullptr},
+                               {ftBlob, "bin.hex", "Binary"},
+                               {ftMemo, "bin.hex", "Text"},
+                               {ftFMTBcd, "fixedfmt", nullptr},
+                               {ftSmallint, "i2", nullptr},
+                               {ftWord, "ui2", nullptr},
+                               {ftLargeint, "i8", nullptr},
+                               {ftAutoInc, "i4", "Autoinc"},
+                               {ftCurrency, "r8", "Money"},
+                               {ftBCD, "fixed", nullptr},
+                               {ftDate, "date", nullptr},
+                               {ftTime, "time", nullptr},
+                               {ftBytes, "bin.hex", nullptr},
+                               {ftVarBytes, "bin.hex", "Binary"},
+                               {ftGraphic, "bin.hex", "Graphics"},
+                               {ftWideString, "string.uni", nullptr},
+                               {ftGuid, "string", "Guid"}};
+
+bool HasWidth(TFieldType Type) {
+    return Type == ftBytes || Type == ftVarBytes;
+}
+
+// The type a FIELD element names; byte strings carry a WIDTH, blobs none.
+const TXmlType* FindXmlType(const QString& Name, const QString& Sub, bool Width) {
+    for (const TXmlType& k : kTypes) {
+        if (Name.compare(QLatin1String(k.Name), Qt::CaseInsensitive) != 0) continue;
+        if (QLatin1String(k.Name) == QLatin1String("bin.hex")) {
+            if (HasWidth(k.Type) != Width) continue;
+            // A blob without a subtype is binary; "Graphic" is read as "Graphics".
+            if (k.Type == ftBlob && Sub.isEmpty()) return &k;
+            if (k.Type == ftGraphic && Sub.compare("Graphic", Qt::CaseInsensitive) == 0) return &k;
+        }
+        const QString want = k.SubType ? QString::fromLatin1(k.SubType) : QString();
+        if (Sub.compare(want, Qt::CaseInsensitive) == 0) return &k;
+    }
+    // A subtype this reader does not know leaves the plain type ("i4", "string", ...).
+    if (Name.compare("bin.hex", Qt::CaseInsensitive) != 0)
+        for (const TXmlType& k : kTypes)
+            if (!k.SubType && Name.compare(QLatin1String(k.Name), Qt::CaseInsensitive) == 0) return &k;
+    return nullptr;
+}
 
 // Row states of the class library's packets.
 constexpr int kStateOriginal = 1, kStateDeleted = 2, kStateInserted = 4, kStateModified = 8;
@@ -86,7 +128,24 @@ QString DateTimeText(double Value) {
         .arg(ms % 1000, 3, 10, QChar('0'));
 }
 
+// "hh:nn:sszzz" of a time of day (0 <= Value < 1).
+QString TimeText(double Value) {
+    const long long ms = std::min(std::llround(Value * 86400000.0), 86399999LL);
+    return QStringLiteral("%1:%2:%3%4")
+        .arg(ms / 3600000, 2, 10, QChar('0'))
+        .arg(ms / 60000 % 60, 2, 10, QChar('0'))
+        .arg(ms / 1000 % 60, 2, 10, QChar('0'))
+        .arg(ms % 1000, 3, 10, QChar('0'));
+}
+
 bool ParseDateTime(const QString& Text, double& Value) {
+    static const QRegularExpression timeOnly(R"(^(\d{2}):(\d{2}):(\d{2})(\d{3})?$)");
+    if (const auto t = timeOnly.match(Text); t.hasMatch()) {
+        const int h = t.captured(1).toInt(), n = t.captured(2).toInt(), sec = t.captured(3).toInt();
+        if (h > 23 || n > 59 || sec > 59) return false;
+        Value = (h * 3600000.0 + n * 60000.0 + sec * 1000.0 + t.captured(4).toInt()) / 86400000.0;
+        return true;
+    }
     // Also without the time, and without the milliseconds.
     static const QRegularExpression re(R"(^(\d{4})(\d{2})(\d{2})(?:T(\d{2}):(\d{2}):(\d{2})(\d{3})?)?$)");
     const auto m = re.match(Text);
@@ -102,6 +161,13 @@ bool ParseDateTime(const QString& Text, double& Value) {
 }
 
 QString CellText(TFieldType Type, const TCell& Cell) {
+    // A date as its day and a time as its time of day, as the class library writes them; a value that
+    // has more (set around the field) keeps it in the full form.
+    if (Type == ftDate || Type == ftTime) {
+        const double v = std::get<double>(Cell);
+        if (Type == ftDate && v == std::trunc(v)) return DateTimeText(v).left(8);
+        if (Type == ftTime && v >= 0 && v < 1) return TimeText(v);
+    }
     switch (FieldStorageType(Type)) {
     case ftString:
     case ftFMTBcd:
@@ -130,6 +196,30 @@ QString CellText(TFieldType Type, const TCell& Cell) {
 
 bool ReadCell(const TPacketField& F, const QString& Text, TCell& Cell) {
     switch (F.Type) {
+    case ftSmallint:
+    case ftWord:
+    case ftLargeint: {
+        bool ok = false;
+        const qlonglong v = Text.toLongLong(&ok);
+        if (!ok) return false;
+        if (F.Type == ftSmallint && (v < -32768 || v > 32767)) return false;
+        if (F.Type == ftWord && (v < 0 || v > 65535)) return false;
+        Cell = std::int64_t(v);
+        return true;
+    }
+    case ftBytes:
+    case ftVarBytes: {
+        const auto decoded =
+            QByteArray::fromBase64Encoding(Text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || decoded.decoded.size() > F.Size) return false;
+        const auto* p = reinterpret_cast<const std::uint8_t*>(decoded.decoded.constData());
+        Cell = TBytes(p, p + decoded.decoded.size());
+        return true;
+    }
+    default:
+        break;
+    }
+    switch (FieldStorageType(F.Type)) {
     case ftString:
         if (Text.size() > F.Size) return false;
         Cell = Text;
@@ -142,9 +232,12 @@ bool ReadCell(const TPacketField& F, const QString& Text, TCell& Cell) {
         return true;
     }
     case ftBoolean:
-        if (Text.compare("TRUE", Qt::CaseInsensitive) == 0) Cell = std::int64_t(1);
-        else if (Text.compare("FALSE", Qt::CaseInsensitive) == 0) Cell = std::int64_t(0);
-        else return false;
+        if (Text.compare("TRUE", Qt::CaseInsensitive) == 0)
+            Cell = std::int64_t(1);
+        else if (Text.compare("FALSE", Qt::CaseInsensitive) == 0)
+            Cell = std::int64_t(0);
+        else
+            return false;
         return true;
     case ftFloat: {
         if (Text == "NaN" || Text == "INF" || Text == "-INF") {
@@ -173,9 +266,10 @@ bool ReadCell(const TPacketField& F, const QString& Text, TCell& Cell) {
     }
     case ftBlob:
     case ftMemo: {
-        const auto decoded = QByteArray::fromBase64Encoding(Text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded =
+            QByteArray::fromBase64Encoding(Text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded) return false;
-        if (F.Type == ftMemo) {
+        if (FieldStorageType(F.Type) == ftMemo) {
             if (!QByteArrayView(decoded.decoded).isValidUtf8()) return false;
             Cell = String::fromUtf8(decoded.decoded);
         } else {
@@ -238,14 +332,16 @@ QByteArray WriteXmlPacket(const std::vector<TPacketField>& Fields, const TRecord
         for (const TXmlType& k : kTypes)
             if (k.Type == f.Type) t = &k;
         if (!t) throw EDBClient(QStringLiteral("Field type %1 cannot be saved").arg(FieldTypeName(f.Type)));
-        if (!XmlCanCarry(f.Name)) throw EDBClient(QStringLiteral("Field name '%1' cannot be saved").arg(f.Name));
+        if (!XmlCanCarry(f.Name))
+            throw EDBClient(QStringLiteral("Field name '%1' cannot be saved").arg(f.Name));
         w.writeEmptyElement("FIELD");
         if (attr[i] != f.Name) w.writeAttribute("fieldname", f.Name);
         w.writeAttribute("attrname", attr[i]);
         w.writeAttribute("fieldtype", t->Name);
         if (t->SubType) w.writeAttribute("SUBTYPE", t->SubType);
-        if (f.Type == ftString) w.writeAttribute("WIDTH", QString::number(f.Size));
-        if (f.Type == ftFMTBcd) {
+        if (FieldStorageType(f.Type) == ftString || HasWidth(f.Type))
+            w.writeAttribute("WIDTH", QString::number(f.Size));
+        if (FieldStorageType(f.Type) == ftFMTBcd) {
             w.writeAttribute("DECIMALS", QString::number(f.Size));
             w.writeAttribute("WIDTH", "32");
         }
@@ -314,8 +410,8 @@ QByteArray WriteXmlPacket(const std::vector<TPacketField>& Fields, const TRecord
 
 bool LooksLikeXmlPacket(const char* Data, std::size_t Size) {
     std::size_t i = 0;
-    if (Size >= 3 && static_cast<unsigned char>(Data[0]) == 0xEF && static_cast<unsigned char>(Data[1]) == 0xBB &&
-        static_cast<unsigned char>(Data[2]) == 0xBF)
+    if (Size >= 3 && static_cast<unsigned char>(Data[0]) == 0xEF &&
+        static_cast<unsigned char>(Data[1]) == 0xBB && static_cast<unsigned char>(Data[2]) == 0xBF)
         i = 3;
     while (i < Size && (Data[i] == ' ' || Data[i] == '\t' || Data[i] == '\r' || Data[i] == '\n'))
         ++i;
@@ -352,21 +448,17 @@ TDataPacket ReadXmlPacket(const char* Data, std::size_t Size) {
                 f.Name = a.hasAttribute("fieldname") ? a.value("fieldname").toString() : attrName;
                 const QString type = a.value("fieldtype").toString();
                 const QString sub = a.value("SUBTYPE").toString();
-                const TXmlType* t = nullptr;
-                for (const TXmlType& k : kTypes)
-                    if (type.compare(k.Name, Qt::CaseInsensitive) == 0 &&
-                        (!k.SubType || sub.compare(k.SubType, Qt::CaseInsensitive) == 0 ||
-                         (sub.isEmpty() && k.Type == ftBlob)))
-                        t = &k;
+                const TXmlType* t = FindXmlType(type, sub, a.hasAttribute("WIDTH"));
                 const QString where = QStringLiteral("field %1").arg(packet.Fields.size() + 1);
                 if (attrName.isEmpty() || f.Name.isEmpty()) Damaged(where + " has no name");
                 if (!t) Damaged(where + QStringLiteral(" has an unknown type '%1'").arg(type));
                 f.Type = t->Type;
                 bool ok = true;
-                if (f.Type == ftString) {
+                if (FieldStorageType(f.Type) == ftString || HasWidth(f.Type)) {
                     f.Size = a.value("WIDTH").toInt(&ok);
-                    if (!ok || f.Size < 1 || f.Size > dsMaxStringSize) Damaged(where + " has a bad size");
-                } else if (f.Type == ftFMTBcd) {
+                    if (!ok || f.Size < 1 || f.Size > dsMaxStringSize || (f.Type == ftGuid && f.Size != 38))
+                        Damaged(where + " has a bad size");
+                } else if (FieldStorageType(f.Type) == ftFMTBcd) {
                     f.Size = a.hasAttribute("DECIMALS") ? a.value("DECIMALS").toInt(&ok) : 0;
                     if (!ok || f.Size < 0 || f.Size > 1000) Damaged(where + " has a bad size");
                 }
@@ -395,7 +487,9 @@ TDataPacket ReadXmlPacket(const char* Data, std::size_t Size) {
                     }
                     const auto it = byAttr.find(an.toLower());
                     if (it == byAttr.end())
-                        Damaged(QStringLiteral("row %1 names an unknown field '%2'").arg(rows.size() + 1).arg(an));
+                        Damaged(QStringLiteral("row %1 names an unknown field '%2'")
+                                    .arg(rows.size() + 1)
+                                    .arg(an));
                     const TPacketField& f = packet.Fields[it->second];
                     if (!ReadCell(f, attr.value().toString(), row.Values[it->second]))
                         Damaged(QStringLiteral("record %1, field '%2': a value the field cannot hold")
@@ -410,7 +504,8 @@ TDataPacket ReadXmlPacket(const char* Data, std::size_t Size) {
     }
     if (r.hasError()) {
         if (!sawRoot) throw EDataPacketError("it is not a dataset file");
-        if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError) throw EDataPacketError("it is truncated");
+        if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            throw EDataPacketError("it is truncated");
         Damaged(r.errorString());
     }
     if (!sawRoot) throw EDataPacketError("it is not a dataset file");
@@ -455,10 +550,14 @@ TDataPacket ReadXmlPacket(const char* Data, std::size_t Size) {
         TPacketChange c;
         const std::size_t row = quad[i * 4], image = quad[i * 4 + 1], next = quad[i * 4 + 3];
         const int state = static_cast<int>(quad[i * 4 + 2]);
-        if (state == kStateInserted) c.Kind = TChangeKind::Insert;
-        else if (state == kStateModified) c.Kind = TChangeKind::Modify;
-        else if (state == kStateDeleted) c.Kind = TChangeKind::Delete;
-        else Damaged("the change log has a bad state");
+        if (state == kStateInserted)
+            c.Kind = TChangeKind::Insert;
+        else if (state == kStateModified)
+            c.Kind = TChangeKind::Modify;
+        else if (state == kStateDeleted)
+            c.Kind = TChangeKind::Delete;
+        else
+            Damaged("the change log has a bad state");
         if (row == 0) Damaged("the change log names no row");
         c.Record = refOf(row);
         if (c.Kind == TChangeKind::Insert) {

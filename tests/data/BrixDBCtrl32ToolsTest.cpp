@@ -157,6 +157,40 @@ TEST(TypedText, NumbersAndEmptyDatesAreReadyToStoreInEitherLocale) {
     }
 }
 
+TEST(TypedText, AnEmptyDateIsTheFieldsOwnEmptyMask) {
+    TRecord r;
+    const TFormatSettings saved = FormatSettings;
+    TScopeExit restore([&] { FormatSettings = saved; });
+    FormatSettings = TFormatSettings::FromLocale("ro_RO");
+    struct TCase {
+        const char* Mask;
+        const char* Typed;
+        const char* Checked;
+    };
+    const TCase cases[] = {
+        {"!99/99/9999;1;_", "  .  .    ", " "},
+        {"!99/99/9999;1;_", "__.__.____", " "},
+        {"!99/99/9999;1;_", "01.02.2024", "01.02.2024"},
+        // Blanks with separators that are not the mask's are a typed text, not the empty mask.
+        {"!99/99/9999;1;_", "  .  .  ", "  .  .  "},
+        {"!99/99/9999 99:99;1;_", "  .  .       :  ", " "},
+        {"!99/99/9999 99:99;1;_", "  .  .    ", "  .  .    "},
+        {"!9999-99-99;1;*", "****-**-**", " "},
+        {"!9999-99-99;1;*", "    -  -  ", " "},
+        {"!9999-99-99;1;*", "  .  .    ", "  .  .    "},
+    };
+    for (const TCase& c : cases) {
+        r["D"]->SetEditMask(c.Mask);
+        String text = c.Typed;
+        ValidateEditingField(r["D"], text);
+        EXPECT_EQ(text, c.Checked) << c.Mask << " [" << c.Typed << "]";
+    }
+    // Numbers stay as the locale reads them whatever the mask of a date.
+    String number = "12.5";
+    ValidateEditingField(r["F"], number);
+    EXPECT_EQ(number, "12,5");
+}
+
 TEST(TransactionIds, IdsAreTakenFirstFreeFirstAndGrowByFifty) {
     std::vector<int> ids(50);
     for (int& id : ids)

@@ -231,3 +231,112 @@ TEST_F(DataPg, NumberedTransactionsCommitRollBackAndGiveTheirIdsBack) {
 }
 
 } // namespace
+
+// The server procedures a net table calls, with the parameter counts it relies on; a count read from the
+// server that differs stops with the procedure's name.
+namespace {
+
+struct TProcCount {
+    const char* Package; // "" for a procedure outside a package
+    const char* Name;
+    int Count;
+};
+
+const TProcCount kNetProcs[] = {
+    {"PKG_ARTICOL", "SP_GOTORECORD", 1},   {"", "SP_CLEARTABLE", 1},
+    {"PKG_ARTICOL", "SP_LOCKRECORD", 1},   {"PKG_ARTICOL", "SP_DELETERECORD", 1},
+    {"PKG_ARTICOL", "SP_INSERTRECORD", 0}, {"PKG_ARTICOL", "SP_POSTRECORDS", 2},
+    {"PKG_ARTICOL", "SP_CLEARTEMPS", 0},
+};
+
+// The count as the caller compares it: the parameter list TSQLStoredProc fetched from the server.
+void CheckProcParams(TSQLConnection& C, const String& Called, const String& Bare, int Count) {
+    TSQLStoredProc proc(nullptr);
+    proc.SetSQLConnection(&C);
+    proc.SetStoredProcName(Called);
+    if (proc.Params()->Count() != Count) throw Exception(Bare + " - Stored procedure params error!");
+}
+
+String Qualified(const String& Owner, const TProcCount& P) {
+    return Owner + "." + (QString::fromLatin1(P.Package).isEmpty() ? String() : P.Package + String(".")) +
+           P.Name;
+}
+
+} // namespace
+
+TEST_F(DataPg, EveryServerProcedureHasTheParameterCountItsCallersRelyOn) {
+    for (const TProcCount& p : kNetProcs)
+        EXPECT_EQ(ErrorText([&] { CheckProcParams(FConn, Qualified("BRX", p), p.Name, p.Count); }),
+                  "<no error>")
+            << Qualified("BRX", p).toStdString();
+    // The decode, rights and count procedures, with their result and output parameters counted.
+    const std::pair<const char*, int> others[] = {{"BRX.PKG_DECODE.DODECODE", 5},
+                                                  {"BRIXADMIN.PKG_USERFIRME.GET_DREPTURI_USER", 1},
+                                                  {"BRX.GETRECORDCOUNT", 2}};
+    for (const auto& [name, count] : others) {
+        TSQLStoredProc proc(nullptr);
+        proc.SetSQLConnection(&FConn);
+        proc.SetStoredProcName(name);
+        EXPECT_EQ(proc.Params()->Count(), count) << name;
+    }
+}
+
+TEST_F(DataPg, AProcedureWithAnotherParameterCountIsRefusedByName) {
+    const String schema = QStringLiteral("brxcnt%1").arg(getpid());
+    FConn.ExecuteDirect("drop schema if exists " + schema + " cascade");
+    FConn.ExecuteDirect("create schema " + schema);
+    struct TDrop {
+        TSQLConnection& C;
+        String Schema;
+        ~TDrop() { C.ExecuteDirect("drop schema if exists " + Schema + " cascade"); }
+    } drop{FConn, schema};
+    // Each of the package's procedures, right but for the one made wrong: an extra input, an output of a
+    // function, a function's result where a procedure takes none, an output missing.
+    struct TCase {
+        const char* Wrong;
+        const char* Definition;
+    };
+    const TCase cases[] = {
+        {"SP_GOTORECORD", "procedure %1.\"pkg_x$sp_gotorecord\"(p_id numeric, p_more numeric) language "
+                          "plpgsql as $$ begin null; end $$"},
+        {"SP_LOCKRECORD", "function %1.\"pkg_x$sp_lockrecord\"(p_id numeric, out p_ok integer) language "
+                          "plpgsql as $$ begin p_ok := 1; "
+                          "end $$"},
+        {"SP_INSERTRECORD",
+         "function %1.\"pkg_x$sp_insertrecord\"() returns integer language sql as $$ select 1 $$"},
+        {"SP_POSTRECORDS",
+         "procedure %1.\"pkg_x$sp_postrecords\"(p_new numeric) language plpgsql as $$ begin null; end $$"},
+    };
+    const char* right[] = {
+        "procedure %1.\"pkg_x$sp_gotorecord\"(p_id numeric) language plpgsql as $$ begin null; end $$",
+        "procedure %1.\"pkg_x$sp_lockrecord\"(p_id numeric) language plpgsql as $$ begin null; end $$",
+        "procedure %1.\"pkg_x$sp_deleterecord\"(p_id numeric) language plpgsql as $$ begin null; end $$",
+        "procedure %1.\"pkg_x$sp_insertrecord\"() language plpgsql as $$ begin null; end $$",
+        "procedure %1.\"pkg_x$sp_postrecords\"(p_new numeric, inout p_key numeric) language plpgsql as $$ "
+        "begin null; end $$",
+        "procedure %1.\"pkg_x$sp_cleartemps\"() language plpgsql as $$ begin null; end $$",
+        "procedure %1.sp_cleartable(p_table text) language plpgsql as $$ begin null; end $$",
+    };
+    auto checkAll = [&] {
+        for (const TProcCount& p : kNetProcs) {
+            TProcCount own = p;
+            if (QString::fromLatin1(p.Package) == "PKG_ARTICOL") own.Package = "PKG_X";
+            CheckProcParams(FConn, Qualified(schema.toUpper(), own), p.Name, p.Count);
+        }
+    };
+    for (const char* sql : right)
+        FConn.ExecuteDirect(QStringLiteral("create or replace ") + QString::fromLatin1(sql).arg(schema));
+    EXPECT_EQ(ErrorText(checkAll), "<no error>");
+    for (const TCase& c : cases) {
+        const String name = QString::fromLatin1(c.Wrong).toLower();
+        FConn.ExecuteDirect(QStringLiteral("drop routine %1.\"pkg_x$%2\"").arg(schema, name));
+        FConn.ExecuteDirect(QStringLiteral("create ") + QString::fromLatin1(c.Definition).arg(schema));
+        EXPECT_EQ(ErrorText(checkAll), QString::fromLatin1(c.Wrong) + " - Stored procedure params error!")
+            << c.Wrong;
+        FConn.ExecuteDirect(QStringLiteral("drop routine %1.\"pkg_x$%2\"").arg(schema, name));
+        for (const char* sql : right)
+            if (QString::fromLatin1(sql).contains("pkg_x$" + name + "\""))
+                FConn.ExecuteDirect(QStringLiteral("create ") + QString::fromLatin1(sql).arg(schema));
+    }
+    EXPECT_EQ(ErrorText(checkAll), "<no error>");
+}

@@ -256,7 +256,7 @@ TEST(DataPacket, DamagedDataIsRefusedAndTheDataSetKeepsWhatItHad) {
         {"cut in the records", SamplePacket().left(80), "it is truncated"},
         {"checksum cut", SamplePacket().chopped(1), "it is truncated"},
         {"data after the end", SamplePacket() + "x", "it has data after its end"},
-        {"newer version", Patched([](QByteArray& b) { b[8] = 3; }), "its format version 3 is not supported"},
+        {"newer version", Patched([](QByteArray& b) { b[8] = 4; }), "its format version 4 is not supported"},
         {"flags", Patched([](QByteArray& b) { b[10] = 1; }), "it is damaged: unknown flags"},
         {"huge body length", Patched([](QByteArray& b) { PutU32(b, 12, 0xFFFFFFF0u); }), "it is truncated"},
         {"flipped bit", Patched([](QByteArray& b) { b[75] = static_cast<char>(b[75] ^ 4); }, false),

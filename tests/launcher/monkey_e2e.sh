@@ -347,6 +347,10 @@ restart_in_mode() {
     PID=""
     [ "$rc" -eq 0 ] || fail "SIGTERM ended the launcher with exit code $rc"
     TOUCH=$1
+    # The checks at the end click the board where it is with a low notice panel; the random drags may
+    # have left the splitter anywhere, and a right click meant for the board would reach the memo's edit
+    # menu (whose entries can cut or replace all the notices).
+    [ "$1" = 0 ] && sed -i 's/^MemoHeight=[0-9-]*/MemoHeight=120/' "$WORK/bin/Defaults.Ini" 2>/dev/null
     start_launcher
 }
 ended() {
@@ -448,7 +452,12 @@ PID=""
 for i in 1 2 3; do
     text="dropped notice final$i of run $SEED"
     count=$(grep -cxF "  []   $text" "$NOTICE")
-    [ "$count" -eq 1 ] || fail "the final notice \"$text\" is in the notice file $count times"
+    if [ "$count" -ne 1 ]; then
+        # What the file holds of it, and what the inbox still holds, tell a lost merge from a lost save.
+        grep -nF "final$i of run" "$NOTICE" | sed 's/^/  notice file: /' >&2
+        echo "  notice file: $(wc -l <"$NOTICE") lines; inbox: $(ls -A "$INBOX" 2>/dev/null | tr '\n' ' ')" >&2
+        fail "the final notice \"$text\" is in the notice file $count times"
+    fi
 done
 grep -qF "$TYPED" "$NOTICE" || fail "what was typed last is not in the notice file"
 width=$(sed -n 's/^Width=//p' "$WORK/bin/Defaults.Ini" | tr -d '\r')

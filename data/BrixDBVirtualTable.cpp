@@ -111,6 +111,8 @@ void TBrixDBVirtualTable::InternalOpen() {
         CreateEmptyData();
     }
     TClientDataSet::InternalOpen();
+    // Fields the program made stay; the table only sets their switches and finds its row number there.
+    if (Fields()->Count() > 0) PrepareFields();
 }
 
 void TBrixDBVirtualTable::InternalClose() {
@@ -129,12 +131,17 @@ void TBrixDBVirtualTable::CreateFields() {
         f->SetFieldName(AutoNumberingName);
         f->SetFieldKind(fkCalculated);
         AddField(f);
-        FAutoNumberingField = f;
     }
+    PrepareFields();
+}
+
+void TBrixDBVirtualTable::PrepareFields() {
     for (int i = 0; i < Fields()->Count(); ++i) {
         TField* f = Fields()->Fields(i);
         if (auto* s = dynamic_cast<TBrixDBVTAutoCalc*>(f)) s->SetAutoCalc(GetDefaultAutoCalc(nullptr, f->FieldName()));
     }
+    TField* number = FAutoNumbering ? FindField(AutoNumberingName) : nullptr;
+    FAutoNumberingField = number && number->FieldKind() == fkCalculated ? number : nullptr;
 }
 
 // The engine's own run (before a post) leaves the number as the reading run made it.

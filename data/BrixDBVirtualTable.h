@@ -116,6 +116,9 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    // The switches after the default list, and the row-number field.
+    void PrepareFields();
+
     bool FAutoNumbering = false;
     String FAutoNumberingFieldName = AutoNumberingName;
     // The row-number field this table made (nullptr when none).

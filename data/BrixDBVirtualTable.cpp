@@ -138,7 +138,8 @@ void TBrixDBVirtualTable::CreateFields() {
 void TBrixDBVirtualTable::PrepareFields() {
     for (int i = 0; i < Fields()->Count(); ++i) {
         TField* f = Fields()->Fields(i);
-        if (auto* s = dynamic_cast<TBrixDBVTAutoCalc*>(f)) s->SetAutoCalc(GetDefaultAutoCalc(nullptr, f->FieldName()));
+        if (auto* s = dynamic_cast<TBrixDBVTAutoCalc*>(f))
+            s->SetAutoCalc(GetDefaultAutoCalc(nullptr, f->FieldName()));
     }
     TField* number = FAutoNumbering ? FindField(AutoNumberingName) : nullptr;
     FAutoNumberingField = number && number->FieldKind() == fkCalculated ? number : nullptr;

@@ -35,10 +35,10 @@ private:
 };
 
 // One field class per type, each the library's class of that type with the switch.
-#define BRIX_DB_VT_FIELD(NAME, BASE)                                                                        \
-    class NAME : public BASE, public TBrixDBVTAutoCalc {                                                   \
-    public:                                                                                                \
-        explicit NAME(TComponent* AOwner) : BASE(AOwner) {}                                                \
+#define BRIX_DB_VT_FIELD(NAME, BASE)                                                                         \
+    class NAME : public BASE, public TBrixDBVTAutoCalc {                                                     \
+    public:                                                                                                  \
+        explicit NAME(TComponent* AOwner) : BASE(AOwner) {}                                                  \
     };
 BRIX_DB_VT_FIELD(TBrixDBVTStringField, TStringField)
 BRIX_DB_VT_FIELD(TBrixDBVTSmallintField, TSmallintField)

@@ -640,7 +640,8 @@ int TClientDataSet::RecNo() const {
         if (calc->Flag != bfCurrent || !ReadBookmark(calc->Bookmark, id)) return -1;
         int lo = 0, hi = 0;
         Window(lo, hi);
-        const int pos = FPlace == TPlace::OnRecord && FRec == id ? CursorPos() : FView.Store->PositionOf(*FOrder, id);
+        const int pos =
+            FPlace == TPlace::OnRecord && FRec == id ? CursorPos() : FView.Store->PositionOf(*FOrder, id);
         return pos >= lo && pos < hi ? pos - lo + 1 : -1;
     }
     if (FilterActive()) {

@@ -207,6 +207,12 @@ void TBrixDBVirtualTable::DoAfterInsert() {
     if (FCloneSource) FCloneSource->DoCloneAfterInsert(this);
 }
 
+// A row the clone is editing belongs to the data about to be replaced: it is settled first.
+void TBrixDBVirtualTable::DoBeforeRefresh() {
+    TClientDataSet::DoBeforeRefresh();
+    if (FClone && FClone->Active()) FClone->CheckBrowseMode();
+}
+
 // A clone takes its source's data again (a refreshed source holds new records), staying on its row.
 void TBrixDBVirtualTable::InternalRefresh() {
     if (!FCloneSource) return TClientDataSet::InternalRefresh();

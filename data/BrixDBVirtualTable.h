@@ -111,6 +111,7 @@ protected:
     void CreateFields() override;
     void DoOnCalcFields() override;
     void DoAfterInsert() override;
+    void DoBeforeRefresh() override;
     void InternalRefresh() override;
     void DoAfterRefresh() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -357,6 +357,15 @@ TEST(BrixDBVirtualTable, TheCloneSharesTheDataAndGoesWithTheClosingOfItsSource) 
     AddNames(t, {"d"});
     EXPECT_EQ(t.Calls, 1);
 
+    // Refreshing the source settles a row its clone is editing; without a provider it then fails.
+    clone->First();
+    clone->Edit();
+    clone->FieldByName("Name")->SetAsString("a2");
+    EXPECT_THROW(t.Refresh(), EDatabaseError);
+    EXPECT_EQ(clone->State(), dsBrowse);
+    t.First();
+    EXPECT_EQ(t.FieldByName("Name")->AsString().toStdString(), "a2");
+
     // Refreshing the clone takes the source's data again and stays on the same row.
     clone->SetRecNo(2);
     clone->Refresh();

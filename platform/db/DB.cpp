@@ -157,7 +157,7 @@ void TDataSet::CheckInactive() const {
 void TDataSet::SetActive(bool Value) {
     if (Value == Active()) return;
     if (Value) {
-        Fire(BeforeOpen, this);
+        DoBeforeOpen();
         OpenCursor();
         NotifyState();
         DataEvent(deDataSetChange);
@@ -177,8 +177,7 @@ void TDataSet::OpenCursor() {
         InternalOpen();
         if (FFields->Count() == 0) {
             FDefaultFields = true;
-            for (int i = 0; i < FFieldDefs->Count(); ++i)
-                FFields->Add(FFieldDefs->Items(i)->CreateField(this));
+            CreateFields();
         }
         BindFields();
     } catch (...) {
@@ -194,6 +193,11 @@ void TDataSet::OpenCursor() {
     InternalFirst();
     Resync();
     FBOF = true;
+}
+
+void TDataSet::CreateFields() {
+    for (int i = 0; i < FFieldDefs->Count(); ++i)
+        AddField(FFieldDefs->Items(i)->CreateField(this));
 }
 
 void TDataSet::CloseOnDestroy() {
@@ -758,7 +762,7 @@ void TDataSet::EndInsertAppend() {
     FModified = false;
     NotifyState();
     DataEvent(deDataSetChange);
-    Fire(AfterInsert, this);
+    DoAfterInsert();
     Fire(AfterScroll, this);
 }
 

@@ -251,6 +251,14 @@ protected:
     virtual void InternalDelete() = 0;
     virtual void InternalCancel() {}
     virtual bool GetCanModify() const { return true; }
+    // Makes the fields of FieldDefs when the dataset opens without fields of its own; a descendant may
+    // make them of its own classes or add some.
+    virtual void CreateFields();
+    // For CreateFields: Field joins Fields (it must not be in a dataset yet).
+    void AddField(TField* Field) { FFields->Add(Field); }
+    // BeforeOpen, and AfterInsert: a descendant may do its own work around the events.
+    virtual void DoBeforeOpen() { Fire(BeforeOpen, this); }
+    virtual void DoAfterInsert() { Fire(AfterInsert, this); }
 
     TRecordBuffer& ActiveBuffer() { return FActive; }
     const TRecordBuffer& ActiveBuffer() const { return FActive; }
@@ -281,6 +289,8 @@ protected:
     // for the engine's computation of the fields it stores (internal-calc fields, before a post).
     virtual void DoOnCalcFields() { Fire(OnCalcFields, this); }
     bool InternalCalculating() const { return FState == dsInternalCalc; }
+    // The record being calculated or filtered; nullptr outside those runs.
+    const TRecordBuffer* CalcBuffer() const { return FCalcBuffer; }
     // Some field is calculated (or internal-calc).
     bool HasCalcFields() const { return FCalcFieldCount > 0 || FInternalCalcFields; }
     // A filter is in force: Filtered, with a handler.

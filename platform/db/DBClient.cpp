@@ -88,6 +88,11 @@ std::vector<TStoreField> StoreFields(const TFieldDefs& Defs) {
 
 void TClientDataSet::CreateDataSet() {
     CheckInactive();
+    CreateEmptyData();
+    Open();
+}
+
+void TClientDataSet::CreateEmptyData() {
     TFieldDefs* defs = FieldDefs();
     if (defs->Count() == 0)
         for (int i = 0; i < Fields()->Count(); ++i) {
@@ -110,7 +115,6 @@ void TClientDataSet::CreateDataSet() {
     auto made = CopyDefs(*defs);
     auto store = std::make_shared<TRecordStore>(StoreFields(*made));
     FPending = PrepareView(std::move(store), std::move(made));
-    Open();
 }
 
 // The log goes too: what was removed this way is not a change to send anywhere.
@@ -643,6 +647,15 @@ int TClientDataSet::RecordCount() const {
 
 int TClientDataSet::RecNo() const {
     CheckActive();
+    if (const TRecordBuffer* calc = CalcBuffer()) {
+        std::uint32_t id = 0;
+        if (calc->Flag != bfCurrent || !ReadBookmark(calc->Bookmark, id)) return -1;
+        int lo = 0, hi = 0;
+        Window(lo, hi);
+        const int pos =
+            FPlace == TPlace::OnRecord && FRec == id ? CursorPos() : FView.Store->PositionOf(*FOrder, id);
+        return pos >= lo && pos < hi ? pos - lo + 1 : -1;
+    }
     if (FilterActive()) {
         if (IsEmpty() || ActiveBuffer().Flag != bfCurrent) return -1;
         const auto& shown = VisibleRecords(ShownVersion(), FOrder);
@@ -888,6 +901,12 @@ int TClientDataSet::ApplyUpdates(int MaxErrors) {
 
 void TClientDataSet::Refresh() {
     CheckBrowseMode();
+    DoBeforeRefresh();
+    InternalRefresh();
+    DoAfterRefresh();
+}
+
+void TClientDataSet::InternalRefresh() {
     if (!Provider()) ClientError("Missing data provider or data packet", this);
     if (FView.Log->Count() > 0) ClientError("Must apply updates before refreshing data", this);
     const int recNo = RecNo();

@@ -154,6 +154,8 @@ public:
     bool RangeActive() const { return FRangeActive; }
 
     int RecordCount() const override;
+    // While fields are calculated (or a record filtered), the number of that record, counted without the
+    // filter, which is applied after the calculation.
     int RecNo() const override;
     void SetRecNo(int Value) override;
     bool BookmarkValid(const TBookmark& Bookmark) const override;
@@ -171,6 +173,13 @@ protected:
     void InternalDelete() override;
     void LeaveKeyState(bool Keep) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Makes an empty store with the fields of FieldDefs (else of the fields already made), which the next
+    // InternalOpen takes.
+    void CreateEmptyData();
+    // Refresh: a descendant's work around it, and the refresh itself (the provider's rows again).
+    virtual void DoBeforeRefresh() {}
+    virtual void InternalRefresh();
+    virtual void DoAfterRefresh() {}
 
 private:
     friend class TDataSetProvider;

@@ -142,7 +142,7 @@ void GetInteger(TTerm& T, bool YesNo) {
             T.Cond = T.F + ">=" + n1;
             T.Desc = ">=" + v1;
         } else if (YesNo) {
-            // NVL of the original's server; COALESCE is its standard form.
+            // A row without an answer counts as no.
             T.Cond = "COALESCE(" + T.F + ",0)=" + n1;
             T.Desc = n1 == u'1' ? QStringLiteral("Da") : QStringLiteral("Nu");
         } else if (T.Exact) {

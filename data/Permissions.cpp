@@ -39,9 +39,11 @@ void GetDrepturiUser(int UserCode) {
     proc.SetStoredProcName(DrepturiUserProc);
     TParam* code = nullptr;
     for (int i = 0; i < proc.Params()->Count() && !code; ++i)
-        if (proc.Params()->Items(i)->ParamType() == ptInput || proc.Params()->Items(i)->ParamType() == ptInputOutput)
+        if (proc.Params()->Items(i)->ParamType() == ptInput ||
+            proc.Params()->Items(i)->ParamType() == ptInputOutput)
             code = proc.Params()->Items(i);
-    if (!code) throw EDatabaseError(QStringLiteral("%1 - Stored procedure params error!").arg(DrepturiUserProc));
+    if (!code)
+        throw EDatabaseError(QStringLiteral("%1 - Stored procedure params error!").arg(DrepturiUserProc));
     code->SetAsBCDText(String::number(r.UserCode));
 
     TDataSetProvider provider(nullptr);

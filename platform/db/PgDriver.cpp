@@ -61,8 +61,9 @@ String ConnectFailure(pg_conn* Conn, const TPgSettings& Settings) {
     QStringList lines;
     for (const String& line : text(PQerrorMessage(Conn)).split('\n', Qt::SkipEmptyParts))
         if (!line.trimmed().isEmpty()) lines << line.trimmed();
-    String message = QStringLiteral("Cannot connect to the database server %1, database \"%2\", user \"%3\": %4")
-                         .arg(where, text(PQdb(Conn)), text(PQuser(Conn)), lines.join(' '));
+    String message =
+        QStringLiteral("Cannot connect to the database server %1, database \"%2\", user \"%3\": %4")
+            .arg(where, text(PQdb(Conn)), text(PQuser(Conn)), lines.join(' '));
     for (const auto& [key, value] : Settings)
         if (key == "password" && !value.isEmpty()) message.replace(String::fromUtf8(value), "****");
     return message;

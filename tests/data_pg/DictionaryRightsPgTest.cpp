@@ -3,6 +3,7 @@
 #include "data/BrixDrav32Global.h"
 #include "data/Permissions.h"
 
+#include <QRegularExpression>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -140,8 +141,10 @@ TEST_F(Dictionary, PackagesAndProceduresByOwnerAllOwnersAndTheSessionsSchema) {
     admin.LoadPackages("ALL");
     EXPECT_TRUE(Lines(admin.Packages()).contains(o + ".PKG_PRODUS"));
     EXPECT_TRUE(Lines(admin.Packages()).contains("BRX.PKG_ARTICOL"));
+    // Other owners (other runs) may have a package of that name too.
     admin.LoadProcs("ALL", "PKG_PRODUS");
-    EXPECT_EQ(Lines(admin.Procs()), QStringList({o + ".SP_GOTORECORD", o + ".SP_INSERTRECORD"}));
+    EXPECT_EQ(Lines(admin.Procs()).filter(QRegularExpression("^" + o + "\\.")),
+              QStringList({o + ".SP_GOTORECORD", o + ".SP_INSERTRECORD"}));
     admin.LoadProcs("ALL", "");
     EXPECT_TRUE(Lines(admin.Procs()).contains(o + ".PKG_PRODUS.SP_GOTORECORD"));
 

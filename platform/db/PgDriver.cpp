@@ -3,6 +3,7 @@
 #include "platform/db/SqlExpr.h"
 
 #include <QDate>
+#include <QStringList>
 #include <cmath>
 #include <libpq-fe.h>
 
@@ -47,6 +48,25 @@ bool ParseTime(const QByteArray& Text, qsizetype& Pos, std::int64_t& Micro) {
     }
     Micro = ((std::int64_t(h) * 60 + m) * 60 + s) * 1000000 + fraction;
     return true;
+}
+
+// Which server a failed connection tried (as libpq resolved it, defaults included) and libpq's reason,
+// on one line. The password is never part of it; should the reason quote it, it is masked.
+String ConnectFailure(pg_conn* Conn, const TPgSettings& Settings) {
+    auto text = [](const char* s) { return s ? String::fromUtf8(s) : String(); };
+    const String host = text(PQhost(Conn)), port = text(PQport(Conn));
+    const String where = host.startsWith('/') || host.startsWith('@')
+                             ? QStringLiteral("socket folder %1 (port %2)").arg(host, port)
+                             : QStringLiteral("%1:%2").arg(host, port);
+    QStringList lines;
+    for (const String& line : text(PQerrorMessage(Conn)).split('\n', Qt::SkipEmptyParts))
+        if (!line.trimmed().isEmpty()) lines << line.trimmed();
+    String message =
+        QStringLiteral("Cannot connect to the database server %1, database \"%2\", user \"%3\": %4")
+            .arg(where, text(PQdb(Conn)), text(PQuser(Conn)), lines.join(' '));
+    for (const auto& [key, value] : Settings)
+        if (key == "password" && !value.isEmpty()) message.replace(String::fromUtf8(value), "****");
+    return message;
 }
 
 } // namespace
@@ -116,7 +136,7 @@ TPgConnection::TPgConnection(const TPgSettings& Settings) {
     FConn = PQconnectdbParams(keys.data(), values.data(), 0);
     if (!FConn) throw ESQLError("Out of memory while connecting to the server");
     if (PQstatus(FConn) != CONNECTION_OK) {
-        const String message = String::fromUtf8(PQerrorMessage(FConn)).trimmed();
+        const String message = ConnectFailure(FConn, Settings);
         PQfinish(FConn);
         FConn = nullptr;
         throw ESQLError(message);

@@ -209,3 +209,45 @@ TEST(BrixDBModule, ItsConnectionReachesEveryOwnedComponentThatPublishesOne) {
 }
 
 } // namespace
+
+namespace {
+
+// A server that cannot be reached: the message names the server tried and libpq's reason, never the
+// password.
+TEST(BrixSQLConnection, AFailedConnectionSaysWhichServerItTriedAndWhy) {
+    struct TCase {
+        const char* Host;
+        const char* Port;
+        const char* Expected; // where, as the message names it
+        const char* Reason;
+    };
+    const char* password = "Pw-8f3k2-secret";
+    const TCase cases[] = {
+        {"127.0.0.1", "1", "server 127.0.0.1:1,", "refused"},
+        {"/nonexistent/brx-socket", "5999", "socket folder /nonexistent/brx-socket (port 5999)",
+         "No such file"},
+    };
+    for (const TCase& c : cases) {
+        TBrixSQLConnection conn(nullptr);
+        conn.Params()->SetValues("HostName", c.Host);
+        conn.Params()->SetValues("Port", c.Port);
+        conn.Params()->SetValues("Database", "brx_far");
+        conn.Params()->SetValues("User_Name", "brx_user");
+        conn.Params()->SetValues("Password", password);
+        String message = "<connected>";
+        try {
+            conn.Open();
+        } catch (const ESQLError& e) {
+            message = e.Message();
+        }
+        const std::string m = message.toStdString();
+        EXPECT_TRUE(message.contains(c.Expected)) << m;
+        EXPECT_TRUE(message.contains(c.Reason)) << m;
+        EXPECT_TRUE(message.contains("database \"brx_far\", user \"brx_user\"")) << m;
+        EXPECT_FALSE(message.contains(password)) << m;
+        EXPECT_FALSE(message.contains('\n')) << m;
+        EXPECT_FALSE(conn.Connected());
+    }
+}
+
+} // namespace

@@ -250,8 +250,9 @@ TEST_F(Rights, NobodySignedInIsGrantedNothing) {
         EXPECT_EQ(GetDrepturiCodExtern(code), 0) << code;
     }
     EXPECT_EQ(DrepturiUser(), nullptr);
-    // A user the server knows nothing of is granted nothing guarded either.
-    GetDrepturiUser(FUser + 1);
+    // A user the server knows nothing of is granted nothing guarded either (below the range the test
+    // programs running side by side give their own users).
+    GetDrepturiUser(FUser - 100000);
     EXPECT_FALSE(AccesGranted("T_ALL", "@"));
 }
 

@@ -3,6 +3,7 @@
 #include "data/BrixDBVirtualTable.h"
 #include "data/BrixDrav32Global.h"
 #include "data/BrixSQLConnection.h"
+#include "common/TestServer.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -11,19 +12,11 @@
 
 namespace {
 
-String EnvVar(const char* Name) {
-    const char* v = std::getenv(Name);
-    return v ? String::fromUtf8(v) : String();
-}
-
 class SQLTablePg : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (EnvVar("BRX_PGHOST").isEmpty()) GTEST_SKIP() << "no PostgreSQL server (scripts/test starts one)";
-        FConn.Params()->SetValues("HostName", EnvVar("BRX_PGHOST"));
-        FConn.Params()->SetValues("Port", EnvVar("BRX_PGPORT"));
-        FConn.Params()->SetValues("Database", EnvVar("BRX_PGDATABASE"));
-        FConn.Params()->SetValues("User_Name", EnvVar("BRX_PGUSER"));
+        BRX_SKIP_WITHOUT_TEST_SERVER();
+        SetTestServerParams(FConn);
         FConn.Params()->SetValues("EnableBCD", "true");
         FConn.Open();
         static int made = 0;

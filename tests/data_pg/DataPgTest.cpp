@@ -2,17 +2,13 @@
 // BRX_PGPORT, BRX_PGDATABASE and BRX_PGUSER. Without BRX_PGHOST these tests are skipped.
 #include "data/BrixDBCtrl32Global.h"
 #include "data/BrixDrav32Global.h"
+#include "common/TestServer.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
-
-String Env(const char* Name) {
-    const char* v = std::getenv(Name);
-    return v ? String::fromUtf8(v) : String();
-}
 
 String ErrorText(const std::function<void()>& Action) {
     try {
@@ -26,15 +22,12 @@ String ErrorText(const std::function<void()>& Action) {
 class DataPg : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Env("BRX_PGHOST").isEmpty()) GTEST_SKIP() << "no PostgreSQL server (scripts/test starts one)";
+        BRX_SKIP_WITHOUT_TEST_SERVER();
         Connect(FConn);
     }
     void TearDown() override { SetMainConnection(nullptr); }
     static void Connect(TSQLConnection& C) {
-        C.Params()->SetValues("HostName", Env("BRX_PGHOST"));
-        C.Params()->SetValues("Port", Env("BRX_PGPORT"));
-        C.Params()->SetValues("Database", Env("BRX_PGDATABASE"));
-        C.Params()->SetValues("User_Name", Env("BRX_PGUSER"));
+        SetTestServerParams(C);
         C.Open();
     }
     static String Scalar(TSQLConnection& C, const String& SQL) {

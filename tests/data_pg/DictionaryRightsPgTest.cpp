@@ -2,6 +2,7 @@
 #include "data/BrixDBTableAdmin.h"
 #include "data/BrixDrav32Global.h"
 #include "data/Permissions.h"
+#include "common/TestServer.h"
 
 #include <QRegularExpression>
 #include <cstdlib>
@@ -9,11 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-String Env(const char* Name) {
-    const char* v = std::getenv(Name);
-    return v ? String::fromUtf8(v) : String();
-}
 
 QStringList Lines(const TStringList* L) {
     QStringList r;
@@ -25,14 +21,11 @@ QStringList Lines(const TStringList* L) {
 class ServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Env("BRX_PGHOST").isEmpty()) GTEST_SKIP() << "no PostgreSQL server (scripts/test starts one)";
+        BRX_SKIP_WITHOUT_TEST_SERVER();
         Connect(FConn);
     }
     static void Connect(TSQLConnection& C) {
-        C.Params()->SetValues("HostName", Env("BRX_PGHOST"));
-        C.Params()->SetValues("Port", Env("BRX_PGPORT"));
-        C.Params()->SetValues("Database", Env("BRX_PGDATABASE"));
-        C.Params()->SetValues("User_Name", Env("BRX_PGUSER"));
+        SetTestServerParams(C);
         C.Open();
     }
     String Scalar(const String& SQL) {
@@ -294,7 +287,7 @@ TEST_F(ServerTest, AConnectionByItsSocketFolderWorksAndABadDatabaseSaysWhichServ
     } catch (const ESQLError& e) {
         message = e.Message();
     }
-    EXPECT_TRUE(message.contains("socket folder " + Env("BRX_PGHOST"))) << message.toStdString();
+    EXPECT_TRUE(message.contains("socket folder " + TestServerEnv("BRX_PGHOST"))) << message.toStdString();
     EXPECT_TRUE(message.contains("\"brx_no_such_db\"")) << message.toStdString();
     EXPECT_TRUE(message.contains("does not exist")) << message.toStdString();
     EXPECT_FALSE(message.contains("Pw-8f3k2-secret"));

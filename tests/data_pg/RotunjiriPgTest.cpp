@@ -4,25 +4,18 @@
 #include "data/Rotunjiri.h"
 
 #include "common/ErrorDialogs.h"
+#include "common/TestServer.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
 
-String Env(const char* Name) {
-    const char* v = std::getenv(Name);
-    return v ? String::fromUtf8(v) : String();
-}
-
 class RotunjiriPg : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Env("BRX_PGHOST").isEmpty()) GTEST_SKIP() << "no PostgreSQL server (scripts/test starts one)";
-        FConn.Params()->SetValues("HostName", Env("BRX_PGHOST"));
-        FConn.Params()->SetValues("Port", Env("BRX_PGPORT"));
-        FConn.Params()->SetValues("Database", Env("BRX_PGDATABASE"));
-        FConn.Params()->SetValues("User_Name", Env("BRX_PGUSER"));
+        BRX_SKIP_WITHOUT_TEST_SERVER();
+        SetTestServerParams(FConn);
         FConn.Open();
         FConn.ExecuteDirect("create temp table flt (id int, name text, amount numeric(10, 2), born date, "
                             "active int)");

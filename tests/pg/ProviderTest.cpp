@@ -1,6 +1,7 @@
 // The provider against a real PostgreSQL server (see SqlExprTest.cpp): client datasets filled from an SQL
 // dataset and their change logs applied back.
 #include "platform/db/Provider.h"
+#include "common/TestServer.h"
 
 #include <QStringList>
 
@@ -10,23 +11,15 @@
 
 namespace {
 
-String Env(const char* Name) {
-    const char* v = std::getenv(Name);
-    return v ? String::fromUtf8(v) : String();
-}
-
 void Connect(TSQLConnection& C) {
-    C.Params()->SetValues("HostName", Env("BRX_PGHOST"));
-    C.Params()->SetValues("Port", Env("BRX_PGPORT"));
-    C.Params()->SetValues("Database", Env("BRX_PGDATABASE"));
-    C.Params()->SetValues("User_Name", Env("BRX_PGUSER"));
+    SetTestServerParams(C);
     C.Open();
 }
 
 class Provider : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Env("BRX_PGHOST").isEmpty()) GTEST_SKIP() << "no PostgreSQL server (scripts/test starts one)";
+        BRX_SKIP_WITHOUT_TEST_SERVER();
         Connect(FConn);
         // Its own table per process: the suite runs twice at once (the second time under another locale).
         FTable = QStringLiteral("prov_%1").arg(getpid());
@@ -38,7 +31,8 @@ protected:
                             " values (1, 'one', 1.10, '2024-01-02 03:04:05.123456', null), "
                             "(2, 'two', 2.20, null, 'x'), (3, 'three', 3.30, null, null)");
         FQuery.SetSQLConnection(&FConn);
-        FQuery.SQL()->SetText("select id, name, amount, at, note, id * 2 as twice from " + FTable + " order by id");
+        FQuery.SQL()->SetText("select id, name, amount, at, note, id * 2 as twice from " + FTable +
+                              " order by id");
         FProvider.SetDataSet(&FQuery);
         FClient.SetProvider(&FProvider);
         FClient.Open();
@@ -122,7 +116,8 @@ TEST_F(Provider, AFailingRowStopsEverythingWithMaxErrorsZeroAndOnlyItselfWithMin
     FClient.Delete();
 
     std::vector<String> seen;
-    FClient.OnReconcileError = [&](TClientDataSet* ds, const EDatabaseError& e, TUpdateKind kind, TReconcileAction&) {
+    FClient.OnReconcileError = [&](TClientDataSet* ds, const EDatabaseError& e, TUpdateKind kind,
+                                   TReconcileAction&) {
         seen.push_back(QStringLiteral("%1 %2 %3")
                            .arg(static_cast<int>(kind))
                            .arg(ds->FieldByName("name")->AsString())

@@ -3,6 +3,7 @@
 // that cannot be reached fails them.
 #include "platform/db/DBClient.h"
 #include "platform/db/SqlExpr.h"
+#include "common/TestServer.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -10,22 +11,14 @@
 
 namespace {
 
-String Env(const char* Name) {
-    const char* v = std::getenv(Name);
-    return v ? String::fromUtf8(v) : String();
-}
-
 class SqlExpr : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Env("BRX_PGHOST").isEmpty()) GTEST_SKIP() << "no PostgreSQL server (scripts/test starts one)";
+        BRX_SKIP_WITHOUT_TEST_SERVER();
         Connect(FConn);
     }
     static void Connect(TSQLConnection& C) {
-        C.Params()->SetValues("HostName", Env("BRX_PGHOST"));
-        C.Params()->SetValues("Port", Env("BRX_PGPORT"));
-        C.Params()->SetValues("Database", Env("BRX_PGDATABASE"));
-        C.Params()->SetValues("User_Name", Env("BRX_PGUSER"));
+        SetTestServerParams(C);
         C.Open();
     }
     // The first column of the first row of a query.
@@ -67,10 +60,10 @@ TEST_F(SqlExpr, ConnectsRunsAndDisconnectsClosingItsDatasets) {
     EXPECT_TRUE(FConn.Connected());
 
     TSQLConnection bad(nullptr);
-    bad.Params()->SetValues("HostName", Env("BRX_PGHOST"));
-    bad.Params()->SetValues("Port", Env("BRX_PGPORT"));
+    bad.Params()->SetValues("HostName", TestServerEnv("BRX_PGHOST"));
+    bad.Params()->SetValues("Port", TestServerEnv("BRX_PGPORT"));
     bad.Params()->SetValues("Database", "no_such_database");
-    bad.Params()->SetValues("User_Name", Env("BRX_PGUSER"));
+    bad.Params()->SetValues("User_Name", TestServerEnv("BRX_PGUSER"));
     EXPECT_THROW(bad.Open(), ESQLError);
     EXPECT_FALSE(bad.Connected());
 }

@@ -344,39 +344,38 @@ void TDataSet::SetFieldCell(const TField* Field, TCell Value) {
 
 // --- calculated fields and filters -----------------------------------------------------------------------
 
+// The fields read Buffer in State for a scope; both are put back however the scope ends.
+class TDataSet::TOverBuffer {
+public:
+    TOverBuffer(TDataSet& D, TDataSetState State, TRecordBuffer& Buffer)
+        : FD(D), FState(D.FState), FBuffer(D.FCalcBuffer) {
+        D.FState = State;
+        D.FCalcBuffer = &Buffer;
+    }
+    ~TOverBuffer() {
+        FD.FState = FState;
+        FD.FCalcBuffer = FBuffer;
+    }
+    TOverBuffer(const TOverBuffer&) = delete;
+    TOverBuffer& operator=(const TOverBuffer&) = delete;
+
+private:
+    TDataSet& FD;
+    TDataSetState FState;
+    TRecordBuffer* FBuffer;
+};
+
 void TDataSet::CalculateFields(TRecordBuffer& Buffer, TDataSetState Run) {
     if (!HasCalcFields()) return;
     if (Run == dsCalcFields) Buffer.CalcValues.assign(static_cast<std::size_t>(FCalcFieldCount), TCell());
-    const TDataSetState saved = FState;
-    TRecordBuffer* savedBuffer = FCalcBuffer;
-    FState = Run;
-    FCalcBuffer = &Buffer;
-    try {
-        DoOnCalcFields();
-    } catch (...) {
-        FState = saved;
-        FCalcBuffer = savedBuffer;
-        throw;
-    }
-    FState = saved;
-    FCalcBuffer = savedBuffer;
+    TOverBuffer over(*this, Run, Buffer);
+    DoOnCalcFields();
 }
 
 bool TDataSet::RecordAccepted(TRecordBuffer& Buffer) {
     bool accept = true;
-    const TDataSetState saved = FState;
-    TRecordBuffer* savedBuffer = FCalcBuffer;
-    FState = dsFilter;
-    FCalcBuffer = &Buffer;
-    try {
-        FOnFilterRecord(this, accept);
-    } catch (...) {
-        FState = saved;
-        FCalcBuffer = savedBuffer;
-        throw;
-    }
-    FState = saved;
-    FCalcBuffer = savedBuffer;
+    TOverBuffer over(*this, dsFilter, Buffer);
+    FOnFilterRecord(this, accept);
     return accept;
 }
 

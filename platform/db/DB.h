@@ -302,6 +302,7 @@ protected:
     const std::vector<TBookmark>& VisibleRecords(std::uint64_t DataVersion, const void* Order) const;
 
 private:
+    class TOverBuffer;
     friend class TField;
     friend class TDataSource;
     friend class TDataLink;

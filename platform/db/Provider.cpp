@@ -1,72 +1,26 @@
 #include "platform/db/Provider.h"
 
 #include "platform/db/PgDriver.h"
+#include "platform/db/SqlNames.h"
 #include "platform/gui/TypInfo.h"
 
 #include <charconv>
 #include <cmath>
 #include <map>
 
+using brx::db::IsSqlNameChar;
+using brx::db::IsSqlNameStart;
+using brx::db::QuoteIdent;
 using brx::db::TCell;
 using brx::db::TDeltaRow;
 using brx::db::TPgValue;
 
 namespace {
 
-bool IsNameStart(QChar c) {
-    return c.isLetter() || c == '_';
-}
-
-bool IsNameChar(QChar c) {
-    return c.isLetterOrNumber() || c == '_' || c == '$';
-}
-
-String QuoteIdent(const String& Name) {
-    String q = Name;
-    q.replace('"', "\"\"");
-    return '"' + q + '"';
-}
-
-// The parts of "schema.table": a part in double quotes as written, others folded as the server folds them.
-// Empty for what is not such a name.
+// The parts of "schema.table"; empty for what is not such a name.
 std::vector<String> NameParts(const String& Name) {
-    std::vector<String> parts;
-    const String text = Name.trimmed();
-    qsizetype i = 0;
-    while (i < text.size()) {
-        String part;
-        if (text[i] == '"') {
-            qsizetype j = i + 1;
-            bool closed = false;
-            while (j < text.size()) {
-                if (text[j] == '"') {
-                    if (j + 1 < text.size() && text[j + 1] == '"') {
-                        part += '"';
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    break;
-                }
-                part += text[j++];
-            }
-            if (!closed || part.isEmpty()) return {};
-            i = j + 1;
-        } else {
-            qsizetype j = i;
-            while (j < text.size() && IsNameChar(text[j]))
-                ++j;
-            part = text.mid(i, j - i).toLower();
-            if (part.isEmpty() || !IsNameStart(part[0])) return {};
-            i = j;
-        }
-        parts.push_back(part);
-        if (i == text.size()) break;
-        if (text[i] != '.') return {};
-        ++i;
-        if (i == text.size()) return {};
-    }
-    if (parts.empty() || parts.size() > 2) return {};
+    std::vector<String> parts = brx::db::SplitSqlName(Name);
+    if (parts.size() > 2) return {};
     return parts;
 }
 
@@ -90,15 +44,15 @@ String TableOfStatement(const String& SQL) {
         } else if (c == '(' || c == ')') {
             depth += c == '(' ? 1 : -1;
             ++i;
-        } else if (IsNameStart(c)) {
+        } else if (IsSqlNameStart(c)) {
             qsizetype j = i;
-            while (j < n && IsNameChar(SQL[j]))
+            while (j < n && IsSqlNameChar(SQL[j]))
                 ++j;
             if (depth == 0 && SQL.mid(i, j - i).compare("from", Qt::CaseInsensitive) == 0) {
                 while (j < n && SQL[j].isSpace())
                     ++j;
                 qsizetype k = j;
-                while (k < n && (IsNameChar(SQL[k]) || SQL[k] == '.' || SQL[k] == '"')) {
+                while (k < n && (IsSqlNameChar(SQL[k]) || SQL[k] == '.' || SQL[k] == '"')) {
                     if (SQL[k] == '"') {
                         ++k;
                         while (k < n && SQL[k] != '"')

@@ -1,25 +1,21 @@
 #include "platform/db/SqlExpr.h"
 
 #include "platform/db/PgDriver.h"
+#include "platform/db/SqlNames.h"
 
 #include <QTimeZone>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
+using brx::db::IsSqlNameChar;
+using brx::db::IsSqlNameStart;
+using brx::db::QuoteIdent;
 using brx::db::TPgResult;
 using brx::db::TPgValue;
 namespace pgtype = brx::db::pgtype;
 
 namespace {
-
-bool IsNameStart(QChar c) {
-    return c.isLetter() || c == '_';
-}
-
-bool IsNameChar(QChar c) {
-    return c.isLetterOrNumber() || c == '_' || c == '$';
-}
 
 String ShortestDouble(double Value) {
     if (std::isnan(Value)) return "NaN";
@@ -27,12 +23,6 @@ String ShortestDouble(double Value) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, Value);
     return String::fromLatin1(buf, r.ptr - buf);
-}
-
-String QuoteIdent(const String& Name) {
-    String q = Name;
-    q.replace('"', "\"\"");
-    return '"' + q + '"';
 }
 
 // The server's type for a parameter that names no routine argument.
@@ -268,7 +258,7 @@ String brx::db::TranslateParams(const String& SQL, std::vector<String>& Names) {
         if (c == '\'' || c == '"') {
             // A quoted text or name; a doubled quote stays inside. E'...' texts also escape with "\".
             const bool backslash = c == '\'' && i > 0 && (SQL[i - 1] == 'E' || SQL[i - 1] == 'e') &&
-                                   (i < 2 || !IsNameChar(SQL[i - 2]));
+                                   (i < 2 || !IsSqlNameChar(SQL[i - 2]));
             qsizetype j = i + 1;
             while (j < n) {
                 if (backslash && SQL[j] == '\\') {
@@ -304,10 +294,10 @@ String brx::db::TranslateParams(const String& SQL, std::vector<String>& Names) {
                 }
             }
             copyUntil(j);
-        } else if (c == '$' && (i == 0 || !IsNameChar(SQL[i - 1])) && (next == '$' || IsNameStart(next))) {
+        } else if (c == '$' && (i == 0 || !IsSqlNameChar(SQL[i - 1])) && (next == '$' || IsSqlNameStart(next))) {
             // A dollar-quoted body: $tag$ ... $tag$.
             qsizetype j = i + 1;
-            while (j < n && SQL[j] != '$' && IsNameChar(SQL[j]))
+            while (j < n && SQL[j] != '$' && IsSqlNameChar(SQL[j]))
                 ++j;
             if (j < n && SQL[j] == '$') {
                 const String tag = SQL.mid(i, j - i + 1);
@@ -318,7 +308,7 @@ String brx::db::TranslateParams(const String& SQL, std::vector<String>& Names) {
             }
         } else if (c == ':' && next == ':') {
             copyUntil(i + 2);
-        } else if (c == ':' && IsNameStart(next) && (i == 0 || SQL[i - 1] != ':')) {
+        } else if (c == ':' && IsSqlNameStart(next) && (i == 0 || SQL[i - 1] != ':')) {
             qsizetype j = i + 1;
             while (j < n && (SQL[j].isLetterOrNumber() || SQL[j] == '_'))
                 ++j;
@@ -786,43 +776,10 @@ void TSQLDataSet::PrepareParams() {
 }
 
 namespace {
-// The parts of a dotted name: a part in double quotes is taken as written, others as the server folds
-// them (lower case). Raises for what is not a dotted name.
+// The parts of a dotted name (see SplitSqlName); raises for what is not one.
 std::vector<String> NameParts(const String& Name, const TComponent* Owner, bool Fold = true) {
-    std::vector<String> parts;
-    const String text = Name.trimmed();
-    qsizetype i = 0;
-    while (true) {
-        String part;
-        if (i < text.size() && text[i] == '"') {
-            qsizetype j = i + 1;
-            while (j < text.size()) {
-                if (text[j] == '"') {
-                    if (j + 1 < text.size() && text[j + 1] == '"') {
-                        part += '"';
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                part += text[j++];
-            }
-            if (j >= text.size()) part.clear();
-            i = j + 1;
-        } else {
-            qsizetype j = i;
-            while (j < text.size() && IsNameChar(text[j]))
-                ++j;
-            part = Fold ? text.mid(i, j - i).toLower() : text.mid(i, j - i);
-            if (!part.isEmpty() && !IsNameStart(part[0])) part.clear();
-            i = j;
-        }
-        if (part.isEmpty()) DatabaseError(QStringLiteral("'%1' is not a valid name").arg(Name), Owner);
-        parts.push_back(part);
-        if (i >= text.size()) break;
-        if (text[i] != '.') DatabaseError(QStringLiteral("'%1' is not a valid name").arg(Name), Owner);
-        ++i;
-    }
+    std::vector<String> parts = brx::db::SplitSqlName(Name, Fold);
+    if (parts.empty()) DatabaseError(QStringLiteral("'%1' is not a valid name").arg(Name), Owner);
     return parts;
 }
 } // namespace

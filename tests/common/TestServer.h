@@ -27,5 +27,14 @@ inline void ConnectToTestServer(TSQLConnection& C) {
     C.Open();
 }
 
+// The first column of the first row of a query, as text.
+inline String ScalarOf(TSQLConnection& C, const String& SQL) {
+    TSQLQuery q(nullptr);
+    q.SetSQLConnection(&C);
+    q.SQL()->SetText(SQL);
+    q.Open();
+    return q.Fields()->Fields(0)->AsString();
+}
+
 #define BRX_SKIP_WITHOUT_TEST_SERVER()                                                                       \
     if (!HaveTestServer()) GTEST_SKIP() << "no PostgreSQL server (scripts/test starts one)"

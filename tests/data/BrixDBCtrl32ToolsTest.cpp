@@ -3,20 +3,12 @@
 #include "common/Pixels.h"
 #include "platform/db/DBClient.h"
 #include "platform/os/ScopeGuard.h"
+#include "common/ErrorOf.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
-
-String ErrorText(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "<no error>";
-}
 
 std::unique_ptr<TStringList> List(std::initializer_list<const char*> Items) {
     auto l = std::make_unique<TStringList>();
@@ -212,11 +204,11 @@ TEST(TransactionIds, IdsAreTakenFirstFreeFirstAndGrowByFifty) {
     FREETRANSACTIONID(known);
     EXPECT_EQ(known, 0);
     for (int unknown : {0, -1, 101}) {
-        EXPECT_EQ(ErrorText([&] { FREETRANSACTIONID(unknown); }), "FREETRANSACTIONID: TransacionID unknown!");
+        EXPECT_EQ(ErrorOf([&] { FREETRANSACTIONID(unknown); }), "FREETRANSACTIONID: TransacionID unknown!");
     }
     // Without a connection nothing starts, and the id goes back.
     TTransactionDesc td;
-    EXPECT_EQ(ErrorText([&] { BEGIN_TRANSACTION(nullptr, td); }), "DBConnection not initialized!");
+    EXPECT_EQ(ErrorOf([&] { BEGIN_TRANSACTION(nullptr, td); }), "DBConnection not initialized!");
     EXPECT_EQ(td.TransactionID, 0u);
     int next = 0;
     ALLOCTRANSACTIONID(next);

@@ -3,21 +3,13 @@
 #include "data/BrixDBCtrl32Global.h"
 #include "data/BrixDrav32Global.h"
 #include "common/TestServer.h"
+#include "common/ErrorOf.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
-
-String ErrorText(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "<no error>";
-}
 
 class DataPg : public ::testing::Test {
 protected:
@@ -30,13 +22,7 @@ protected:
         SetTestServerParams(C);
         C.Open();
     }
-    static String Scalar(TSQLConnection& C, const String& SQL) {
-        TSQLQuery q(nullptr);
-        q.SetSQLConnection(&C);
-        q.SQL()->SetText(SQL);
-        q.Open();
-        return q.Fields()->Fields(0)->AsString();
-    }
+    static String Scalar(TSQLConnection& C, const String& SQL) { return ScalarOf(C, SQL); }
     TBrixSQLConnection FConn{nullptr};
 };
 
@@ -150,7 +136,7 @@ TEST_F(DecodeCache, ResettingACodeAndChangingTheOwnerAskTheServerAgain) {
     EXPECT_EQ(Calls(), 7);
 
     SetMainConnection(nullptr);
-    EXPECT_EQ(ErrorText([&] { Decode("T1", "DEN", 9); }), "DBConnection not initialized!");
+    EXPECT_EQ(ErrorOf([&] { Decode("T1", "DEN", 9); }), "DBConnection not initialized!");
 }
 
 TEST_F(DataPg, TheSampleOwnersDecodeProcedureGivesTheDisplayFields) {
@@ -259,7 +245,7 @@ String Qualified(const String& Owner, const TProcCount& P) {
 
 TEST_F(DataPg, EveryServerProcedureHasTheParameterCountItsCallersRelyOn) {
     for (const TProcCount& p : kNetProcs)
-        EXPECT_EQ(ErrorText([&] { CheckProcParams(FConn, Qualified("BRX", p), p.Name, p.Count); }),
+        EXPECT_EQ(ErrorOf([&] { CheckProcParams(FConn, Qualified("BRX", p), p.Name, p.Count); }),
                   "<no error>")
             << Qualified("BRX", p).toStdString();
     // The decode, rights and count procedures, with their result and output parameters counted.
@@ -319,17 +305,17 @@ TEST_F(DataPg, AProcedureWithAnotherParameterCountIsRefusedByName) {
     };
     for (const char* sql : right)
         FConn.ExecuteDirect(QStringLiteral("create or replace ") + QString::fromLatin1(sql).arg(schema));
-    EXPECT_EQ(ErrorText(checkAll), "<no error>");
+    EXPECT_EQ(ErrorOf(checkAll), "<no error>");
     for (const TCase& c : cases) {
         const String name = QString::fromLatin1(c.Wrong).toLower();
         FConn.ExecuteDirect(QStringLiteral("drop routine %1.\"pkg_x$%2\"").arg(schema, name));
         FConn.ExecuteDirect(QStringLiteral("create ") + QString::fromLatin1(c.Definition).arg(schema));
-        EXPECT_EQ(ErrorText(checkAll), QString::fromLatin1(c.Wrong) + " - Stored procedure params error!")
+        EXPECT_EQ(ErrorOf(checkAll), QString::fromLatin1(c.Wrong) + " - Stored procedure params error!")
             << c.Wrong;
         FConn.ExecuteDirect(QStringLiteral("drop routine %1.\"pkg_x$%2\"").arg(schema, name));
         for (const char* sql : right)
             if (QString::fromLatin1(sql).contains("pkg_x$" + name + "\""))
                 FConn.ExecuteDirect(QStringLiteral("create ") + QString::fromLatin1(sql).arg(schema));
     }
-    EXPECT_EQ(ErrorText(checkAll), "<no error>");
+    EXPECT_EQ(ErrorOf(checkAll), "<no error>");
 }

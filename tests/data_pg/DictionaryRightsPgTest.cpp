@@ -28,13 +28,7 @@ protected:
         SetTestServerParams(C);
         C.Open();
     }
-    String Scalar(const String& SQL) {
-        TSQLQuery q(nullptr);
-        q.SetSQLConnection(&FConn);
-        q.SQL()->SetText(SQL);
-        q.Open();
-        return q.Fields()->Fields(0)->AsString();
-    }
+    String Scalar(const String& SQL) { return ScalarOf(FConn, SQL); }
     // A name of this process's own, so that parallel runs never meet.
     static String Unique(const char* Prefix) {
         static int made = 0;

@@ -21,14 +21,7 @@ protected:
         SetTestServerParams(C);
         C.Open();
     }
-    // The first column of the first row of a query.
-    static String Scalar(TSQLConnection& C, const String& SQL) {
-        TSQLQuery q(nullptr);
-        q.SetSQLConnection(&C);
-        q.SQL()->SetText(SQL);
-        q.Open();
-        return q.Fields()->Fields(0)->AsString();
-    }
+    static String Scalar(TSQLConnection& C, const String& SQL) { return ScalarOf(C, SQL); }
     // A new object in the sample package's table, with a key no other test uses.
     static String NewArticle(TSQLConnection& C, const String& Name) {
         TSQLQuery q(nullptr);

@@ -1,7 +1,7 @@
 // The client-dataset engine beyond the basics: the change log, keys and ranges on indexes, cursor clones,
 // and the XML data packet.
 #include "platform/db/DBClient.h"
-#include "ErrorOf.h"
+#include "common/ErrorOf.h"
 
 #include <QFile>
 #include <QStringList>

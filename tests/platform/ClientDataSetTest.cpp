@@ -1,5 +1,5 @@
 #include "platform/db/DBClient.h"
-#include "ErrorOf.h"
+#include "common/ErrorOf.h"
 #include "platform/gui/TypInfo.h"
 
 #include <QStringList>

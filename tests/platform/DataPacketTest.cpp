@@ -1,7 +1,7 @@
 // The client dataset's own file format: round trips, the exact bytes, damaged data and failed saves.
 #include "platform/db/DBClient.h"
 #include "common/FileSizeLimit.h"
-#include "ErrorOf.h"
+#include "common/ErrorOf.h"
 #include "platform/db/DataPacket.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The dataset core: calculated fields, record filters, record windows of data links, field data links.
 #include "platform/db/DBClient.h"
 #include "platform/db/DataSource.h"
-#include "ErrorOf.h"
+#include "common/ErrorOf.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // What fields show and accept: display and edit texts per field class, formats, OnGetText, IsValidChar,
 // exact decimals, masks; under a point and a comma locale.
 #include "platform/db/DBClient.h"
-#include "ErrorOf.h"
+#include "common/ErrorOf.h"
 
 #include <gtest/gtest.h>
 

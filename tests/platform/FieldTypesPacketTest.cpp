@@ -1,6 +1,6 @@
 // Every field type of the engine through both file formats, and the numbering of auto-increment fields.
 #include "platform/db/DBClient.h"
-#include "ErrorOf.h"
+#include "common/ErrorOf.h"
 #include "platform/db/DataPacket.h"
 
 #include <QStringList>

@@ -402,6 +402,10 @@ void TBrixDBTable::NetEdit() {
     CheckNetBrowseMode();
     LockRecord(false);
     try {
+        // Read again under the lock: an edit begun on rows read earlier would write back over what
+        // another user posted since.
+        NetRefresh();
+        SQLConnection()->ExecuteDirect(QStringLiteral("savepoint ") + kLockSavepoint);
         Edit();
     } catch (...) {
         RollbackLock();

@@ -195,8 +195,10 @@ TEST_F(NetTables, EditThenPostRunsTheProceduresInOrderAndCommitsAfterTheWriteBac
     // Nothing is on the server before the post.
     EXPECT_EQ(Partener(id), "P");
     EXPECT_TRUE(t.Master.NetPost());
-    // The lock, then the write-back inside its transaction, the commit, and the object read again.
-    EXPECT_EQ(t.Master.Calls, (std::vector<String>{"lock*", "post*", "commit*", "clear", "goto"}));
+    // The lock, the object read again under it, the write-back inside the lock's transaction, the commit,
+    // and the object read again.
+    EXPECT_EQ(t.Master.Calls,
+              (std::vector<String>{"lock*", "clear*", "goto*", "post*", "commit*", "clear", "goto"}));
     EXPECT_EQ(t.Master.LastRecId(), id);
     EXPECT_EQ(t.View.Refreshed, (std::vector<std::int64_t>{id}));
     EXPECT_EQ(t.Master.NetState(), dsNetBrowse);
@@ -274,10 +276,12 @@ TEST_F(NetTables, TwoConnectionsContendingForOneObject) {
 
     a.Master.FieldByName("PARTENER")->SetAsString("A");
     a.Master.NetPost();
+    EXPECT_EQ(b.Master.FieldByName("PARTENER")->AsString(), "P");
     b.Master.NetEdit();
-    EXPECT_EQ(b.Master.FieldByName("PARTENER")->AsString(), "P") << "b edits what it read";
-    b.Master.NetCancel();
-    EXPECT_EQ(b.Master.FieldByName("PARTENER")->AsString(), "A") << "and sees a's post after its cancel";
+    EXPECT_EQ(b.Master.FieldByName("PARTENER")->AsString(), "A") << "b edits what a posted, not what it read";
+    b.Master.FieldByName("PARTENER")->SetAsString("B");
+    b.Master.NetPost();
+    EXPECT_EQ(Partener(id), "B");
 }
 
 TEST_F(NetTables, AMasterWithTwoDetailLevels) {

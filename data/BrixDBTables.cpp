@@ -20,7 +20,7 @@ struct TProcDef {
     int Params;
 };
 constexpr TProcDef kProcs[TBrixDBTable::piCount] = {
-    {"SP_GOTORECORD", 1}, {"SP_CLEARTABLE", 1}, {"SP_LOCKRECORD", 1},
+    {"SP_GOTORECORD", 1},   {"SP_CLEARTABLE", 1},   {"SP_LOCKRECORD", 1},
     {"SP_DELETERECORD", 1}, {"SP_INSERTRECORD", 0}, {"SP_POSTRECORDS", 2},
 };
 
@@ -51,7 +51,8 @@ String KeyText(std::int64_t Key) {
 // --- TBrixDBSQLClientDataset -----------------------------------------------------------------------------
 
 TBrixDBSQLClientDataset::TBrixDBSQLClientDataset(TComponent* AOwner)
-    : TBrixDBVirtualTable(AOwner), FSQLTable(new TSQLDataSet(this)), FDatasetProvider(new TDataSetProvider(this)) {
+    : TBrixDBVirtualTable(AOwner), FSQLTable(new TSQLDataSet(this)),
+      FDatasetProvider(new TDataSetProvider(this)) {
     FSQLTable->SetCommandType(ctTable);
     FDatasetProvider->SetDataSet(FSQLTable);
     FDatasetProvider->SetOptions(TProviderOptions{poAllowCommandText});
@@ -68,7 +69,8 @@ void TBrixDBSQLClientDataset::SetTableName(const String& Value) {
 }
 
 void TBrixDBSQLClientDataset::QualifyTableName() {
-    const String qualified = FTableName.isEmpty() ? String() : PrepareOwnerPrefix(DB_GET_OWNERPREFIX(), FTableName);
+    const String qualified =
+        FTableName.isEmpty() ? String() : PrepareOwnerPrefix(DB_GET_OWNERPREFIX(), FTableName);
     FQualifiedName = qualified;
     FDatasetProvider->SetTableName(qualified);
     if (FSQLTable->CommandType() == ctTable) FSQLTable->SetCommandText(qualified);
@@ -101,7 +103,8 @@ TBrixDBTable::~TBrixDBTable() {
 }
 
 TSQLStoredProc* TBrixDBTable::SQLProcs(int Index) const {
-    if (Index < 0 || Index >= piCount) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    if (Index < 0 || Index >= piCount)
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
     return FSQLProcs[Index];
 }
 
@@ -595,8 +598,9 @@ void TBrixDBMasterTable::RemoveDetail(TBrixDBDetailTable* Detail) {
 
 // Highest level first; equal levels keep their order.
 void TBrixDBMasterTable::OrderDetails() {
-    std::stable_sort(FDetails.begin(), FDetails.end(),
-                     [](const TBrixDBDetailTable* a, const TBrixDBDetailTable* b) { return a->Level() > b->Level(); });
+    std::stable_sort(
+        FDetails.begin(), FDetails.end(),
+        [](const TBrixDBDetailTable* a, const TBrixDBDetailTable* b) { return a->Level() > b->Level(); });
 }
 
 bool TBrixDBMasterTable::ValidatePost() {
@@ -737,7 +741,8 @@ bool TBrixDBMasterTable::NetPost() {
         throw;
     }
     if (!posted) return false;
-    ResetTextFromServer(TableName().mid(4), static_cast<int>(FieldCount() > 0 ? FieldKey(Fields()->Fields(0)) : 0));
+    ResetTextFromServer(TableName().mid(4),
+                        static_cast<int>(FieldCount() > 0 ? FieldKey(Fields()->Fields(0)) : 0));
     return true;
 }
 
@@ -938,9 +943,9 @@ bool TryNetPost(TBrixDBTable* Table) {
     auto* master = dynamic_cast<TBrixDBMasterTable*>(Table);
     if (!master) return false;
     if (!master->GlobalChanged()) return true;
-    const Word answer = MultiLangMsgDlg(MLCtrl32()->mlObiectulAFostModificatScriemModificarileInBazaDeDate->Text(),
-                                        String(), MsgDlgConfirmation, taCenter,
-                                        TMsgDlgButtons{mbYes, mbNo, mbCancel}, mbYes, 0);
+    const Word answer =
+        MultiLangMsgDlg(MLCtrl32()->mlObiectulAFostModificatScriemModificarileInBazaDeDate->Text(), String(),
+                        MsgDlgConfirmation, taCenter, TMsgDlgButtons{mbYes, mbNo, mbCancel}, mbYes, 0);
     if (answer == mrYes) return master->NetPost();
     if (answer == mrNo) {
         master->NetCancel();
@@ -957,8 +962,9 @@ bool TryNetCancel(TBrixDBTable* Table) {
         if (master->SkipCancelMess)
             master->SkipCancelMess = false;
         else
-            yes = MultiLangMsgDlg(MLCtrl32()->mlObiectulAFostModificatRenuntiLaModificarileFacute->Text(), String(),
-                                  MsgDlgConfirmation, taCenter, TMsgDlgButtons{mbYes, mbNo}, mbYes, 0) == mrYes;
+            yes = MultiLangMsgDlg(MLCtrl32()->mlObiectulAFostModificatRenuntiLaModificarileFacute->Text(),
+                                  String(), MsgDlgConfirmation, taCenter, TMsgDlgButtons{mbYes, mbNo}, mbYes,
+                                  0) == mrYes;
         if (!yes) return false;
     }
     master->NetCancel();
@@ -968,7 +974,8 @@ bool TryNetCancel(TBrixDBTable* Table) {
 namespace {
 [[maybe_unused]] const bool Registered = [] {
     RegisterClassInfo<TBrixDBSQLClientDataset, TBrixDBVirtualTable>("TBrixDBSQLClientDataset")
-        .RefProp("SQLConnection", &TBrixDBSQLClientDataset::SQLConnection, &TBrixDBSQLClientDataset::SetSQLConnection)
+        .RefProp("SQLConnection", &TBrixDBSQLClientDataset::SQLConnection,
+                 &TBrixDBSQLClientDataset::SetSQLConnection)
         .Prop("TableName", &TBrixDBSQLClientDataset::TableName, &TBrixDBSQLClientDataset::SetTableName);
     RegisterClassInfo<TBrixDBTable, TBrixDBSQLClientDataset>("TBrixDBTable")
         .Prop("ModuleOpen", &TBrixDBTable::ModuleOpen, &TBrixDBTable::SetModuleOpen)

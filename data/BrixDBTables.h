@@ -70,7 +70,8 @@ class TBrixDBTable;
 using TBrixDBTableEvent = std::function<void(TBrixDBTable* Table)>;
 using TBrixDBNetStateChangeEvent =
     std::function<void(TBrixDBTable* Sender, TBrixDBNetState OldState, TBrixDBNetState NewState)>;
-using TBrixDBRemotePostEvent = std::function<void(TBrixDBTable* Table, TSQLStoredProc* Proc, std::int64_t& NewKey)>;
+using TBrixDBRemotePostEvent =
+    std::function<void(TBrixDBTable* Table, TSQLStoredProc* Proc, std::int64_t& NewKey)>;
 using TBrixDBRemoteRefreshEvent = std::function<void(TBrixDBTable* Table, std::int64_t Key)>;
 
 class TBrixDBTable : public TBrixDBSQLClientDataset, public IBrixModuleTable {
@@ -159,7 +160,8 @@ public:
 
     TBrixDBTableEvent OnCreateIndex;
     TBrixDBNetStateChangeEvent OnNetStateChange;
-    TBrixDBTableEvent BeforeNetRefresh, AfterNetRefresh, BeforeNetEdit, AfterNetEdit, BeforeNetPost, AfterNetPost;
+    TBrixDBTableEvent BeforeNetRefresh, AfterNetRefresh, BeforeNetEdit, AfterNetEdit, BeforeNetPost,
+        AfterNetPost;
     TBrixDBTableEvent BeforeNetDelete, AfterNetDelete, BeforeNetCancel, AfterNetCancel, BeforeNetAppend,
         AfterNetAppend;
     TBrixDBRemotePostEvent OnRemotePostRecord;

@@ -70,7 +70,8 @@ public:
     std::vector<String> Calls;
     // Binding while the table opens (the procedures' check) runs nothing.
     void Note(const char* Name) {
-        if (State() != dsInactive) Calls.push_back(String(Name) + (SQLConnection()->InTransaction() ? "*" : ""));
+        if (State() != dsInactive)
+            Calls.push_back(String(Name) + (SQLConnection()->InTransaction() ? "*" : ""));
     }
     void BindGoToProcParams() override {
         Note("goto");
@@ -97,7 +98,9 @@ public:
         TBrixDBMasterTable::BindPostProcParams();
     }
     void DoBeforeUnlockRecord() override { Note("commit"); }
-    int Count(const String& Call) const { return static_cast<int>(std::count(Calls.begin(), Calls.end(), Call)); }
+    int Count(const String& Call) const {
+        return static_cast<int>(std::count(Calls.begin(), Calls.end(), Call));
+    }
 };
 
 // One editing client: a master over the document and its two detail levels.
@@ -161,7 +164,8 @@ protected:
         return id.toLongLong();
     }
     String Partener(std::int64_t Id) {
-        return Scalar(FConn, "select coalesce(partener, '<null>') from brx.document where id = " + String::number(Id));
+        return Scalar(FConn, "select coalesce(partener, '<null>') from brx.document where id = " +
+                                 String::number(Id));
     }
 
     TBrixSQLConnection FConn{nullptr};
@@ -207,7 +211,8 @@ TEST_F(NetTables, EditThenPostRunsTheProceduresInOrderAndCommitsAfterTheWriteBac
     EXPECT_EQ(t.Master.ChangeCount(), 0);
     EXPECT_EQ(Partener(id), "Nou");
     EXPECT_EQ(Scalar(FConn, "select string_agg(articol, ',' order by articol) from brx.document_linie where "
-                            "id_document = " + String::number(id)),
+                            "id_document = " +
+                                String::number(id)),
               "A2,B");
 }
 
@@ -321,11 +326,14 @@ TEST_F(NetTables, AMasterWithTwoDetailLevels) {
     EXPECT_GT(id, std::int64_t(1) << 32);
     EXPECT_EQ(t.View.Key, id);
     const String doc = String::number(id);
-    EXPECT_EQ(Scalar(FConn, "select string_agg(articol || nr_crt, ',' order by nr_crt) from brx.document_linie "
-                            "where id_document = " + doc),
-              "Y1,Z2");
+    EXPECT_EQ(
+        Scalar(FConn, "select string_agg(articol || nr_crt, ',' order by nr_crt) from brx.document_linie "
+                      "where id_document = " +
+                          doc),
+        "Y1,Z2");
     EXPECT_EQ(Scalar(FConn, "select l.articol from brx.document_lot t join brx.document_linie l on l.id = "
-                            "t.id_linie where l.id_document = " + doc),
+                            "t.id_linie where l.id_document = " +
+                                doc),
               "Y");
     // What was posted is what the tables show now, with the server's keys.
     EXPECT_EQ(t.Lines.RecordCount(), 2);
@@ -375,8 +383,9 @@ TEST_F(NetTables, AFailingWriteBackLeavesTheTableInEditWithTheChanges) {
     EXPECT_TRUE(t.Master.NetPost());
     EXPECT_EQ(t.Master.Count("lock*"), 1);
     EXPECT_EQ(Partener(id), "Schimbat");
-    EXPECT_EQ(Scalar(FConn, "select count(*) from brx.document_linie where id_document = " + String::number(id)),
-              "3");
+    EXPECT_EQ(
+        Scalar(FConn, "select count(*) from brx.document_linie where id_document = " + String::number(id)),
+        "3");
 }
 
 TEST_F(NetTables, ARefusedValidationStopsTheCallers) {

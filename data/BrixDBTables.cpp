@@ -659,11 +659,13 @@ void TBrixDBMasterTable::DoAfterRefresh() {
 
 void TBrixDBMasterTable::ClearTable() {
     if (!FClearTempsName.isEmpty()) {
-        // On the table's own connection: the work tables are the session's own.
-        TSQLStoredProc proc(nullptr);
-        proc.SetSQLConnection(SQLConnection());
-        proc.SetStoredProcName(PackageProcName(FClearTempsName));
-        proc.ExecProc();
+        // On the table's own connection: the work tables are the session's own. The procedure is kept
+        // while its name and connection stay, so that the server is asked for it once.
+        const String name = PackageProcName(FClearTempsName);
+        if (!FClearTemps) FClearTemps = new TSQLStoredProc(this);
+        FClearTemps->SetSQLConnection(SQLConnection());
+        FClearTemps->SetStoredProcName(name);
+        FClearTemps->ExecProc();
     } else {
         for (TBrixDBDetailTable* d : FDetails)
             if (d->Active()) d->ClearTable();

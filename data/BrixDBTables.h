@@ -277,6 +277,7 @@ private:
 
     std::vector<TBrixDBDetailTable*> FDetails;
     String FClearTempsName;
+    TSQLStoredProc* FClearTemps = nullptr;
     // While the details post inside the master's post, their writes wait for the master's.
     bool FPostingDetails = false;
 };

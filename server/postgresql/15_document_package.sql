@@ -141,32 +141,34 @@ BEGIN
         END IF;
     END IF;
 
-    CREATE TEMP TABLE IF NOT EXISTS brx_linie_keys (old_id bigint, new_id bigint) ON COMMIT DROP;
-    DELETE FROM brx_linie_keys;
-    INSERT INTO brx_linie_keys
-        SELECT id, CASE WHEN id IS NULL OR id < 0 THEN nextval('brx.seq_document_linie') ELSE id END
-        FROM brx.tmp_document_linie;
+    -- New lines get their keys, and their lots follow them.
+    WITH m AS (SELECT id AS old_id, nextval('brx.seq_document_linie') AS new_id
+               FROM brx.tmp_document_linie WHERE id < 0),
+         lots AS (UPDATE brx.tmp_document_lot t SET id_linie = m.new_id FROM m WHERE t.id_linie = m.old_id)
+    UPDATE brx.tmp_document_linie w SET id = m.new_id FROM m WHERE w.id = m.old_id;
+    IF EXISTS (SELECT 1 FROM brx.tmp_document_linie WHERE id IS NULL) THEN
+        RAISE EXCEPTION 'A line has no key' USING ERRCODE = 'not_null_violation';
+    END IF;
+    IF EXISTS (SELECT 1 FROM brx.tmp_document_lot w
+               WHERE NOT EXISTS (SELECT 1 FROM brx.tmp_document_linie l WHERE l.id = w.id_linie)) THEN
+        RAISE EXCEPTION 'A lot names no line of the document' USING ERRCODE = 'foreign_key_violation';
+    END IF;
 
     DELETE FROM brx.document_lot t USING brx.document_linie l
         WHERE l.id = t.id_linie AND l.id_document = p_key
-          AND t.id NOT IN (SELECT id FROM brx.tmp_document_lot WHERE id > 0);
-    DELETE FROM brx.document_linie
-        WHERE id_document = p_key AND id NOT IN (SELECT new_id FROM brx_linie_keys);
+          AND NOT EXISTS (SELECT 1 FROM brx.tmp_document_lot w WHERE w.id = t.id);
+    DELETE FROM brx.document_linie d
+        WHERE d.id_document = p_key AND NOT EXISTS (SELECT 1 FROM brx.tmp_document_linie w WHERE w.id = d.id);
     INSERT INTO brx.document_linie (id, id_document, nr_crt, articol, cantitate)
-        SELECT k.new_id, p_key, w.nr_crt, w.articol, w.cantitate
-        FROM brx.tmp_document_linie w JOIN brx_linie_keys k ON k.old_id IS NOT DISTINCT FROM w.id
+        SELECT w.id, p_key, w.nr_crt, w.articol, w.cantitate FROM brx.tmp_document_linie w
     ON CONFLICT (id) DO UPDATE SET nr_crt = excluded.nr_crt, articol = excluded.articol,
         cantitate = excluded.cantitate
         WHERE brx.document_linie.id_document = p_key;
     INSERT INTO brx.document_lot (id, id_linie, lot, cantitate)
         SELECT CASE WHEN w.id IS NULL OR w.id < 0 THEN nextval('brx.seq_document_lot') ELSE w.id END,
-               k.new_id, w.lot, w.cantitate
-        FROM brx.tmp_document_lot w JOIN brx_linie_keys k ON k.old_id = w.id_linie
+               w.id_linie, w.lot, w.cantitate
+        FROM brx.tmp_document_lot w
     ON CONFLICT (id) DO UPDATE SET id_linie = excluded.id_linie, lot = excluded.lot,
         cantitate = excluded.cantitate;
-    IF EXISTS (SELECT 1 FROM brx.tmp_document_lot w
-               WHERE NOT EXISTS (SELECT 1 FROM brx_linie_keys k WHERE k.old_id = w.id_linie)) THEN
-        RAISE EXCEPTION 'A lot names no line of the document' USING ERRCODE = 'foreign_key_violation';
-    END IF;
     UPDATE brx.tmp_document SET id = p_key;
 END $$;

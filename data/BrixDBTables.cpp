@@ -2,7 +2,6 @@
 
 #include "data/BrixDBCtrl32Global.h"
 #include "data/BrixDBCtrl32Tools.h"
-#include "framework/BrixErrorHandler.h"
 #include "framework/BrixMsgDlg.h"
 #include "framework/BrixMsgHolder.h"
 #include "framework/MLCtrl32.h"
@@ -451,7 +450,6 @@ void TBrixDBTable::NetAppend() {
 
 void TBrixDBTable::PostRecord() {
     FLastRecId = 0;
-    DocumentSaveActive = false;
     TSQLStoredProc* proc = FSQLProcs[piPost];
     BindPostProcParams();
     if (RemotePostRecord && OnRemotePostRecord) {

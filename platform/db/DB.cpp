@@ -161,13 +161,13 @@ void TDataSet::SetActive(bool Value) {
         OpenCursor();
         NotifyState();
         DataEvent(deDataSetChange);
-        Fire(AfterOpen, this);
+        DoAfterOpen();
         if (FHasRecord) Fire(AfterScroll, this);
     } else {
-        Fire(BeforeClose, this);
+        DoBeforeClose();
         CloseCursor();
         NotifyState();
-        Fire(AfterClose, this);
+        DoAfterClose();
     }
 }
 
@@ -741,7 +741,7 @@ void TDataSet::CheckBrowseMode() {
 void TDataSet::BeginInsertAppend() {
     CheckBrowseMode();
     if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
-    Fire(BeforeInsert, this);
+    DoBeforeInsert();
     Fire(BeforeScroll, this);
 }
 
@@ -750,7 +750,7 @@ void TDataSet::EndInsertAppend() {
     FWindowStale = true;
     if (FCalcFieldCount > 0) FActive.CalcValues.assign(static_cast<std::size_t>(FCalcFieldCount), TCell());
     try {
-        Fire(OnNewRecord, this);
+        DoOnNewRecord();
     } catch (...) {
         FState = dsBrowse;
         if (!FInsertReturn.IsEmpty() && BookmarkValid(FInsertReturn)) InternalGotoBookmark(FInsertReturn);
@@ -794,7 +794,7 @@ void TDataSet::Edit() {
     if (FState == dsSetKey) LeaveKeyState(true);
     if (!FHasRecord) return Insert();
     if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
-    Fire(BeforeEdit, this);
+    DoBeforeEdit();
     // The record as stored now, not as it was read.
     InternalSetToRecord(FActive);
     if (ReadRecord(FActive, gmCurrent, false) != grOK) DatabaseError("Record not found", this);
@@ -830,7 +830,7 @@ void TDataSet::Post() {
     Resync();
     NotifyState();
     DataEvent(deDataSetChange);
-    Fire(AfterPost, this);
+    DoAfterPost();
 }
 
 void TDataSet::Cancel() {

@@ -259,6 +259,14 @@ protected:
     // BeforeOpen, and AfterInsert: a descendant may do its own work around the events.
     virtual void DoBeforeOpen() { Fire(BeforeOpen, this); }
     virtual void DoAfterInsert() { Fire(AfterInsert, this); }
+    // AfterOpen, BeforeClose, AfterClose, BeforeInsert, BeforeEdit, OnNewRecord and AfterPost, likewise.
+    virtual void DoAfterOpen() { Fire(AfterOpen, this); }
+    virtual void DoBeforeClose() { Fire(BeforeClose, this); }
+    virtual void DoAfterClose() { Fire(AfterClose, this); }
+    virtual void DoBeforeInsert() { Fire(BeforeInsert, this); }
+    virtual void DoBeforeEdit() { Fire(BeforeEdit, this); }
+    virtual void DoOnNewRecord() { Fire(OnNewRecord, this); }
+    virtual void DoAfterPost() { Fire(AfterPost, this); }
 
     TRecordBuffer& ActiveBuffer() { return FActive; }
     const TRecordBuffer& ActiveBuffer() const { return FActive; }

@@ -899,6 +899,19 @@ int TClientDataSet::ApplyUpdates(int MaxErrors) {
     return static_cast<int>(result.Errors.size());
 }
 
+int TClientDataSet::ApplyUpdatesUnmerged(int MaxErrors, std::vector<String>* Errors) {
+    CheckBrowseMode();
+    TDataSetProvider* provider = Provider();
+    if (!provider) ClientError("Missing data provider or data packet", this);
+    if (FView.Log->Empty()) return 0;
+    const TDataSetProvider::TApplyResult result =
+        provider->ApplyUpdates(*this, *FView.Defs, FView.Log->Delta(*FView.Store), MaxErrors);
+    if (Errors)
+        for (const TDataSetProvider::TApplyError& e : result.Errors)
+            Errors->push_back(e.Message);
+    return static_cast<int>(result.Errors.size());
+}
+
 void TClientDataSet::Refresh() {
     CheckBrowseMode();
     DoBeforeRefresh();

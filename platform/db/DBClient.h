@@ -112,6 +112,10 @@ public:
     // limit) roll everything back and keep the whole log; otherwise the applied rows leave the log and the
     // failed ones stay. Each failed row goes to OnReconcileError. Answers the number of failed rows.
     int ApplyUpdates(int MaxErrors);
+    // As ApplyUpdates, but every change stays in the log, applied or not: for writes inside a transaction
+    // of the caller's, whose log is merged (MergeChangeLog) once it commits, or sent again whole after a
+    // rollback. OnReconcileError is not called; Errors (when given) receives the failed rows' messages.
+    int ApplyUpdatesUnmerged(int MaxErrors, std::vector<String>* Errors = nullptr);
     // Fetches the rows again through the provider; the log must be empty.
     void Refresh();
     TReconcileErrorEvent OnReconcileError;

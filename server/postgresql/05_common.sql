@@ -4,10 +4,11 @@
 CREATE SCHEMA IF NOT EXISTS brx;
 
 -- A number of this session that no other session has had (process ids come again; this does not), for
--- the rows each session keeps apart in the work tables.
+-- the rows each session keeps apart in the work tables. Stable within a statement, so that the work-table
+-- views find the session's rows through their index.
 CREATE SEQUENCE IF NOT EXISTS brx.seq_session;
 CREATE OR REPLACE FUNCTION brx.session_id() RETURNS bigint
-LANGUAGE plpgsql VOLATILE AS $$
+LANGUAGE plpgsql STABLE AS $$
 DECLARE
     sid text := current_setting('brx.session_id', true);
 BEGIN

@@ -404,7 +404,7 @@ TEST_F(SqlExpr, TheDictionaryViewsAnswerTheDictionaryReadersStatements) {
     const std::vector<String> packages =
         rows("select OWNER, OBJECT_NAME from ALL_OBJECTS where OBJECT_TYPE='PACKAGE' and OWNER='BRX' "
              "order by OBJECT_NAME");
-    EXPECT_EQ(packages, (std::vector<String>{"BRX|PKG_ARTICOL", "BRX|PKG_DECODE"}));
+    EXPECT_EQ(packages, (std::vector<String>{"BRX|PKG_ARTICOL", "BRX|PKG_DECODE", "BRX|PKG_DOCUMENT"}));
     const std::vector<String> procs =
         rows("select OWNER, PACKAGE_NAME, OBJECT_NAME from ALL_ARGUMENTS where PACKAGE_NAME='PKG_DECODE' "
              "and OWNER='BRX' group by OWNER, PACKAGE_NAME, OBJECT_NAME");

@@ -1,0 +1,50 @@
+// Net tables without a server: their defaults and the refusals that come before any server call.
+#include "data/BrixDBTables.h"
+#include "platform/db/DataSource.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+String ErrorText(const std::function<void()>& Action) {
+    try {
+        Action();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "<no error>";
+}
+
+TEST(BrixDBTables, DefaultsAndRefusalsBeforeTheServer) {
+    TBrixDBMasterTable master(nullptr);
+    EXPECT_EQ(master.NetState(), dsNetInactive);
+    EXPECT_EQ(master.Level(), -1);
+    EXPECT_FALSE(master.IsLocked());
+    EXPECT_FALSE(master.AlreadyLoaded());
+    EXPECT_EQ(master.MasterRecord(), 0) << "no view";
+    for (int i = 0; i < TBrixDBTable::piCount; ++i)
+        EXPECT_EQ(master.SQLProcs(i)->StoredProcName(), TBrixDBTable::ProcName(i));
+    EXPECT_EQ(ErrorText([&] { master.Open(); }), "DBConnection not initialized!");
+    TComponent notAView(nullptr);
+    EXPECT_EQ(ErrorText([&] { master.SetCurrentView(&notAView); }), "Dataset is not a TBrixDBDataViewProps!");
+
+    // A detail's level follows the net table above it; temporary keys start at 0.
+    TBrixDBDetailTable lines(nullptr), lots(nullptr);
+    TDataSource masterSource(nullptr), linesSource(nullptr);
+    masterSource.SetDataSet(&master);
+    linesSource.SetDataSet(&lines);
+    lines.SetMasterSource(&masterSource);
+    lots.SetMasterSource(&linesSource);
+    EXPECT_EQ(lines.Level(), 0);
+    EXPECT_EQ(lots.Level(), 1);
+    lots.SetLevel(5);
+    EXPECT_EQ(lots.Level(), 5);
+    EXPECT_EQ(lines.NextPKValue(), 0);
+    EXPECT_EQ(lines.MasterRecord(), -1) << "no master";
+    lines.SetMasterTable(&master);
+    lines.SetMasterTable(&master);
+    EXPECT_EQ(master.DetailCount(), 1);
+    EXPECT_FALSE(TryNetPost(&lines)) << "only a master is asked";
+}
+
+} // namespace

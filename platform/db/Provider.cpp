@@ -153,6 +153,7 @@ void TDataSetProvider::SetDataSet(TCustomSQLDataSet* Value) {
     if (Value == FDataSet) return;
     if (FDataSet) FDataSet->RemoveFreeNotification(this);
     FDataSet = Value;
+    FCatalogue.clear();
     if (FDataSet) FDataSet->FreeNotification(this);
 }
 
@@ -223,17 +224,19 @@ TDataSetProvider::TTarget TDataSetProvider::ReadTarget(TSQLConnection& Connectio
     target.Table = qualified.toUtf8();
 
     // The table's columns and its primary key, from the server's catalogue.
-    TSQLQuery q(nullptr);
-    q.SetSQLConnection(&Connection);
-    q.SQL()->SetText("select a.attname::text as name, coalesce(a.attnum = any(i.indkey), false) as inkey "
-                     "from pg_attribute a left join pg_index i on i.indrelid = a.attrelid and i.indisprimary "
-                     "where a.attrelid = to_regclass(:t) and a.attnum > 0 and not a.attisdropped");
-    q.ParamByName("t")->SetAsString(qualified);
-    q.Open();
-    if (q.RecordCount() == 0) DatabaseError(QStringLiteral("Table '%1' not found").arg(name), this);
-    std::map<String, bool> columns;
-    for (; !q.Eof(); q.Next())
-        columns[q.Fields()->Fields(0)->AsString()] = q.Fields()->Fields(1)->AsBoolean();
+    std::map<String, bool>& columns = FCatalogue[{&Connection, target.Table}];
+    if (columns.empty()) {
+        TSQLQuery q(nullptr);
+        q.SetSQLConnection(&Connection);
+        q.SQL()->SetText("select a.attname::text as name, coalesce(a.attnum = any(i.indkey), false) as inkey "
+                         "from pg_attribute a left join pg_index i on i.indrelid = a.attrelid and i.indisprimary "
+                         "where a.attrelid = to_regclass(:t) and a.attnum > 0 and not a.attisdropped");
+        q.ParamByName("t")->SetAsString(qualified);
+        q.Open();
+        if (q.RecordCount() == 0) DatabaseError(QStringLiteral("Table '%1' not found").arg(name), this);
+        for (; !q.Eof(); q.Next())
+            columns[q.Fields()->Fields(0)->AsString()] = q.Fields()->Fields(1)->AsBoolean();
+    }
 
     bool flaggedKeys = false;
     for (int i = 0; i < Defs.Count(); ++i) {

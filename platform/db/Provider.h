@@ -6,6 +6,7 @@
 #include "platform/db/DataPacket.h"
 #include "platform/db/SqlExpr.h"
 
+#include <map>
 #include <unordered_set>
 
 // poAllowCommandText lets a client dataset's CommandText replace the dataset's SQL (off by default: the
@@ -33,7 +34,10 @@ public:
     // The table changes are written to, "schema.table" (a part in double quotes is taken as written);
     // empty: the table of a TSQLTable, else the first table after FROM in the dataset's SQL.
     const String& TableName() const { return FTableName; }
-    void SetTableName(const String& Value) { FTableName = Value; }
+    void SetTableName(const String& Value) {
+        FTableName = Value;
+        FCatalogue.clear();
+    }
 
     // Every row of the dataset (opened for this and closed again when it was closed) with its field
     // definitions; CommandText, when given, replaces the dataset's SQL first (poAllowCommandText only).
@@ -65,4 +69,7 @@ private:
     TProviderOptions FOptions;
     TUpdateMode FUpdateMode = upWhereAll;
     String FTableName;
+    // The columns (and whether each is in the primary key) of the tables written, read from the server's
+    // catalogue once per connection and table.
+    mutable std::map<std::pair<const TSQLConnection*, QByteArray>, std::map<String, bool>> FCatalogue;
 };

@@ -12,15 +12,16 @@ CREATE TABLE IF NOT EXISTS brx.articol (
     data_crt  timestamp
 );
 
--- The work table holds each session's rows apart; the session sees its own through the view.
-CREATE TABLE IF NOT EXISTS brx.tmp_articol_rows (
+-- The work table holds each session's rows apart; the session sees its own through the view. Work rows
+-- are scratch that a crash may lose (unlogged), found by session and key.
+CREATE UNLOGGED TABLE IF NOT EXISTS brx.tmp_articol_rows (
     sid       bigint NOT NULL DEFAULT brx.session_id(),
     id        numeric(10),
     denumire  varchar(100),
     pret      numeric(17, 2),
     data_crt  timestamp
 );
-CREATE INDEX IF NOT EXISTS tmp_articol_rows_sid ON brx.tmp_articol_rows (sid);
+CREATE INDEX IF NOT EXISTS tmp_articol_rows_sid ON brx.tmp_articol_rows (sid, id);
 
 CREATE OR REPLACE VIEW brx.tmp_articol AS
     SELECT id, denumire, pret, data_crt FROM brx.tmp_articol_rows WHERE sid = brx.session_id()

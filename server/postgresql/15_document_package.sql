@@ -30,29 +30,30 @@ CREATE TABLE IF NOT EXISTS brx.document_lot (
 );
 CREATE INDEX IF NOT EXISTS document_lot_linie ON brx.document_lot (id_linie);
 
-CREATE TABLE IF NOT EXISTS brx.tmp_document_rows (
+-- Work rows are scratch that a crash may lose (unlogged), found by session and key.
+CREATE UNLOGGED TABLE IF NOT EXISTS brx.tmp_document_rows (
     sid bigint NOT NULL DEFAULT brx.session_id(),
     id bigint, numar varchar(20), partener varchar(100), total numeric(17, 2)
 );
-CREATE INDEX IF NOT EXISTS tmp_document_rows_sid ON brx.tmp_document_rows (sid);
+CREATE INDEX IF NOT EXISTS tmp_document_rows_sid ON brx.tmp_document_rows (sid, id);
 CREATE OR REPLACE VIEW brx.tmp_document AS
     SELECT id, numar, partener, total FROM brx.tmp_document_rows WHERE sid = brx.session_id()
     WITH CASCADED CHECK OPTION;
 
-CREATE TABLE IF NOT EXISTS brx.tmp_document_linie_rows (
+CREATE UNLOGGED TABLE IF NOT EXISTS brx.tmp_document_linie_rows (
     sid bigint NOT NULL DEFAULT brx.session_id(),
     id bigint, id_document bigint, nr_crt integer, articol varchar(100), cantitate numeric(15, 3)
 );
-CREATE INDEX IF NOT EXISTS tmp_document_linie_rows_sid ON brx.tmp_document_linie_rows (sid);
+CREATE INDEX IF NOT EXISTS tmp_document_linie_rows_sid ON brx.tmp_document_linie_rows (sid, id);
 CREATE OR REPLACE VIEW brx.tmp_document_linie AS
     SELECT id, id_document, nr_crt, articol, cantitate FROM brx.tmp_document_linie_rows
     WHERE sid = brx.session_id() WITH CASCADED CHECK OPTION;
 
-CREATE TABLE IF NOT EXISTS brx.tmp_document_lot_rows (
+CREATE UNLOGGED TABLE IF NOT EXISTS brx.tmp_document_lot_rows (
     sid bigint NOT NULL DEFAULT brx.session_id(),
     id bigint, id_linie bigint, lot varchar(30), cantitate numeric(15, 3)
 );
-CREATE INDEX IF NOT EXISTS tmp_document_lot_rows_sid ON brx.tmp_document_lot_rows (sid);
+CREATE INDEX IF NOT EXISTS tmp_document_lot_rows_sid ON brx.tmp_document_lot_rows (sid, id);
 CREATE OR REPLACE VIEW brx.tmp_document_lot AS
     SELECT id, id_linie, lot, cantitate FROM brx.tmp_document_lot_rows WHERE sid = brx.session_id()
     WITH CASCADED CHECK OPTION;

@@ -4,6 +4,7 @@
 #include "data/BrixDBCtrl32Tools.h"
 #include "framework/BrixMsgDlg.h"
 #include "framework/BrixMsgHolder.h"
+#include "framework/BrixToolbar.h"
 #include "framework/MLCtrl32.h"
 #include "platform/db/DataSource.h"
 #include "platform/gui/Forms.h"
@@ -988,3 +989,54 @@ namespace {
     return true;
 }();
 } // namespace
+
+namespace {
+
+// The "BEdit" button on one of Form's toolbars.
+TControl* EditButtonOf(TCustomForm* Form) {
+    if (!Form) return nullptr;
+    for (int i = 0; i < Form->ComponentCount(); ++i)
+        if (auto* c = dynamic_cast<TControl*>(Form->Components(i)); c && c->Name() == "BEdit")
+            for (TWinControl* p = c->Parent(); p; p = p->Parent())
+                if (dynamic_cast<TBrixToolbar*>(p)) return c;
+    return nullptr;
+}
+
+bool Editing(const TDataSet* DataSet) {
+    return DataSet && (DataSet->State() == dsEdit || DataSet->State() == dsInsert);
+}
+
+bool EditOrTell(TControl* Control, TDataSet* DataSet, const std::function<bool()>& Edit) {
+    try {
+        if (auto* detail = dynamic_cast<TBrixDBDetailTable*>(DataSet)) {
+            if (!Editing(detail)) detail->Edit();
+            return Editing(detail);
+        }
+        return Edit();
+    } catch (const Exception& e) {
+        if (TControl* button = EditButtonOf(Control ? GetParentForm(Control) : Screen->ActiveForm())) {
+            ShowTimeMessage(5, button, button->ClientToScreen(TPoint(0, 0)), 7);
+            if (TimeMessageForm) {
+                TimeMessageForm->SetHint(e.Message());
+                TimeMessageForm->SetShowHint(true);
+            }
+        }
+        return false;
+    }
+}
+
+} // namespace
+
+bool TryEdit(TFieldDataLink* Link) {
+    if (!Link) return false;
+    return EditOrTell(dynamic_cast<TControl*>(Link->Control()), Link->DataSet(),
+                      [Link] { return Link->Edit(); });
+}
+
+bool TryEdit(TControl* Control, TDataSource* Source) {
+    if (!Source) return false;
+    return EditOrTell(Control, Source->DataSet(), [Source] {
+        Source->Edit();
+        return Editing(Source->DataSet());
+    });
+}

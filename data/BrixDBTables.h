@@ -356,3 +356,12 @@ private:
 bool TryNetPost(TBrixDBTable* Table);
 // Asks whether to drop a changed object's changes; true when the object was cancelled.
 bool TryNetCancel(TBrixDBTable* Table);
+
+class TFieldDataLink;
+class TControl;
+// Puts the record under a field link, or under a control's data source, into edit: a detail table through
+// its own Edit, any other through the link or source. When that fails, the timed stop notice shows at the
+// "BEdit" button of the form's toolbars, carrying the error text as its hint. Answers whether the record is
+// being edited.
+bool TryEdit(TFieldDataLink* Link);
+bool TryEdit(TControl* Control, TDataSource* Source);

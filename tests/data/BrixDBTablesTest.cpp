@@ -1,6 +1,11 @@
 // Net tables without a server: their defaults and the refusals that come before any server call.
 #include "data/BrixDBTables.h"
+#include "framework/BrixMsgDlg.h"
+#include "framework/BrixToolbar.h"
+#include "platform/db/DBClient.h"
 #include "platform/db/DataSource.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 
 #include <gtest/gtest.h>
 
@@ -48,3 +53,46 @@ TEST(BrixDBTables, DefaultsAndRefusalsBeforeTheServer) {
 }
 
 } // namespace
+
+// A record that cannot go into edit: the stop notice shows at the toolbar's edit button with the reason.
+TEST(BrixDBTables, TryEditTellsAFailureAtTheToolbarsEditButton) {
+    TForm form(nullptr, 0);
+    auto* bar = new TBrixToolbar(&form);
+    bar->SetParent(&form);
+    auto* edit = new TButton(&form);
+    edit->SetName("BEdit");
+    edit->SetParent(bar);
+    auto* other = new TEdit(&form);
+    other->SetParent(&form);
+    form.Show();
+
+    TClientDataSet data(nullptr);
+    data.FieldDefs()->Add("A", ftInteger);
+    data.CreateDataSet();
+    data.Append();
+    data.FieldByName("A")->SetAsInteger(1);
+    data.Post();
+    bool locked = true;
+    data.BeforeEdit = [&](TDataSet*) {
+        if (locked) throw EDatabaseError("Record Locked");
+    };
+    TDataSource source(nullptr);
+    source.SetDataSet(&data);
+    TFieldDataLink link;
+    link.SetDataSource(&source);
+    link.SetFieldName("A");
+    link.SetControl(other);
+
+    EXPECT_FALSE(TryEdit(&link));
+    ASSERT_NE(TimeMessageForm, nullptr);
+    EXPECT_EQ(TimeMessageForm->btn, edit);
+    EXPECT_EQ(TimeMessageForm->Hint(), "Record Locked");
+    EXPECT_EQ(data.State(), dsBrowse);
+    while (TimeMessageForm)
+        HideTimeMessage();
+
+    locked = false;
+    EXPECT_TRUE(TryEdit(other, &source));
+    EXPECT_EQ(data.State(), dsEdit);
+    EXPECT_EQ(TimeMessageForm, nullptr);
+}

@@ -115,7 +115,8 @@ public:
     bool RefreshRow(const Variant& Key);
     // The index value of the row whose key is Key; false when there is none.
     bool ReadIndexValue(const Variant& Key, brx::db::TCell& Value);
-    bool StringIndex() const;
+    // The bookmark table's index column is a string: ranges and order compare it case-folded.
+    virtual bool StringIndex() const;
     int SearchFieldPos() const { return FSearchFieldPos; }
     TBrixDBSearchTable* Outer = nullptr;
 

@@ -44,13 +44,16 @@ String BuildPageCondition(TBrixDBPageState State, bool StringIndex, const String
                           bool MinIsNull, bool MaxIsNull) {
     auto f = [StringIndex](const String& e) { return StringIndex ? "lower(" + e + ")" : e; };
     // From the lower bound on: a NULL bound keeps every non-NULL value and the NULLs from its key on.
-    const String geMin = MinIsNull ? "( " + A + " IS NOT NULL or " + P + " >= :minf2 )"
+    // The NULL tests go through the same expression as the order, so that the server finds the NULLs in
+    // the same index (lower() of a string is NULL exactly when the string is).
+    const String fa = f(A);
+    const String geMin = MinIsNull ? "( " + fa + " IS NOT NULL or " + P + " >= :minf2 )"
                                    : "( " + f(A) + ", " + P + " ) >= ( " + f(":minf1") + ", :minf2 )";
     // Before the upper bound: the NULLs come first. Past a non-NULL lower bound no NULL is left, and the
     // bare row comparison lets the server walk just the index range.
     const String ltRow = "( " + f(A) + ", " + P + " ) < ( " + f(":maxf1") + ", :maxf2 )";
-    const String ltMax = MaxIsNull ? "( " + A + " IS NULL and " + P + " < :maxf2 )"
-                                   : "( " + A + " IS NULL or " + ltRow + " )";
+    const String ltMax = MaxIsNull ? "( " + fa + " IS NULL and " + P + " < :maxf2 )"
+                                   : "( " + fa + " IS NULL or " + ltRow + " )";
     switch (State) {
     case psFirst:
         return " where " + ltMax;

@@ -25,15 +25,16 @@ TEST(SearchTablePages, RangeConditionsAreNullSafeAndFoldStringsOnBothSides) {
     const PageCase cases[] = {
         {psWhole, true, false, false, ""},
         {psFirst, true, false, false,
-         " where ( a.x IS NULL or ( lower(a.x), a.k ) < ( lower(:maxf1), :maxf2 ) )"},
+         " where ( lower(a.x) IS NULL or ( lower(a.x), a.k ) < ( lower(:maxf1), :maxf2 ) )"},
         {psFirst, false, false, false, " where ( a.x IS NULL or ( a.x, a.k ) < ( :maxf1, :maxf2 ) )"},
-        {psFirst, true, false, true, " where ( a.x IS NULL and a.k < :maxf2 )"},
+        {psFirst, true, false, true, " where ( lower(a.x) IS NULL and a.k < :maxf2 )"},
         {psMiddle, true, false, false,
          " where ( lower(a.x), a.k ) >= ( lower(:minf1), :minf2 ) and ( lower(a.x), a.k ) < ( lower(:maxf1), "
          ":maxf2 )"},
         {psMiddle, false, false, false, " where ( a.x, a.k ) >= ( :minf1, :minf2 ) and ( a.x, a.k ) < ( :maxf1, :maxf2 )"},
         {psMiddle, true, true, false,
-         " where ( a.x IS NOT NULL or a.k >= :minf2 ) and ( a.x IS NULL or ( lower(a.x), a.k ) < ( lower(:maxf1), "
+         " where ( lower(a.x) IS NOT NULL or a.k >= :minf2 ) and ( lower(a.x) IS NULL or ( lower(a.x), a.k ) < "
+         "( lower(:maxf1), "
          ":maxf2 ) )"},
         {psMiddle, false, true, true, " where ( a.x IS NOT NULL or a.k >= :minf2 ) and ( a.x IS NULL and a.k < :maxf2 )"},
         {psLast, true, false, false, " where ( lower(a.x), a.k ) >= ( lower(:minf1), :minf2 )"},

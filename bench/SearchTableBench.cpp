@@ -61,7 +61,7 @@ TBrixSQLConnection* Server(benchmark::State& state) {
     conn->ExecuteDirect("create table " + t + " (id int primary key, name varchar(40), amount numeric(15,2))");
     conn->ExecuteDirect("insert into " + t + " select i, 'Name ' || md5(i::text), i * 0.25 from generate_series(1, " +
                         String::number(Rows()) + ") i");
-    conn->ExecuteDirect("create index on " + t + " (lower(name), id)");
+    conn->ExecuteDirect("create index on " + t + " (lower(name) nulls first, id)");
     conn->ExecuteDirect("create table brx.bookmark_" + Table().toLower() + " as select id, name from (select id, name, "
                         "row_number() over (order by lower(name) nulls first, id) n from " + t +
                         ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
@@ -98,7 +98,7 @@ static void BM_KeysetFirstPageQuery(benchmark::State& state) {
     TSQLConnection* c = Server(state);
     if (!c) return;
     for (auto _ : state)
-        OpenQuery(c, "select id, name, amount from brx." + Table().toLower() + " order by lower(name), id limit " +
+        OpenQuery(c, "select id, name, amount from brx." + Table().toLower() + " order by lower(name) nulls first, id limit " +
                          String::number(kDistance));
 }
 BENCHMARK(BM_KeysetFirstPageQuery)->Unit(benchmark::kMillisecond);
@@ -156,7 +156,7 @@ static void BM_OffsetJumpTo900000(benchmark::State& state) {
     if (!c) return;
     const int target = std::min(900000, Rows());
     for (auto _ : state)
-        OpenQuery(c, "select id, name, amount from brx." + Table().toLower() + " order by lower(name), id limit " +
+        OpenQuery(c, "select id, name, amount from brx." + Table().toLower() + " order by lower(name) nulls first, id limit " +
                          String::number(kDistance) + " offset " + String::number(target - 1));
 }
 BENCHMARK(BM_OffsetJumpTo900000)->Unit(benchmark::kMillisecond);

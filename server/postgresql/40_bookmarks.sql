@@ -1,7 +1,7 @@
 -- The sample object's bookmark table for the paging search table: the rows distance + 1, 2 * distance + 1,
 -- ... of the table in the order of its name index (column 0 the key, column 1 the indexed value). The
 -- search table orders a string index case-folded with NULLs first, then by the key, and so does this.
-CREATE INDEX IF NOT EXISTS idx_articol_denumire ON brx.articol (lower(denumire), id);
+CREATE INDEX IF NOT EXISTS idx_articol_denumire ON brx.articol (lower(denumire) NULLS FIRST, id);
 
 CREATE TABLE IF NOT EXISTS brx.bookmark_articol (
     id        numeric(10) NOT NULL,

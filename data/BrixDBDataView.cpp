@@ -31,6 +31,7 @@ bool Gone(const TComponent* C) {
 // description forgets the view, and the view's data module is released once. A module or description
 // already going is left alone: it is what frees the view.
 void ViewGone(TDataSet* View, TBrixDBDataViewProps* Props) {
+    if (!Props) return;
     TBrixDBDataViewInfo* info = Props->Info();
     Props->SetAllocated(false);
     Props->SetInfo(nullptr);

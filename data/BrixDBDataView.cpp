@@ -58,7 +58,8 @@ const TBrixDBSearchFormFactory& SearchFormFactory() {
 // --- the description -------------------------------------------------------------------------------------
 
 TBrixDBDataViewInfo::TBrixDBDataViewInfo(TComponent* AOwner)
-    : TComponent(AOwner), FViewConfig(new TBrixDBDataViewCfg(this)), FSQL(std::make_unique<TBrixDBSQLProperty>()),
+    : TComponent(AOwner), FViewConfig(new TBrixDBDataViewCfg(this)),
+      FSQL(std::make_unique<TBrixDBSQLProperty>()),
       FSQLFilteredByPK(std::make_unique<TBrixDBPatternSQLProperty>()),
       FEventStub(std::make_unique<TBrixDBEventStub>()), FTableAdmin(new TBrixDBTableAdmin(this)),
       FPackageAdmin(new TBrixDBPackagesAdmin(this)), FErrorsAdmin(new TBrixDBErrorsAdmin(this)) {
@@ -145,7 +146,9 @@ TDataSet* TBrixDBDataViewInfo::CustomCreateView(NativeInt Tag) {
     case vmQuery: {
         TBrixDBDirectDataView* v =
             SQLFiltered ? new TBrixDBFilteredDirectDataView(nullptr) : new TBrixDBDirectDataView(nullptr);
-        v->OnBindParams = [this](TBrixDBSQLTable* Sender, TParams* Params) { DoOnBindParams(Sender, Params); };
+        v->OnBindParams = [this](TBrixDBSQLTable* Sender, TParams* Params) {
+            DoOnBindParams(Sender, Params);
+        };
         v->SetCommandType(ViewMode == vmQuery ? ctQuery : ctTable);
         v->SetViewSQL(FSQL.get());
         if (!IndexName.isEmpty()) v->SetIndexName(IndexName);
@@ -350,7 +353,8 @@ void TBrixDBDataViewProps::RefreshCrtRecord(std::int64_t Code) {
         if (Code >= 0) s->LocateByPK(Variant(static_cast<std::int64_t>(Code)));
         return;
     }
-    if (auto* f = dynamic_cast<TBrixDBFilteredDirectDataView*>(view); f && FInfo && FInfo->SQLFiltered && editing) {
+    if (auto* f = dynamic_cast<TBrixDBFilteredDirectDataView*>(view);
+        f && FInfo && FInfo->SQLFiltered && editing) {
         f->RefreshAtPK(FInfo->SQLFilteredByPK(), static_cast<int>(Code), FTable->NetState() == dsNetInsert);
         return;
     }
@@ -437,7 +441,8 @@ int TBrixDBDataViewProps::ShowSearch(Char& Key, TControl* AlignControl, int Hidd
         s->SetSearchStart(Key);
         s->SetHiddenColl(HiddenColl);
         s->SetSearchInitCode(InitCode);
-        if (OnCustomizeSearchGridProps && s->SearchGrid()) OnCustomizeSearchGridProps(s->SearchGrid(), GetView());
+        if (OnCustomizeSearchGridProps && s->SearchGrid())
+            OnCustomizeSearchGridProps(s->SearchGrid(), GetView());
         const int result = s->ShowForm(AlignControl, FInfo->Width, FInfo->Height);
         if (AfterShowSearch && FInfo) AfterShowSearch(FInfo, GetView());
         return result;
@@ -541,7 +546,8 @@ void TBrixDBDirectDataView::Notification(TComponent* AComponent, TOperation Oper
     if (Operation == opRemove && AComponent == FProps) FProps = nullptr;
 }
 
-TBrixDBFilteredDirectDataView::TBrixDBFilteredDirectDataView(TComponent* AOwner) : TBrixDBDirectDataView(AOwner) {
+TBrixDBFilteredDirectDataView::TBrixDBFilteredDirectDataView(TComponent* AOwner)
+    : TBrixDBDirectDataView(AOwner) {
     FPattern.SetSimpleFilter("1=0");
     FPattern.SetFilteringEnabled(true);
 }
@@ -574,7 +580,8 @@ void TBrixDBFilteredDirectDataView::SetSimpleSQLFilter(const String& Text) {
     TBrixDBDataViewProps* props = GetProps();
     TBrixDBDataViewInfo* info = props ? props->Info() : nullptr;
     if (info && info->AfterFilterApplied) info->AfterFilterApplied(this);
-    if (auto* s = props ? dynamic_cast<IBrixDBSearchForm*>(props->SearchForm()) : nullptr; s && s->SearchInitCode() >= 0)
+    if (auto* s = props ? dynamic_cast<IBrixDBSearchForm*>(props->SearchForm()) : nullptr;
+        s && s->SearchInitCode() >= 0)
         props->SetToPos(13, s->SearchInitCode());
 }
 

@@ -27,17 +27,19 @@ using enum TBrixDBViewMode;
 
 using TOnChooseEvent = std::function<void(TDataSet* DataSet, bool& CanChoose)>;
 // InfoText is the search form's rich-text control.
-using TOnInfoEvent = std::function<void(TDataSet* DataSet, TControl* InfoText, TDateTime RefDate, bool DetaliatStoc,
-                                        bool DetaliatRezervari, bool DetaliuPrevizionat, bool AlteSubunitati)>;
+using TOnInfoEvent =
+    std::function<void(TDataSet* DataSet, TControl* InfoText, TDateTime RefDate, bool DetaliatStoc,
+                       bool DetaliatRezervari, bool DetaliuPrevizionat, bool AlteSubunitati)>;
 using TOnEkivEvent = std::function<void(TDataSet* DataSet)>;
 using TOnObjEvent = std::function<void(TDataSet* DataSet)>;
 using TBrixBeforeShowSearchEvent = std::function<void(TObject* Sender, TDataSet* DataSet)>;
 using TOnCustomizeSearchGridProps = std::function<void(TControl* Grid, TDataSet* DataSet)>;
-using TBrixDBDrawTreeIconEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect, int NodeType,
-                                                    int Level, bool& Handled)>;
-using TBrixDBCheckNodeTypeEvent = std::function<void(TObject* Sender, TDataSet* DataSet, int& NodeType, int& Level)>;
-using TBrixDBDrawACellEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect, TField* Field,
-                                                 bool& Handled)>;
+using TBrixDBDrawTreeIconEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect,
+                                                    int NodeType, int Level, bool& Handled)>;
+using TBrixDBCheckNodeTypeEvent =
+    std::function<void(TObject* Sender, TDataSet* DataSet, int& NodeType, int& Level)>;
+using TBrixDBDrawACellEvent =
+    std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect, TField* Field, bool& Handled)>;
 // Makes the view's edit form.
 using TBrixDBEditFormClass = std::function<TBrixDBEditForm*(TComponent* Owner)>;
 

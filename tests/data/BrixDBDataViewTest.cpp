@@ -65,9 +65,10 @@ TEST_F(DataView, EachViewModeMakesItsViewWithTheLinkOnTheDescription) {
         bool Filtered;
         const char* Class;
     };
-    for (const TCase& c : {TCase{vmSQL, false, "TBrixDBDataView"}, TCase{vmSQLTable, false, "TBrixDBDataView"},
-                           TCase{vmTable, false, "TBrixDBDirectDataView"}, TCase{vmQuery, false, "TBrixDBDirectDataView"},
-                           TCase{vmQuery, true, "TBrixDBFilteredDirectDataView"}}) {
+    for (const TCase& c :
+         {TCase{vmSQL, false, "TBrixDBDataView"}, TCase{vmSQLTable, false, "TBrixDBDataView"},
+          TCase{vmTable, false, "TBrixDBDirectDataView"}, TCase{vmQuery, false, "TBrixDBDirectDataView"},
+          TCase{vmQuery, true, "TBrixDBFilteredDirectDataView"}}) {
         info->ViewMode = c.Mode;
         info->SQLFiltered = c.Filtered;
         std::unique_ptr<TDataSet> view(info->CustomCreateView(40 + static_cast<int>(c.Mode)));
@@ -226,10 +227,14 @@ TEST_F(DataView, ViewsLinksFormsDescriptionsAndModulesGoInAnyOrder) {
     Unrestricted();
     enum TGoes { SearchForm, View, Link, Description, Module };
     const std::vector<std::vector<TGoes>> orders = {
-        {SearchForm, View, Description, Module}, {View, SearchForm, Description, Module},
-        {Description, SearchForm, View, Module}, {Description, View, SearchForm, Module},
-        {Module, View, SearchForm},              {Module, SearchForm, View},
-        {Link, View, Description, Module},       {Link, Description, View, Module},
+        {SearchForm, View, Description, Module},
+        {View, SearchForm, Description, Module},
+        {Description, SearchForm, View, Module},
+        {Description, View, SearchForm, Module},
+        {Module, View, SearchForm},
+        {Module, SearchForm, View},
+        {Link, View, Description, Module},
+        {Link, Description, View, Module},
         {SearchForm, Module, View},
     };
     for (bool detailed : {false, true})
@@ -255,7 +260,9 @@ TEST_F(DataView, ViewsLinksFormsDescriptionsAndModulesGoInAnyOrder) {
                     Alive.push_back(C);
                     C->FreeNotification(this);
                 }
-                bool Has(TComponent* C) const { return std::find(Alive.begin(), Alive.end(), C) != Alive.end(); }
+                bool Has(TComponent* C) const {
+                    return std::find(Alive.begin(), Alive.end(), C) != Alive.end();
+                }
                 void Notification(TComponent* C, TOperation Op) override {
                     if (Op == opRemove) std::erase(Alive, C);
                 }
@@ -263,9 +270,9 @@ TEST_F(DataView, ViewsLinksFormsDescriptionsAndModulesGoInAnyOrder) {
             for (TComponent* c : std::initializer_list<TComponent*>{module, info, view, props, form})
                 watch.Watch(c);
             for (TGoes g : order) {
-                TComponent* c = g == SearchForm ? form
-                                : g == View     ? view
-                                : g == Link     ? static_cast<TComponent*>(props)
+                TComponent* c = g == SearchForm    ? form
+                                : g == View        ? view
+                                : g == Link        ? static_cast<TComponent*>(props)
                                 : g == Description ? static_cast<TComponent*>(info)
                                                    : static_cast<TComponent*>(module);
                 if (watch.Has(c)) c->Free();
@@ -274,7 +281,8 @@ TEST_F(DataView, ViewsLinksFormsDescriptionsAndModulesGoInAnyOrder) {
             EXPECT_EQ(TFakeSearchForm::Alive, 0);
             // A detailed view released the module once; the test's hold goes now.
             if (module) TBrixDBModule::ReleaseModule(module);
-            while (module) TBrixDBModule::ReleaseModule(module);
+            while (module)
+                TBrixDBModule::ReleaseModule(module);
         }
 }
 

@@ -27,12 +27,15 @@ protected:
         FConn.SetAdmin(FOwner);
         SetMainConnection(&FConn);
         FUser = 800000 + getpid() % 100000;
-        FConn.ExecuteDirect(QStringLiteral("delete from brixadmin.drepturi_user where cod_user = %1").arg(FUser));
-        FConn.ExecuteDirect("insert into brixadmin.functii values ('T_DV_ALL', 'all'), ('T_DV_NOEDIT', 'no edit'), "
-                            "('T_DV_NOACCES', 'none'), ('T_DV_VIEWONLY', 'view') on conflict do nothing");
-        FConn.ExecuteDirect(QStringLiteral("insert into brixadmin.drepturi_user values (%1, 'T_DV_ALL', 63), "
-                                           "(%1, 'T_DV_NOEDIT', 23), (%1, 'T_DV_NOACCES', 62), (%1, 'T_DV_VIEWONLY', 3)")
-                                .arg(FUser));
+        FConn.ExecuteDirect(
+            QStringLiteral("delete from brixadmin.drepturi_user where cod_user = %1").arg(FUser));
+        FConn.ExecuteDirect(
+            "insert into brixadmin.functii values ('T_DV_ALL', 'all'), ('T_DV_NOEDIT', 'no edit'), "
+            "('T_DV_NOACCES', 'none'), ('T_DV_VIEWONLY', 'view') on conflict do nothing");
+        FConn.ExecuteDirect(
+            QStringLiteral("insert into brixadmin.drepturi_user values (%1, 'T_DV_ALL', 63), "
+                           "(%1, 'T_DV_NOEDIT', 23), (%1, 'T_DV_NOACCES', 62), (%1, 'T_DV_VIEWONLY', 3)")
+                .arg(FUser));
         GetDrepturiUser(FUser);
         FInfo.SetSQLConnection(&FConn);
         FInfo.ViewMode = vmQuery;
@@ -41,7 +44,9 @@ protected:
         FInfo.OnBindParams = [this](TBrixDBSQLTable*, TParams*) { ++FStatements; };
     }
     void TearDown() override {
-        if (FUser) FConn.ExecuteDirect(QStringLiteral("delete from brixadmin.drepturi_user where cod_user = %1").arg(FUser));
+        if (FUser)
+            FConn.ExecuteDirect(
+                QStringLiteral("delete from brixadmin.drepturi_user where cod_user = %1").arg(FUser));
         GetDrepturiUser(0);
         SetMainConnection(nullptr);
         if (!FOwner.isEmpty()) FConn.ExecuteDirect("drop schema if exists " + FOwner.toLower() + " cascade");
@@ -60,11 +65,12 @@ TEST_F(DataViewPg, TheRightsBitsDecideWhetherRowsAreReadAndWhatMayBeEdited) {
         TBrixDBEditMode Mode;
         bool FiltruVid;
     };
-    for (const TCase& c : {TCase{"T_DV_ALL", true, {eoAdd, eoAddChild, eoView, eoEdit, eoDelete}, true},
-                           TCase{"T_DV_NOEDIT", true, {eoAdd, eoAddChild, eoView, eoDelete}, false},
-                           TCase{"T_DV_VIEWONLY", true, {eoView}, false},
-                           TCase{"T_DV_NOACCES", false, {eoAdd, eoAddChild, eoView, eoEdit, eoDelete}, false},
-                           TCase{"T_DV_UNKNOWN", false, {eoAdd, eoAddChild, eoView, eoEdit, eoDelete}, false}}) {
+    for (const TCase& c :
+         {TCase{"T_DV_ALL", true, {eoAdd, eoAddChild, eoView, eoEdit, eoDelete}, true},
+          TCase{"T_DV_NOEDIT", true, {eoAdd, eoAddChild, eoView, eoDelete}, false},
+          TCase{"T_DV_VIEWONLY", true, {eoView}, false},
+          TCase{"T_DV_NOACCES", false, {eoAdd, eoAddChild, eoView, eoEdit, eoDelete}, false},
+          TCase{"T_DV_UNKNOWN", false, {eoAdd, eoAddChild, eoView, eoEdit, eoDelete}, false}}) {
         FInfo.PermissionName = c.Right;
         FInfo.EditMode = {eoAdd, eoAddChild, eoView, eoEdit, eoDelete};
         FInfo.FiltruVid = false;

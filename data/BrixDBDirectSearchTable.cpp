@@ -10,7 +10,8 @@
 TBrixDBDirectSearchTable::TBrixDBDirectSearchTable(TComponent* AOwner)
     : TBrixDBDirectSearchTable(AOwner, std::make_unique<TBrixDBMarkedSQLProperty>()) {}
 
-TBrixDBDirectSearchTable::TBrixDBDirectSearchTable(TComponent* AOwner, std::unique_ptr<TBrixDBMarkedSQLProperty> SQL)
+TBrixDBDirectSearchTable::TBrixDBDirectSearchTable(TComponent* AOwner,
+                                                   std::unique_ptr<TBrixDBMarkedSQLProperty> SQL)
     : TClientDataSet(AOwner), FSQL(std::move(SQL)), FSQLDataSet(new TSQLDataSet(this)),
       FProvider(new TDataSetProvider(this)) {
     FProvider->SetName("Provider1");
@@ -178,8 +179,8 @@ void TBrixDBFilteredDirectSearchTable::DoAfterFilterApplied() {
     if (AfterFilterApplied) AfterFilterApplied(this);
 }
 
-TBrixDBRefreshResult TBrixDBFilteredDirectSearchTable::RefreshAtPK(TBrixDBPatternSQLProperty* Pattern, int Code,
-                                                                  TBrixDBNetState /*State*/) {
+TBrixDBRefreshResult TBrixDBFilteredDirectSearchTable::RefreshAtPK(TBrixDBPatternSQLProperty* Pattern,
+                                                                   int Code, TBrixDBNetState /*State*/) {
     if (!Pattern) DatabaseError("No statement to read one record by key", this);
     CheckActive();
     CheckBrowseMode();
@@ -205,7 +206,8 @@ TBrixDBRefreshResult TBrixDBFilteredDirectSearchTable::RefreshAtPK(TBrixDBPatter
     // The row of the key, wherever the cursor was: another row is never written over, and a key that is
     // already shown is never added twice.
     TField* key = FieldCount() > 0 ? Fields()->Fields(0) : nullptr;
-    const bool inView = key && !IsEmpty() && ((!key->IsNull() && key->AsInteger() == Code) || LocateByPK(Code));
+    const bool inView =
+        key && !IsEmpty() && ((!key->IsNull() && key->AsInteger() == Code) || LocateByPK(Code));
     if (!found) {
         if (!inView) return rrNotFound;
         Delete();
@@ -219,7 +221,8 @@ TBrixDBRefreshResult TBrixDBFilteredDirectSearchTable::RefreshAtPK(TBrixDBPatter
         // By name: the one-record statement need not list the columns in the view's order.
         for (int i = 0; i < FieldCount(); ++i) {
             TField* target = Fields()->Fields(i);
-            if (TField* source = FPKDataset->FindField(target->FieldName())) target->SetAsVariant(source->AsVariant());
+            if (TField* source = FPKDataset->FindField(target->FieldName()))
+                target->SetAsVariant(source->AsVariant());
         }
         Post();
     } catch (...) {

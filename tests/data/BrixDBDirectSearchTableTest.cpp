@@ -21,10 +21,12 @@ protected:
 TEST_F(DirectTables, TheStatementTakesTheOwnerAndAdminSchemas) {
     TBrixDBDirectSearchTable t(nullptr);
     t.SetSQLText("select a.id, b.den from <owner>.articol a, <admin>.firme b where a.firma = b.id");
-    EXPECT_EQ(t.SQLDataSet()->CommandText(), "select a.id, b.den from BRX.articol a, BRIXADMIN.firme b where a.firma = b.id");
+    EXPECT_EQ(t.SQLDataSet()->CommandText(),
+              "select a.id, b.den from BRX.articol a, BRIXADMIN.firme b where a.firma = b.id");
     // A text of its own (nullptr) leaves the statement as it was.
     t.SetSQL(nullptr);
-    EXPECT_EQ(t.SQLDataSet()->CommandText(), "select a.id, b.den from BRX.articol a, BRIXADMIN.firme b where a.firma = b.id");
+    EXPECT_EQ(t.SQLDataSet()->CommandText(),
+              "select a.id, b.den from BRX.articol a, BRIXADMIN.firme b where a.firma = b.id");
     // The owner is read again when the statement is rebuilt.
     SetMainConnection(nullptr);
     TStringList lines;
@@ -54,7 +56,8 @@ struct FilterCase {
 TEST_F(DirectTables, TheFilterGoesIntoThePlaceholdersOnlyWhileFilteringIsOn) {
     const FilterCase cases[] = {
         {"select * from <owner>.articol<where_filter>", nullptr, true, "select * from BRX.articol WHERE 1=0"},
-        {"select * from <owner>.articol<where_filter>", "pret > 10", true, "select * from BRX.articol WHERE pret > 10"},
+        {"select * from <owner>.articol<where_filter>", "pret > 10", true,
+         "select * from BRX.articol WHERE pret > 10"},
         {"select * from <owner>.articol<where_filter>", "pret > 10", false, "select * from BRX.articol"},
         {"select * from <owner>.articol<where_filter>", "", true, "select * from BRX.articol"},
         {"select * from <owner>.articol where activ = 1<AND_FILTER>", "pret > 10", true,
@@ -67,7 +70,8 @@ TEST_F(DirectTables, TheFilterGoesIntoThePlaceholdersOnlyWhileFilteringIsOn) {
         if (c.Filter) t.SetSimpleSQLFilter(c.Filter);
         t.SetSQLFilteringEnabled(c.Enabled);
         t.SetSQLText(c.Pattern);
-        EXPECT_EQ(t.SQLDataSet()->CommandText(), String(c.Expected)) << c.Pattern << " / " << (c.Filter ? c.Filter : "-");
+        EXPECT_EQ(t.SQLDataSet()->CommandText(), String(c.Expected))
+            << c.Pattern << " / " << (c.Filter ? c.Filter : "-");
     }
 }
 

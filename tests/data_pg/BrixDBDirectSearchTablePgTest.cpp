@@ -28,16 +28,19 @@ protected:
     }
     void Drop() {
         FConn.ExecuteDirect("drop view if exists brx." + FTable + "_g");
-        FConn.ExecuteDirect("drop table if exists brx." + FTable + ", brx.bookmark_" + FTable + "_g, brx.bookmark_" +
-                            FTable + "_w");
+        FConn.ExecuteDirect("drop table if exists brx." + FTable + ", brx.bookmark_" + FTable +
+                            "_g, brx.bookmark_" + FTable + "_w");
     }
     // N rows: id, a name in mixed case (NULL now and then), a group and a price.
     void MakeTable(int N) {
         Drop();
-        FConn.ExecuteDirect("create table brx." + FTable + " (id int primary key, name varchar(40), grupa int, pret int)");
-        FConn.ExecuteDirect("insert into brx." + FTable + " select i, case when i % 7 = 3 then null when i % 2 = 0 "
+        FConn.ExecuteDirect("create table brx." + FTable +
+                            " (id int primary key, name varchar(40), grupa int, pret int)");
+        FConn.ExecuteDirect("insert into brx." + FTable +
+                            " select i, case when i % 7 = 3 then null when i % 2 = 0 "
                             "then upper('n' || (i * 37 % 11)) else 'n' || (i * 37 % 11) end, i % 13, i * 10 "
-                            "from generate_series(1, " + String::number(N) + ") i");
+                            "from generate_series(1, " +
+                            String::number(N) + ") i");
     }
     std::vector<int> Ids(const String& SQL) {
         TSQLQuery q(nullptr);
@@ -82,7 +85,8 @@ TEST_F(DirectTablePg, ADirectTableReadsTheStatementWithBoundValuesAndKeepsItsRec
 
     // Even ids pass the local filter: 12 still does and stays current; 13 does not, and the first
     // record shown becomes current.
-    t.SetOnFilterRecord([](TDataSet* D, bool& Accept) { Accept = D->Fields()->Fields(0)->AsInteger() % 2 == 0; });
+    t.SetOnFilterRecord(
+        [](TDataSet* D, bool& Accept) { Accept = D->Fields()->Fields(0)->AsInteger() % 2 == 0; });
     t.SetFiltered(true);
     EXPECT_EQ(Id(t), 12);
     t.SetFiltered(false);
@@ -194,14 +198,19 @@ TEST_F(DirectTablePg, TheStatementPageSourceWalksAGroupedStatementAndOneWithItsO
             SCOPED_TRACE(QStringLiteral("D=%1 N=%2").arg(d).arg(n).toStdString());
             MakeTable(n);
             // The row count comes from a view of the same rows; the bookmark rows are every d-th group.
-            FConn.ExecuteDirect("create view " + t + "_g as select grupa id, max(name) name, count(*) n from " + t +
+            FConn.ExecuteDirect("create view " + t +
+                                "_g as select grupa id, max(name) name, count(*) n from " + t +
                                 " where pret > 20 group by grupa having count(*) > 1");
-            FConn.ExecuteDirect("create table brx.bookmark_" + FTable + "_g as select id, name from (select grupa id, "
-                                "max(name) name, row_number() over (order by " + groupedOrder + ") r from " + t +
-                                " where pret > 20 group by grupa having count(*) > 1) x where r > 1 and (r - 1) % " +
-                                String::number(d) + " = 0");
+            FConn.ExecuteDirect(
+                "create table brx.bookmark_" + FTable +
+                "_g as select id, name from (select grupa id, "
+                "max(name) name, row_number() over (order by " +
+                groupedOrder + ") r from " + t +
+                " where pret > 20 group by grupa having count(*) > 1) x where r > 1 and (r - 1) % " +
+                String::number(d) + " = 0");
             const std::vector<int> expected =
-                Ids("select grupa from " + t + " where pret > 20 group by grupa having count(*) > 1 order by " + groupedOrder);
+                Ids("select grupa from " + t +
+                    " where pret > 20 group by grupa having count(*) > 1 order by " + groupedOrder);
             ASSERT_GT(expected.size(), static_cast<std::size_t>(2 * d));
 
             TBrixDBSearchTable s(nullptr);
@@ -239,8 +248,11 @@ TEST_F(DirectTablePg, TheStatementPageSourceWalksAGroupedStatementAndOneWithItsO
     // Its own WHERE stays with the range: only rows with a name, paged by name.
     MakeTable(30);
     const String order = "lower(name) nulls first, id";
-    FConn.ExecuteDirect("create table brx.bookmark_" + FTable + "_w as select id, name from (select id, name, "
-                        "row_number() over (order by " + order + ") r from " + t + " where name is not null) x "
+    FConn.ExecuteDirect("create table brx.bookmark_" + FTable +
+                        "_w as select id, name from (select id, name, "
+                        "row_number() over (order by " +
+                        order + ") r from " + t +
+                        " where name is not null) x "
                         "where r > 1 and (r - 1) % 4 = 0");
     TBrixDBSearchTable s(nullptr);
     s.SetSearchType(stSQL);

@@ -78,6 +78,10 @@ void TBrixDBDirectSearchTable::SetFiltered(bool Value) {
 }
 
 void TBrixDBDirectSearchTable::SetOnFilterRecord(TFilterRecordEvent Value) {
+    if (!Filtered()) {
+        TClientDataSet::SetOnFilterRecord(std::move(Value));
+        return;
+    }
     KeepingRecord([&] { TClientDataSet::SetOnFilterRecord(std::move(Value)); });
 }
 

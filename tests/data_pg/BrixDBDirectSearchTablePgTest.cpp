@@ -89,6 +89,10 @@ TEST_F(DirectTablePg, ADirectTableReadsTheStatementWithBoundValuesAndKeepsItsRec
         [](TDataSet* D, bool& Accept) { Accept = D->Fields()->Fields(0)->AsInteger() % 2 == 0; });
     t.SetFiltered(true);
     EXPECT_EQ(Id(t), 12);
+    // Another filter that 12 passes keeps it too.
+    t.SetOnFilterRecord(
+        [](TDataSet* D, bool& Accept) { Accept = D->Fields()->Fields(0)->AsInteger() % 3 == 0; });
+    EXPECT_EQ(Id(t), 12);
     t.SetFiltered(false);
     EXPECT_EQ(Id(t), 12);
     ASSERT_TRUE(t.LocateByPK(13));

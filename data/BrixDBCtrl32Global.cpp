@@ -4,7 +4,6 @@
 #include "platform/db/DBClient.h"
 #include "platform/os/ScopeGuard.h"
 
-#include <QRegularExpression>
 
 String DB_GET_OWNER() {
     const TBrixSQLConnection* c = MainConnection();

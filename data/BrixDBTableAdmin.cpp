@@ -1,8 +1,9 @@
 #include "data/BrixDBTableAdmin.h"
 
+#include <vector>
+
 #include "data/BrixSQLConnection.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -300,37 +301,89 @@ void TBrixDBPackagesAdmin::InternalLoadPackageDef(const String& Owner, const Str
     }
 }
 
+namespace {
+
+bool IsAsciiNameChar(QChar c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+bool IsPlainName(const String& S) {
+    if (S.isEmpty() || (S[0] >= '0' && S[0] <= '9') || S[0] == '$') return false;
+    for (QChar c : S)
+        if (!IsAsciiNameChar(c)) return false;
+    return true;
+}
+
+qsizetype SkipBlanks(const String& S, qsizetype I) {
+    while (I < S.size() && S[I].isSpace())
+        ++I;
+    return I;
+}
+
+// Where the routine's name starts after the keywords before it (PACKAGE [BODY], FUNCTION or PROCEDURE,
+// each followed by blanks); -1 when the line does not start so.
+qsizetype NameStart(const String& Line) {
+    auto word = [&Line](qsizetype I, qsizetype& End) {
+        End = I;
+        while (End < Line.size() && Line[End].isLetter())
+            ++End;
+        return Line.mid(I, End - I).toUpper();
+    };
+    qsizetype end = 0;
+    const String first = word(SkipBlanks(Line, 0), end);
+    if (first != "PACKAGE" && first != "FUNCTION" && first != "PROCEDURE") return -1;
+    if (end >= Line.size() || !Line[end].isSpace()) return -1;
+    qsizetype at = SkipBlanks(Line, end);
+    if (first == "PACKAGE") {
+        qsizetype bodyEnd = 0;
+        if (word(at, bodyEnd) == "BODY" && bodyEnd < Line.size() && Line[bodyEnd].isSpace())
+            at = SkipBlanks(Line, bodyEnd);
+    }
+    return at;
+}
+
+} // namespace
+
 String TBrixDBPackagesAdmin::QualifyFirstLine(const String& Line, const String& Owner) {
-    static const QRegularExpression plainName("^[A-Za-z_][A-Za-z0-9_$]*$");
-    if (!plainName.match(Owner).hasMatch())
-        throw EDatabaseError(QStringLiteral("Invalid owner name: %1").arg(Owner));
-    // The keywords that come before the name: PACKAGE [BODY], FUNCTION, PROCEDURE, with blanks around.
-    static const QRegularExpression head(
-        R"(^(\s*(?:(?:PACKAGE(?:\s+BODY)?|FUNCTION|PROCEDURE)\s+))((?:"[^"]*"|[A-Za-z0-9_$]+)\.)?)",
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = head.match(Line);
-    if (!m.hasMatch()) return Line;
-    return m.captured(1) + Owner + "." + Line.mid(m.capturedEnd(0));
+    if (!IsPlainName(Owner)) throw EDatabaseError(QStringLiteral("Invalid owner name: %1").arg(Owner));
+    const qsizetype at = NameStart(Line);
+    if (at < 0) return Line;
+    // An owner already written before the name ("owner." or a quoted owner and a point) is replaced.
+    qsizetype after = at;
+    if (after < Line.size() && Line[after] == '"') {
+        const qsizetype close = Line.indexOf('"', after + 1);
+        if (close > 0) after = close + 1;
+    } else {
+        while (after < Line.size() && IsAsciiNameChar(Line[after]))
+            ++after;
+    }
+    const qsizetype rest = after < Line.size() && Line[after] == '.' && after > at ? after + 1 : at;
+    return Line.left(at) + Owner + "." + Line.mid(rest);
 }
 
 void TBrixDBPackagesAdmin::InternalCreatePackage(const String& Owner, TStringList* Spec, TStringList* Body) {
     TSQLConnection* connection = CheckConnection();
     for (TStringList* source : {Spec, Body}) {
         if (!source || source->Count() == 0) continue;
-        QStringList lines;
+        std::vector<String> lines;
         for (int i = 0; i < source->Count(); ++i)
-            lines << source->Strings(i);
+            lines.push_back(source->Strings(i));
         if (!Owner.isEmpty()) lines[0] = QualifyFirstLine(lines[0], Owner);
+        String text;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            text += (i > 0 ? "\n" : "") + lines[i];
         // The source is the statement itself: what the user wrote is what runs.
         FCreatePackage->Close();
         FCreatePackage->SetSQLConnection(connection);
         FCreatePackage->SetParamCheck(false);
-        FCreatePackage->SQL()->SetText("CREATE OR REPLACE " + lines.join('\n'));
+        FCreatePackage->SQL()->SetText("CREATE OR REPLACE " + text);
         FCreatePackage->ExecSQL(true);
-        static const QRegularExpression name(R"(^\s*(?:PACKAGE(?:\s+BODY)?|FUNCTION|PROCEDURE)\s+([^\s(]+))",
-                                             QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = name.match(lines[0]);
-        if (m.hasMatch()) FObjectName = m.captured(1);
+        if (const qsizetype at = NameStart(lines[0]); at >= 0) {
+            qsizetype end = at;
+            while (end < lines[0].size() && !lines[0][end].isSpace() && lines[0][end] != '(')
+                ++end;
+            if (end > at) FObjectName = lines[0].mid(at, end - at);
+        }
     }
 }
 

@@ -98,11 +98,11 @@ public:
 
     void LoadProcs(const String& Owner, const String& Package) { InternalLoadProcs(Owner, Package); }
     void LoadPackages(const String& Owner) { InternalLoadPackages(Owner); }
-    // The package's specification lines into Spec and its body lines into Body.
+    // The package's header lines into Spec and its body lines into Body.
     void LoadPackageDef(const String& Owner, const String& Package, TStringList* Spec, TStringList* Body) {
         InternalLoadPackageDef(Owner, Package, Spec, Body);
     }
-    // Runs "CREATE OR REPLACE " + the specification, then + the body (a part without lines is left out);
+    // Runs "CREATE OR REPLACE " + the package header, then + the body (a part without lines is left out);
     // an Owner (letters, digits, "_", "$" only) qualifies the name on the first line.
     void CreatePackage(const String& Owner, TStringList* Spec, TStringList* Body) {
         InternalCreatePackage(Owner, Spec, Body);

@@ -64,7 +64,7 @@ protected:
                  "insert into public.dictionary_errors values ('%2', 'PKG_PRODUS', 'PACKAGE BODY', 2, 7, 3, "
                  "'PLS-00103: "
                  "second'), ('%2', 'PKG_PRODUS', 'PACKAGE BODY', 1, 4, 12, 'PLS-00201: first'), ('%2', "
-                 "'PKG_PRODUS', 'PACKAGE', 1, 1, 1, 'of the specification')",
+                 "'PKG_PRODUS', 'PACKAGE', 1, 1, 1, 'of the package header')",
              })
             FConn.ExecuteDirect(QString::fromLatin1(sql).replace("%1", s).replace("%2", FOwner));
     }
@@ -171,7 +171,7 @@ TEST_F(Dictionary, ErrorsAreReadInTheObjectsOwnOwner) {
     EXPECT_EQ(Lines(admin.ErrorsPos()), QStringList({"12", "3"}));
     FConn.SetAdmin("");
     admin.RetrieveErrors(FOwner + ".PKG_PRODUS", "PACKAGE");
-    EXPECT_EQ(Lines(admin.Errors()), QStringList({"of the specification"}));
+    EXPECT_EQ(Lines(admin.Errors()), QStringList({"of the package header"}));
     admin.RetrieveErrors("PKG_PRODUS", "PACKAGE");
     EXPECT_EQ(admin.Errors()->Count(), 0) << "the session's own schema holds no such object";
     admin.RetrieveErrors("PKG_PRODUS' or '1'='1", "PACKAGE", FOwner);

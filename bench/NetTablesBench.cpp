@@ -5,6 +5,7 @@
 //
 //   eval "$(scripts/pg-server start)"; build/bench/NetTablesBench; scripts/pg-server stop "$BRX_PGDIR"
 #include "data/BrixDBTables.h"
+#include "bench/BenchServer.h"
 #include "data/BrixDrav32Global.h"
 #include "platform/db/DataSource.h"
 
@@ -17,25 +18,6 @@
 namespace {
 
 constexpr int kLines = 100;
-
-const char* Env(const char* Name) {
-    const char* v = std::getenv(Name);
-    return v ? v : "";
-}
-
-bool HaveServer(benchmark::State& state) {
-    if (*Env("BRX_PGHOST")) return true;
-    state.SkipWithError("no PostgreSQL server: run under scripts/pg-server");
-    return false;
-}
-
-void Connect(TSQLConnection& C) {
-    C.Params()->SetValues("HostName", Env("BRX_PGHOST"));
-    C.Params()->SetValues("Port", Env("BRX_PGPORT"));
-    C.Params()->SetValues("Database", Env("BRX_PGDATABASE"));
-    C.Params()->SetValues("User_Name", Env("BRX_PGUSER"));
-    C.Open();
-}
 
 // A document with its lines; its key.
 std::int64_t MakeDocument(TSQLConnection& C) {
@@ -64,9 +46,9 @@ public:
 } // namespace
 
 static void BM_NetPostDocumentWith100Lines(benchmark::State& state) {
-    if (!HaveServer(state)) return;
+    if (!HaveBenchServer(state)) return;
     TBrixSQLConnection conn(nullptr);
-    Connect(conn);
+    ConnectBenchServer(conn);
     conn.SetAdmin("BRX");
     SetMainConnection(&conn);
     TView view;
@@ -103,16 +85,14 @@ static void BM_NetPostDocumentWith100Lines(benchmark::State& state) {
 BENCHMARK(BM_NetPostDocumentWith100Lines)->Unit(benchmark::kMillisecond);
 
 static void BM_LibpqDocumentWith100Lines(benchmark::State& state) {
-    if (!HaveServer(state)) return;
+    if (!HaveBenchServer(state)) return;
     std::int64_t key = 0;
     {
         TSQLConnection conn(nullptr);
-        Connect(conn);
+        ConnectBenchServer(conn);
         key = MakeDocument(conn);
     }
-    const std::string info = std::string("host=") + Env("BRX_PGHOST") + " port=" + Env("BRX_PGPORT") +
-                             " dbname=" + Env("BRX_PGDATABASE") + " user=" + Env("BRX_PGUSER");
-    PGconn* pg = PQconnectdb(info.c_str());
+    PGconn* pg = ConnectBenchServerRaw();
     if (PQstatus(pg) != CONNECTION_OK) {
         state.SkipWithError(PQerrorMessage(pg));
         PQfinish(pg);

@@ -2,6 +2,7 @@
 // straight through libpq in one transaction: 10,000 changed rows. Needs the server that scripts/pg-server
 // starts (BRX_PGHOST ...).
 #include "platform/db/Provider.h"
+#include "bench/BenchServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,27 +15,8 @@ namespace {
 
 constexpr int kRows = 10000;
 
-const char* Env(const char* Name) {
-    const char* v = std::getenv(Name);
-    return v ? v : "";
-}
-
-bool HaveServer(benchmark::State& state) {
-    if (*Env("BRX_PGHOST")) return true;
-    state.SkipWithError("no PostgreSQL server: run under scripts/pg-server");
-    return false;
-}
-
 std::string Table() {
     return "provbench_" + std::to_string(getpid());
-}
-
-void Connect(TSQLConnection& C) {
-    C.Params()->SetValues("HostName", Env("BRX_PGHOST"));
-    C.Params()->SetValues("Port", Env("BRX_PGPORT"));
-    C.Params()->SetValues("Database", Env("BRX_PGDATABASE"));
-    C.Params()->SetValues("User_Name", Env("BRX_PGUSER"));
-    C.Open();
 }
 
 void MakeTable(TSQLConnection& C) {
@@ -48,9 +30,9 @@ void MakeTable(TSQLConnection& C) {
 } // namespace
 
 static void BM_ProviderApply10000Updates(benchmark::State& state) {
-    if (!HaveServer(state)) return;
+    if (!HaveBenchServer(state)) return;
     TSQLConnection conn(nullptr);
-    Connect(conn);
+    ConnectBenchServer(conn);
     MakeTable(conn);
     TSQLQuery q(nullptr);
     q.SetSQLConnection(&conn);
@@ -81,16 +63,13 @@ BENCHMARK(BM_ProviderApply10000Updates)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the statement the provider writes, prepared once and run for each row in one transaction.
 static void BM_LibpqApply10000Updates(benchmark::State& state) {
-    if (!HaveServer(state)) return;
+    if (!HaveBenchServer(state)) return;
     {
         TSQLConnection conn(nullptr);
-        Connect(conn);
+        ConnectBenchServer(conn);
         MakeTable(conn);
     }
-    const char* keys[] = {"host", "port", "dbname", "user", nullptr};
-    const char* values[] = {Env("BRX_PGHOST"), Env("BRX_PGPORT"), Env("BRX_PGDATABASE"), Env("BRX_PGUSER"),
-                            nullptr};
-    PGconn* c = PQconnectdbParams(keys, values, 0);
+    PGconn* c = ConnectBenchServerRaw();
     const std::string sql = "update \"" + Table() + "\" set \"name\" = $1 where \"id\" = $2";
     PQclear(PQprepare(c, "upd", sql.c_str(), 2, nullptr));
     int round = 0;

@@ -4,6 +4,7 @@
 // paging and the first page, and the memory of the open table against fetching every row. Needs the
 // server that scripts/pg-server starts (BRX_PGHOST ...).
 #include "data/BrixDBSearchTable.h"
+#include "bench/BenchServer.h"
 #include "data/BrixDrav32Global.h"
 #include "data/BrixSQLConnection.h"
 
@@ -17,13 +18,8 @@ namespace {
 
 constexpr int kDistance = 250;
 
-const char* Env(const char* Name) {
-    const char* v = std::getenv(Name);
-    return v ? v : "";
-}
-
 int Rows() {
-    const int n = std::atoi(Env("BRX_BENCH_ROWS"));
+    const int n = std::atoi(BenchEnv("BRX_BENCH_ROWS"));
     return n > 0 ? n : 1000000;
 }
 
@@ -42,32 +38,33 @@ long RssKb() {
 // One connection and one generated table for the whole run.
 TBrixSQLConnection* Server(benchmark::State& state) {
     static TBrixSQLConnection* conn = nullptr;
-    if (!*Env("BRX_PGHOST")) {
+    if (!*BenchEnv("BRX_PGHOST")) {
         state.SkipWithError("no PostgreSQL server: run under scripts/pg-server");
         return nullptr;
     }
     if (conn) return conn;
     conn = new TBrixSQLConnection(nullptr);
-    conn->Params()->SetValues("HostName", Env("BRX_PGHOST"));
-    conn->Params()->SetValues("Port", Env("BRX_PGPORT"));
-    conn->Params()->SetValues("Database", Env("BRX_PGDATABASE"));
-    conn->Params()->SetValues("User_Name", Env("BRX_PGUSER"));
+    SetBenchServerParams(*conn);
     conn->Params()->SetValues("EnableBCD", "true");
     conn->Open();
     conn->SetAdmin("BRX");
     SetMainConnection(conn);
     const String t = "brx." + Table().toLower();
     conn->ExecuteDirect("drop table if exists " + t + ", brx.bookmark_" + Table().toLower());
-    conn->ExecuteDirect("create table " + t + " (id int primary key, name varchar(40), amount numeric(15,2))");
-    conn->ExecuteDirect("insert into " + t + " select i, 'Name ' || md5(i::text), i * 0.25 from generate_series(1, " +
+    conn->ExecuteDirect("create table " + t +
+                        " (id int primary key, name varchar(40), amount numeric(15,2))");
+    conn->ExecuteDirect("insert into " + t +
+                        " select i, 'Name ' || md5(i::text), i * 0.25 from generate_series(1, " +
                         String::number(Rows()) + ") i");
     conn->ExecuteDirect("create index on " + t + " (lower(name) nulls first, id)");
-    conn->ExecuteDirect("create table brx.bookmark_" + Table().toLower() + " as select id, name from (select id, name, "
-                        "row_number() over (order by lower(name) nulls first, id) n from " + t +
-                        ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
+    conn->ExecuteDirect("create table brx.bookmark_" + Table().toLower() +
+                        " as select id, name from (select id, name, "
+                        "row_number() over (order by lower(name) nulls first, id) n from " +
+                        t + ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
     conn->ExecuteDirect("analyze " + t);
     std::atexit([] {
-        conn->ExecuteDirect("drop table if exists brx." + Table().toLower() + ", brx.bookmark_" + Table().toLower());
+        conn->ExecuteDirect("drop table if exists brx." + Table().toLower() + ", brx.bookmark_" +
+                            Table().toLower());
         SetMainConnection(nullptr);
         delete conn;
     });
@@ -98,8 +95,8 @@ static void BM_KeysetFirstPageQuery(benchmark::State& state) {
     TSQLConnection* c = Server(state);
     if (!c) return;
     for (auto _ : state)
-        OpenQuery(c, "select id, name, amount from brx." + Table().toLower() + " order by lower(name) nulls first, id limit " +
-                         String::number(kDistance));
+        OpenQuery(c, "select id, name, amount from brx." + Table().toLower() +
+                         " order by lower(name) nulls first, id limit " + String::number(kDistance));
 }
 BENCHMARK(BM_KeysetFirstPageQuery)->Unit(benchmark::kMillisecond);
 
@@ -156,8 +153,9 @@ static void BM_OffsetJumpTo900000(benchmark::State& state) {
     if (!c) return;
     const int target = std::min(900000, Rows());
     for (auto _ : state)
-        OpenQuery(c, "select id, name, amount from brx." + Table().toLower() + " order by lower(name) nulls first, id limit " +
-                         String::number(kDistance) + " offset " + String::number(target - 1));
+        OpenQuery(c, "select id, name, amount from brx." + Table().toLower() +
+                         " order by lower(name) nulls first, id limit " + String::number(kDistance) +
+                         " offset " + String::number(target - 1));
 }
 BENCHMARK(BM_OffsetJumpTo900000)->Unit(benchmark::kMillisecond);
 
@@ -170,7 +168,8 @@ static void BM_FetchAll(benchmark::State& state) {
         const long before = RssKb();
         TSQLQuery q(nullptr);
         q.SetSQLConnection(c);
-        q.SQL()->SetText("select id, name, amount from brx." + Table().toLower() + " order by lower(name), id");
+        q.SQL()->SetText("select id, name, amount from brx." + Table().toLower() +
+                         " order by lower(name), id");
         q.Open();
         grown = std::max(grown, RssKb() - before);
         benchmark::DoNotOptimize(q.RecordCount());

@@ -1,6 +1,7 @@
 // The SQL driver next to libpq itself: 10,000 bound inserts by a prepared statement in one transaction,
 // and reading 10,000 rows field by field. Needs the server that scripts/pg-server starts (BRX_PGHOST ...).
 #include "platform/db/SqlExpr.h"
+#include "bench/BenchServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,32 +13,6 @@ namespace {
 
 constexpr int kRows = 10000;
 
-const char* Env(const char* Name) {
-    const char* v = std::getenv(Name);
-    return v ? v : "";
-}
-
-bool HaveServer(benchmark::State& state) {
-    if (*Env("BRX_PGHOST")) return true;
-    state.SkipWithError("no PostgreSQL server: run under scripts/pg-server");
-    return false;
-}
-
-void Connect(TSQLConnection& C) {
-    C.Params()->SetValues("HostName", Env("BRX_PGHOST"));
-    C.Params()->SetValues("Port", Env("BRX_PGPORT"));
-    C.Params()->SetValues("Database", Env("BRX_PGDATABASE"));
-    C.Params()->SetValues("User_Name", Env("BRX_PGUSER"));
-    C.Open();
-}
-
-PGconn* ConnectRaw() {
-    const char* keys[] = {"host", "port", "dbname", "user", nullptr};
-    const char* values[] = {Env("BRX_PGHOST"), Env("BRX_PGPORT"), Env("BRX_PGDATABASE"), Env("BRX_PGUSER"),
-                            nullptr};
-    return PQconnectdbParams(keys, values, 0);
-}
-
 void Run(PGconn* C, const char* SQL) {
     PQclear(PQexec(C, SQL));
 }
@@ -45,9 +20,9 @@ void Run(PGconn* C, const char* SQL) {
 } // namespace
 
 static void BM_SqlQueryBoundInserts(benchmark::State& state) {
-    if (!HaveServer(state)) return;
+    if (!HaveBenchServer(state)) return;
     TSQLConnection conn(nullptr);
-    Connect(conn);
+    ConnectBenchServer(conn);
     conn.ExecuteDirect("create temp table b (id int, name text, amount numeric(15,2))");
     TSQLQuery q(nullptr);
     q.SetSQLConnection(&conn);
@@ -69,8 +44,8 @@ static void BM_SqlQueryBoundInserts(benchmark::State& state) {
 BENCHMARK(BM_SqlQueryBoundInserts)->Unit(benchmark::kMillisecond);
 
 static void BM_LibpqBoundInserts(benchmark::State& state) {
-    if (!HaveServer(state)) return;
-    PGconn* c = ConnectRaw();
+    if (!HaveBenchServer(state)) return;
+    PGconn* c = ConnectBenchServerRaw();
     Run(c, "create temp table b (id int, name text, amount numeric(15,2))");
     const Oid types[] = {23, 0, 1700};
     PQclear(PQprepare(c, "ins", "insert into b (id, name, amount) values ($1, $2, $3)", 3, types));
@@ -88,9 +63,9 @@ static void BM_LibpqBoundInserts(benchmark::State& state) {
 BENCHMARK(BM_LibpqBoundInserts)->Unit(benchmark::kMillisecond);
 
 static void BM_SqlQueryReadRows(benchmark::State& state) {
-    if (!HaveServer(state)) return;
+    if (!HaveBenchServer(state)) return;
     TSQLConnection conn(nullptr);
-    Connect(conn);
+    ConnectBenchServer(conn);
     TSQLQuery q(nullptr);
     q.SetSQLConnection(&conn);
     q.SQL()->SetText("select i as id, 'name ' || i as name, (i + 0.25)::numeric(15,2) as amount "
@@ -111,8 +86,8 @@ static void BM_SqlQueryReadRows(benchmark::State& state) {
 BENCHMARK(BM_SqlQueryReadRows)->Unit(benchmark::kMillisecond);
 
 static void BM_LibpqReadRows(benchmark::State& state) {
-    if (!HaveServer(state)) return;
-    PGconn* c = ConnectRaw();
+    if (!HaveBenchServer(state)) return;
+    PGconn* c = ConnectBenchServerRaw();
     for (auto _ : state) {
         PGresult* r =
             PQexecParams(c,

@@ -17,7 +17,7 @@ TBrixDBSearchFormFactory& Factory() {
 void SetViewConnection(TDataSet* View, TSQLConnection* C) {
     if (auto* s = dynamic_cast<TBrixDBSearchTable*>(View))
         s->SetSQLConnection(C);
-    else if (auto* d = dynamic_cast<TBrixDBSQLTable*>(View))
+    else if (auto* d = dynamic_cast<TBrixDBDirectSearchTable*>(View))
         d->SetSQLConnection(C);
     else if (View && IsPublishedProp(View, "SQLConnection"))
         SetPropValue(View, "SQLConnection", TValue(static_cast<TObject*>(C)));
@@ -144,13 +144,18 @@ TDataSet* TBrixDBDataViewInfo::CustomCreateView(NativeInt Tag) {
     }
     case vmTable:
     case vmQuery: {
-        TBrixDBDirectDataView* v =
-            SQLFiltered ? new TBrixDBFilteredDirectDataView(nullptr) : new TBrixDBDirectDataView(nullptr);
-        v->OnBindParams = [this](TBrixDBSQLTable* Sender, TParams* Params) {
-            DoOnBindParams(Sender, Params);
+        TBrixDBDirectSearchTable* v;
+        if (SQLFiltered)
+            v = new TBrixDBFilteredDirectDataView(nullptr);
+        else
+            v = new TBrixDBDirectDataView(nullptr);
+        // Through the link, not this description: the view may outlive it.
+        v->OnBindParams = [v](TDataSet* Sender, TParams* Params) {
+            if (TBrixDBDataViewProps* props = GetDataViewProps(v))
+                if (TBrixDBDataViewInfo* info = props->Info()) info->DoOnBindParams(Sender, Params);
         };
         v->SetCommandType(ViewMode == vmQuery ? ctQuery : ctTable);
-        v->SetViewSQL(FSQL.get());
+        v->SetSQL(FSQL.get());
         if (!IndexName.isEmpty()) v->SetIndexName(IndexName);
         view = v;
         break;
@@ -205,7 +210,7 @@ void TBrixDBDataViewInfo::RemoveView(NativeInt Tag) {
         }
 }
 
-void TBrixDBDataViewInfo::DoOnBindParams(TBrixDBSQLTable* Sender, TParams* Params) {
+void TBrixDBDataViewInfo::DoOnBindParams(TDataSet* Sender, TParams* Params) {
     if (OnBindParams) OnBindParams(Sender, Params);
 }
 
@@ -353,12 +358,12 @@ void TBrixDBDataViewProps::RefreshCrtRecord(std::int64_t Code) {
         if (Code >= 0) s->LocateByPK(Variant(static_cast<std::int64_t>(Code)));
         return;
     }
-    if (auto* f = dynamic_cast<TBrixDBFilteredDirectDataView*>(view);
+    if (auto* f = dynamic_cast<TBrixDBFilteredDirectSearchTable*>(view);
         f && FInfo && FInfo->SQLFiltered && editing) {
-        f->RefreshAtPK(FInfo->SQLFilteredByPK(), static_cast<int>(Code), FTable->NetState() == dsNetInsert);
+        f->RefreshAtPK(FInfo->SQLFilteredByPK(), static_cast<int>(Code), FTable->NetState());
         return;
     }
-    auto* d = dynamic_cast<TBrixDBDirectDataView*>(view);
+    auto* d = dynamic_cast<TBrixDBDirectSearchTable*>(view);
     if (!d) return;
     // The current index values, to find the record again in an ordered view.
     String order = d->IndexFieldNames();
@@ -370,7 +375,7 @@ void TBrixDBDataViewProps::RefreshCrtRecord(std::int64_t Code) {
             values.push_back(k->Value());
     d->Refresh();
     if (editing && Code >= 0)
-        d->LocateByPK(static_cast<int>(Code));
+        d->LocateByPK(Variant(static_cast<int>(Code)));
     else if (!values.empty())
         d->FindNearest(values);
 }
@@ -378,14 +383,15 @@ void TBrixDBDataViewProps::RefreshCrtRecord(std::int64_t Code) {
 void TBrixDBDataViewProps::SetSQLFilterText(const String& Value) {
     FSQLFilterText = Value;
     if (FInfo && FInfo->SQLFiltered)
-        if (auto* f = dynamic_cast<TBrixDBFilteredDirectDataView*>(GetView())) f->SetSimpleSQLFilter(Value);
+        if (auto* f = dynamic_cast<TBrixDBFilteredDirectSearchTable*>(GetView()))
+            f->SetSimpleSQLFilter(Value);
 }
 
 void TBrixDBDataViewProps::SetSQLFilteringEnabled(bool Value) {
     if (Value == FSQLFilteringEnabled) return;
     FSQLFilteringEnabled = Value;
     if (FInfo && FInfo->SQLFiltered)
-        if (auto* f = dynamic_cast<TBrixDBFilteredDirectDataView*>(GetView())) {
+        if (auto* f = dynamic_cast<TBrixDBFilteredDirectSearchTable*>(GetView())) {
             f->SetSQLFilteringEnabled(Value);
             f->SetSimpleSQLFilter(FSQLFilterText);
         }
@@ -512,108 +518,47 @@ void TBrixDBDataView::Notification(TComponent* AComponent, TOperation Operation)
     if (Operation == opRemove && AComponent == FProps) FProps = nullptr;
 }
 
-TBrixDBDirectDataView::TBrixDBDirectDataView(TComponent* AOwner)
-    : TBrixDBSQLTable(AOwner), FProps(new TBrixDBDataViewProps(this)) {}
+template <class TTable>
+TBrixDBDirectViewOf<TTable>::TBrixDBDirectViewOf(TComponent* AOwner)
+    : TTable(AOwner), FProps(new TBrixDBDataViewProps(this)) {}
 
-TBrixDBDirectDataView::~TBrixDBDirectDataView() {
+template <class TTable> TBrixDBDirectViewOf<TTable>::~TBrixDBDirectViewOf() {
     ViewGone(this, FProps);
 }
 
-void TBrixDBDirectDataView::SetViewSQL(const TBrixDBSQLProperty* Value) {
-    if (Value) SetSQLText(Value->Text());
+template <class TTable> bool TBrixDBDirectViewOf<TTable>::MoveToPK(int Code) {
+    return this->LocateByPK(Variant(Code));
 }
 
-bool TBrixDBDirectDataView::LocateByPK(int Code) {
-    if (!Active() || FieldCount() == 0) return false;
-    return Locate(Fields()->Fields(0)->FieldName(), Variant(Code), {});
-}
-
-bool TBrixDBDirectDataView::MoveToPK(int Code) {
-    return LocateByPK(Code);
-}
-
-void TBrixDBDirectDataView::DoBeforeOpen() {
+template <class TTable> void TBrixDBDirectViewOf<TTable>::DoBeforeOpen() {
     CheckRights(FProps);
-    if (TBrixDBDataViewInfo* info = FProps->Info(); info && info->OnCustomizeSqlText) {
-        info->OnCustomizeSqlText(info);
-        SetViewSQL(info->SQL());
-    }
-    TBrixDBSQLTable::DoBeforeOpen();
+    TTable::DoBeforeOpen();
 }
 
-void TBrixDBDirectDataView::Notification(TComponent* AComponent, TOperation Operation) {
-    TBrixDBSQLTable::Notification(AComponent, Operation);
+template <class TTable> void TBrixDBDirectViewOf<TTable>::DoCustomizeSqlText() {
+    TTable::DoCustomizeSqlText();
+    TBrixDBDataViewInfo* info = FProps ? FProps->Info() : nullptr;
+    if (!info || !info->OnCustomizeSqlText) return;
+    info->OnCustomizeSqlText(info);
+    // The table puts the owner in and hands the text on right after this.
+    this->SQL()->SetText(info->SQL()->Text());
+}
+
+template <class TTable>
+void TBrixDBDirectViewOf<TTable>::Notification(TComponent* AComponent, TOperation Operation) {
+    TTable::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FProps) FProps = nullptr;
 }
 
-TBrixDBFilteredDirectDataView::TBrixDBFilteredDirectDataView(TComponent* AOwner)
-    : TBrixDBDirectDataView(AOwner) {
-    FPattern.SetSimpleFilter("1=0");
-    FPattern.SetFilteringEnabled(true);
-}
+template class TBrixDBDirectViewOf<TBrixDBDirectSearchTable>;
+template class TBrixDBDirectViewOf<TBrixDBFilteredDirectSearchTable>;
 
-void TBrixDBFilteredDirectDataView::SetViewSQL(const TBrixDBSQLProperty* Value) {
-    if (!Value) return;
-    FPattern.SetText(Value->Text());
-    FPattern.SetDBOwnerPrefix(DB_GET_OWNER());
-    SetSQLText(FPattern.GetSQLWithOwner());
-}
-
-void TBrixDBFilteredDirectDataView::Reopen() {
-    SetViewSQL(&FPattern);
-    if (!Active()) return;
-    DisableControls();
-    struct TEnable {
-        TDataSet* D;
-        ~TEnable() { D->EnableControls(); }
-    } enable{this};
-    Close();
-    Open();
-}
-
-void TBrixDBFilteredDirectDataView::SetSimpleSQLFilter(const String& Text) {
-    FPattern.SetSimpleFilter(Text);
-    if (!FPattern.FilteringEnabled()) return;
-    const bool wasActive = Active();
-    Reopen();
-    if (!wasActive) return;
-    TBrixDBDataViewProps* props = GetProps();
+void TBrixDBFilteredDirectDataView::DoAfterFilterApplied() {
+    TBrixDBFilteredDirectSearchTable::DoAfterFilterApplied();
+    TBrixDBDataViewProps* props = Props();
     TBrixDBDataViewInfo* info = props ? props->Info() : nullptr;
     if (info && info->AfterFilterApplied) info->AfterFilterApplied(this);
     if (auto* s = props ? dynamic_cast<IBrixDBSearchForm*>(props->SearchForm()) : nullptr;
         s && s->SearchInitCode() >= 0)
         props->SetToPos(13, s->SearchInitCode());
-}
-
-void TBrixDBFilteredDirectDataView::SetSQLFilteringEnabled(bool Value) {
-    if (Value == FPattern.FilteringEnabled()) return;
-    FPattern.SetFilteringEnabled(Value);
-    Reopen();
-}
-
-void TBrixDBFilteredDirectDataView::RefreshAtPK(TBrixDBPatternSQLProperty* Pattern, int Code, bool Insert) {
-    if (!Pattern || !Active()) return;
-    DisableControls();
-    struct TEnable {
-        TDataSet* D;
-        ~TEnable() { D->EnableControls(); }
-    } enable{this};
-    // The key goes in as a number's decimal text, never as outside text.
-    Pattern->SetSimpleFilter(String::number(Code));
-    Pattern->SetDBOwnerPrefix(DB_GET_OWNER());
-    Pattern->SetFilteringEnabled(true);
-    TSQLDataSet one(nullptr);
-    one.SetSQLConnection(SQLConnection());
-    one.SetCommandText(Pattern->GetSQLWithOwner());
-    one.Open();
-    if (one.IsEmpty()) return;
-    if (Insert)
-        Append();
-    else
-        Edit();
-    for (int i = 0; i < FieldCount(); ++i) {
-        TField* to = Fields()->Fields(i);
-        if (TField* from = one.FindField(to->FieldName())) to->SetValue(from->Value());
-    }
-    Post();
 }

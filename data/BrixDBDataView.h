@@ -5,6 +5,7 @@
 //
 // Lifetimes: a description, its views, their links, the search forms and the data module may go in any
 // order; each side hears of the other's end through free notification and forgets it.
+#include "data/BrixDBDirectSearchTable.h"
 #include "data/BrixDBSearchTable.h"
 #include "data/BrixDBTables.h"
 
@@ -110,7 +111,8 @@ public:
     TOnCustomizeSearchGridProps OnCustomizeSearchGridProps;
     TNotifyEvent OnCustomizeSqlText, AfterRecordAdded;
     TDataSetNotifyEvent AfterFilterApplied;
-    TBrixDBBindParams OnBindParams;
+    // Sender: the direct view about to read its rows.
+    TBrixDBDirectBindParams OnBindParams;
     TBrixDBDrawTreeIconEvent OnDrawTreeIcon;
     TBrixDBCheckNodeTypeEvent OnCheckNodeType;
     TBrixDBDrawACellEvent OnDrawACell;
@@ -139,7 +141,7 @@ public:
     void RemoveView(NativeInt Tag);
     const std::vector<TDataSet*>& Views() const { return FViews; }
     TComponent* GetModule() const { return Owner(); }
-    void DoOnBindParams(TBrixDBSQLTable* Sender, TParams* Params);
+    void DoOnBindParams(TDataSet* Sender, TParams* Params);
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -271,40 +273,40 @@ private:
     TBrixDBDataViewProps* FProps;
 };
 
-// A view over the view's SQL or table, read whole into a client dataset.
-class TBrixDBDirectDataView : public TBrixDBSQLTable, public IBrixDBDataView {
+// What both direct views add to their table: the link, the rights checked before any row is read, and
+// the description's statement taken again (after its OnCustomizeSqlText) before each read.
+template <class TTable> class TBrixDBDirectViewOf : public TTable, public IBrixDBDataView {
 public:
-    explicit TBrixDBDirectDataView(TComponent* AOwner);
-    ~TBrixDBDirectDataView() override;
+    explicit TBrixDBDirectViewOf(TComponent* AOwner);
+    ~TBrixDBDirectViewOf() override;
     TBrixDBDataViewProps* Props() const { return FProps; }
     TBrixDBDataViewProps* GetProps() const override { return FProps; }
     bool MoveToPK(int Code) override;
-    bool LocateByPK(int Code);
-    // The description's SQL with the owner becomes the statement (a table name for vmTable).
-    virtual void SetViewSQL(const TBrixDBSQLProperty* Value);
 
 protected:
     void DoBeforeOpen() override;
+    void DoCustomizeSqlText() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     TBrixDBDataViewProps* FProps;
 };
 
-// A direct view that shows nothing ("1=0") until a simple filter is set.
-class TBrixDBFilteredDirectDataView : public TBrixDBDirectDataView {
-public:
-    explicit TBrixDBFilteredDirectDataView(TComponent* AOwner);
-    void SetViewSQL(const TBrixDBSQLProperty* Value) override;
-    const String& SimpleSQLFilter() const { return FPattern.SimpleFilter(); }
-    void SetSimpleSQLFilter(const String& Text);
-    bool SQLFilteringEnabled() const { return FPattern.FilteringEnabled(); }
-    void SetSQLFilteringEnabled(bool Value);
-    // Reads the row of Code through Pattern into the view: a new row when Insert, else over the current
-    // one; nothing when the server has no such row. Nothing is sent back to the server.
-    void RefreshAtPK(TBrixDBPatternSQLProperty* Pattern, int Code, bool Insert);
+extern template class TBrixDBDirectViewOf<TBrixDBDirectSearchTable>;
+extern template class TBrixDBDirectViewOf<TBrixDBFilteredDirectSearchTable>;
 
-private:
-    void Reopen();
-    TBrixDBPatternSQLProperty FPattern;
+// A view over the view's SQL or table, read whole into a client dataset.
+class TBrixDBDirectDataView : public TBrixDBDirectViewOf<TBrixDBDirectSearchTable> {
+public:
+    using TBrixDBDirectViewOf::TBrixDBDirectViewOf;
+};
+
+// A direct view that shows nothing ("1=0") until a simple filter is set.
+class TBrixDBFilteredDirectDataView : public TBrixDBDirectViewOf<TBrixDBFilteredDirectSearchTable> {
+public:
+    using TBrixDBDirectViewOf::TBrixDBDirectViewOf;
+
+protected:
+    // The description hears of the new filter, then the search form's initial record is gone to.
+    void DoAfterFilterApplied() override;
 };

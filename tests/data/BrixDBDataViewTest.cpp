@@ -85,7 +85,7 @@ TEST_F(DataView, EachViewModeMakesItsViewWithTheLinkOnTheDescription) {
             EXPECT_EQ(s->SearchType(), c.Mode == vmSQL ? stSQL : stTable);
             EXPECT_EQ(s->ViewCfg(), info->ViewConfig());
         }
-        if (auto* d = dynamic_cast<TBrixDBDirectDataView*>(view.get())) {
+        if (auto* d = dynamic_cast<TBrixDBDirectSearchTable*>(view.get())) {
             EXPECT_EQ(d->CommandType(), c.Mode == vmQuery ? ctQuery : ctTable);
         }
     }
@@ -284,6 +284,22 @@ TEST_F(DataView, ViewsLinksFormsDescriptionsAndModulesGoInAnyOrder) {
             while (module)
                 TBrixDBModule::ReleaseModule(module);
         }
+}
+
+TEST_F(DataView, AViewThatOutlivesItsDescriptionBindsNothingOfIt) {
+    Unrestricted();
+    auto* info = new TBrixDBDataViewInfo(nullptr);
+    info->GetViewClosed = true;
+    info->ViewMode = vmQuery;
+    info->SQL()->SetText("select cod from <owner>.produs");
+    int bound = 0;
+    info->OnBindParams = [&](TDataSet*, TParams*) { ++bound; };
+    std::unique_ptr<TDataSet> view(info->CustomCreateView(1));
+    info->Free();
+    EXPECT_EQ(GetDataViewProps(view.get())->Info(), nullptr);
+    // Without a connection the open fails, but only after the parameters' step ran.
+    EXPECT_ANY_THROW(view->Open());
+    EXPECT_EQ(bound, 0);
 }
 
 TEST_F(DataView, TheDataConnectionFreesItsViewAndReleasesTheModule) {

@@ -41,7 +41,7 @@ protected:
         FInfo.ViewMode = vmQuery;
         FInfo.SQL()->SetText("select cod, nume from <owner>.produs order by cod");
         FInfo.EditMode = {eoAdd, eoAddChild, eoView, eoEdit, eoDelete};
-        FInfo.OnBindParams = [this](TBrixDBSQLTable*, TParams*) { ++FStatements; };
+        FInfo.OnBindParams = [this](TDataSet*, TParams*) { ++FStatements; };
     }
     void TearDown() override {
         if (FUser)
@@ -122,10 +122,51 @@ TEST_F(DataViewPg, AFilteredViewShowsNothingUntilItIsFiltered) {
     auto* f = dynamic_cast<TBrixDBFilteredDirectDataView*>(view.get());
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->MoveToPK(3));
-    f->RefreshAtPK(FInfo.SQLFilteredByPK(), 3, false);
+    f->RefreshAtPK(FInfo.SQLFilteredByPK(), 3, dsNetEdit);
     EXPECT_EQ(view->FieldByName("nume")->AsString(), "nou");
-    f->RefreshAtPK(FInfo.SQLFilteredByPK(), 999, true);
+    f->RefreshAtPK(FInfo.SQLFilteredByPK(), 999, dsNetInsert);
     EXPECT_EQ(view->RecordCount(), 5) << "no empty row for a key the server does not have";
+}
+
+TEST_F(DataViewPg, RefreshAtPKWhileEditingWritesOnlyTheRowOfItsKey) {
+    FInfo.PermissionName = "T_DV_ALL";
+    FInfo.SQLFiltered = true;
+    FInfo.SQL()->SetText("select cod, nume from <owner>.produs <where_filter> order by cod");
+    FInfo.SQLFilteredByPK()->SetText("select cod, nume from <owner>.produs where cod = <pk_code>");
+    std::vector<TDataSet*> applied;
+    FInfo.AfterFilterApplied = [&](TDataSet* D) { applied.push_back(D); };
+    std::unique_ptr<TDataSet> view(FInfo.CustomCreateView(1));
+    auto* f = dynamic_cast<TBrixDBFilteredDirectDataView*>(view.get());
+    ASSERT_NE(f, nullptr);
+    GetDataViewProps(f)->SetSQLFilterText("cod <= 5");
+    EXPECT_EQ(applied, std::vector<TDataSet*>{f});
+    FConn.ExecuteDirect("update " + FOwner.toLower() + ".produs set nume = 'nou' where cod = 3");
+
+    // The cursor is on another row than the one read again.
+    f->First();
+    EXPECT_EQ(f->RefreshAtPK(FInfo.SQLFilteredByPK(), 3, dsNetEdit), rrUpdated);
+    std::vector<String> names;
+    for (f->First(); !f->Eof(); f->Next())
+        names.push_back(f->FieldByName("cod")->AsString() + "=" + f->FieldByName("nume")->AsString());
+    EXPECT_EQ(names, (std::vector<String>{"1=p1", "2=p2", "3=nou", "4=p4", "5=p5"}));
+}
+
+TEST_F(DataViewPg, TheDescriptionsStatementIsTakenAgainBeforeEveryRead) {
+    FInfo.PermissionName = "T_DV_ALL";
+    int upTo = 3;
+    FInfo.OnCustomizeSqlText = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, &FInfo);
+        FInfo.SQL()->SetText(
+            QStringLiteral("select cod, nume from <owner>.produs where cod <= %1").arg(upTo));
+    };
+    std::unique_ptr<TDataSet> view(FInfo.CustomCreateView(1));
+    EXPECT_EQ(view->RecordCount(), 3);
+    upTo = 8;
+    auto* d = dynamic_cast<TBrixDBDirectDataView*>(view.get());
+    ASSERT_NE(d, nullptr);
+    d->Refresh();
+    EXPECT_EQ(view->RecordCount(), 8);
+    EXPECT_EQ(FStatements, 2) << "the values are bound before each read";
 }
 
 } // namespace

@@ -30,17 +30,11 @@ void TBrixDBDataConnection::ConnectView(TComponent* View) {
 }
 
 void TBrixDBDataConnection::SetModule(TBrixDBModule* Value) {
-    if (Value == FModule) return;
-    if (FModule) FModule->RemoveFreeNotification(this);
-    FModule = Value;
-    if (FModule) FModule->FreeNotification(this);
+    SetNotified(FModule, Value);
 }
 
 void TBrixDBDataConnection::SetProps(TBrixDBDataViewProps* Value) {
-    if (Value == FProps) return;
-    if (FProps) FProps->RemoveFreeNotification(this);
-    FProps = Value;
-    if (FProps) FProps->FreeNotification(this);
+    SetNotified(FProps, Value);
 }
 
 void TBrixDBDataConnection::Notification(TComponent* AComponent, TOperation Operation) {

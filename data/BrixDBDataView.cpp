@@ -103,10 +103,7 @@ void TBrixDBDataViewInfo::Assign(TPersistent* Source) {
 }
 
 void TBrixDBDataViewInfo::SetTable(TBrixDBTable* Value) {
-    if (Value == FTable) return;
-    if (FTable) FTable->RemoveFreeNotification(this);
-    FTable = Value;
-    if (FTable) FTable->FreeNotification(this);
+    SetNotified(FTable, Value);
 }
 
 TSQLConnection* TBrixDBDataViewInfo::SQLConnection() const {
@@ -265,10 +262,7 @@ void TBrixDBDataViewProps::SetInfo(TBrixDBDataViewInfo* Value) {
 }
 
 void TBrixDBDataViewProps::SetTable(TBrixDBTable* Value) {
-    if (Value == FTable) return;
-    if (FTable) FTable->RemoveFreeNotification(this);
-    FTable = Value;
-    if (FTable) FTable->FreeNotification(this);
+    SetNotified(FTable, Value);
 }
 
 bool TBrixDBDataViewProps::RightsGranted() const {
@@ -310,10 +304,7 @@ TDataSet* TBrixDBDataViewProps::GetView() const {
 }
 
 void TBrixDBDataViewProps::SetSearchForm(TForm* Form) {
-    if (Form == FSearchForm) return;
-    if (FSearchForm) FSearchForm->RemoveFreeNotification(this);
-    FSearchForm = Form;
-    if (FSearchForm) FSearchForm->FreeNotification(this);
+    SetNotified(FSearchForm, Form);
 }
 
 int TBrixDBDataViewProps::CrtRecCod() const {

@@ -4,7 +4,6 @@
 
 #include "data/BrixSQLConnection.h"
 
-
 namespace {
 
 std::unique_ptr<TStringList> List() {
@@ -25,10 +24,7 @@ TBrixDBORAAdmin::~TBrixDBORAAdmin() {
 }
 
 void TBrixDBORAAdmin::SetSQLConnection(TSQLConnection* Value) {
-    if (Value == FConnection) return;
-    if (FConnection) FConnection->RemoveFreeNotification(this);
-    FConnection = Value;
-    if (FConnection) FConnection->FreeNotification(this);
+    SetNotified(FConnection, Value);
 }
 
 void TBrixDBORAAdmin::Notification(TComponent* AComponent, TOperation Operation) {

@@ -825,10 +825,7 @@ TDataSetProvider* TClientDataSet::Provider() const {
 }
 
 void TClientDataSet::SetProvider(TDataSetProvider* Value) {
-    if (Value == FProvider) return;
-    if (FProvider) FProvider->RemoveFreeNotification(this);
-    FProvider = Value;
-    if (FProvider) FProvider->FreeNotification(this);
+    SetNotified(FProvider, Value);
 }
 
 void TClientDataSet::FetchFromProvider() {

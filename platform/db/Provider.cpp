@@ -150,11 +150,7 @@ void TDataSetProvider::Notification(TComponent* AComponent, TOperation Operation
 }
 
 void TDataSetProvider::SetDataSet(TCustomSQLDataSet* Value) {
-    if (Value == FDataSet) return;
-    if (FDataSet) FDataSet->RemoveFreeNotification(this);
-    FDataSet = Value;
-    FCatalogue.clear();
-    if (FDataSet) FDataSet->FreeNotification(this);
+    if (SetNotified(FDataSet, Value)) FCatalogue.clear();
 }
 
 brx::db::TDataPacket TDataSetProvider::GetRecords(const String& CommandText) {
@@ -207,8 +203,10 @@ brx::db::TDataPacket TDataSetProvider::GetRecords(const String& CommandText) {
 
 String TDataSetProvider::ResolveTableName() const {
     if (!FTableName.trimmed().isEmpty()) return FTableName;
-    if (auto* d = dynamic_cast<TSQLDataSet*>(FDataSet); d && d->CommandType() == ctTable) return d->CommandText();
-    if (auto* d = dynamic_cast<TSQLDataSet*>(FDataSet); d && d->CommandType() == ctStoredProc) return String();
+    if (auto* d = dynamic_cast<TSQLDataSet*>(FDataSet); d && d->CommandType() == ctTable)
+        return d->CommandText();
+    if (auto* d = dynamic_cast<TSQLDataSet*>(FDataSet); d && d->CommandType() == ctStoredProc)
+        return String();
     return TableOfStatement(FDataSet->StatementText());
 }
 
@@ -228,9 +226,10 @@ TDataSetProvider::TTarget TDataSetProvider::ReadTarget(TSQLConnection& Connectio
     if (columns.empty()) {
         TSQLQuery q(nullptr);
         q.SetSQLConnection(&Connection);
-        q.SQL()->SetText("select a.attname::text as name, coalesce(a.attnum = any(i.indkey), false) as inkey "
-                         "from pg_attribute a left join pg_index i on i.indrelid = a.attrelid and i.indisprimary "
-                         "where a.attrelid = to_regclass(:t) and a.attnum > 0 and not a.attisdropped");
+        q.SQL()->SetText(
+            "select a.attname::text as name, coalesce(a.attnum = any(i.indkey), false) as inkey "
+            "from pg_attribute a left join pg_index i on i.indrelid = a.attrelid and i.indisprimary "
+            "where a.attrelid = to_regclass(:t) and a.attnum > 0 and not a.attisdropped");
         q.ParamByName("t")->SetAsString(qualified);
         q.Open();
         if (q.RecordCount() == 0) DatabaseError(QStringLiteral("Table '%1' not found").arg(name), this);
@@ -251,7 +250,9 @@ TDataSetProvider::TTarget TDataSetProvider::ReadTarget(TSQLConnection& Connectio
         if (column == columns.end()) continue; // computed, or from another table
         const TField* f = Client.FindField(d->Name());
         const TField* source = FDataSet->FindField(d->Name());
-        TProviderFlags flags = f ? f->ProviderFlags() : source ? source->ProviderFlags() : TProviderFlags{pfInUpdate, pfInWhere};
+        TProviderFlags flags = f        ? f->ProviderFlags()
+                               : source ? source->ProviderFlags()
+                                        : TProviderFlags{pfInUpdate, pfInWhere};
         if (source && source->ProviderFlags().Contains(pfInKey)) flags.Include(pfInKey);
         TTarget::TColumn c;
         c.Field = i;
@@ -329,7 +330,8 @@ TDataSetProvider::TApplyResult TDataSetProvider::ApplyUpdates(const TDataSet& Cl
             QByteArray set;
             for (const TTarget::TColumn& c : target.Columns)
                 if (c.Update && row.Current[c.Field] != (*row.Original)[static_cast<std::size_t>(c.Field)])
-                    set += (set.isEmpty() ? " set " : ", ") + c.Quoted + " = " + param(c.Type, row.Current[c.Field]);
+                    set += (set.isEmpty() ? " set " : ", ") + c.Quoted + " = " +
+                           param(c.Type, row.Current[c.Field]);
             s.Nothing = set.isEmpty();
             s.SQL = "update " + target.Table + set + where(true);
         }

@@ -95,6 +95,15 @@ public:
     void Free();
 
 protected:
+    // Field := Value, with a free notification kept on what Field holds (so that Notification hears when
+    // it goes); false when Field held Value already.
+    template <class T> bool SetNotified(T*& Field, T* Value) {
+        if (Field == Value) return false;
+        if (Field) Field->RemoveFreeNotification(this);
+        Field = Value;
+        if (Field) Field->FreeNotification(this);
+        return true;
+    }
     virtual void Notification(TComponent* AComponent, TOperation Operation);
     virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);
     void Destroying();

@@ -334,8 +334,9 @@ String TBrixDBSearchSourceTable::BuildQuery(TBrixDBPageState State, bool MinIsNu
     const String X = "a." + BrixSqlName(FIndexFieldName);
     const bool str = StringIndex();
     String r = "select " + Hint(FOraIndexName) + SelectList("a.") + " from " + BrixSqlName(FPreTableName) + " a";
+    // No ORDER BY: the page is put in order on the client (BuildTmpIndex), and a sort on the server costs
+    // more than the whole page's reading (the rows come from a bitmap scan in table order).
     r += BuildPageCondition(State, str, X, K, MinIsNull, MaxIsNull);
-    r += str ? " order by lower(" + X + ") nulls first, " + K : " order by " + X + " nulls first, " + K;
     return r;
 }
 

@@ -690,30 +690,64 @@ void TDateTimeField::SetVarValue(const Variant& Value) {
 
 // --- exact decimals --------------------------------------------------------------------------------------
 
-bool brx::db::NormalizeDecimal(const String& Text, String& Normalized) {
+namespace {
+// One pass over the text for its parts; the result is built once (every fetched decimal comes through here).
+template <typename Char, typename Text>
+bool NormalizeDecimalChars(const Char* c, qsizetype n, const Text& Source, String& Normalized) {
+    auto digit = [c](qsizetype i) { return c[i] >= Char('0') && c[i] <= Char('9'); };
     qsizetype i = 0;
-    const qsizetype n = Text.size();
     bool negative = false;
-    if (i < n && (Text[i] == '-' || Text[i] == '+')) negative = Text[i++] == '-';
-    String whole, fraction;
-    while (i < n && Text[i] >= '0' && Text[i] <= '9')
-        whole += Text[i++];
-    if (i < n && Text[i] == '.') {
+    if (i < n && (c[i] == Char('-') || c[i] == Char('+'))) negative = c[i++] == Char('-');
+    const qsizetype wholeStart = i;
+    while (i < n && digit(i))
         ++i;
-        while (i < n && Text[i] >= '0' && Text[i] <= '9')
-            fraction += Text[i++];
+    const qsizetype wholeEnd = i;
+    qsizetype fracStart = i, fracEnd = i;
+    if (i < n && c[i] == Char('.')) {
+        fracStart = ++i;
+        while (i < n && digit(i))
+            ++i;
+        fracEnd = i;
     }
-    if (i != n || (whole.isEmpty() && fraction.isEmpty())) return false;
-    qsizetype lead = 0;
-    while (lead < whole.size() - 1 && whole[lead] == '0')
+    if (i != n || (wholeEnd == wholeStart && fracEnd == fracStart)) return false;
+    qsizetype lead = wholeStart;
+    while (lead < wholeEnd - 1 && c[lead] == Char('0'))
         ++lead;
-    whole = whole.isEmpty() ? String("0") : whole.mid(lead);
-    while (!fraction.isEmpty() && fraction.back() == '0')
-        fraction.chop(1);
-    Normalized = whole;
-    if (!fraction.isEmpty()) Normalized += '.' + fraction;
-    if (negative && Normalized != "0") Normalized.prepend('-');
+    while (fracEnd > fracStart && c[fracEnd - 1] == Char('0'))
+        --fracEnd;
+    const bool zero = wholeEnd - lead <= 1 && (lead == wholeEnd || c[lead] == Char('0')) && fracEnd == fracStart;
+    const bool sign = negative && !zero;
+    // Already in its stored form: the text itself.
+    const bool plainSign = wholeStart == 0 || (c[0] == Char('-') && sign);
+    if (plainSign && lead == wholeStart && wholeEnd > wholeStart && fracEnd == n &&
+        (fracEnd > fracStart || wholeEnd == n)) {
+        Normalized = Source();
+        return true;
+    }
+    Normalized.clear();
+    Normalized.reserve((wholeEnd - lead) + (fracEnd - fracStart) + 3);
+    if (sign) Normalized += QChar('-');
+    if (lead == wholeEnd)
+        Normalized += QChar('0');
+    else
+        for (qsizetype k = lead; k < wholeEnd; ++k)
+            Normalized += QChar(c[k]);
+    if (fracEnd > fracStart) {
+        Normalized += QChar('.');
+        for (qsizetype k = fracStart; k < fracEnd; ++k)
+            Normalized += QChar(c[k]);
+    }
     return true;
+}
+} // namespace
+
+bool brx::db::NormalizeDecimal(const String& Text, String& Normalized) {
+    return NormalizeDecimalChars(Text.constData(), Text.size(), [&Text] { return Text; }, Normalized);
+}
+
+bool brx::db::NormalizeDecimal(const char* Text, std::size_t Size, String& Normalized) {
+    const auto n = static_cast<qsizetype>(Size);
+    return NormalizeDecimalChars(Text, n, [Text, n] { return String::fromLatin1(Text, n); }, Normalized);
 }
 
 int brx::db::CompareDecimals(const String& A, const String& B) {

@@ -139,6 +139,7 @@ inline bool IsNullCell(const TCell& c) {
 // An exact decimal text ("-12.5", with "." as the point, no exponent) in its one stored form: no sign on
 // zero, no leading zeros, no trailing zeros after the point; false for anything else.
 bool NormalizeDecimal(const String& Text, String& Normalized);
+bool NormalizeDecimal(const char* Text, std::size_t Size, String& Normalized);
 // Negative, zero or positive as normalized decimal A is less than, equal to or greater than B.
 int CompareDecimals(const String& A, const String& B);
 } // namespace brx::db

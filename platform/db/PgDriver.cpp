@@ -113,6 +113,10 @@ QByteArray TPgResult::Raw(int Row, int Field) const {
     return QByteArray(PQgetvalue(FResult, Row, Field), PQgetlength(FResult, Row, Field));
 }
 
+QByteArray TPgResult::View(int Row, int Field) const {
+    return QByteArray::fromRawData(PQgetvalue(FResult, Row, Field), PQgetlength(FResult, Row, Field));
+}
+
 QByteArray TPgResult::CommandStatus() const {
     return FResult ? QByteArray(PQcmdStatus(FResult)) : QByteArray();
 }
@@ -274,7 +278,7 @@ TCell PgCell(TFieldType FieldType, unsigned Type, const QByteArray& Raw, const T
     }
     case ftFMTBcd: {
         String normalized;
-        if (!NormalizeDecimal(String::fromLatin1(Raw), normalized))
+        if (!NormalizeDecimal(Raw.constData(), static_cast<std::size_t>(Raw.size()), normalized))
             throw EDatabaseError(QStringLiteral("'%1' is not a valid BCD value").arg(QString::fromUtf8(Raw)));
         return normalized;
     }

@@ -47,6 +47,8 @@ public:
     bool IsNull(int Row, int Field) const;
     // The value's text as the server sent it.
     QByteArray Raw(int Row, int Field) const;
+    // The value's bytes without a copy: valid while this result lives.
+    QByteArray View(int Row, int Field) const;
     String Text(int Row, int Field) const { return String::fromUtf8(Raw(Row, Field)); }
     // Rows an INSERT, UPDATE or DELETE affected; 0 for other statements.
     int RowsAffected() const;

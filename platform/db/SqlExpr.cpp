@@ -629,7 +629,7 @@ TGetResult TCustomSQLDataSet::GetRecord(TRecordBuffer& Buffer, TGetMode GetMode)
         const int col = static_cast<int>(f);
         if (!r.IsNull(row, col))
             Buffer.Values[f] =
-                brx::db::PgCell(FFetched->Types[f], r.FieldType(col), r.Raw(row, col), FFetched->Options);
+                brx::db::PgCell(FFetched->Types[f], r.FieldType(col), r.View(row, col), FFetched->Options);
     }
     Buffer.Bookmark = TBookmark::Of(TRowBookmark{FFetched->Generation, row});
     Buffer.Flag = bfCurrent;
@@ -646,7 +646,7 @@ std::vector<std::vector<brx::db::TCell>> TCustomSQLDataSet::FetchedRows() const 
         for (std::size_t f = 0; f < FFetched->Types.size(); ++f) {
             const int col = static_cast<int>(f);
             if (!r.IsNull(row, col))
-                values[f] = brx::db::PgCell(FFetched->Types[f], r.FieldType(col), r.Raw(row, col), FFetched->Options);
+                values[f] = brx::db::PgCell(FFetched->Types[f], r.FieldType(col), r.View(row, col), FFetched->Options);
         }
     }
     return rows;
@@ -937,7 +937,7 @@ void TSQLDataSet::ReadOutputs(const TPgResult& Result) {
             int size = 0;
             const unsigned type = Result.FieldType(column);
             const TFieldType ft = brx::db::PgFieldType(type, Result.FieldMod(column), options, size);
-            const brx::db::TCell cell = brx::db::PgCell(ft, type, Result.Raw(0, column), options);
+            const brx::db::TCell cell = brx::db::PgCell(ft, type, Result.View(0, column), options);
             if (const auto* i64 = std::get_if<std::int64_t>(&cell))
                 p->SetValue(ft == ftBoolean ? Variant(*i64 != 0) : Variant(*i64));
             else if (const auto* d = std::get_if<double>(&cell))

@@ -394,7 +394,19 @@ bool AnsiSameText(const String& S1, const String& S2) {
 }
 
 int AnsiCompareText(const String& S1, const String& S2) {
-    return S1.compare(S2, Qt::CaseInsensitive);
+    // Sorting and searching call this for every step: plain ASCII is folded here, and the toolkit's
+    // folding takes over from the first character that is not.
+    const QChar* a = S1.constData();
+    const QChar* b = S2.constData();
+    const qsizetype n = std::min(S1.size(), S2.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y) continue;
+        if (x >= 128 || y >= 128) return S1.compare(S2, Qt::CaseInsensitive);
+        const int fx = x >= 'A' && x <= 'Z' ? x + 32 : x, fy = y >= 'A' && y <= 'Z' ? y + 32 : y;
+        if (fx != fy) return fx - fy;
+    }
+    return (S1.size() > S2.size()) - (S1.size() < S2.size());
 }
 
 int AnsiCompareStr(const String& S1, const String& S2) {

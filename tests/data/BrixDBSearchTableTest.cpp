@@ -46,7 +46,7 @@ TEST(SearchTablePages, RangeConditionsAreNullSafeAndFoldStringsOnBothSides) {
             << int(c.State) << c.Str << c.MinNull << c.MaxNull;
 }
 
-TEST(SearchTablePages, TheTableSourceSelectsKeyIndexAndColumnsOnceInIndexOrder) {
+TEST(SearchTablePages, TheTableSourceSelectsKeyIndexAndColumnsOnce) {
     for (bool str : {true, false}) {
         TFixedKindSource<TBrixDBSearchSourceTable> s(str);
         s.SetSQLTableName("Articol");
@@ -56,14 +56,12 @@ TEST(SearchTablePages, TheTableSourceSelectsKeyIndexAndColumnsOnceInIndexOrder) 
         s.SetIndexFieldName("DENUMIRE");
         EXPECT_EQ(s.OraIndexName(), "IDX_ARTICOL_DENUMIRE");
         EXPECT_EQ(s.BookmarkTableName(), "BOOKMARK_ARTICOL");
-        const String order = str ? " order by lower(a.\"denumire\") nulls first, a.\"id\""
-                                 : " order by a.\"denumire\" nulls first, a.\"id\"";
         const String head = "select /*+ ALL_ROWS INDEX(a IDX_ARTICOL_DENUMIRE) */ a.\"id\",a.\"denumire\", a.\"pret\" "
                             "from \"articol\" a";
-        EXPECT_EQ(s.BuildQuery(psWhole, false, false), head + order);
+        EXPECT_EQ(s.BuildQuery(psWhole, false, false), head);
         EXPECT_EQ(s.SearchFieldPos(), 1);
         EXPECT_EQ(s.BuildQuery(psMiddle, false, false),
-                  head + BuildPageCondition(psMiddle, str, "a.\"denumire\"", "a.\"id\"", false, false) + order);
+                  head + BuildPageCondition(psMiddle, str, "a.\"denumire\"", "a.\"id\"", false, false));
         EXPECT_EQ(s.BuildOneRecordQuery(), head + " where a.\"id\" = :key");
     }
     // An index on the key stands once.
@@ -73,7 +71,7 @@ TEST(SearchTablePages, TheTableSourceSelectsKeyIndexAndColumnsOnceInIndexOrder) 
     k.SetOraIndexName("PK_T");
     EXPECT_EQ(k.BuildQuery(psLast, false, false),
               "select /*+ ALL_ROWS INDEX(a PK_T) */ a.\"id\", a.\"name\" from \"t\" a where ( a.\"id\", a.\"id\" ) >= "
-              "( :minf1, :minf2 ) order by a.\"id\" nulls first, a.\"id\"");
+              "( :minf1, :minf2 )");
 }
 
 TEST(SearchTablePages, NamesThatAreNoNamesAreRefused) {

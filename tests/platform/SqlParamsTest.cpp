@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 struct TTranslateCase {
@@ -73,15 +75,27 @@ TEST(SqlParams, DecimalsNormalizeAndCompareAsNumbers) {
         {"+.5", "0.5"},
         {"-12.", "-12"},
         {"0", "0"},
+        {"-0", "0"},
+        {"00", "0"},
+        {"0.0", "0"},
+        {"10.0", "10"},
+        {"100", "100"},
+        {"-5.25", "-5.25"},
+        {"-007.10", "-7.1"},
+        {"0.05", "0.05"},
     };
+    // The server's bytes go through the same rules as a text.
     for (const auto& [in, out] : forms) {
-        String n;
+        String n = "stale", b = "stale";
         ASSERT_TRUE(brx::db::NormalizeDecimal(in, n)) << in;
         EXPECT_EQ(n, out) << in;
+        ASSERT_TRUE(brx::db::NormalizeDecimal(in, std::strlen(in), b)) << in;
+        EXPECT_EQ(b, out) << in;
     }
-    for (const char* bad : {"", ".", "1e5", "1,5", "--1", "1.2.3", " 1"}) {
+    for (const char* bad : {"", ".", "-", "+.", "1e5", "1,5", "--1", "1.2.3", " 1", "1 "}) {
         String n;
         EXPECT_FALSE(brx::db::NormalizeDecimal(bad, n)) << bad;
+        EXPECT_FALSE(brx::db::NormalizeDecimal(bad, std::strlen(bad), n)) << bad;
     }
     const std::tuple<const char*, const char*, int> order[] = {
         {"9.99", "10", -1}, {"-10", "-9.99", -1}, {"1.5", "1.45", 1},         {"-1.5", "-1.45", -1},

@@ -126,6 +126,22 @@ TEST(SysUtils, CaseRoutinesKeepTheOriginalsAsciiAndFullAlphabetForms) {
     EXPECT_LT(AnsiCompareStr("a", "A"), 0);
 }
 
+// Case-blind order folds plain ASCII itself: it must agree with the full Unicode folding everywhere,
+// also where ASCII meets letters that fold onto ASCII (the Kelvin sign, the long s) and surrogate pairs.
+TEST(SysUtils, CaseBlindOrderAgreesWithUnicodeFolding) {
+    const std::vector<String> words = {
+        "", "a", "A", "ab", "aB", "abc", "Ab_", "a[", "a`", "A@", "z", "Z", "_", "Name 1", "NAME 10", "name 2",
+        QString::fromUtf8("Straße"), "STRASSE", QString::fromUtf8("ſ"), "s", "S", QString::fromUtf8("\u212A"), "k",
+        "K", QString::fromUtf8("ă"), QString::fromUtf8("Ă"), QString::fromUtf8("aĂ"), QString::fromUtf8("AĂb"),
+        QString::fromUcs4(U"\U00010400"), QString::fromUcs4(U"\U00010428"), QString::fromUcs4(U"x\U00010400"),
+        QString::fromUcs4(U"X\U00010428y"), QString::fromUtf8("\uFFFF"), QString(1, QChar(0x7F))};
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const String& a : words)
+        for (const String& b : words)
+            EXPECT_EQ(sign(AnsiCompareText(a, b)), sign(a.compare(b, Qt::CaseInsensitive)))
+                << a.toStdString() << " / " << b.toStdString();
+}
+
 TEST(SysUtils, StringReplaceFlags) {
     EXPECT_EQ(StringReplace("aXbxc", "x", "-", {}), "aXb-c");
     EXPECT_EQ(StringReplace("aXbxc", "x", "-", {rfIgnoreCase}), "a-bxc");

@@ -4,17 +4,32 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <cerrno>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The whole file; false when it cannot be read to its end (a process that ends while its files are read
+// fails with ESRCH in the middle).
+bool ReadAll(const std::string& path, std::string& text) {
+    text.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            return false;
+        }
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return true;
 }
 
 std::string BaseName(const std::string& path) {
@@ -41,20 +56,20 @@ char State(const std::string& stat) {
 
 } // namespace
 
-std::vector<TProcessEntry> ProcessSnapshot() {
+std::vector<TProcessEntry> ProcessSnapshot(const std::string& Root) {
     std::vector<TProcessEntry> list;
-    DIR* dir = opendir("/proc");
+    DIR* dir = opendir(Root.c_str());
     if (!dir) return list;
     while (dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
         if (name.empty() ||
             !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
-        const std::string base = "/proc/" + name;
-        const std::string stat = ReadAll(base + "/stat");
-        if (stat.empty() || State(stat) == 'Z' || State(stat) == 'X') continue;
+        const std::string base = Root + "/" + name;
+        std::string stat, cmdline;
+        if (!ReadAll(base + "/stat", stat) || stat.empty() || State(stat) == 'Z' || State(stat) == 'X') continue;
+        if (!ReadAll(base + "/cmdline", cmdline)) continue;
         std::vector<std::string> args;
-        const std::string cmdline = ReadAll(base + "/cmdline");
         for (std::size_t i = 0; i < cmdline.size();) {
             const std::size_t end = cmdline.find('\0', i);
             const std::size_t stop = end == std::string::npos ? cmdline.size() : end;

@@ -4,6 +4,7 @@
 #include "platform/os/SysUtils.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct TProcessEntry {
@@ -17,5 +18,6 @@ struct TProcessEntry {
     String Started;
 };
 
-// Every readable process, in increasing process id; zombies are left out.
-std::vector<TProcessEntry> ProcessSnapshot();
+// Every readable process, in increasing process id; zombies are left out. Root is the process file
+// system's mount point.
+std::vector<TProcessEntry> ProcessSnapshot(const std::string& Root = "/proc");

@@ -34,6 +34,11 @@ TEST(ProcessTable, AScriptIsKnownByItsPath) {
     fs::permissions(stays, fs::perms::owner_all);
     std::int64_t spid = 0;
     ASSERT_TRUE(StartProcess(String::fromStdString(stays.string()), {}, String(), &spid));
+    // Ended on every way out: a script left running holds the test's output open, and the run waits on it.
+    struct TEnd {
+        std::int64_t Pid;
+        ~TEnd() { kill(static_cast<pid_t>(Pid), SIGTERM); }
+    } end{spid};
     bool found = false;
     for (int i = 0; i < 500 && !found; ++i) {
         for (const TProcessEntry& p : ProcessSnapshot())
@@ -41,6 +46,38 @@ TEST(ProcessTable, AScriptIsKnownByItsPath) {
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(found);
-    kill(static_cast<pid_t>(spid), SIGTERM);
     fs::remove_all(dir);
+}
+
+// A process that ends while the table is read fails its reads in the middle (a board click looks for a
+// running copy while other programs come and go): it is left out, never an error. A made-up process tree
+// where some files cannot be read (directories fail every read) stands for the real one.
+TEST(ProcessTable, AProcessWhoseFilesFailToReadIsLeftOut) {
+    const fs::path root = fs::temp_directory_path() / ("brx-proc-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    auto process = [&](const char* Pid, bool StatReads, bool CmdlineReads) {
+        const fs::path p = root / Pid;
+        fs::create_directories(p);
+        if (StatReads)
+            std::ofstream(p / "stat") << Pid << " (sh) S 1 1 1";
+        else
+            fs::create_directory(p / "stat");
+        if (CmdlineReads)
+            std::ofstream(p / "cmdline", std::ios::binary) << std::string("/bin/sh\0/opt/run.sh\0", 20);
+        else
+            fs::create_directory(p / "cmdline");
+        fs::create_symlink("/bin/sh", p / "exe");
+    };
+    process("100", true, true);
+    process("200", false, true);
+    process("300", true, false);
+    process("400", true, true);
+    fs::create_directory(root / "self");
+    std::vector<TProcessEntry> list;
+    ASSERT_NO_THROW(list = ProcessSnapshot(root.string()));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Pid, 100);
+    EXPECT_EQ(list[0].Script, "/opt/run.sh");
+    EXPECT_EQ(list[1].Pid, 400);
+    fs::remove_all(root);
 }

@@ -348,6 +348,17 @@ void TBrixDBTable::RollbackLock() {
     }
 }
 
+bool TBrixDBTable::RollbackToLock() {
+    TSQLConnection* c = SQLConnection();
+    if (!FIsLocked || !c || !c->Connected() || !c->InTransaction()) return false;
+    try {
+        c->ExecuteDirect(QStringLiteral("rollback to savepoint ") + kLockSavepoint);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
 void TBrixDBTable::ApplyLogKept() {
     if (!Active() || ChangeCount() == 0) return;
     std::vector<String> errors;
@@ -478,7 +489,7 @@ bool TBrixDBTable::NetPost() {
             FInsidePost = true;
             CheckBrowseMode();
         }
-        // After a write-back that failed, the lock is taken again before the changes go once more.
+        // After a commit that failed, the lock is taken again before the changes go once more.
         if (!FIsLocked) LockRecord(was == dsNetInsert);
         Trace("NetUpdateRecord");
         NetUpdateRecord();
@@ -487,11 +498,15 @@ bool TBrixDBTable::NetPost() {
         Trace("UnlockRecord");
         UnlockRecord();
     } catch (...) {
-        // Nothing of the object was written: the transaction goes back and the table stays in edit, with
-        // the user's changes still in the log.
-        try {
-            RollbackLock();
-        } catch (...) {
+        // Nothing of the object was written: the write-back goes back to the lock's savepoint and the table
+        // stays in edit, with the user's changes still in the log and the object still locked (a lock
+        // given up here would let another user post in between, and the next try would write over that).
+        // Only a transaction that is gone takes the lock with it.
+        if (!RollbackToLock()) {
+            try {
+                RollbackLock();
+            } catch (...) {
+            }
         }
         if (State() == dsBrowse) {
             try {

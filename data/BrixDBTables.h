@@ -182,8 +182,11 @@ protected:
     void LoadProc(int Index, const String& CalledName);
     // The qualified name of a package procedure.
     String PackageProcName(const String& Name) const;
-    // Ends the lock's transaction without keeping anything (a failed lock or post, a cancel).
+    // Ends the lock's transaction without keeping anything (a failed lock, a cancel).
     void RollbackLock();
+    // Undoes what a failed post wrote and keeps the lock; false when the transaction is gone (a failed
+    // commit, a lost connection).
+    bool RollbackToLock();
     // Whether this table's writes run inside an open lock transaction.
     virtual bool InLockTransaction() const { return FIsLocked; }
     // Sends the whole change log to the work table, keeping the log (merged once the transaction commits).

@@ -365,27 +365,58 @@ TEST_F(NetTables, AFailingWriteBackLeavesTheTableInEditWithTheChanges) {
     EXPECT_EQ(t.Master.NetState(), dsNetEdit);
     EXPECT_EQ(t.Master.State(), dsEdit);
     EXPECT_EQ(t.Lines.NetState(), dsNetInsert);
-    EXPECT_FALSE(t.Master.IsLocked());
-    EXPECT_FALSE(FConn.InTransaction()) << "rolled back, the lock released";
+    EXPECT_TRUE(t.Master.IsLocked()) << "the write-back went back, the lock stays";
+    EXPECT_TRUE(FConn.InTransaction());
     EXPECT_EQ(t.Master.FieldByName("PARTENER")->AsString(), "Schimbat");
     EXPECT_GT(t.Lines.ChangeCount(), 0);
     EXPECT_EQ(Partener(id), "P");
-    // The lock is free for others meanwhile.
+    // Nobody else can post in between: the next try would write over it.
+    TDocumentTables other(&FOther);
+    other.View.Key = id;
+    other.Master.Open();
+    EXPECT_EQ(ErrorText([&] { other.Master.NetEdit(); }), "Record Locked");
+    EXPECT_EQ(other.Master.NetState(), dsNetBrowse);
+
+    // Corrected, the same changes go through under the same lock, once.
+    t.Master.Calls.clear();
+    t.Master.FieldByName("NUMAR")->SetAsString("D2");
+    EXPECT_TRUE(t.Master.NetPost());
+    EXPECT_EQ(t.Master.Count("lock*"), 0);
+    EXPECT_FALSE(FConn.InTransaction());
+    EXPECT_EQ(Partener(id), "Schimbat");
+    EXPECT_EQ(
+        Scalar(FConn, "select count(*) from brx.document_linie where id_document = " + String::number(id)),
+        "3");
+    EXPECT_EQ(Scalar(FConn, "select count(*) from brx.document_lot l join brx.document_linie d on d.id = "
+                            "l.id_linie where d.id_document = " +
+                                String::number(id)),
+              "1")
+        << "the failed try's rows are not written twice";
+    // Free for others again.
+    other.Master.NetEdit();
+    other.Master.NetCancel();
+}
+
+// A failed post that ends in a cancel gives the lock up and writes nothing.
+TEST_F(NetTables, ACancelAfterAFailedPostReleasesTheLock) {
+    const std::int64_t id = MakeDocument();
+    TDocumentTables t(&FConn);
+    t.View.Key = id;
+    t.Master.Open();
+    t.Master.NetEdit();
+    t.Master.FieldByName("PARTENER")->SetAsString("Schimbat");
+    t.Master.FieldByName("NUMAR")->Clear();
+    EXPECT_THROW(t.Master.NetPost(), ESQLError);
+    t.Master.NetCancel();
+    EXPECT_FALSE(t.Master.IsLocked());
+    EXPECT_FALSE(FConn.InTransaction());
+    EXPECT_EQ(Partener(id), "P");
+    EXPECT_EQ(t.Master.FieldByName("PARTENER")->AsString(), "P");
     TDocumentTables other(&FOther);
     other.View.Key = id;
     other.Master.Open();
     other.Master.NetEdit();
     other.Master.NetCancel();
-
-    // Corrected, the same changes go through, the lock taken again.
-    t.Master.Calls.clear();
-    t.Master.FieldByName("NUMAR")->SetAsString("D2");
-    EXPECT_TRUE(t.Master.NetPost());
-    EXPECT_EQ(t.Master.Count("lock*"), 1);
-    EXPECT_EQ(Partener(id), "Schimbat");
-    EXPECT_EQ(
-        Scalar(FConn, "select count(*) from brx.document_linie where id_document = " + String::number(id)),
-        "3");
 }
 
 TEST_F(NetTables, ARefusedValidationStopsTheCallers) {

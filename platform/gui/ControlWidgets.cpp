@@ -234,7 +234,21 @@ bool TFrameWidget::event(QEvent* e) {
                 TGuiAccess::FrameStateChanged(f, wsNormal);
                 setWindowState(windowState() & ~Qt::WindowMinimized);
             }
-            if (IsWindowEnabled(f)) ActivateForm(f);
+            if (IsWindowEnabled(f)) {
+                ActivateForm(f);
+                return;
+            }
+            // A form disabled by a modal one hands its activation on to that one (the window manager
+            // activates whatever was clicked), so that the keys go where the user can answer.
+            for (int i = 0; i < Screen->FormCount(); ++i) {
+                TCustomForm* m = Screen->Forms(i);
+                if (m != f && m->FormState().Contains(fsModal) && m->Visible() && IsWindowEnabled(m))
+                    if (QWidget* w = TGuiAccess::Frame(m)) {
+                        w->raise();
+                        w->activateWindow();
+                        return;
+                    }
+            }
         });
         return QWidget::event(e);
     case QEvent::WindowStateChange: {

@@ -264,6 +264,11 @@ void TCustomForm::ApplyWindowFlags() {
         if (FStyle & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
         if (FStyle & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
     }
+    // A modal form is a dialog to the window system: X11 window managers keep only windows of the
+    // transient kinds above the window they were opened from, so a plain window went behind the disabled
+    // form it was opened from at the first click there, and the program looked frozen.
+    if (FFormState.Contains(fsModal) && (f & Qt::WindowType_Mask) == Qt::Window)
+        f = (f & ~Qt::WindowType_Mask) | Qt::Dialog;
     if (FExStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
     // A window of the tool-tip kind is one that no platform activates, whatever its window manager.
     if (FShowsWithoutActivating) f = (f & ~Qt::WindowType_Mask) | Qt::ToolTip;
@@ -571,6 +576,7 @@ int TCustomForm::ShowModal() {
         EnableTaskWindows(disabled);
         if (activeBefore && FormAlive(activeBefore) && activeBefore != this) ActivateForm(activeBefore);
         FFormState.Exclude(fsModal);
+        ApplyWindowFlags();
     };
     bool topmostShown = false;
     for (int i = 0; i < Screen->FormCount(); ++i) {
@@ -588,6 +594,7 @@ int TCustomForm::ShowModal() {
     });
     // The window system keeps a modal form above the one it was opened from.
     EnsureWindow();
+    ApplyWindowFlags();
     TCustomForm* over = activeBefore ? activeBefore : Application->MainForm();
     if (FFrame && over && over != this && TGuiAccess::Frame(over) &&
         TGuiAccess::Frame(over)->windowHandle()) {

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -439,6 +440,49 @@ TEST(Forms, ShowModalDisablesTheOtherFormsAndAnswersTheScriptedResult) {
     EXPECT_TRUE(IsWindowEnabled(&main));
     EXPECT_FALSE(dialog.Visible());
     EXPECT_EQ(Screen->ActiveForm(), &main);
+}
+
+// A modal form is kept above the form it was opened from: the window system does that only for a window of
+// a transient kind that names that form (a plain window went behind it at the first click there).
+TEST(Forms, AModalFormIsADialogOfTheFormItWasOpenedFrom) {
+    TRecForm main;
+    main.Show();
+    brx::gui::ActivateForm(&main);
+    TRecForm dialog;
+    Qt::WindowType typeDuring = Qt::Window;
+    QWindow* parentDuring = nullptr;
+    dialog.OnTest = [&] {
+        typeDuring = TGuiAccess::Frame(&dialog)->windowHandle()->type();
+        parentDuring = TGuiAccess::Frame(&dialog)->windowHandle()->transientParent();
+        dialog.SetModalResult(mrOk);
+    };
+    PostMessage(&dialog, WM_TEST, 0, 0);
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_EQ(typeDuring, Qt::Dialog);
+    EXPECT_EQ(parentDuring, TGuiAccess::Frame(&main)->windowHandle());
+    // Shown again without a modal loop, it is a plain window once more.
+    dialog.Show();
+    EXPECT_EQ(TGuiAccess::Frame(&dialog)->windowType(), Qt::Window);
+    dialog.Hide();
+}
+
+// The window manager activates the form that was clicked, also one that a modal form disables: the
+// activation goes on to the modal form, where the keys can be answered.
+TEST(Forms, ActivatingAFormDisabledByAModalOneActivatesTheModalOne) {
+    TRecForm main;
+    main.Show();
+    TRecForm dialog;
+    QWidget* activeAfter = nullptr;
+    dialog.OnTest = [&] {
+        ProcessUntil([&] { return QApplication::activeWindow() == TGuiAccess::Frame(&dialog); });
+        TGuiAccess::Frame(&main)->activateWindow();
+        ProcessFor(100);
+        activeAfter = QApplication::activeWindow();
+        dialog.SetModalResult(mrOk);
+    };
+    PostMessage(&dialog, WM_TEST, 0, 0);
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_EQ(activeAfter, TGuiAccess::Frame(&dialog));
 }
 
 // A modal form opened while another form stays on top would wait behind it, out of reach.

@@ -163,6 +163,22 @@ protected:
                             id + " and articol = 'B'");
         return id.toLongLong();
     }
+    // An edit of the document whose post fails: the number may not be empty (SP_POSTRECORDS refuses it).
+    void StartFailingEdit(TDocumentTables& T, std::int64_t Id) {
+        T.View.Key = Id;
+        T.Master.Open();
+        T.Master.NetEdit();
+        T.Master.FieldByName("PARTENER")->SetAsString("Schimbat");
+        T.Master.FieldByName("NUMAR")->Clear();
+    }
+    // Another client edits the document and cancels: nobody holds its lock.
+    void ExpectAnotherCanEdit(std::int64_t Id) {
+        TDocumentTables other(&FOther);
+        other.View.Key = Id;
+        other.Master.Open();
+        EXPECT_NO_THROW(other.Master.NetEdit());
+        other.Master.NetCancel();
+    }
     String Partener(std::int64_t Id) {
         return Scalar(FConn, "select coalesce(partener, '<null>') from brx.document where id = " +
                                  String::number(Id));
@@ -352,12 +368,7 @@ TEST_F(NetTables, AMasterWithTwoDetailLevels) {
 TEST_F(NetTables, AFailingWriteBackLeavesTheTableInEditWithTheChanges) {
     const std::int64_t id = MakeDocument();
     TDocumentTables t(&FConn);
-    t.View.Key = id;
-    t.Master.Open();
-    t.Master.NetEdit();
-    t.Master.FieldByName("PARTENER")->SetAsString("Schimbat");
-    // The document's number may not be empty: SP_POSTRECORDS fails on it.
-    t.Master.FieldByName("NUMAR")->Clear();
+    StartFailingEdit(t, id);
     t.Lines.Append();
     t.Lines.FieldByName("ARTICOL")->SetAsString("C");
     t.Lines.Post();
@@ -392,31 +403,21 @@ TEST_F(NetTables, AFailingWriteBackLeavesTheTableInEditWithTheChanges) {
                                 String::number(id)),
               "1")
         << "the failed try's rows are not written twice";
-    // Free for others again.
-    other.Master.NetEdit();
-    other.Master.NetCancel();
+    ExpectAnotherCanEdit(id);
 }
 
 // A failed post that ends in a cancel gives the lock up and writes nothing.
 TEST_F(NetTables, ACancelAfterAFailedPostReleasesTheLock) {
     const std::int64_t id = MakeDocument();
     TDocumentTables t(&FConn);
-    t.View.Key = id;
-    t.Master.Open();
-    t.Master.NetEdit();
-    t.Master.FieldByName("PARTENER")->SetAsString("Schimbat");
-    t.Master.FieldByName("NUMAR")->Clear();
+    StartFailingEdit(t, id);
     EXPECT_THROW(t.Master.NetPost(), ESQLError);
     t.Master.NetCancel();
     EXPECT_FALSE(t.Master.IsLocked());
     EXPECT_FALSE(FConn.InTransaction());
     EXPECT_EQ(Partener(id), "P");
     EXPECT_EQ(t.Master.FieldByName("PARTENER")->AsString(), "P");
-    TDocumentTables other(&FOther);
-    other.View.Key = id;
-    other.Master.Open();
-    other.Master.NetEdit();
-    other.Master.NetCancel();
+    ExpectAnotherCanEdit(id);
 }
 
 TEST_F(NetTables, ARefusedValidationStopsTheCallers) {

@@ -1,6 +1,7 @@
 // Net-edited tables against the real server: the sample package PKG_DOCUMENT of the owner BRX (a document,
 // its lines, their lots), locks seen from a second connection, and what is left on the server after each
 // path.
+#include "data_pg/DocumentTables.h"
 #include "data/BrixDBCtrl32Tools.h"
 #include "data/BrixDBTables.h"
 #include "data/BrixDrav32Global.h"
@@ -43,25 +44,6 @@ String Scalar(TSQLConnection& C, const String& SQL) {
     q.Open();
     return q.IsEmpty() ? String("<none>") : q.Fields()->Fields(0)->AsString();
 }
-
-// The data view link as the tables see it: the key of the object shown, and the keys it was asked to read
-// again.
-class TKeyView : public TComponent, public IBrixDBNetView {
-public:
-    explicit TKeyView(const String& Package) : TComponent(nullptr), FPackage(Package) {}
-    TDataSet* NetViewDataSet() const override { return nullptr; }
-    std::int64_t NetViewCurrentKey() const override { return Key; }
-    String NetViewPackageName() const override { return FPackage; }
-    void RefreshCrtRecord(std::int64_t K) override {
-        Refreshed.push_back(K);
-        Key = K;
-    }
-    std::int64_t Key = 0;
-    std::vector<std::int64_t> Refreshed;
-
-private:
-    String FPackage;
-};
 
 // A master that writes down each procedure it runs, whether a transaction was open then, and each commit.
 class TLoggedMaster : public TBrixDBMasterTable {
@@ -107,18 +89,7 @@ public:
 struct TDocumentTables {
     explicit TDocumentTables(TSQLConnection* Conn, bool WithLots = true) : View("PKG_DOCUMENT") {
         Master.SetName("Document");
-        Master.SetSQLConnection(Conn);
-        Master.SetTableName("TMP_DOCUMENT");
-        Master.SetClearTempsName("SP_CLEARTEMPS");
-        Master.SetCurrentView(&View);
-        MasterSource.SetDataSet(&Master);
-        Lines.SetTableName("TMP_DOCUMENT_LINIE");
-        Lines.SetMasterTable(&Master);
-        Lines.SetMasterSource(&MasterSource);
-        Lines.SetMasterFields("ID");
-        Lines.SetIndexFieldNames("ID_DOCUMENT");
-        Lines.SetAutoNumbering(true);
-        Lines.SetAutoNumberingFieldName("NR_CRT");
+        WireDocumentTables(Conn, View, Master, MasterSource, Lines);
         LinesSource.SetDataSet(&Lines);
         if (WithLots) {
             Lots.SetTableName("TMP_DOCUMENT_LOT");

@@ -3,6 +3,7 @@
 // other's work. Afterwards every post that was reported is on the server, nothing reported as failed or
 // cancelled is, and no lock is left. BRX_SOAK_SECONDS sets the time (20 s by default, 8 s under the
 // sanitizers); BRX_SOAK_SEED repeats a run.
+#include "data_pg/DocumentTables.h"
 #include "data/BrixDBTables.h"
 #include "data/BrixDrav32Global.h"
 #include "platform/db/DataSource.h"
@@ -45,36 +46,15 @@ std::vector<String> Column(TSQLConnection& C, const String& SQL) {
     return values;
 }
 
-class TView : public TComponent, public IBrixDBNetView {
-public:
-    TView() : TComponent(nullptr) {}
-    TDataSet* NetViewDataSet() const override { return nullptr; }
-    std::int64_t NetViewCurrentKey() const override { return Key; }
-    String NetViewPackageName() const override { return "PKG_DOCUMENT"; }
-    void RefreshCrtRecord(std::int64_t K) override { Key = K; }
-    std::int64_t Key = 0;
-};
-
 struct TClient {
     explicit TClient(int N) : Number(N) {
         Connect(Conn);
-        Master.SetSQLConnection(&Conn);
-        Master.SetTableName("TMP_DOCUMENT");
-        Master.SetClearTempsName("SP_CLEARTEMPS");
-        Master.SetCurrentView(&View);
-        Source.SetDataSet(&Master);
-        Lines.SetTableName("TMP_DOCUMENT_LINIE");
-        Lines.SetMasterTable(&Master);
-        Lines.SetMasterSource(&Source);
-        Lines.SetMasterFields("ID");
-        Lines.SetIndexFieldNames("ID_DOCUMENT");
-        Lines.SetAutoNumbering(true);
-        Lines.SetAutoNumberingFieldName("NR_CRT");
+        WireDocumentTables(&Conn, View, Master, Source, Lines);
     }
     ~TClient() { Master.Close(); }
     int Number;
     TSQLConnection Conn{nullptr};
-    TView View;
+    TKeyView View{"PKG_DOCUMENT"};
     TBrixDBMasterTable Master{nullptr};
     TDataSource Source{nullptr};
     TBrixDBDetailTable Lines{nullptr};

@@ -36,5 +36,18 @@ inline String ScalarOf(TSQLConnection& C, const String& SQL) {
     return q.Fields()->Fields(0)->AsString();
 }
 
+// A schema of the test's own, made empty at the start and dropped with everything in it at the end.
+struct TScratchSchema {
+    TScratchSchema(TSQLConnection& C, const String& Name) : Conn(C), Name(Name) {
+        Conn.ExecuteDirect("drop schema if exists " + Name + " cascade");
+        Conn.ExecuteDirect("create schema " + Name);
+    }
+    ~TScratchSchema() { Conn.ExecuteDirect("drop schema if exists " + Name + " cascade"); }
+    TScratchSchema(const TScratchSchema&) = delete;
+    TScratchSchema& operator=(const TScratchSchema&) = delete;
+    TSQLConnection& Conn;
+    const String Name;
+};
+
 #define BRX_SKIP_WITHOUT_TEST_SERVER()                                                                       \
     if (!HaveTestServer()) GTEST_SKIP() << "no PostgreSQL server (scripts/test starts one)"

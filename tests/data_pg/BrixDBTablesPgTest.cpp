@@ -1,6 +1,7 @@
 // Net-edited tables against the real server: the sample package PKG_DOCUMENT of the owner BRX (a document,
 // its lines, their lots), locks seen from a second connection, and what is left on the server after each
 // path.
+#include "common/TestServer.h"
 #include "data_pg/DocumentTables.h"
 #include "data/BrixDBCtrl32Tools.h"
 #include "data/BrixDBTables.h"
@@ -427,13 +428,7 @@ TEST_F(NetTables, ADeleteRefreshesTheViewForTheDeletedKey) {
 
 TEST_F(NetTables, AProcedureWithAnotherParameterCountStopsTheOpen) {
     const String schema = QStringLiteral("brxnet%1").arg(getpid());
-    FConn.ExecuteDirect("drop schema if exists " + schema + " cascade");
-    FConn.ExecuteDirect("create schema " + schema);
-    struct TDrop {
-        TSQLConnection& C;
-        String Schema;
-        ~TDrop() { C.ExecuteDirect("drop schema if exists " + Schema + " cascade"); }
-    } drop{FConn, schema};
+    const TScratchSchema scratch(FConn, schema);
     for (const char* sql :
          {"procedure %1.\"pkg_x$sp_gotorecord\"(p numeric) language sql as $$ select 1 $$",
           "procedure %1.sp_cleartable(p text) language sql as $$ select 1 $$",

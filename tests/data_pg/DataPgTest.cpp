@@ -262,13 +262,7 @@ TEST_F(DataPg, EveryServerProcedureHasTheParameterCountItsCallersRelyOn) {
 
 TEST_F(DataPg, AProcedureWithAnotherParameterCountIsRefusedByName) {
     const String schema = QStringLiteral("brxcnt%1").arg(getpid());
-    FConn.ExecuteDirect("drop schema if exists " + schema + " cascade");
-    FConn.ExecuteDirect("create schema " + schema);
-    struct TDrop {
-        TSQLConnection& C;
-        String Schema;
-        ~TDrop() { C.ExecuteDirect("drop schema if exists " + Schema + " cascade"); }
-    } drop{FConn, schema};
+    const TScratchSchema scratch(FConn, schema);
     // Each of the package's procedures, right but for the one made wrong: an extra input, an output of a
     // function, a function's result where a procedure takes none, an output missing.
     struct TCase {

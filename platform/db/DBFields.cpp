@@ -751,21 +751,40 @@ bool brx::db::NormalizeDecimal(const char* Text, std::size_t Size, String& Norma
 }
 
 int brx::db::CompareDecimals(const String& A, const String& B) {
-    const bool na = A.startsWith('-'), nb = B.startsWith('-');
-    if (na != nb) return na ? -1 : 1;
-    const String a = na ? A.mid(1) : A, b = nb ? B.mid(1) : B;
-    const qsizetype pa = a.indexOf('.') < 0 ? a.size() : a.indexOf('.');
-    const qsizetype pb = b.indexOf('.') < 0 ? b.size() : b.indexOf('.');
-    int c = (pa > pb) - (pa < pb); // more whole digits: larger (no leading zeros)
-    if (c == 0) {
-        // Same number of whole digits: the texts compare digit by digit once the points line up.
-        const qsizetype len = std::max(a.size(), b.size());
-        for (qsizetype i = 0; i < len && c == 0; ++i) {
-            const QChar x = i < a.size() ? a[i] : QChar('0'), y = i < b.size() ? b[i] : QChar('0');
-            c = (x > y) - (x < y);
+    // By value: whole parts by length and digits, then the fractions digit by digit, a missing digit
+    // being 0. Leading zeros, trailing zeros and the sign of zero do not count.
+    struct TParts {
+        bool Negative;
+        QStringView Whole, Fraction;
+    };
+    auto split = [](QStringView s) {
+        TParts p{false, {}, {}};
+        if (!s.isEmpty() && (s.front() == '-' || s.front() == '+')) {
+            p.Negative = s.front() == '-';
+            s = s.mid(1);
         }
+        const qsizetype point = s.indexOf('.');
+        p.Whole = point < 0 ? s : s.first(point);
+        p.Fraction = point < 0 ? QStringView() : s.mid(point + 1);
+        while (!p.Whole.isEmpty() && p.Whole.front() == '0')
+            p.Whole = p.Whole.mid(1);
+        while (!p.Fraction.isEmpty() && p.Fraction.back() == '0')
+            p.Fraction.chop(1);
+        if (p.Whole.isEmpty() && p.Fraction.isEmpty()) p.Negative = false;
+        return p;
+    };
+    const TParts a = split(A), b = split(B);
+    if (a.Negative != b.Negative) return a.Negative ? -1 : 1;
+    int c = (a.Whole.size() > b.Whole.size()) - (a.Whole.size() < b.Whole.size());
+    for (qsizetype i = 0; c == 0 && i < a.Whole.size(); ++i)
+        c = (a.Whole[i] > b.Whole[i]) - (a.Whole[i] < b.Whole[i]);
+    const qsizetype len = std::max(a.Fraction.size(), b.Fraction.size());
+    for (qsizetype i = 0; c == 0 && i < len; ++i) {
+        const QChar x = i < a.Fraction.size() ? a.Fraction[i] : QChar('0');
+        const QChar y = i < b.Fraction.size() ? b.Fraction[i] : QChar('0');
+        c = (x > y) - (x < y);
     }
-    return na ? -c : c;
+    return a.Negative ? -c : c;
 }
 
 TDecimalField::TDecimalField(TComponent* AOwner, TFieldType DataType) : TNumericField(AOwner, DataType, 0) {}

@@ -140,7 +140,8 @@ inline bool IsNullCell(const TCell& c) {
 // zero, no leading zeros, no trailing zeros after the point; false for anything else.
 bool NormalizeDecimal(const String& Text, String& Normalized);
 bool NormalizeDecimal(const char* Text, std::size_t Size, String& Normalized);
-// Negative, zero or positive as normalized decimal A is less than, equal to or greater than B.
+// Negative, zero or positive as decimal text A is less than, equal to or greater than B, by value (leading
+// and trailing zeros and the sign of zero do not count).
 int CompareDecimals(const String& A, const String& B);
 } // namespace brx::db
 

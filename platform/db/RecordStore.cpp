@@ -51,32 +51,13 @@ void SortBy(std::vector<TRecId>& Ids, Extract extract, CompareKeys compare,
         Ids[i] = entries[i].Id;
 }
 
-// Stored integers are 32-bit: key and natural position fit one 64-bit word, which sorts fast and makes
-// the order total. Records with equal keys come out in natural order, then Rest orders them.
-constexpr std::size_t kPackedLimit = std::size_t(1) << 31;
-
-template <typename Value>
-void SortIntegers(std::vector<TRecId>& Ids, Value value, bool Descending,
-                  const std::function<int(TRecId, TRecId)>& Rest) {
-    constexpr int kShift = 31;
-    constexpr std::uint64_t kNullKey = 0, kTopKey = (std::uint64_t(1) << 32) + 1;
-    std::vector<std::uint64_t> packed(Ids.size());
-    for (std::size_t i = 0; i < Ids.size(); ++i) {
-        const std::int64_t* v = value(Ids[i]);
-        // Null below every value; a descending order turns the keys round, nulls last.
-        std::uint64_t key = v ? static_cast<std::uint64_t>(*v + 0x80000000LL) + 1 : kNullKey;
-        if (Descending) key = kTopKey - key;
-        packed[i] = key << kShift | i;
-    }
-    std::sort(packed.begin(), packed.end());
-    const std::vector<TRecId> natural = Ids;
-    constexpr std::uint64_t kPosMask = (std::uint64_t(1) << kShift) - 1;
-    for (std::size_t i = 0; i < packed.size(); ++i)
-        Ids[i] = natural[packed[i] & kPosMask];
+// Sorts the runs of equal keys in a sorted order by the remaining key fields.
+template <typename SameKey>
+void SortTies(std::vector<TRecId>& Ids, SameKey same, const std::function<int(TRecId, TRecId)>& Rest) {
     if (!Rest) return;
-    for (std::size_t start = 0; start < packed.size();) {
+    for (std::size_t start = 0; start < Ids.size();) {
         std::size_t end = start + 1;
-        while (end < packed.size() && packed[end] >> kShift == packed[start] >> kShift)
+        while (end < Ids.size() && same(start, end))
             ++end;
         if (end - start > 1)
             std::stable_sort(Ids.begin() + static_cast<std::ptrdiff_t>(start),
@@ -84,6 +65,73 @@ void SortIntegers(std::vector<TRecId>& Ids, Value value, bool Descending,
                              [&](TRecId a, TRecId b) { return Rest(a, b) < 0; });
         start = end;
     }
+}
+
+// Integer keys sort as plain numbers with the natural position as the tie-break, so that equal keys keep
+// natural order. When the values span less than 2^32 (the usual case), key and position fit one 64-bit
+// word, which sorts fastest; otherwise the full 64-bit key goes beside the position.
+constexpr std::size_t kPackedLimit = std::size_t(1) << 31;
+
+template <typename Value>
+void SortIntegers(std::vector<TRecId>& Ids, Value value, bool Descending,
+                  const std::function<int(TRecId, TRecId)>& Rest) {
+    const std::size_t n = Ids.size();
+    std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
+    for (TRecId id : Ids)
+        if (const std::int64_t* v = value(id)) {
+            lo = std::min(lo, *v);
+            hi = std::max(hi, *v);
+        }
+    const std::vector<TRecId> natural = Ids;
+    // Null below every value; a descending order turns the keys round, nulls last.
+    const std::uint64_t span = lo <= hi ? static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo) : 0;
+    if (n < kPackedLimit && span < (std::uint64_t(1) << 32)) {
+        constexpr int kShift = 31;
+        const std::uint64_t top = span + 2;
+        std::vector<std::uint64_t> packed(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int64_t* v = value(Ids[i]);
+            std::uint64_t key = v ? static_cast<std::uint64_t>(*v) - static_cast<std::uint64_t>(lo) + 1 : 0;
+            if (Descending) key = top - key;
+            packed[i] = key << kShift | i;
+        }
+        std::sort(packed.begin(), packed.end());
+        constexpr std::uint64_t kPosMask = (std::uint64_t(1) << kShift) - 1;
+        for (std::size_t i = 0; i < n; ++i)
+            Ids[i] = natural[packed[i] & kPosMask];
+        SortTies(
+            Ids, [&](std::size_t a, std::size_t b) { return packed[a] >> kShift == packed[b] >> kShift; },
+            Rest);
+        return;
+    }
+    struct TEntry {
+        bool Rank;         // false: null, before every value (after, descending)
+        std::uint64_t Key; // the value with its sign bit turned, so that unsigned order is numeric order
+        std::size_t Pos;
+    };
+    std::vector<TEntry> entries(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t* v = value(Ids[i]);
+        TEntry e{v != nullptr, v ? static_cast<std::uint64_t>(*v) ^ (std::uint64_t(1) << 63) : 0, i};
+        if (Descending) {
+            e.Rank = !e.Rank;
+            e.Key = ~e.Key;
+        }
+        entries[i] = e;
+    }
+    std::sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
+        if (a.Rank != b.Rank) return b.Rank;
+        if (a.Key != b.Key) return a.Key < b.Key;
+        return a.Pos < b.Pos;
+    });
+    for (std::size_t i = 0; i < n; ++i)
+        Ids[i] = natural[entries[i].Pos];
+    SortTies(
+        Ids,
+        [&](std::size_t a, std::size_t b) {
+            return entries[a].Rank == entries[b].Rank && entries[a].Key == entries[b].Key;
+        },
+        Rest);
 }
 
 } // namespace
@@ -312,18 +360,8 @@ void TRecordStore::Build(TRecordOrder& Order) const {
         switch (FieldStorageType(FFields[static_cast<std::size_t>(p.Field)].Type)) {
         case ftInteger:
         case ftBoolean:
-            if (ids.size() < kPackedLimit) {
-                SortIntegers(
-                    ids, [&](TRecId id) { return std::get_if<std::int64_t>(&cell(id)); }, p.Descending, rest);
-                break;
-            }
-            SortBy<std::int64_t>(
-                ids,
-                [&](TRecId id) {
-                    const auto* v = std::get_if<std::int64_t>(&cell(id));
-                    return v ? *v : std::numeric_limits<std::int64_t>::min();
-                },
-                [dir](std::int64_t a, std::int64_t b) { return dir * ((a > b) - (a < b)); }, rest);
+            SortIntegers(
+                ids, [&](TRecId id) { return std::get_if<std::int64_t>(&cell(id)); }, p.Descending, rest);
             break;
         case ftFloat:
         case ftDateTime:

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -345,6 +347,200 @@ TEST(ClientDataSetKeys, RangesKeepNavigationCountAndRecNoInside) {
     EXPECT_EQ(Walk(ds.get(), "Num"), QStringList({"5", "4", "3"}));
     ds->CancelRange();
     EXPECT_EQ(ds->RecordCount(), 8);
+}
+
+// --- the order of exact decimals and 64-bit integers -----------------------------------------------------
+
+namespace {
+
+// Dec (exact decimal, 4 places), Big (64-bit integer), Name; one record per value, in the given order.
+std::unique_ptr<TClientDataSet> Numbers(const std::vector<const char*>& Decimals,
+                                        const std::vector<Variant>& Bigs) {
+    auto ds = std::make_unique<TClientDataSet>(nullptr);
+    ds->FieldDefs()->Add("Dec", ftBCD, 4);
+    ds->FieldDefs()->Add("Big", ftLargeint);
+    ds->FieldDefs()->Add("Name", ftString, 10);
+    ds->CreateDataSet();
+    const std::size_t n = std::max(Decimals.size(), Bigs.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        ds->Append();
+        if (i < Decimals.size() && Decimals[i])
+            dynamic_cast<TDecimalField*>(ds->FieldByName("Dec"))->SetAsBCDText(Decimals[i]);
+        if (i < Bigs.size()) ds->FieldByName("Big")->SetValue(Bigs[i]);
+        ds->FieldByName("Name")->SetAsString(String::number(i % 2));
+        ds->Post();
+    }
+    ds->MergeChangeLog();
+    return ds;
+}
+
+// The walk in stored form (decimals with '.', whatever the locale).
+std::string Stored(TDataSet* ds, const String& field) {
+    QStringList r;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        const TField* f = ds->FieldByName(field);
+        if (f->IsNull())
+            r << "null";
+        else if (const auto* d = dynamic_cast<const TDecimalField*>(f))
+            r << d->AsBCDText();
+        else
+            r << f->AsString();
+    }
+    return r.join(' ').toStdString();
+}
+
+std::string Joined(const QStringList& l) {
+    return l.join(' ').toStdString();
+}
+
+std::string Reversed(QStringList l) {
+    std::reverse(l.begin(), l.end());
+    return Joined(l);
+}
+
+} // namespace
+
+TEST(ClientDataSetOrder, ExactDecimalsOrderByValueInIndexesFindsAndRanges) {
+    // Negatives, mixed scales, trailing zeros (stored without them), values past a double's precision.
+    auto ds =
+        Numbers({"10", "-5", "5", "5.5", "-5.5", "0.5", "0", "4.99", "-0.0010", "5.50", "-10.25", nullptr,
+                 "123456789012345678.1234", "123456789012345678.1233", "-0.5", "100.000", "0.0001"},
+                {});
+    const QStringList ascending = {"null",
+                                   "-10.25",
+                                   "-5.5",
+                                   "-5",
+                                   "-0.5",
+                                   "-0.001",
+                                   "0",
+                                   "0.0001",
+                                   "0.5",
+                                   "4.99",
+                                   "5",
+                                   "5.5",
+                                   "5.5",
+                                   "10",
+                                   "100",
+                                   "123456789012345678.1233",
+                                   "123456789012345678.1234"};
+    ds->AddIndex("Asc", "Dec", {});
+    ds->AddIndex("Desc", "Dec", {ixDescending});
+    ds->AddIndex("NameDec", "Name;Dec", {});
+    ds->SetIndexName("Asc");
+    EXPECT_EQ(Stored(ds.get(), "Dec"), Joined(ascending));
+    ds->SetIndexName("Desc");
+    EXPECT_EQ(Stored(ds.get(), "Dec"), Reversed(ascending)); // null last, equal keys in natural order
+    ds->SetIndexName("NameDec");
+    EXPECT_EQ(Stored(ds.get(), "Dec"),
+              Joined({"-10.25", "-5.5", "-0.5", "-0.001", "0", "0.0001", "5", "10", "123456789012345678.1234",
+                      "null", "-5", "0.5", "4.99", "5.5", "5.5", "100", "123456789012345678.1233"}));
+    // An index made while records exist and one kept while records change agree.
+    ds->SetIndexName("Asc");
+    ds->Append();
+    dynamic_cast<TDecimalField*>(ds->FieldByName("Dec"))->SetAsBCDText("-5.25");
+    ds->Post();
+    ds->Append();
+    dynamic_cast<TDecimalField*>(ds->FieldByName("Dec"))->SetAsBCDText("5.05");
+    ds->Post();
+    QStringList kept = ascending;
+    kept.insert(3, "-5.25");
+    kept.insert(12, "5.05");
+    EXPECT_EQ(Stored(ds.get(), "Dec"), Joined(kept));
+
+    struct TFind {
+        const char* key;
+        bool found;
+        const char* nearest;
+    };
+    const TFind finds[] = {{"5.50", true, "5.5"},
+                           {"5.0", true, "5"},
+                           {"-5.500", true, "-5.5"},
+                           {"5.1", false, "5.5"},
+                           {"0", true, "0"},
+                           {"-0.00", true, "0"},
+                           {"4.999", false, "5"},
+                           {"-5.3", false, "-5.25"},
+                           {"0.00001", false, "0.0001"},
+                           {"123456789012345678.12335", false, "123456789012345678.1234"}};
+    for (const TFind& f : finds) {
+        SCOPED_TRACE(f.key);
+        ds->First();
+        EXPECT_EQ(ds->FindKey({String(f.key)}), f.found);
+        ds->FindNearest({String(f.key)});
+        EXPECT_EQ(dynamic_cast<TDecimalField*>(ds->FieldByName("Dec"))->AsBCDText(), f.nearest);
+    }
+    ds->SetRange({String("-5.5")}, {String("5.00")});
+    EXPECT_EQ(Stored(ds.get(), "Dec"),
+              Joined({"-5.5", "-5.25", "-5", "-0.5", "-0.001", "0", "0.0001", "0.5", "4.99", "5"}));
+    ds->CancelRange();
+}
+
+TEST(ClientDataSetOrder, LargeIntegersOrderOverTheirWholeRange) {
+    constexpr std::int64_t lo = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int64_t>::max();
+    const std::vector<Variant> values = {std::int64_t(-1),
+                                         hi,
+                                         std::int64_t(0),
+                                         std::int64_t(1),
+                                         std::int64_t(2147483648LL),
+                                         std::int64_t(-5000000001LL),
+                                         Null,
+                                         lo,
+                                         std::int64_t(2147483647),
+                                         std::int64_t(-2147483648LL),
+                                         std::int64_t(-2147483649LL),
+                                         std::int64_t(4294967296LL),
+                                         std::int64_t(1),
+                                         lo + 1,
+                                         hi - 1};
+    const QStringList ascending = {"null",
+                                   QString::number(lo),
+                                   QString::number(lo + 1),
+                                   "-5000000001",
+                                   "-2147483649",
+                                   "-2147483648",
+                                   "-1",
+                                   "0",
+                                   "1",
+                                   "1",
+                                   "2147483647",
+                                   "2147483648",
+                                   "4294967296",
+                                   QString::number(hi - 1),
+                                   QString::number(hi)};
+    auto ds = Numbers({}, values);
+    ds->AddIndex("Asc", "Big", {});
+    ds->AddIndex("Desc", "Big", {ixDescending});
+    ds->AddIndex("BigName", "Big;Name", {});
+    ds->SetIndexName("Asc");
+    EXPECT_EQ(Stored(ds.get(), "Big"), Joined(ascending));
+    ds->SetIndexName("Desc");
+    EXPECT_EQ(Stored(ds.get(), "Big"), Reversed(ascending));
+    ds->SetIndexName("BigName");
+    EXPECT_EQ(Stored(ds.get(), "Big"), Joined(ascending));
+    for (const Variant& v : values) {
+        SCOPED_TRACE(v.IsNull() ? std::string("null") : v.AsString().toStdString());
+        ds->First();
+        ASSERT_TRUE(ds->FindKey({v}));
+        EXPECT_EQ(ds->FieldByName("Big")->IsNull(), v.IsNull());
+        if (!v.IsNull()) {
+            EXPECT_EQ(ds->FieldByName("Big")->AsString(), v.AsString());
+        }
+    }
+    ds->SetIndexName("Asc");
+    ds->SetRange({std::int64_t(-2147483649LL)}, {std::int64_t(2147483648LL)});
+    EXPECT_EQ(Stored(ds.get(), "Big"), Joined(ascending.mid(4, 8)));
+    ds->CancelRange();
+
+    // Values that span exactly the 32-bit range, and nulls at both ends of it.
+    auto edge =
+        Numbers({}, {std::int64_t(2147483647), Null, std::int64_t(-2147483648LL), std::int64_t(0), Null});
+    edge->AddIndex("Asc", "Big", {});
+    edge->AddIndex("Desc", "Big", {ixDescending});
+    edge->SetIndexName("Asc");
+    EXPECT_EQ(Stored(edge.get(), "Big"), Joined({"null", "null", "-2147483648", "0", "2147483647"}));
+    edge->SetIndexName("Desc");
+    EXPECT_EQ(Stored(edge.get(), "Big"), Joined({"2147483647", "0", "-2147483648", "null", "null"}));
 }
 
 // --- clones ----------------------------------------------------------------------------------------------

@@ -98,8 +98,23 @@ TEST(SqlParams, DecimalsNormalizeAndCompareAsNumbers) {
         EXPECT_FALSE(brx::db::NormalizeDecimal(bad, std::strlen(bad), n)) << bad;
     }
     const std::tuple<const char*, const char*, int> order[] = {
-        {"9.99", "10", -1}, {"-10", "-9.99", -1}, {"1.5", "1.45", 1},         {"-1.5", "-1.45", -1},
-        {"0", "0", 0},      {"-0.1", "0", -1},    {"123.4", "123.40001", -1},
+        {"9.99", "10", -1},
+        {"-10", "-9.99", -1},
+        {"1.5", "1.45", 1},
+        {"-1.5", "-1.45", -1},
+        {"0", "0", 0},
+        {"-0.1", "0", -1},
+        {"123.4", "123.40001", -1},
+        // A whole number beside one with a fraction: no padding against the point.
+        {"5", "5.5", -1},
+        {"0", "0.5", -1},
+        {"-5", "-5.5", 1},
+        {"4.99", "5", -1},
+        // Texts not in stored form compare by value too.
+        {"5.50", "5.5", 0},
+        {"-0", "0", 0},
+        {"007", "7.000", 0},
+        {"+1", "1", 0},
     };
     for (const auto& [a, b, c] : order) {
         EXPECT_EQ(brx::db::CompareDecimals(a, b), c) << a << " " << b;

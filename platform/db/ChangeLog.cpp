@@ -72,14 +72,23 @@ void TChangeLog::Undo(TRecordStore& Store, const TChange& Change) {
         break;
     case TChangeKind::Delete: {
         if (live) break;
-        TRecId before = IdOf(Change.NextUid);
-        if (before == TRecordStore::NoRecord) before = Change.NextId;
-        if (before != TRecordStore::NoRecord && !Store.IsLive(before, Change.NextUid))
-            before = TRecordStore::NoRecord;
+        const TRecId before = PlaceBefore(Store, Change.NextUid, Change.NextId);
         info.Id = Store.Insert(Change.Prior, before, Change.Uid);
+        FRestored[Change.Uid] = info.Id;
         break;
     }
     }
+}
+
+// The record that followed a deleted one when it was deleted. Undone in reverse, a later delete has put
+// it back already; a record whose changes were all undone is no longer known by the log, so its place is
+// remembered from the undo (a log read from a file has no record ids for records deleted then).
+TRecId TChangeLog::PlaceBefore(const TRecordStore& Store, std::uint64_t NextUid, TRecId NextId) const {
+    if (NextUid == 0) return TRecordStore::NoRecord;
+    for (TRecId id : {IdOf(NextUid), NextId})
+        if (id != TRecordStore::NoRecord && Store.IsLive(id, NextUid)) return id;
+    const auto r = FRestored.find(NextUid);
+    return r != FRestored.end() && Store.IsLive(r->second, NextUid) ? r->second : TRecordStore::NoRecord;
 }
 
 std::uint64_t TChangeLog::UndoLast(TRecordStore& Store, TRecId* Id) {
@@ -133,6 +142,7 @@ void TChangeLog::Recount() {
 void TChangeLog::Clear() {
     FEntries.clear();
     FRecords.clear();
+    FRestored.clear();
 }
 
 } // namespace brx::db

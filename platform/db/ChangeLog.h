@@ -67,10 +67,13 @@ private:
         std::vector<TCell> Original;
     };
     void Undo(TRecordStore& Store, const TChange& Change);
+    TRecId PlaceBefore(const TRecordStore& Store, std::uint64_t NextUid, TRecId NextId) const;
     void Recount();
 
     std::vector<TChange> FEntries;
     std::unordered_map<std::uint64_t, TRecInfo> FRecords;
+    // Where undone deletes put their records back (checked against the store before use).
+    std::unordered_map<std::uint64_t, TRecId> FRestored;
 };
 
 } // namespace brx::db

@@ -288,8 +288,28 @@ void WriteValue(TWriter& w, TFieldType type, const TCell& c) {
 
 namespace {
 
+// UTF-8 has no form for half a surrogate pair; written anyway it would come back as another character.
+bool HasUnpairedSurrogate(const String& Text) {
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char16_t c = Text[i].unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= Text.size() || !QChar::isLowSurrogate(Text[i + 1].unicode())) return true;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void WriteRecord(TWriter& w, const std::vector<TPacketField>& Fields, const TCell* values) {
     const std::size_t fieldCount = Fields.size();
+    for (std::size_t i = 0; i < fieldCount; ++i)
+        if (const String* s = std::get_if<String>(&values[i]);
+            s && FieldStorageType(Fields[i].Type) != ftFMTBcd && HasUnpairedSurrogate(*s))
+            throw EDBClient(
+                QStringLiteral("Field '%1' holds half of a surrogate pair, which the file cannot carry")
+                    .arg(Fields[i].Name));
     std::vector<char> bitmap((fieldCount + 7) / 8, 0);
     for (std::size_t i = 0; i < fieldCount; ++i)
         if (IsNullCell(values[i])) bitmap[i / 8] = static_cast<char>(bitmap[i / 8] | (1 << (i % 8)));

@@ -204,6 +204,38 @@ TEST(ClientDataSetChangeLog, TheLogSurvivesSavingInBothFormats) {
     }
 }
 
+TEST(ClientDataSetChangeLog, UndoneDeletesComeBackInPlaceAfterASaveInEitherFormat) {
+    // Deleted neighbours in every order: each undo puts a record before the one that followed it, which
+    // may itself have been deleted and come back only through an undo.
+    QTemporaryDir dir;
+    std::vector<int> order = {3, 4, 5, 6};
+    do {
+        for (const char* file : {"", "log.cds", "log.xml"}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2%3%4%5")
+                             .arg(file)
+                             .arg(order[0])
+                             .arg(order[1])
+                             .arg(order[2])
+                             .arg(order[3])
+                             .toStdString());
+            auto ds = Made({{"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6}, {"7", 7}});
+            for (int n : order) {
+                ASSERT_TRUE(ds->Locate("Num", n, {}));
+                ds->Delete();
+            }
+            TClientDataSet back(nullptr);
+            TClientDataSet* undo = ds.get();
+            if (*file) {
+                ds->SaveToFile(dir.filePath(file));
+                back.LoadFromFile(dir.filePath(file));
+                undo = &back;
+            }
+            undo->CancelUpdates();
+            EXPECT_EQ(Walk(undo).join(' ').toStdString(), "1 2 3 4 5 6 7");
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
 // --- keys and ranges -------------------------------------------------------------------------------------
 
 namespace {
@@ -766,4 +798,33 @@ TEST(ClientDataSetXml, TextXmlCannotCarryIsRefusedRatherThanLost) {
     EXPECT_EQ(ErrorOf<EDBClient>([&] { ds->SaveToFile(dir.filePath("x.xml")); }),
               "Field 'Name' holds a character that XML cannot carry");
     EXPECT_FALSE(QFile::exists(dir.filePath("x.xml")));
+}
+
+TEST(ClientDataSetBinary, HalfASurrogatePairIsRefusedRatherThanChanged) {
+    QTemporaryDir dir;
+    const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00));
+    const String name = dir.filePath("x.cds");
+    for (const String& text : {String("a") + high, String(low) + "a", String(high) + "b" + low}) {
+        SCOPED_TRACE(text.size());
+        auto ds = Made({});
+        ds->Append();
+        ds->FieldByName("Name")->SetAsString(text);
+        ds->Post();
+        EXPECT_EQ(ErrorOf<EDBClient>([&] { ds->SaveToFile(name); }),
+                  "Field 'Name' holds half of a surrogate pair, which the file cannot carry");
+        EXPECT_FALSE(QFile::exists(name));
+        // Also where only the change log holds it.
+        ds->Edit();
+        ds->FieldByName("Name")->SetAsString("plain");
+        ds->Post();
+        EXPECT_EQ(ErrorOf<EDBClient>([&] { ds->SaveToFile(name); }),
+                  "Field 'Name' holds half of a surrogate pair, which the file cannot carry");
+        EXPECT_FALSE(QFile::exists(name));
+    }
+    // A whole pair is text like any other.
+    auto ds = Made({{String(high) + low + "ș", 1}});
+    ds->SaveToFile(name);
+    TClientDataSet back(nullptr);
+    back.LoadFromFile(name);
+    EXPECT_EQ(Walk(&back), QStringList({String(high) + low + "ș"}));
 }

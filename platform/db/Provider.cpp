@@ -78,6 +78,14 @@ QByteArray DoubleText(double Value) {
     return QByteArray(buf, r.ptr - buf);
 }
 
+// The server's texts cannot hold NUL, and libpq would send only the part before it: such a value is
+// refused before anything is sent. Bytes go in binary and may hold any byte.
+void CheckServerText(const String& Field, const TCell& Cell) {
+    if (const String* s = std::get_if<String>(&Cell); s && s->contains(QChar(u'\0')))
+        DatabaseError(
+            QStringLiteral("Field '%1' holds a NUL character, which the server cannot store").arg(Field));
+}
+
 // A stored value as the server reads it; the server takes each type from the column it goes to.
 TPgValue CellValue(TFieldType Type, const TCell& Cell) {
     TPgValue v;
@@ -295,8 +303,9 @@ TDataSetProvider::TApplyResult TDataSetProvider::ApplyUpdates(const TDataSet& Cl
         TStatement& s = statements[r];
         s.Uid = row.Uid;
         s.Kind = row.Status == usInserted ? ukInsert : row.Status == usDeleted ? ukDelete : ukModify;
-        auto param = [&](TFieldType type, const TCell& cell) {
-            s.Values.push_back(CellValue(type, cell));
+        auto param = [&](const TTarget::TColumn& c, const TCell& cell) {
+            CheckServerText(Defs.Items(c.Field)->Name(), cell);
+            s.Values.push_back(CellValue(c.Type, cell));
             return "$" + QByteArray::number(static_cast<qsizetype>(s.Values.size()));
         };
         auto where = [&](bool changedOnly) {
@@ -309,7 +318,7 @@ TDataSetProvider::TApplyResult TDataSetProvider::ApplyUpdates(const TDataSet& Cl
                     use = c.Where && row.Current[c.Field] != old;
                 if (!use) continue;
                 w += w.isEmpty() ? " where " : " and ";
-                w += brx::db::IsNullCell(old) ? c.Quoted + " is null" : c.Quoted + " = " + param(c.Type, old);
+                w += brx::db::IsNullCell(old) ? c.Quoted + " is null" : c.Quoted + " = " + param(c, old);
             }
             return w;
         };
@@ -319,7 +328,7 @@ TDataSetProvider::TApplyResult TDataSetProvider::ApplyUpdates(const TDataSet& Cl
             for (const TTarget::TColumn& c : target.Columns) {
                 if (!c.Update) continue;
                 names += (names.isEmpty() ? "" : ", ") + c.Quoted;
-                values += (values.isEmpty() ? "" : ", ") + param(c.Type, row.Current[c.Field]);
+                values += (values.isEmpty() ? "" : ", ") + param(c, row.Current[c.Field]);
             }
             s.SQL = "insert into " + target.Table + " (" + names + ") values (" + values + ")";
         } else if (s.Kind == ukDelete) {
@@ -330,8 +339,8 @@ TDataSetProvider::TApplyResult TDataSetProvider::ApplyUpdates(const TDataSet& Cl
             QByteArray set;
             for (const TTarget::TColumn& c : target.Columns)
                 if (c.Update && row.Current[c.Field] != (*row.Original)[static_cast<std::size_t>(c.Field)])
-                    set += (set.isEmpty() ? " set " : ", ") + c.Quoted + " = " +
-                           param(c.Type, row.Current[c.Field]);
+                    set +=
+                        (set.isEmpty() ? " set " : ", ") + c.Quoted + " = " + param(c, row.Current[c.Field]);
             s.Nothing = set.isEmpty();
             s.SQL = "update " + target.Table + set + where(true);
         }

@@ -99,9 +99,16 @@ TPgValue BindValue(const TParam& P, unsigned Type = 0) {
     case varDate:
         v.Data = brx::db::PgTimestampText(value.AsDateTime());
         return v;
-    case varString:
-        v.Data = value.AsString().toUtf8();
+    case varString: {
+        // The server's texts cannot hold NUL, and libpq would send only the part before it.
+        const String text = value.AsString();
+        if (text.contains(QChar(u'\0')))
+            throw EDatabaseError(
+                QStringLiteral("Parameter '%1' holds a NUL character, which the server cannot store")
+                    .arg(P.Name()));
+        v.Data = text.toUtf8();
         return v;
+    }
     case varBytes: {
         const TBytes b = value.AsBytes();
         v.Data = QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));

@@ -1,6 +1,7 @@
 // The provider against a real PostgreSQL server (see SqlExprTest.cpp): client datasets filled from an SQL
 // dataset and their change logs applied back.
 #include "platform/db/Provider.h"
+#include "common/ErrorOf.h"
 #include "common/TestServer.h"
 
 #include <QStringList>
@@ -183,4 +184,37 @@ TEST_F(Provider, KeysComeFromFieldFlagsWhenTheTableHasNoPrimaryKey) {
     FClient.FieldByName("id")->SetProviderFlags({pfInKey, pfInUpdate, pfInWhere});
     EXPECT_EQ(FClient.ApplyUpdates(-1), 0);
     EXPECT_EQ(ServerRows()[1], "2 doi 2.2");
+}
+
+TEST_F(Provider, ATextWithANulIsRefusedByItsFieldBeforeAnythingIsWritten) {
+    const String nul = String("a") + QChar(u'\0') + "b";
+    for (const char* field : {"name", "note"}) {
+        SCOPED_TRACE(field);
+        EditName(1, "uno"); // a good change before the bad one: it is not written either
+        FClient.Append();
+        FClient.FieldByName("id")->SetAsInteger(4);
+        FClient.FieldByName("name")->SetAsString("four");
+        FClient.FieldByName(field)->SetAsString(nul);
+        FClient.Post();
+        ASSERT_EQ(FClient.FieldByName(field)->AsString(), nul);
+        EXPECT_EQ(ErrorOf<EDatabaseError>([&] { FClient.ApplyUpdates(-1); }),
+                  QStringLiteral("Field '%1' holds a NUL character, which the server cannot store").arg(field));
+        EXPECT_EQ(FClient.ChangeCount(), 2);
+        EXPECT_EQ(ServerRows(), QStringList({"1 one 1.1", "2 two 2.2", "3 three 3.3"}));
+        EXPECT_EQ(ScalarOf(FConn, "select count(*) from " + FTable + " where name = 'uno' or id = 4"), "0");
+        FClient.CancelUpdates();
+    }
+
+    // A bound parameter likewise; bytes go whole, NULs and all.
+    TSQLQuery q(nullptr);
+    q.SetSQLConnection(&FConn);
+    q.SQL()->SetText("insert into " + FTable + " (id, name) values (5, :n)");
+    q.ParamByName("n")->SetAsString(nul);
+    EXPECT_EQ(ErrorOf<EDatabaseError>([&] { q.ExecSQL(); }),
+              "Parameter 'n' holds a NUL character, which the server cannot store");
+    EXPECT_EQ(ScalarOf(FConn, "select count(*) from " + FTable), "3");
+    q.SQL()->SetText("select encode(:b::bytea, 'hex') as h");
+    q.ParamByName("b")->SetAsBytes(TBytes{0x00, 0x41, 0x00, 0xFF});
+    q.Open();
+    EXPECT_EQ(q.FieldByName("h")->AsString(), "004100ff");
 }

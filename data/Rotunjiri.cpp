@@ -90,6 +90,24 @@ bool CheckDate(const TDay& D, const String& FieldName) {
     return false;
 }
 
+// The calendar day after D (a calendar date).
+TDay NextDay(TDay D) {
+    if (++D.Zi > LastDayOfMonth(static_cast<Word>(D.Luna), static_cast<Word>(D.An))) {
+        D.Zi = 1;
+        if (++D.Luna > 12) {
+            D.Luna = 1;
+            ++D.An;
+        }
+    }
+    return D;
+}
+
+// Days From to To as whole days, [From, the day after To): a date-time column's rows late on the last day
+// are in, and a date column means the same as with "between".
+String DaysCondition(const String& F, const TDay& From, const TDay& To) {
+    return "(" + F + ">= " + ToDate(From) + " AND " + F + "< " + ToDate(NextDay(To)) + ")";
+}
+
 bool Before(const TDay& A, const TDay& B) {
     if (A.An != B.An) return A.An < B.An;
     if (A.Luna != B.Luna) return A.Luna < B.Luna;
@@ -112,7 +130,7 @@ void DoInterval(TTerm& T, const TDay& D1, const TDay& D2) {
         Warn(MLFormat(MLCtrl32()->mlEroareInConditieSs->Text(), {DateText(D1), DateText(D2)}), T.FieldName);
         return;
     }
-    T.Cond = T.F + " between " + ToDate(D1) + " and " + ToDate(D2);
+    T.Cond = DaysCondition(T.F, D1, D2);
     T.Desc = DateText(D1) + ".." + DateText(D2);
 }
 
@@ -190,7 +208,7 @@ void GetDate(TTerm& T) {
     } else if (!T.V1.isEmpty()) {
         if (a.Zi != 0) {
             if (!CheckDate(a, T.FieldName)) return;
-            T.Cond = T.F + "= " + ToDate(a);
+            T.Cond = DaysCondition(T.F, a, a);
             T.Desc = "=" + DateText(a);
             return;
         }
@@ -202,7 +220,7 @@ void GetDate(TTerm& T) {
     } else {
         completeEnd(b);
         if (!CheckDate(b, T.FieldName)) return;
-        T.Cond = T.F + "<= " + ToDate(b);
+        T.Cond = T.F + "< " + ToDate(NextDay(b));
         T.Desc = "<=" + DateText(b);
     }
 }

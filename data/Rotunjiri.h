@@ -19,9 +19,10 @@ extern String IntervalSeparator;
 
 // Translates FilterText for the field FieldName (an SQL expression) of the column titled Caption into
 // an SQL condition and its description in the active label's markup; both are empty when the text gives
-// no condition. Values are quoted and escaped, numbers written with "."; terms are bracketed so that the
-// server combines them left to right as the grid's local filter does. Impossible intervals and dates are
-// reported in a warning titled FieldName and leave their term out.
+// no condition. Values are quoted and escaped, numbers written with "."; a date term covers whole days
+// ([first day, day after the last), so a date-time column's rows late on the last day count); terms are
+// bracketed so that the server combines them left to right as the grid's local filter does. Impossible
+// intervals and dates are reported in a warning titled FieldName and leave their term out.
 void ConditieSQLFromFilter(const String& Caption, const String& FieldName, const String& FilterText, int Kind,
                            String& Description, String& SQL);
 

@@ -24,6 +24,11 @@ protected:
                             "(3, 'O''NEIL', 51, '2004-02-29', null), (4, '50% OFF', -2.5, '2006-01-01', 1), "
                             "(5, 'A_B', 20, '2005-02-28', 0), (6, 'AXB', 7, null, 1), "
                             "(7, 'C:\\T', 10, '2005-01-01', 0)");
+        // The same days with times, late in the day for the ends of years and months.
+        FConn.ExecuteDirect("alter table flt add column stamp timestamp");
+        FConn.ExecuteDirect("update flt set stamp = born + case id when 1 then time '00:00' when 2 then "
+                            "time '18:30' when 3 then time '23:59:59.999999' when 5 then time '12:00' "
+                            "else time '23:59' end");
         FormatSettings = TFormatSettings::FromLocale("ro_RO");
         FormatSettings.DateSeparator = u'.';
     }
@@ -81,12 +86,24 @@ TEST_F(RotunjiriPg, TheServerKeepsTheRowsTheFilterMeans) {
         {"born", 2, "/2004", "3"},
         {"born", 2, "12.2005/", "2,4"},
         {"born", 2, "01.2005/02.2005", "5,7"},
+        {"born", 2, "12.2005", "2"},
+        {"born", 2, "31.12.2005", "2"},
+        {"born", 2, "29.02.2004", "3"},
+        {"born", 2, "/12.2005", "1,2,3,5,7"},
+        {"born", 2, "03.2005/31.12.2005", "1,2"},
+        {"born", 2, "!2005", "3,4"},
+        {"born", 2, "2004;2006", "3,4"},
         {"active", 3, "D", "1,4,6"},
         {"active", 3, "N", "2,3,5,7"},
         {"active", 3, "!D", "2,3,5,7"},
     };
-    for (const TCase& c : cases)
+    for (const TCase& c : cases) {
         EXPECT_EQ(Ids(c.Field, c.Kind, c.Text), c.Ids) << c.Field << " " << c.Text;
+        // A date-time column holds the same days: a day, month, year or interval covers them whole.
+        if (c.Kind == fkDate) {
+            EXPECT_EQ(Ids("stamp", c.Kind, c.Text), c.Ids) << "stamp " << c.Text;
+        }
+    }
 }
 
 } // namespace

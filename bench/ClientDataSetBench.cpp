@@ -48,7 +48,7 @@ static void BM_ClientDataSetAddIndexAndWalk(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_ClientDataSetAddIndexAndWalk)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientDataSetAddIndexAndWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same values stable-sorted in a vector and summed.
 static void BM_StableSortAndWalk(benchmark::State& state) {
@@ -64,7 +64,7 @@ static void BM_StableSortAndWalk(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_StableSortAndWalk)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StableSortAndWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Texts without regard to case: the engine's index next to stable-sorting the same texts by the same rule.
 std::vector<String> Texts(int n) {

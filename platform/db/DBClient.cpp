@@ -531,6 +531,12 @@ TGetResult TClientDataSet::GetRecord(TRecordBuffer& Buffer, TGetMode GetMode) {
         }
     }
     const TRecId id = seq.At(pos);
+    if (GetMode != gmCurrent) {
+        // A walk: the record a few steps on in the same direction is fetched while this one is read.
+        constexpr int kAhead = 12;
+        TRecId next = 0;
+        if (seq.Near(pos, GetMode == gmNext ? kAhead : -kAhead, next)) FView.Store->Prefetch(next);
+    }
     SetCursor(id, pos);
     const TCell* values = FView.Store->Values(id);
     Buffer.Values.assign(values, values + FView.Store->FieldCount());

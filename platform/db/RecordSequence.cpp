@@ -65,6 +65,24 @@ TRecId TRecordSequence::At(int Pos) const {
     return FBlocks[b][static_cast<std::size_t>(Pos - start)];
 }
 
+bool TRecordSequence::Near(int Pos, int Offset, TRecId& Id) const {
+    const int target = Pos + Offset;
+    if (Pos < 0 || Pos >= FCount || target < 0 || target >= FCount) return false;
+    int start = 0;
+    std::size_t b = FindBlock(Pos, start);
+    // From the block of Pos (found from the hint, which stays there) to the block of the target.
+    while (target >= start + static_cast<int>(FBlocks[b].size())) {
+        start += static_cast<int>(FBlocks[b].size());
+        ++b;
+    }
+    while (target < start) {
+        --b;
+        start -= static_cast<int>(FBlocks[b].size());
+    }
+    Id = FBlocks[b][static_cast<std::size_t>(target - start)];
+    return true;
+}
+
 void TRecordSequence::Insert(int Pos, TRecId Id) {
     if (Pos < 0 || Pos > FCount) throw std::out_of_range("record position");
     if (FBlocks.empty()) {

@@ -13,6 +13,9 @@ class TRecordSequence {
 public:
     int Count() const { return FCount; }
     TRecId At(int Pos) const;
+    // The id Offset places from Pos, for a look ahead of a walk: cheap for a small Offset, and the walk's
+    // own next At stays as cheap. False when either position is outside the sequence.
+    bool Near(int Pos, int Offset, TRecId& Id) const;
     // Pos may equal Count.
     void Insert(int Pos, TRecId Id);
     void Erase(int Pos);

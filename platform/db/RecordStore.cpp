@@ -1,9 +1,11 @@
 #include "platform/db/RecordStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace brx::db {
 namespace {
@@ -67,6 +69,30 @@ void SortTies(std::vector<TRecId>& Ids, SameKey same, const std::function<int(TR
     }
 }
 
+// Sorts by the bits [From, From + Bits) of each word, keeping the order of words whose bits are equal
+// (least significant digit first, each pass stable): words already in order below From come out in full
+// order. A handful of linear passes instead of a comparison sort's n log n.
+void RadixSortBits(std::vector<std::uint64_t>& Words, int From, int Bits) {
+    if (Bits <= 0) return;
+    const int passes = (Bits + 10) / 11;
+    const int width = (Bits + passes - 1) / passes;
+    const std::uint64_t mask = (std::uint64_t(1) << width) - 1;
+    std::vector<std::uint64_t> other(Words.size());
+    std::vector<std::size_t> start(std::size_t(1) << width);
+    for (int pass = 0; pass < passes; ++pass) {
+        const int shift = From + pass * width;
+        std::fill(start.begin(), start.end(), 0);
+        for (std::uint64_t w : Words)
+            ++start[(w >> shift) & mask];
+        std::size_t sum = 0;
+        for (std::size_t& s : start)
+            sum += std::exchange(s, sum);
+        for (std::uint64_t w : Words)
+            other[start[(w >> shift) & mask]++] = w;
+        Words.swap(other);
+    }
+}
+
 // Integer keys sort as plain numbers with the natural position as the tie-break, so that equal keys keep
 // natural order. When the values span less than 2^32 (the usual case), key and position fit one 64-bit
 // word, which sorts fastest; otherwise the full 64-bit key goes beside the position.
@@ -95,7 +121,11 @@ void SortIntegers(std::vector<TRecId>& Ids, Value value, bool Descending,
             if (Descending) key = top - key;
             packed[i] = key << kShift | i;
         }
-        std::sort(packed.begin(), packed.end());
+        const int keyBits = std::bit_width(top);
+        if (n < 1024)
+            std::sort(packed.begin(), packed.end());
+        else
+            RadixSortBits(packed, kShift, keyBits);
         constexpr std::uint64_t kPosMask = (std::uint64_t(1) << kShift) - 1;
         for (std::size_t i = 0; i < n; ++i)
             Ids[i] = natural[packed[i] & kPosMask];

@@ -45,6 +45,16 @@ private:
 // Decimal: texts are normalized exact decimals and compare as numbers.
 int CompareCells(const TCell& A, const TCell& B, bool CaseInsensitive, bool Decimal = false);
 
+// A hint to fetch the cache line at P. GCC 12 drops some __builtin_prefetch calls as dead code (several in
+// one function), so x86-64 states the instruction itself.
+inline void FetchLine(const void* P) {
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(P)));
+#else
+    __builtin_prefetch(P);
+#endif
+}
+
 class TRecordStore {
 public:
     static constexpr TRecId NoRecord = 0xFFFFFFFFu;
@@ -62,6 +72,14 @@ public:
     // The values of a live record, FieldCount of them.
     const TCell* Values(TRecId Id) const {
         return FCells.data() + static_cast<std::size_t>(Id) * FFields.size();
+    }
+    // Asks the processor to fetch a record's slot and values ahead of a read: a walk in an index order
+    // visits records in no order of memory, and fetching a few ahead hides the wait for each.
+    void Prefetch(TRecId Id) const {
+        FetchLine(&FSlots[Id]);
+        const TCell* v = Values(Id);
+        FetchLine(v);
+        FetchLine(v + FFields.size() - 1);
     }
     // A number never given to another record of this store, for bookmarks.
     std::uint64_t Uid(TRecId Id) const { return FSlots[Id].Uid; }

@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <memory>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -573,6 +576,58 @@ TEST(ClientDataSetOrder, LargeIntegersOrderOverTheirWholeRange) {
     EXPECT_EQ(Stored(edge.get(), "Big"), Joined({"null", "null", "-2147483648", "0", "2147483647"}));
     edge->SetIndexName("Desc");
     EXPECT_EQ(Stored(edge.get(), "Big"), Joined({"2147483647", "0", "-2147483648", "null", "null"}));
+}
+
+TEST(ClientDataSetOrder, AnIntegerIndexOverManyRecordsIsAStableSort) {
+    // Enough records for the bulk sort, with duplicates and nulls, narrow and 64-bit wide values.
+    const unsigned seed = std::random_device()();
+    std::printf("seed %u\n", seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    for (const std::int64_t spread : {std::int64_t(50), std::int64_t(1) << 31, std::int64_t(1) << 62}) {
+        SCOPED_TRACE(spread);
+        std::vector<Variant> values;
+        for (int i = 0; i < 3000; ++i)
+            values.push_back(rng() % 17 == 0
+                                 ? Variant(Null)
+                                 : Variant(static_cast<std::int64_t>(rng() % (2 * spread)) - spread));
+        auto ds = Numbers({}, values);
+        for (const bool descending : {false, true}) {
+            // Records in natural order sorted stably: nulls first (last when descending), ties in natural
+            // order.
+            std::vector<std::size_t> expected(values.size());
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                expected[i] = i;
+            auto before = [&](std::size_t a, std::size_t b) {
+                const Variant &x = values[a], &y = values[b];
+                if (x.IsNull() || y.IsNull())
+                    return descending ? !x.IsNull() && y.IsNull() : x.IsNull() && !y.IsNull();
+                return descending ? x.AsInt64() > y.AsInt64() : x.AsInt64() < y.AsInt64();
+            };
+            std::stable_sort(expected.begin(), expected.end(), before);
+            QStringList want;
+            for (std::size_t i : expected)
+                want << (values[i].IsNull() ? String("null") : values[i].AsString()) + "/" +
+                            String::number(i % 2);
+            ds->AddIndex(descending ? "Desc" : "Asc", "Big",
+                         descending ? TIndexOptions{ixDescending} : TIndexOptions{});
+            ds->SetIndexName(descending ? "Desc" : "Asc");
+            QStringList got;
+            for (ds->First(); !ds->Eof(); ds->Next())
+                got << (ds->FieldByName("Big")->IsNull() ? String("null")
+                                                         : ds->FieldByName("Big")->AsString()) +
+                           "/" + ds->FieldByName("Name")->AsString();
+            ASSERT_EQ(Joined(got), Joined(want));
+            // The walk back gives the same records in reverse.
+            QStringList back;
+            for (ds->Last(); !ds->Bof(); ds->Prior())
+                back << (ds->FieldByName("Big")->IsNull() ? String("null")
+                                                          : ds->FieldByName("Big")->AsString()) +
+                            "/" + ds->FieldByName("Name")->AsString();
+            std::reverse(back.begin(), back.end());
+            ASSERT_EQ(Joined(back), Joined(want));
+        }
+    }
 }
 
 // --- clones ----------------------------------------------------------------------------------------------

@@ -42,6 +42,15 @@ TEST(RecordSequence, InsertsErasesAndReachesPositionsLikeAVector) {
         if (!model.empty()) {
             const auto pos = static_cast<int>(rng() % model.size());
             ASSERT_EQ(seq.At(pos), model[static_cast<std::size_t>(pos)]);
+            // A look a walk's length ahead or back, across blocks, or past either end.
+            const int offset = static_cast<int>(rng() % 1201) - 600;
+            const int target = pos + offset;
+            TRecId near = 0;
+            const bool inside = target >= 0 && target < static_cast<int>(model.size());
+            ASSERT_EQ(seq.Near(pos, offset, near), inside) << pos << " " << offset;
+            if (inside) {
+                ASSERT_EQ(near, model[static_cast<std::size_t>(target)]) << pos << " " << offset;
+            }
         }
     }
     EXPECT_EQ(seq.ToVector(), model);

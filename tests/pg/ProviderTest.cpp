@@ -197,8 +197,9 @@ TEST_F(Provider, ATextWithANulIsRefusedByItsFieldBeforeAnythingIsWritten) {
         FClient.FieldByName(field)->SetAsString(nul);
         FClient.Post();
         ASSERT_EQ(FClient.FieldByName(field)->AsString(), nul);
-        EXPECT_EQ(ErrorOf<EDatabaseError>([&] { FClient.ApplyUpdates(-1); }),
-                  QStringLiteral("Field '%1' holds a NUL character, which the server cannot store").arg(field));
+        EXPECT_EQ(
+            ErrorOf<EDatabaseError>([&] { FClient.ApplyUpdates(-1); }),
+            QStringLiteral("Field '%1' holds a NUL character, which the server cannot store").arg(field));
         EXPECT_EQ(FClient.ChangeCount(), 2);
         EXPECT_EQ(ServerRows(), QStringList({"1 one 1.1", "2 two 2.2", "3 three 3.3"}));
         EXPECT_EQ(ScalarOf(FConn, "select count(*) from " + FTable + " where name = 'uno' or id = 4"), "0");

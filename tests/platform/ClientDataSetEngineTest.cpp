@@ -584,13 +584,14 @@ TEST(ClientDataSetOrder, AnIntegerIndexOverManyRecordsIsAStableSort) {
     std::printf("seed %u\n", seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 rng(seed);
-    for (const std::int64_t spread : {std::int64_t(50), std::int64_t(1) << 31, std::int64_t(1) << 62}) {
+    // Values in [-spread, spread); 0: the whole 64-bit range.
+    for (const std::uint64_t spread : {std::uint64_t(50), std::uint64_t(1) << 31, std::uint64_t(0)}) {
         SCOPED_TRACE(spread);
         std::vector<Variant> values;
-        for (int i = 0; i < 3000; ++i)
-            values.push_back(rng() % 17 == 0
-                                 ? Variant(Null)
-                                 : Variant(static_cast<std::int64_t>(rng() % (2 * spread)) - spread));
+        for (int i = 0; i < 3000; ++i) {
+            const std::uint64_t r = spread ? rng() % (2 * spread) - spread : rng();
+            values.push_back(rng() % 17 == 0 ? Variant(Null) : Variant(static_cast<std::int64_t>(r)));
+        }
         auto ds = Numbers({}, values);
         for (const bool descending : {false, true}) {
             // Records in natural order sorted stably: nulls first (last when descending), ties in natural

@@ -77,6 +77,7 @@ public:
     // visits records in no order of memory, and fetching a few ahead hides the wait for each.
     void Prefetch(TRecId Id) const {
         FetchLine(&FSlots[Id]);
+        if (FFields.empty()) return;
         const TCell* v = Values(Id);
         FetchLine(v);
         FetchLine(v + FFields.size() - 1);

@@ -503,8 +503,14 @@ void TSQLConnection::StartTransaction(const TTransactionDesc& TD) {
     if (FTransactionOpen)
         DatabaseError(QStringLiteral("Transaction %1 is already active").arg(FTransactionID), this);
     const char* level = TD.IsolationLevel == xilREPEATABLEREAD ? "REPEATABLE READ" : "READ COMMITTED";
-    // Only a transaction the server began holds the id; a start that fails leaves it free.
-    s.Exec(QByteArray("BEGIN ISOLATION LEVEL ") + level);
+    // Only a transaction the server began holds the id; a start that fails leaves it free. A start that
+    // finds the session lost did nothing: it begins on a new one.
+    try {
+        s.Exec(QByteArray("BEGIN ISOLATION LEVEL ") + level);
+    } catch (const ESQLError& e) {
+        if (e.SQLState() != "08006") throw;
+        Session().Exec(QByteArray("BEGIN ISOLATION LEVEL ") + level);
+    }
     FTransactionOpen = true;
     FTransactionID = TD.TransactionID;
 }
@@ -521,11 +527,16 @@ void TSQLConnection::Commit(const TTransactionDesc& TD) {
 }
 
 void TSQLConnection::Rollback(const TTransactionDesc& TD) {
-    brx::db::TPgConnection& s = Session();
     if (!FTransactionOpen || TD.TransactionID != FTransactionID)
         DatabaseError(QStringLiteral("Transaction %1 is not active").arg(TD.TransactionID), this);
     FTransactionOpen = false;
-    s.Exec("ROLLBACK");
+    // A session that is lost took its transaction with it: there is nothing left to roll back.
+    if (!Connected()) return;
+    try {
+        FSession->Exec("ROLLBACK");
+    } catch (const ESQLError& e) {
+        if (e.SQLState() != "08006") throw;
+    }
 }
 
 int TSQLConnection::Execute(const String& SQL, const TParams* Params) {

@@ -221,10 +221,14 @@ TEST_F(SqlExpr, AFailedTransactionStartFreesItsId) {
     TParams p;
     p.CreateParam(ftInteger, "pid", ptInput)->SetAsInteger(pid.toInt());
     other.Execute("select pg_terminate_backend(:pid)", &p);
+    // The session is gone and no new one can be made.
+    const String host = FConn.Params()->Values("HostName");
+    FConn.Params()->SetValues("HostName", "/nonexistent");
     TTransactionDesc td;
     td.TransactionID = 3;
     EXPECT_THROW(FConn.StartTransaction(td), ESQLError);
     EXPECT_FALSE(FConn.InTransaction());
+    FConn.Params()->SetValues("HostName", host);
     FConn.Close();
     FConn.Open();
     FConn.StartTransaction(td);

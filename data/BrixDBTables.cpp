@@ -265,6 +265,15 @@ void TBrixDBTable::DoAfterClose() {
         RollbackLock();
     } catch (...) {
     }
+    // The session's rows leave the work table with the table (a session that ends without closing it
+    // leaves them to the cleaning at the next session's start).
+    TSQLConnection* c = SQLConnection();
+    if (FAlreadyLoaded && c && c->Connected()) {
+        try {
+            ClearTable();
+        } catch (...) {
+        }
+    }
     for (TSQLStoredProc* p : FSQLProcs)
         p->SetPrepared(false);
     SetNetState(dsNetInactive);

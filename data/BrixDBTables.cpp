@@ -409,7 +409,7 @@ void TBrixDBTable::FillWorkTables(const std::function<void()>& Fill) {
         Fill();
     } catch (const ESQLError& e) {
         // Outside a transaction the work tables are filled anew on a new session: nothing else is written.
-        if (e.SQLState() != "08006" || inTransaction) throw;
+        if (!e.ConnectionLost() || inTransaction) throw;
         Fill();
     }
 }
@@ -595,7 +595,7 @@ bool TBrixDBTable::NetPost() {
             KeepEditAfterFailedPost();
             // A session found lost before the commit was sent wrote nothing: the post is made once more
             // on a new session. One lost at the commit is left to the user (it may have been written).
-            if (e.SQLState() == "08006" && !committing && attempt == 1) continue;
+            if (e.ConnectionLost() && !committing && attempt == 1) continue;
             throw;
         } catch (...) {
             KeepEditAfterFailedPost();

@@ -189,7 +189,7 @@ TPgResult TPgConnection::Check(pg_result* Result) {
         throw ESQLError(QStringLiteral("The connection to the database server was lost (%1); the next call "
                                        "connects again")
                             .arg(reason),
-                        "08006");
+                        ESQLError::LostState);
     }
     if (!Result) throw ESQLError(String::fromUtf8(PQerrorMessage(FConn)).trimmed());
     const char* primary = PQresultErrorField(Result, PG_DIAG_MESSAGE_PRIMARY);

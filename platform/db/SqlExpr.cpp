@@ -508,7 +508,7 @@ void TSQLConnection::StartTransaction(const TTransactionDesc& TD) {
     try {
         s.Exec(QByteArray("BEGIN ISOLATION LEVEL ") + level);
     } catch (const ESQLError& e) {
-        if (e.SQLState() != "08006") throw;
+        if (!e.ConnectionLost()) throw;
         Session().Exec(QByteArray("BEGIN ISOLATION LEVEL ") + level);
     }
     FTransactionOpen = true;
@@ -516,11 +516,14 @@ void TSQLConnection::StartTransaction(const TTransactionDesc& TD) {
 }
 
 void TSQLConnection::Commit(const TTransactionDesc& TD) {
-    brx::db::TPgConnection& s = Session();
     if (!FTransactionOpen || TD.TransactionID != FTransactionID)
         DatabaseError(QStringLiteral("Transaction %1 is not active").arg(TD.TransactionID), this);
     FTransactionOpen = false;
-    const TPgResult r = s.Exec("COMMIT");
+    // A session found lost took the transaction with it; the next call connects again.
+    if (FSession && FSession->Broken())
+        throw ESQLError("The connection to the database server was lost: the transaction was rolled back",
+                        ESQLError::LostState);
+    const TPgResult r = Session().Exec("COMMIT");
     // The server answers a commit of a transaction in which a statement failed by rolling it back.
     if (r.CommandStatus() == "ROLLBACK")
         throw ESQLError("The transaction was rolled back because a statement in it failed", "40000");
@@ -535,7 +538,7 @@ void TSQLConnection::Rollback(const TTransactionDesc& TD) {
     try {
         FSession->Exec("ROLLBACK");
     } catch (const ESQLError& e) {
-        if (e.SQLState() != "08006") throw;
+        if (!e.ConnectionLost()) throw;
     }
 }
 

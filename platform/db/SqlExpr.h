@@ -18,6 +18,9 @@ public:
         : EDatabaseError(Message), FSqlState(SqlState) {}
     const char* ClassName() const override { return "ESQLError"; }
     const String& SQLState() const { return FSqlState; }
+    // The session was lost (SQLSTATE 08006, connection failure): the next call connects again.
+    bool ConnectionLost() const { return FSqlState == LostState; }
+    static constexpr const char* LostState = "08006";
 
 private:
     String FSqlState;

@@ -83,7 +83,7 @@ public:
     }
 
 private:
-    std::string FScript = TestServerEnv("BRX_SOURCE_DIR").toStdString() + "/scripts/pg-server";
+    std::string FScript = BRX_PG_SERVER_SCRIPT;
     std::map<std::string, std::string> FValues;
 };
 
@@ -125,7 +125,6 @@ class NetTablesRecovery : public ::testing::Test {
 protected:
     void SetUp() override {
         BRX_SKIP_WITHOUT_TEST_SERVER();
-        if (TestServerEnv("BRX_SOURCE_DIR").isEmpty()) GTEST_SKIP() << "BRX_SOURCE_DIR names the sources";
         FServer = std::make_unique<TOwnServer>();
         FServer->Connect(FCheck);
         FCheck.SetAdmin("BRX");

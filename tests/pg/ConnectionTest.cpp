@@ -273,6 +273,21 @@ TEST_F(Connection, ALostSessionIsNoticedAndMadeAgainOnTheNextCall) {
     // A transaction starts again on the new session.
     conn.StartTransaction(td);
     conn.Rollback(td);
+
+    // A commit or a rollback of a transaction whose session was found lost says what became of it.
+    for (const bool commit : {true, false}) {
+        conn.StartTransaction(td);
+        killer.ExecuteDirect("select pg_terminate_backend(" + String::number(conn.Session().BackendPid()) +
+                             ", 10000)");
+        EXPECT_THROW(conn.ExecuteDirect("select 1"), ESQLError);
+        if (commit)
+            EXPECT_EQ(ErrorOf([&] { conn.Commit(td); }),
+                      "The connection to the database server was lost: the transaction was rolled back");
+        else
+            EXPECT_NO_THROW(conn.Rollback(td));
+        EXPECT_FALSE(conn.InTransaction());
+        EXPECT_EQ(ScalarOf(conn, "select 8"), "8");
+    }
 }
 
 } // namespace

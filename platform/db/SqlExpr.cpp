@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using brx::db::IsSqlNameChar;
 using brx::db::IsSqlNameStart;
@@ -456,8 +457,9 @@ void TSQLConnection::Reconnect() {
 }
 
 void TSQLConnection::DoDisconnect() {
-    FLost = false;
-    if (!FSession) return;
+    // A session that was lost and not yet made again still has its datasets to close.
+    const bool lost = std::exchange(FLost, false);
+    if (!FSession && !lost) return;
     if (BeforeDisconnect) BeforeDisconnect(this);
     for (TCustomSQLDataSet* d : std::vector<TCustomSQLDataSet*>(FDataSets))
         d->ConnectionClosing();

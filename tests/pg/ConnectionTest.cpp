@@ -288,6 +288,21 @@ TEST_F(Connection, ALostSessionIsNoticedAndMadeAgainOnTheNextCall) {
         EXPECT_FALSE(conn.InTransaction());
         EXPECT_EQ(ScalarOf(conn, "select 8"), "8");
     }
+
+    // While the server cannot be reached every call says so and the next one tries again; closing the
+    // connection closes its datasets.
+    const String host = conn.Params()->Values("HostName");
+    conn.Params()->SetValues("HostName", "/nonexistent");
+    killer.ExecuteDirect("select pg_terminate_backend(" + String::number(conn.Session().BackendPid()) +
+                         ", 10000)");
+    EXPECT_THROW(ScalarOf(conn, "select 1"), ESQLError);
+    EXPECT_TRUE(ErrorOf([&] { ScalarOf(conn, "select 1"); }).startsWith("Cannot connect"));
+    EXPECT_FALSE(conn.Connected());
+    EXPECT_TRUE(rows.Active());
+    conn.Close();
+    EXPECT_FALSE(rows.Active());
+    conn.Params()->SetValues("HostName", host);
+    EXPECT_EQ(ScalarOf(conn, "select 9"), "9");
 }
 
 } // namespace

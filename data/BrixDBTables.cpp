@@ -402,15 +402,16 @@ void TBrixDBTable::RefreshClientData() {
     Refresh();
 }
 
-void TBrixDBTable::FillWorkTables(const std::function<void()>& Fill) {
+void TBrixDBTable::RepeatIfSessionLost(const std::function<void()>& Step) {
     TSQLConnection* c = SQLConnection();
     const bool inTransaction = c && c->InTransaction();
     try {
-        Fill();
+        Step();
     } catch (const ESQLError& e) {
-        // Outside a transaction the work tables are filled anew on a new session: nothing else is written.
+        // Inside a transaction the lost session took the lock and the writes with it: that is the
+        // caller's to handle.
         if (!e.ConnectionLost() || inTransaction) throw;
-        Fill();
+        Step();
     }
 }
 
@@ -418,7 +419,7 @@ void TBrixDBTable::NetRefresh() {
     const std::int64_t key = GetMasterRecord();
     if (RemotePostRecord && OnRemoteRefreshRecord) OnRemoteRefreshRecord(this, key);
     Fire(BeforeNetRefresh);
-    FillWorkTables([this] {
+    RepeatIfSessionLost([this] {
         ClearTable();
         RunProc(piGoTo);
     });
@@ -455,7 +456,7 @@ void TBrixDBTable::NetEdit() {
 }
 
 void TBrixDBTable::NewRecord() {
-    FillWorkTables([this] {
+    RepeatIfSessionLost([this] {
         ClearTable();
         RunProc(piInsert);
     });
@@ -603,7 +604,8 @@ bool TBrixDBTable::NetPost() {
         }
     }
     MergeChangeLog();
-    if (FView) FView->RefreshCrtRecord(FLastRecId);
+    // The view may read through a connection of its own, which may have lost its session too.
+    if (FView) RepeatIfSessionLost([this] { FView->RefreshCrtRecord(FLastRecId); });
     SetNetState(dsNetBrowse);
     NetRefresh();
     Fire(AfterNetPost);
@@ -646,7 +648,7 @@ void TBrixDBTable::NetDelete() {
     if (FNetState != dsNetInactive) ClearTable();
     if (Active()) RefreshClientData();
     // The view forgets the object just deleted.
-    if (FView) FView->RefreshCrtRecord(key);
+    if (FView) RepeatIfSessionLost([this, key] { FView->RefreshCrtRecord(key); });
     Fire(AfterNetDelete);
 }
 

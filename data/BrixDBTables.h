@@ -204,9 +204,9 @@ protected:
     void ApplyLogKept();
     // The client data again from the work table (the log is dropped first).
     void RefreshClientData();
-    // Runs Fill (emptying and filling the work tables); when it finds the session lost outside a
-    // transaction, once more on a new one.
-    void FillWorkTables(const std::function<void()>& Fill);
+    // Runs Step, and once more on a new session when it found its session lost outside a lock
+    // transaction: for steps that only read, or empty and fill the work tables anew.
+    void RepeatIfSessionLost(const std::function<void()>& Step);
     // The master asks its validation; false stops the post.
     virtual bool ValidatePost() { return true; }
     // The key read from a field (64-bit, any numeric field kind).

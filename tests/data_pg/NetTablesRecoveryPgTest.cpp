@@ -96,9 +96,23 @@ String ErrorOf(const std::function<void()>& Action) {
     return "<no error>";
 }
 
+// A view that reads the object again through a connection of its own, as a data view may.
+class TReadingView : public TKeyView {
+public:
+    explicit TReadingView(TOwnServer& Server) : TKeyView("PKG_DOCUMENT") { Server.Connect(Conn); }
+    void RefreshCrtRecord(std::int64_t K) override {
+        Numar =
+            ScalarOf(Conn, "select coalesce((select numar from brx.document where id = " + String::number(K) +
+                               "), '<none>')");
+        TKeyView::RefreshCrtRecord(K);
+    }
+    TSQLConnection Conn{nullptr};
+    String Numar;
+};
+
 // One editing client: its own connection, a master over the document and its lines.
 struct TClient {
-    explicit TClient(TOwnServer& Server) : View("PKG_DOCUMENT") {
+    explicit TClient(TOwnServer& Server) : View(Server) {
         Server.Connect(Conn);
         Conn.SetAdmin("BRX");
         Master.SetName("Document");
@@ -115,7 +129,7 @@ struct TClient {
         Lines.Post();
     }
     TBrixSQLConnection Conn{nullptr};
-    TKeyView View;
+    TReadingView View;
     TBrixDBMasterTable Master{nullptr};
     TDataSource MasterSource{nullptr};
     TBrixDBDetailTable Lines{nullptr};
@@ -193,6 +207,7 @@ TEST_F(NetTablesRecovery, ARestartWhileTablesAreInEditKeepsTheEdits) {
     EXPECT_TRUE(editor.Master.NetPost());
     EXPECT_EQ(editor.Master.NetState(), dsNetBrowse);
     EXPECT_EQ(Of(edited, "partener || ' ' || " + Lines("d.id")), "Nou A,B");
+    EXPECT_EQ(editor.View.Numar, "E") << "the view read the object again on its own new session";
     EXPECT_TRUE(rows.Active());
     EXPECT_EQ(rows.FieldByName("n")->AsInteger(), 2) << "the dataset stays where it was";
 

@@ -7,6 +7,7 @@
 #include "framework/BrixToolbar.h"
 #include "framework/MLCtrl32.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/SqlNames.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/ScopeGuard.h"
@@ -264,6 +265,15 @@ void TBrixDBTable::DoAfterClose() {
         RollbackLock();
     } catch (...) {
     }
+    // The session's rows leave the work table with the table (a session that ends without closing it
+    // leaves them to the cleaning at the next session's start).
+    TSQLConnection* c = SQLConnection();
+    if (FAlreadyLoaded && c && c->Connected()) {
+        try {
+            ClearTable();
+        } catch (...) {
+        }
+    }
     for (TSQLStoredProc* p : FSQLProcs)
         p->SetPrepared(false);
     SetNetState(dsNetInactive);
@@ -392,12 +402,27 @@ void TBrixDBTable::RefreshClientData() {
     Refresh();
 }
 
+void TBrixDBTable::RepeatIfSessionLost(const std::function<void()>& Step) {
+    TSQLConnection* c = SQLConnection();
+    const bool inTransaction = c && c->InTransaction();
+    try {
+        Step();
+    } catch (const ESQLError& e) {
+        // Inside a transaction the lost session took the lock and the writes with it: that is the
+        // caller's to handle.
+        if (!e.ConnectionLost() || inTransaction) throw;
+        Step();
+    }
+}
+
 void TBrixDBTable::NetRefresh() {
     const std::int64_t key = GetMasterRecord();
     if (RemotePostRecord && OnRemoteRefreshRecord) OnRemoteRefreshRecord(this, key);
     Fire(BeforeNetRefresh);
-    ClearTable();
-    RunProc(piGoTo);
+    RepeatIfSessionLost([this] {
+        ClearTable();
+        RunProc(piGoTo);
+    });
     CheckNetActive();
     RefreshClientData();
     Fire(AfterNetRefresh);
@@ -419,6 +444,7 @@ void TBrixDBTable::NetEdit() {
         // Read again under the lock: an edit begun on rows read earlier would write back over what
         // another user posted since.
         NetRefresh();
+        FReadState = WorkTablesState();
         SQLConnection()->ExecuteDirect(QStringLiteral("savepoint ") + kLockSavepoint);
         Edit();
     } catch (...) {
@@ -430,8 +456,10 @@ void TBrixDBTable::NetEdit() {
 }
 
 void TBrixDBTable::NewRecord() {
-    ClearTable();
-    RunProc(piInsert);
+    RepeatIfSessionLost([this] {
+        ClearTable();
+        RunProc(piInsert);
+    });
     RefreshClientData();
 }
 
@@ -474,6 +502,65 @@ void TBrixDBTable::PostRecord() {
     }
 }
 
+String TBrixDBTable::WorkTablesState() {
+    // One digest per table, in one statement: each row as the server writes it, in a fixed order.
+    String sql = "SELECT concat_ws('/'";
+    for (const TBrixDBTable* t : ObjectTables()) {
+        const std::vector<String> parts = brx::db::SplitSqlName(t->QualifiedTableName());
+        if (parts.empty())
+            DatabaseError(QStringLiteral("'%1' is not a valid name").arg(t->QualifiedTableName()));
+        String name;
+        for (const String& part : parts)
+            name += (name.isEmpty() ? "" : ".") + brx::db::QuoteIdent(part);
+        sql +=
+            ", (SELECT md5(coalesce(string_agg(w::text, chr(10) ORDER BY w::text), '')) FROM " + name + " w)";
+    }
+    TSQLQuery q(nullptr);
+    q.SetSQLConnection(SQLConnection());
+    q.SQL()->SetText(sql + ')');
+    q.Open();
+    return q.Fields()->Fields(0)->AsString();
+}
+
+void TBrixDBTable::Relock(TBrixDBNetState Was) {
+    LockRecord(Was == dsNetInsert);
+    try {
+        ClearTable();
+        if (Was == dsNetInsert) {
+            RunProc(piInsert);
+        } else {
+            RunProc(piGoTo);
+            if (WorkTablesState() != FReadState)
+                DatabaseError(
+                    "Record changed by another user since it was read: the changes were not written "
+                    "and are kept (cancel to read it again)");
+        }
+        SQLConnection()->ExecuteDirect(QStringLiteral("savepoint ") + kLockSavepoint);
+    } catch (...) {
+        RollbackLock();
+        throw;
+    }
+}
+
+void TBrixDBTable::KeepEditAfterFailedPost() {
+    // Nothing of the object was written: the write-back goes back to the lock's savepoint and the table
+    // stays in edit, with the user's changes still in the log and the object still locked (a lock given
+    // up here would let another user post in between, and the next try would write over that). Only a
+    // transaction that is gone takes the lock with it; the next try takes it again (Relock).
+    if (!RollbackToLock()) {
+        try {
+            RollbackLock();
+        } catch (...) {
+        }
+    }
+    if (State() == dsBrowse) {
+        try {
+            Edit();
+        } catch (...) {
+        }
+    }
+}
+
 bool TBrixDBTable::NetPost() {
     Trace("begin");
     if (!ValidatePost()) return false;
@@ -481,43 +568,44 @@ bool TBrixDBTable::NetPost() {
     Fire(BeforeNetPost);
     if (!NetEditing()) DatabaseError("Database not in edit/insert mode");
     const TBrixDBNetState was = FNetState;
-    try {
-        Trace("DoBeforePostRecord");
-        DoBeforePostRecord();
-        {
-            TScopeExit inside([this] { FInsidePost = false; });
-            FInsidePost = true;
-            CheckBrowseMode();
-        }
-        // After a commit that failed, the lock is taken again before the changes go once more.
-        if (!FIsLocked) LockRecord(was == dsNetInsert);
-        Trace("NetUpdateRecord");
-        NetUpdateRecord();
-        Trace("PostRecord");
-        PostRecord();
-        Trace("UnlockRecord");
-        UnlockRecord();
-    } catch (...) {
-        // Nothing of the object was written: the write-back goes back to the lock's savepoint and the table
-        // stays in edit, with the user's changes still in the log and the object still locked (a lock
-        // given up here would let another user post in between, and the next try would write over that).
-        // Only a transaction that is gone takes the lock with it.
-        if (!RollbackToLock()) {
-            try {
-                RollbackLock();
-            } catch (...) {
+    for (int attempt = 1;; ++attempt) {
+        bool committing = false;
+        try {
+            // Before the details write anything: a lock that went is taken again and the object checked.
+            if (!FIsLocked || !SQLConnection()->InTransaction()) {
+                // The transaction went with a lost session: its lock is given up here and taken again.
+                if (FIsLocked) RollbackLock();
+                Relock(was);
             }
-        }
-        if (State() == dsBrowse) {
-            try {
-                Edit();
-            } catch (...) {
+            Trace("DoBeforePostRecord");
+            DoBeforePostRecord();
+            {
+                TScopeExit inside([this] { FInsidePost = false; });
+                FInsidePost = true;
+                CheckBrowseMode();
             }
+            Trace("NetUpdateRecord");
+            NetUpdateRecord();
+            Trace("PostRecord");
+            PostRecord();
+            Trace("UnlockRecord");
+            committing = true;
+            UnlockRecord();
+            break;
+        } catch (const ESQLError& e) {
+            KeepEditAfterFailedPost();
+            // A session found lost before the commit was sent wrote nothing: the post is made once more
+            // on a new session. One lost at the commit is left to the user (it may have been written).
+            if (e.ConnectionLost() && !committing && attempt == 1) continue;
+            throw;
+        } catch (...) {
+            KeepEditAfterFailedPost();
+            throw;
         }
-        throw;
     }
     MergeChangeLog();
-    if (FView) FView->RefreshCrtRecord(FLastRecId);
+    // The view may read through a connection of its own, which may have lost its session too.
+    if (FView) RepeatIfSessionLost([this] { FView->RefreshCrtRecord(FLastRecId); });
     SetNetState(dsNetBrowse);
     NetRefresh();
     Fire(AfterNetPost);
@@ -560,7 +648,7 @@ void TBrixDBTable::NetDelete() {
     if (FNetState != dsNetInactive) ClearTable();
     if (Active()) RefreshClientData();
     // The view forgets the object just deleted.
-    if (FView) FView->RefreshCrtRecord(key);
+    if (FView) RepeatIfSessionLost([this, key] { FView->RefreshCrtRecord(key); });
     Fire(AfterNetDelete);
 }
 
@@ -723,6 +811,13 @@ void TBrixDBMasterTable::DoBeforeDeleteRecord() {
 void TBrixDBMasterTable::DoBeforeCancelRecord() {
     for (TBrixDBDetailTable* d : FDetails)
         if (d->Active()) d->NetCancel();
+}
+
+std::vector<const TBrixDBTable*> TBrixDBMasterTable::ObjectTables() const {
+    std::vector<const TBrixDBTable*> tables{this};
+    for (const TBrixDBDetailTable* d : FDetails)
+        if (d->Active()) tables.push_back(d);
+    return tables;
 }
 
 void TBrixDBMasterTable::ApplyNetChanges() {

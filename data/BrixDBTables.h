@@ -189,10 +189,24 @@ protected:
     bool RollbackToLock();
     // Whether this table's writes run inside an open lock transaction.
     virtual bool InLockTransaction() const { return FIsLocked; }
+    // The tables whose work-table rows make up the object (a master adds its open details).
+    virtual std::vector<const TBrixDBTable*> ObjectTables() const { return {this}; }
+    // A digest of the object's rows in the work tables as the server has them now.
+    String WorkTablesState();
+    // Takes the lock again for a post whose lock went (a failed commit, a lost connection) and fills the
+    // work tables anew; an object changed since it was read is refused (the lock is given up, the changes
+    // stay).
+    void Relock(TBrixDBNetState Was);
+    // After a failed post: back to the lock's savepoint when the transaction still stands, else the lock
+    // is given up; the table stays in edit.
+    void KeepEditAfterFailedPost();
     // Sends the whole change log to the work table, keeping the log (merged once the transaction commits).
     void ApplyLogKept();
     // The client data again from the work table (the log is dropped first).
     void RefreshClientData();
+    // Runs Step, and once more on a new session when it found its session lost outside a lock
+    // transaction: for steps that only read, or empty and fill the work tables anew.
+    void RepeatIfSessionLost(const std::function<void()>& Step);
     // The master asks its validation; false stops the post.
     virtual bool ValidatePost() { return true; }
     // The key read from a field (64-bit, any numeric field kind).
@@ -219,6 +233,8 @@ protected:
     std::int64_t FLastRecId = 0;
     int FMaxCachedChanges = 0;
     bool FOpenForAppend = false;
+    // WorkTablesState when the object was read under the lock.
+    String FReadState;
     TSQLStoredProc* FSQLProcs[piCount] = {};
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -265,6 +281,7 @@ public:
     void ApplyNetChanges();
 
 protected:
+    std::vector<const TBrixDBTable*> ObjectTables() const override;
     void DoAfterOpen() override;
     void DoBeforeClose() override;
     void DoAfterRefresh() override;

@@ -64,8 +64,17 @@ String ConnectFailure(pg_conn* Conn, const TPgSettings& Settings) {
     String message =
         QStringLiteral("Cannot connect to the database server %1, database \"%2\", user \"%3\": %4")
             .arg(where, text(PQdb(Conn)), text(PQuser(Conn)), lines.join(' '));
-    for (const auto& [key, value] : Settings)
-        if (key == "password" && !value.isEmpty()) message.replace(String::fromUtf8(value), "****");
+    // A password may come as a setting, inside a connection string or URI, or as libpq resolved it.
+    std::vector<QByteArray> passwords;
+    if (const char* pass = PQpass(Conn)) passwords.emplace_back(pass);
+    for (const auto& [key, value] : Settings) {
+        if (key == "password") passwords.push_back(value);
+        if (key == "dbname")
+            for (const auto& [k, v] : PgConnectionStringSettings(value))
+                if (k == "password") passwords.push_back(v);
+    }
+    for (const QByteArray& p : passwords)
+        if (!p.isEmpty()) message.replace(String::fromUtf8(p), "****");
     return message;
 }
 
@@ -137,7 +146,7 @@ TPgConnection::TPgConnection(const TPgSettings& Settings) {
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    FConn = PQconnectdbParams(keys.data(), values.data(), 0);
+    FConn = PQconnectdbParams(keys.data(), values.data(), 1);
     if (!FConn) throw ESQLError("Out of memory while connecting to the server");
     if (PQstatus(FConn) != CONNECTION_OK) {
         const String message = ConnectFailure(FConn, Settings);
@@ -152,17 +161,46 @@ TPgConnection::~TPgConnection() {
     if (FConn) PQfinish(FConn);
 }
 
+bool TPgConnection::Broken() const {
+    return PQstatus(FConn) == CONNECTION_BAD;
+}
+
+QByteArray TPgConnection::Setting(const QByteArray& Keyword) const {
+    QByteArray value;
+    if (PQconninfoOption* options = PQconninfo(FConn)) {
+        for (const PQconninfoOption* o = options; o->keyword; ++o)
+            if (Keyword == o->keyword && o->val) value = o->val;
+        PQconninfoFree(options);
+    }
+    return value;
+}
+
+int TPgConnection::BackendPid() const {
+    return PQbackendPID(FConn);
+}
+
 TPgResult TPgConnection::Check(pg_result* Result) {
     TPgResult r(Result);
-    if (!Result) throw ESQLError(String::fromUtf8(PQerrorMessage(FConn)).trimmed());
-    const ExecStatusType status = PQresultStatus(Result);
+    const ExecStatusType status = Result ? PQresultStatus(Result) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
+    if (Broken()) {
+        String reason = String::fromUtf8(PQerrorMessage(FConn)).simplified();
+        if (reason.isEmpty() && Result) reason = String::fromUtf8(PQresultErrorMessage(Result)).simplified();
+        throw ESQLError(QStringLiteral("The connection to the database server was lost (%1); the next call "
+                                       "connects again")
+                            .arg(reason),
+                        ESQLError::LostState);
+    }
+    if (!Result) throw ESQLError(String::fromUtf8(PQerrorMessage(FConn)).trimmed());
     const char* primary = PQresultErrorField(Result, PG_DIAG_MESSAGE_PRIMARY);
     const char* state = PQresultErrorField(Result, PG_DIAG_SQLSTATE);
-    const String message =
+    String message =
         primary ? String::fromUtf8(primary) : String::fromUtf8(PQresultErrorMessage(Result)).trimmed();
-    throw ESQLError(message.isEmpty() ? String("The server did not answer") : message,
-                    state ? String::fromLatin1(state) : String());
+    const String sqlState = state ? String::fromLatin1(state) : String();
+    // A lock not granted (NOWAIT, or waited for longer than lock_timeout) is the protocol's "Record
+    // Locked", whatever the server's wording.
+    if (sqlState == "55P03" && message != "Record Locked") message = "Record Locked: " + message;
+    throw ESQLError(message.isEmpty() ? String("The server did not answer") : message, sqlState);
 }
 
 namespace {
@@ -203,6 +241,36 @@ TPgResult TPgConnection::ExecPrepared(const QByteArray& Name, const std::vector<
 void TPgConnection::Deallocate(const QByteArray& Name) {
     // The name is ours ("brx_s" and a number), never outside input.
     Exec("DEALLOCATE " + Name);
+}
+
+QByteArray PgConnectionKeyword(const QByteArray& Name) {
+    static const std::vector<QByteArray> keywords = [] {
+        std::vector<QByteArray> k;
+        if (PQconninfoOption* options = PQconndefaults()) {
+            for (const PQconninfoOption* o = options; o->keyword; ++o)
+                k.emplace_back(o->keyword);
+            PQconninfoFree(options);
+        }
+        return k;
+    }();
+    for (const QByteArray& k : keywords)
+        if (k.compare(Name, Qt::CaseInsensitive) == 0) return k;
+    return QByteArray();
+}
+
+TPgSettings PgConnectionStringSettings(const QByteArray& Text) {
+    TPgSettings settings;
+    // libpq's own test of what it expands: a URI, or anything with "=" in it.
+    if (!Text.contains('=') && !Text.startsWith("postgresql://") && !Text.startsWith("postgres://"))
+        return settings;
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(Text.constData(), &error);
+    if (error) PQfreemem(error);
+    if (!options) return settings;
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (o->val && *o->val) settings.emplace_back(o->keyword, o->val);
+    PQconninfoFree(options);
+    return settings;
 }
 
 // --- conversions -----------------------------------------------------------------------------------------

@@ -64,7 +64,8 @@ using TPgSettings = std::vector<std::pair<QByteArray, QByteArray>>;
 
 class TPgConnection {
 public:
-    // Connects or raises ESQLError with the library's message.
+    // Connects or raises ESQLError with the library's message. The first "dbname" that holds a connection
+    // string or URI is expanded, as libpq does it: settings before it are overridden by what it sets.
     explicit TPgConnection(const TPgSettings& Settings);
     ~TPgConnection();
     TPgConnection(const TPgConnection&) = delete;
@@ -79,12 +80,24 @@ public:
     void Deallocate(const QByteArray& Name);
     // A fresh statement name of this session.
     QByteArray NewStatementName() { return "brx_s" + QByteArray::number(++FStatements); }
+    // The session is gone (the server ended it, the network failed); only a failed call notices it.
+    bool Broken() const;
+    // A connection setting as libpq resolved it ("connect_timeout", "keepalives_idle"); empty when unset.
+    QByteArray Setting(const QByteArray& Keyword) const;
+    // The server process of the session.
+    int BackendPid() const;
 
 private:
     TPgResult Check(pg_result* Result);
     pg_conn* FConn = nullptr;
     unsigned FStatements = 0;
 };
+
+// libpq's own spelling of a connection keyword given in any case ("SSLMode" -> "sslmode"); empty when
+// libpq has no such keyword.
+QByteArray PgConnectionKeyword(const QByteArray& Name);
+// The keywords (and their values) that a connection string or URI sets; empty for a plain database name.
+TPgSettings PgConnectionStringSettings(const QByteArray& Text);
 
 // --- conversions -----------------------------------------------------------------------------------------
 

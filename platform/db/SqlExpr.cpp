@@ -4,9 +4,12 @@
 #include "platform/db/SqlNames.h"
 
 #include <QTimeZone>
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using brx::db::IsSqlNameChar;
 using brx::db::IsSqlNameStart;
@@ -301,7 +304,8 @@ String brx::db::TranslateParams(const String& SQL, std::vector<String>& Names) {
                 }
             }
             copyUntil(j);
-        } else if (c == '$' && (i == 0 || !IsSqlNameChar(SQL[i - 1])) && (next == '$' || IsSqlNameStart(next))) {
+        } else if (c == '$' && (i == 0 || !IsSqlNameChar(SQL[i - 1])) &&
+                   (next == '$' || IsSqlNameStart(next))) {
             // A dollar-quoted body: $tag$ ... $tag$.
             qsizetype j = i + 1;
             while (j < n && SQL[j] != '$' && IsSqlNameChar(SQL[j]))
@@ -349,37 +353,95 @@ TSQLConnection::~TSQLConnection() {
 }
 
 bool TSQLConnection::Connected() const {
-    return FSession != nullptr;
+    return FSession != nullptr && !FSession->Broken();
 }
 
 void TSQLConnection::SetConnected(bool Value) {
-    if (Value == Connected()) return;
-    if (Value)
-        DoConnect();
-    else
+    if (!Value) {
         DoDisconnect();
+        return;
+    }
+    if (FLost || (FSession && FSession->Broken()))
+        Reconnect();
+    else if (!FSession)
+        DoConnect();
 }
 
+namespace {
+bool HasEnv(const char* Name) {
+    const char* v = std::getenv(Name);
+    return v && *v;
+}
+} // namespace
+
 void TSQLConnection::DoConnect() {
-    brx::db::TPgSettings settings;
-    auto add = [&](const char* key, const String& param) {
-        const String v = FParams->Values(param);
-        if (!v.isEmpty()) settings.emplace_back(key, v.toUtf8());
+    // libpq's order decides: later entries override earlier ones, a connection string or URI given as the
+    // database overrides what comes before it, and what is set nowhere comes from the environment.
+    brx::db::TPgSettings given;
+    auto add = [&](const QByteArray& key, const String& value) {
+        if (!value.isEmpty()) given.emplace_back(key, value.toUtf8());
     };
-    add("host", "HostName");
-    add("port", "Port");
-    add("dbname", "Database");
-    add("user", "User_Name");
-    add("password", "Password");
-    const Variant internalName = GetOption(eConnInternalName);
-    settings.emplace_back("application_name",
-                          internalName.IsEmpty() ? QByteArray("brxgroup") : internalName.AsString().toUtf8());
+    add("host", FParams->Values("HostName"));
+    add("port", FParams->Values("Port"));
+    add("user", FParams->Values("User_Name"));
+    add("password", FParams->Values("Password"));
+    for (int i = 0; i < FParams->Count(); ++i) {
+        const QByteArray keyword = brx::db::PgConnectionKeyword(FParams->Names(i).trimmed().toUtf8());
+        if (!keyword.isEmpty()) add(keyword, FParams->ValueFromIndex(i));
+    }
+    const QByteArray database = FParams->Values("Database").toUtf8();
+    brx::db::TPgSettings set = given;
+    for (auto& s : brx::db::PgConnectionStringSettings(database))
+        set.push_back(std::move(s));
+    auto isSet = [&](const char* key) {
+        return std::any_of(set.begin(), set.end(), [&](const auto& s) { return s.first == key; });
+    };
+    // A service decides its own timeouts; so does the environment.
+    const bool service = isSet("service") || HasEnv("PGSERVICE");
+    brx::db::TPgSettings settings;
+    settings.emplace_back("fallback_application_name", "brxgroup");
+    if (!service && !isSet("connect_timeout") && !HasEnv("PGCONNECT_TIMEOUT"))
+        settings.emplace_back("connect_timeout", "30");
+    // A server that vanishes is noticed within about two minutes, not the system's two hours.
+    if (!service && !isSet("keepalives") && !isSet("keepalives_idle") && !isSet("keepalives_interval") &&
+        !isSet("keepalives_count")) {
+        settings.emplace_back("keepalives", "1");
+        settings.emplace_back("keepalives_idle", "60");
+        settings.emplace_back("keepalives_interval", "10");
+        settings.emplace_back("keepalives_count", "6");
+    }
+    settings.insert(settings.end(), given.begin(), given.end());
+    if (!database.isEmpty()) settings.emplace_back("dbname", database);
+    // The driver reads and writes UTF-8 whatever the user's setting.
     settings.emplace_back("client_encoding", "UTF8");
-    // Dates travel in ISO form and floats in full precision, whatever the server's defaults.
-    settings.emplace_back("options", "-c DateStyle=ISO,YMD -c extra_float_digits=3");
-    settings.emplace_back("connect_timeout", "30");
+    const Variant internalName = GetOption(eConnInternalName);
+    if (!internalName.IsEmpty()) settings.emplace_back("application_name", internalName.AsString().toUtf8());
     FSession = std::make_unique<brx::db::TPgConnection>(settings);
     FTransactionOpen = false;
+    try {
+        ApplySessionSettings();
+    } catch (...) {
+        FSession.reset();
+        throw;
+    }
+    FLost = false;
+    if (AfterConnect) AfterConnect(this);
+}
+
+void TSQLConnection::ApplySessionSettings() {
+    // Dates travel in ISO form and floats in full precision, whatever the server's or the user's defaults.
+    // A lock is waited for within a bound, and the server notices a client that vanished within about two
+    // minutes, unless the user (PGOPTIONS, "options") or the server's configuration set them.
+    TPgValue lockTimeout;
+    lockTimeout.Data = DefaultLockTimeout;
+    FSession->Exec(
+        "SELECT set_config('DateStyle', 'ISO, YMD', false), "
+        "set_config('extra_float_digits', '3', false), "
+        "(SELECT count(set_config(s.name, d.value, false)) FROM (VALUES ('lock_timeout', $1::text), "
+        "('tcp_keepalives_idle', '60'), ('tcp_keepalives_interval', '10'), "
+        "('tcp_keepalives_count', '6')) AS d(name, value) "
+        "JOIN pg_catalog.pg_settings s ON s.name = d.name WHERE s.source = 'default')",
+        {lockTimeout});
     try {
         // Times with a zone are shown in the client's zone; a zone the server does not know leaves its own.
         const QByteArray zone = QTimeZone::systemTimeZoneId();
@@ -390,11 +452,21 @@ void TSQLConnection::DoConnect() {
         }
     } catch (const ESQLError&) {
     }
-    if (AfterConnect) AfterConnect(this);
+}
+
+void TSQLConnection::Reconnect() {
+    for (TCustomSQLDataSet* d : FDataSets)
+        d->ConnectionLost();
+    FSession.reset();
+    FTransactionOpen = false;
+    FLost = true;
+    DoConnect();
 }
 
 void TSQLConnection::DoDisconnect() {
-    if (!FSession) return;
+    // A session that was lost and not yet made again still has its datasets to close.
+    const bool lost = std::exchange(FLost, false);
+    if (!FSession && !lost) return;
     if (BeforeDisconnect) BeforeDisconnect(this);
     for (TCustomSQLDataSet* d : std::vector<TCustomSQLDataSet*>(FDataSets))
         d->ConnectionClosing();
@@ -403,6 +475,7 @@ void TSQLConnection::DoDisconnect() {
 }
 
 brx::db::TPgConnection& TSQLConnection::Session() {
+    if (FLost || (FSession && FSession->Broken())) Reconnect();
     if (!FSession) DatabaseError("Database is not connected", this);
     return *FSession;
 }
@@ -439,29 +512,43 @@ void TSQLConnection::StartTransaction(const TTransactionDesc& TD) {
     if (FTransactionOpen)
         DatabaseError(QStringLiteral("Transaction %1 is already active").arg(FTransactionID), this);
     const char* level = TD.IsolationLevel == xilREPEATABLEREAD ? "REPEATABLE READ" : "READ COMMITTED";
-    // Only a transaction the server began holds the id; a start that fails leaves it free.
-    s.Exec(QByteArray("BEGIN ISOLATION LEVEL ") + level);
+    // Only a transaction the server began holds the id; a start that fails leaves it free. A start that
+    // finds the session lost did nothing: it begins on a new one.
+    try {
+        s.Exec(QByteArray("BEGIN ISOLATION LEVEL ") + level);
+    } catch (const ESQLError& e) {
+        if (!e.ConnectionLost()) throw;
+        Session().Exec(QByteArray("BEGIN ISOLATION LEVEL ") + level);
+    }
     FTransactionOpen = true;
     FTransactionID = TD.TransactionID;
 }
 
 void TSQLConnection::Commit(const TTransactionDesc& TD) {
-    brx::db::TPgConnection& s = Session();
     if (!FTransactionOpen || TD.TransactionID != FTransactionID)
         DatabaseError(QStringLiteral("Transaction %1 is not active").arg(TD.TransactionID), this);
     FTransactionOpen = false;
-    const TPgResult r = s.Exec("COMMIT");
+    // A session found lost took the transaction with it; the next call connects again.
+    if (FSession && FSession->Broken())
+        throw ESQLError("The connection to the database server was lost: the transaction was rolled back",
+                        ESQLError::LostState);
+    const TPgResult r = Session().Exec("COMMIT");
     // The server answers a commit of a transaction in which a statement failed by rolling it back.
     if (r.CommandStatus() == "ROLLBACK")
         throw ESQLError("The transaction was rolled back because a statement in it failed", "40000");
 }
 
 void TSQLConnection::Rollback(const TTransactionDesc& TD) {
-    brx::db::TPgConnection& s = Session();
     if (!FTransactionOpen || TD.TransactionID != FTransactionID)
         DatabaseError(QStringLiteral("Transaction %1 is not active").arg(TD.TransactionID), this);
     FTransactionOpen = false;
-    s.Exec("ROLLBACK");
+    // A session that is lost took its transaction with it: there is nothing left to roll back.
+    if (!Connected()) return;
+    try {
+        FSession->Exec("ROLLBACK");
+    } catch (const ESQLError& e) {
+        if (!e.ConnectionLost()) throw;
+    }
 }
 
 int TSQLConnection::Execute(const String& SQL, const TParams* Params) {
@@ -516,6 +603,10 @@ void TCustomSQLDataSet::SetSQLConnection(TSQLConnection* Value) {
 
 void TCustomSQLDataSet::ConnectionClosing() {
     Close();
+    ConnectionLost();
+}
+
+void TCustomSQLDataSet::ConnectionLost() {
     FPreparedName.clear();
     FPreparedSQL.clear();
 }
@@ -653,7 +744,8 @@ std::vector<std::vector<brx::db::TCell>> TCustomSQLDataSet::FetchedRows() const 
         for (std::size_t f = 0; f < FFetched->Types.size(); ++f) {
             const int col = static_cast<int>(f);
             if (!r.IsNull(row, col))
-                values[f] = brx::db::PgCell(FFetched->Types[f], r.FieldType(col), r.View(row, col), FFetched->Options);
+                values[f] = brx::db::PgCell(FFetched->Types[f], r.FieldType(col), r.View(row, col),
+                                            FFetched->Options);
         }
     }
     return rows;

@@ -18,6 +18,9 @@ public:
         : EDatabaseError(Message), FSqlState(SqlState) {}
     const char* ClassName() const override { return "ESQLError"; }
     const String& SQLState() const { return FSqlState; }
+    // The session was lost (SQLSTATE 08006, connection failure): the next call connects again.
+    bool ConnectionLost() const { return FSqlState == LostState; }
+    static constexpr const char* LostState = "08006";
 
 private:
     String FSqlState;
@@ -139,8 +142,11 @@ public:
     explicit TSQLConnection(TComponent* AOwner);
     ~TSQLConnection() override;
 
-    // "HostName" (a host, or the folder of the server's Unix socket), "Port", "Database", "User_Name",
-    // "Password"; the driver options travel separately (SetOption).
+    // "HostName" (a host, or the folder of the server's Unix socket), "Port", "Database" (a name, or a
+    // connection string or URI that libpq expands: "service=name", "postgresql://host/db?sslmode=require"),
+    // "User_Name", "Password", and any of libpq's keywords by its name ("sslmode", "keepalives_idle", ...).
+    // What is not set comes from the environment (PGOPTIONS, PGCONNECT_TIMEOUT, PGAPPNAME, ...) as libpq
+    // takes it. The driver options travel separately (SetOption).
     TStringList* Params() const { return FParams.get(); }
     const String& ConnectionName() const { return FConnectionName; }
     void SetConnectionName(const String& Value) { FConnectionName = Value; }
@@ -149,6 +155,8 @@ public:
     bool LoginPrompt() const { return FLoginPrompt; }
     void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
 
+    // False as well once a failed call found the session lost; the next call connects again (the open
+    // datasets stay as they are; a transaction that was open is gone).
     bool Connected() const;
     void SetConnected(bool Value);
     void Open() { SetConnected(true); }
@@ -177,8 +185,11 @@ public:
 
     TNotifyEvent AfterConnect, BeforeDisconnect;
 
-    // The driver's session, for the datasets; raises when not connected.
+    // The driver's session, for the datasets; a lost one is made again first. Raises when not connected.
     brx::db::TPgConnection& Session();
+    // The bound on waiting for a lock that a session gets unless the user or the server's settings give
+    // one (lock_timeout).
+    static constexpr const char* DefaultLockTimeout = "10s";
 
 protected:
     // Opens the session; a descendant may set driver options first and then call this.
@@ -187,7 +198,11 @@ protected:
 private:
     friend class TCustomSQLDataSet;
     void DoDisconnect();
-    void ApplySessionOptions();
+    // The settings the session needs whatever the user's (dates, floats, zone) and the bounds it gets
+    // unless the user set them.
+    void ApplySessionSettings();
+    // Forgets a session found lost and connects again.
+    void Reconnect();
 
     std::unique_ptr<TStringList> FParams;
     String FConnectionName;
@@ -197,6 +212,8 @@ private:
     std::vector<std::pair<TSQLConnectionOption, Variant>> FOptions;
     bool FTransactionOpen = false;
     std::uint32_t FTransactionID = 0;
+    // The session was lost and not yet made again.
+    bool FLost = false;
     std::vector<TCustomSQLDataSet*> FDataSets;
 };
 
@@ -263,6 +280,8 @@ protected:
 private:
     friend class TSQLConnection;
     void ConnectionClosing();
+    // The session went: its prepared statements with it.
+    void ConnectionLost();
     struct TFetched;
 
     TSQLConnection* FConnection = nullptr;

@@ -49,9 +49,17 @@ EXCEPTION
         RAISE EXCEPTION 'Record Locked' USING ERRCODE = 'lock_not_available';
 END $$;
 
+-- Takes the object's row first, so that an object being edited elsewhere is refused at once (a plain
+-- DELETE would wait for the editor and delete it when the editor is done).
 CREATE OR REPLACE PROCEDURE brx."pkg_articol$sp_deleterecord"(p_id numeric)
 LANGUAGE plpgsql AS $$
 BEGIN
+    BEGIN
+        PERFORM 1 FROM brx.articol WHERE id = p_id FOR UPDATE NOWAIT;
+    EXCEPTION
+        WHEN lock_not_available THEN
+            RAISE EXCEPTION 'Record Locked' USING ERRCODE = 'lock_not_available';
+    END;
     DELETE FROM brx.articol WHERE id = p_id;
 END $$;
 

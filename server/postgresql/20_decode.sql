@@ -1,10 +1,11 @@
 -- PKG_DECODE.DODECODE of the owner schema: the display text of a code. The display fields come as the
 -- client joins them ("A || Chr(13) || B" for rows, "A ||';'|| B" for a list, never both); each field, the
 -- key field and the table are looked up in the catalogue and written as names, never spliced in as text.
--- Anything else (an expression, a field of another table) is refused.
+-- Anything else (an expression, a field of another table) is refused. A table named without an owner is
+-- the owner's (this package's schema), whatever the caller's search path holds.
 CREATE OR REPLACE PROCEDURE brx."pkg_decode$dodecode"(
     OUT p_text text, IN p_table text, IN p_keyfield text, IN p_display text, IN p_code numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = brx, pg_temp AS $$
 DECLARE
     rel regclass := brx.checked_relation(p_table);
     on_rows boolean := p_display ~* '\|\|\s*chr\s*\(\s*13\s*\)\s*\|\|';

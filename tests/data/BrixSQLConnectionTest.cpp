@@ -248,6 +248,18 @@ TEST(BrixSQLConnection, AFailedConnectionSaysWhichServerItTriedAndWhy) {
         EXPECT_FALSE(message.contains('\n')) << m;
         EXPECT_FALSE(conn.Connected());
     }
+    // A password inside a URI given as the database is not shown either.
+    TBrixSQLConnection conn(nullptr);
+    conn.Params()->SetValues("Database",
+                             QStringLiteral("postgresql://brx_user:%1@127.0.0.1:1/brx_far").arg(password));
+    String message = "<connected>";
+    try {
+        conn.Open();
+    } catch (const ESQLError& e) {
+        message = e.Message();
+    }
+    EXPECT_TRUE(message.contains("127.0.0.1:1")) << message.toStdString();
+    EXPECT_FALSE(message.contains(password)) << message.toStdString();
 }
 
 } // namespace

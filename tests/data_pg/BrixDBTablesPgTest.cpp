@@ -426,6 +426,42 @@ TEST_F(NetTables, ADeleteRefreshesTheViewForTheDeletedKey) {
     EXPECT_EQ(t.Lines.RecordCount(), 0);
 }
 
+// A session's rows in the work tables go when its tables close, and those of a session that ended without
+// closing them go when another session starts.
+TEST_F(NetTables, WorkTableRowsOfEndedSessionsAreCleaned) {
+    const std::int64_t id = MakeDocument();
+    auto rowsOf = [&](const String& Sid) {
+        return Scalar(FConn, "select (select count(*) from brx.tmp_document_rows where sid = " + Sid +
+                                 ") + (select count(*) from brx.tmp_document_linie_rows where sid = " + Sid +
+                                 ") + (select count(*) from brx.tmp_document_lot_rows where sid = " + Sid +
+                                 ")");
+    };
+    {
+        TSQLConnection conn(nullptr);
+        Connect(conn);
+        const String sid = Scalar(conn, "select brx.session_id()");
+        TDocumentTables t(&conn);
+        t.View.Key = id;
+        t.Master.Open();
+        EXPECT_EQ(rowsOf(sid), "4") << "the document, two lines, one lot";
+        t.Master.Close();
+        EXPECT_EQ(rowsOf(sid), "0");
+    }
+    TSQLConnection dying(nullptr);
+    Connect(dying);
+    const String sid = Scalar(dying, "select brx.session_id()");
+    TDocumentTables t(&dying);
+    t.View.Key = id;
+    t.Master.Open();
+    FOther.ExecuteDirect("select pg_terminate_backend(" + Scalar(dying, "select pg_backend_pid()") +
+                         ", 10000)");
+    EXPECT_EQ(rowsOf(sid), "4") << "nobody closed the tables";
+    TSQLConnection next(nullptr);
+    Connect(next);
+    Scalar(next, "select brx.session_id()");
+    EXPECT_EQ(rowsOf(sid), "0") << "the next session to start cleaned them";
+}
+
 TEST_F(NetTables, AProcedureWithAnotherParameterCountStopsTheOpen) {
     const String schema = QStringLiteral("brxnet%1").arg(getpid());
     const TScratchSchema scratch(FConn, schema);

@@ -196,12 +196,13 @@ TEST_F(DataPg, NumberedTransactionsCommitRollBackAndGiveTheirIdsBack) {
     COMMIT_TRANSACTION(&FConn, td);
     EXPECT_EQ(Scalar(FConn, "select count(*) from tr"), "1");
 
-    // A start the server refuses (its session is gone) frees its id.
+    // A start that fails (its session is gone and no new one can be made) frees its id.
     TSQLConnection other(nullptr);
     Connect(other);
     TParams p;
     p.CreateParam(ftInteger, "pid", ptInput)->SetAsInteger(Scalar(FConn, "select pg_backend_pid()").toInt());
     other.Execute("select pg_terminate_backend(:pid)", &p);
+    FConn.Params()->SetValues("HostName", "/nonexistent");
     EXPECT_THROW(BEGIN_TRANSACTION(&FConn, td), ESQLError);
     int next = 0;
     ALLOCTRANSACTIONID(next);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -221,10 +222,14 @@ TEST_F(SqlExpr, AFailedTransactionStartFreesItsId) {
     TParams p;
     p.CreateParam(ftInteger, "pid", ptInput)->SetAsInteger(pid.toInt());
     other.Execute("select pg_terminate_backend(:pid)", &p);
+    // The session is gone and no new one can be made.
+    const String host = FConn.Params()->Values("HostName");
+    FConn.Params()->SetValues("HostName", "/nonexistent");
     TTransactionDesc td;
     td.TransactionID = 3;
     EXPECT_THROW(FConn.StartTransaction(td), ESQLError);
     EXPECT_FALSE(FConn.InTransaction());
+    FConn.Params()->SetValues("HostName", host);
     FConn.Close();
     FConn.Open();
     FConn.StartTransaction(td);
@@ -368,6 +373,38 @@ TEST_F(SqlExpr, TheDecodeProcedureJoinsCheckedDisplayFields) {
         decode.Params()->Items(3)->SetAsString(display);
         EXPECT_THROW(decode.ExecProc(), ESQLError) << display;
     }
+}
+
+// A table named bare is the owner's, found in the owner's schema, never through the caller's search path
+// (which here holds a table of the same name, or nothing of the owner's).
+TEST_F(SqlExpr, TheDecodeProcedureFindsABareTableInTheOwnersSchema) {
+    const String id = NewArticle(FConn, "of the owner");
+    const String other = QStringLiteral("brxdecode%1").arg(getpid());
+    const TScratchSchema scratch(FConn, other);
+    FConn.ExecuteDirect("create table " + other + ".articol (id numeric, denumire text)");
+    FConn.ExecuteDirect("insert into " + other + ".articol values (" + id + ", 'of the search path')");
+    TSQLStoredProc decode(nullptr);
+    decode.SetSQLConnection(&FConn);
+    decode.SetStoredProcName("BRX.PKG_DECODE.DODECODE");
+    const std::pair<String, String> cases[] = {
+        {"public", "ARTICOL"},     {other, "ARTICOL"},     {other, "articol"},
+        {"public", "BRX.ARTICOL"}, {other, "\"articol\""},
+    };
+    for (const auto& [path, table] : cases) {
+        FConn.ExecuteDirect("set search_path = " + path);
+        decode.Params()->Items(1)->SetAsString(table);
+        decode.Params()->Items(2)->SetAsString("ID");
+        decode.Params()->Items(3)->SetAsString("DENUMIRE");
+        decode.Params()->Items(4)->SetAsBCDText(id);
+        decode.ExecProc();
+        EXPECT_EQ(decode.Params()->Items(0)->AsString(), "of the owner")
+            << table.toStdString() << " on " << path.toStdString();
+    }
+    // A table named with its owner is that owner's.
+    decode.Params()->Items(1)->SetAsString(other + ".ARTICOL");
+    decode.ExecProc();
+    EXPECT_EQ(decode.Params()->Items(0)->AsString(), "of the search path");
+    FConn.ExecuteDirect("reset search_path");
 }
 
 TEST_F(SqlExpr, TheRightsProcedureGivesTheUsersRows) {

@@ -43,8 +43,12 @@ String BrixSqlName(const String& Name) {
 }
 
 String BuildPageCondition(TBrixDBPageState State, bool StringIndex, const String& A, const String& P,
-                          bool MinIsNull, bool MaxIsNull) {
-    auto f = [StringIndex](const String& e) { return StringIndex ? "lower(" + e + ")" : e; };
+                          bool MinIsNull, bool MaxIsNull, const String& Collation) {
+    auto f = [StringIndex, &Collation](const String& e) {
+        if (!StringIndex) return e;
+        return "lower(" + e +
+               (e.startsWith(':') && !Collation.isEmpty() ? " collate " + Collation : String()) + ")";
+    };
     // From the lower bound on: a NULL bound keeps every non-NULL value and the NULLs from its key on.
     // The NULL tests go through the same expression as the order, so that the server finds the NULLs in
     // the same index (lower() of a string is NULL exactly when the string is).
@@ -127,7 +131,7 @@ String DecimalText(double D) {
 TCell SearchCell(const Variant& V, TFieldType Type) {
     if (V.IsNull() || V.VarType() == varEmpty) return TCell();
     const TFieldType storage = FieldStorageType(Type);
-    if (storage == ftDateTime) return V.AsDouble();
+    if (storage == ftDateTime || storage == ftTimeStamp) return V.AsDouble();
     if (storage != ftInteger && storage != ftFMTBcd && storage != ftFloat) return V.AsString();
     String decimal;
     switch (V.VarType()) {
@@ -169,8 +173,11 @@ TCell FieldCellOf(const TField* F) {
     case ftFMTBcd:
         if (const auto* d = dynamic_cast<const TDecimalField*>(F)) return d->AsBCDText();
         return F->AsString();
+    case ftBoolean:
+        return std::int64_t(F->AsBoolean());
     case ftFloat:
     case ftDateTime:
+    case ftTimeStamp:
         return F->AsFloat();
     default:
         return F->AsString();
@@ -422,7 +429,7 @@ String TBrixDBSearchSourceTable::BuildSelect(const String& Where) {
 
 String TBrixDBSearchSourceTable::BuildQuery(TBrixDBPageState State, bool MinIsNull, bool MaxIsNull) {
     return BuildSelect(
-        BuildPageCondition(State, StringIndex(), IndexExpr(), KeyExpr(), MinIsNull, MaxIsNull));
+        BuildPageCondition(State, StringIndex(), IndexExpr(), KeyExpr(), MinIsNull, MaxIsNull, FCollation));
 }
 
 String TBrixDBSearchSourceTable::BuildOneRecordQuery() {
@@ -503,7 +510,11 @@ bool TBrixDBSearchSourceTable::Seek(TBrixDBSeek Kind, const std::vector<TCell>& 
     if (FFirstTimeOpen) FirstOpen();
     const bool str = StringIndex();
     const String A = IndexExpr(), P = KeyExpr();
-    auto f = [str](const String& e) { return str ? "lower(" + e + ")" : e; };
+    const String coll = FCollation.isEmpty() ? String() : " collate " + FCollation;
+    // A parameter is folded under the index column's collation, as the column is.
+    auto f = [&](const String& e) {
+        return str ? "lower(" + e + (e.startsWith(':') ? coll : String()) + ")" : e;
+    };
     const bool null = brx::db::IsNullCell(Values[0]);
     const bool withKey = Values.size() > 1;
     String cond;
@@ -528,7 +539,6 @@ bool TBrixDBSearchSourceTable::Seek(TBrixDBSeek Kind, const std::vector<TCell>& 
     const String rx = "r." + BrixSqlName(FIndexFieldName), rk = "r." + BrixSqlName(FFieldList.Strings(0));
     const String bx = "b." + brx::db::QuoteIdent(FMarkValueName),
                  bk = "b." + brx::db::QuoteIdent(FMarkKeyName);
-    const String coll = FCollation.isEmpty() ? String() : " collate " + FCollation;
     const String obx = str ? "lower(" + bx + coll + ")" : bx;
     const String marksBefore = "( " + bx + " is null and ( " + rx + " is not null or " + bk + " <= " + rk +
                                " ) ) or ( " + bx + " is not null and " + rx + " is not null and ( " + obx +

@@ -45,11 +45,13 @@ using enum TBrixDBPageState;
 
 // The range condition of a page over the order (index value with NULLs first, key): A the index column
 // and P the key, each already qualified; a string index is compared case-folded on both sides. A bound
-// whose index value is NULL gets its own NULL-safe form. The text starts with " where ".
+// whose index value is NULL gets its own NULL-safe form. The text starts with " where ". A bound is folded
+// under Collation, the index column's (else lower() would fold it under the parameter's own, the
+// database's default, which differs from an ICU collation's folding: İ, for one).
 // The server alone orders: pages, bookmark rows and searches all follow its ORDER BY under the index
 // column's collation; the client keeps the order it receives and compares keys only for equality.
 String BuildPageCondition(TBrixDBPageState State, bool StringIndex, const String& A, const String& P,
-                          bool MinIsNull, bool MaxIsNull);
+                          bool MinIsNull, bool MaxIsNull, const String& Collation = String());
 // The order of the index, as in every page: " order by " the index value (case-folded for a string) with
 // NULLs first, then the key.
 String BuildPageOrder(bool StringIndex, const String& A, const String& P);

@@ -251,6 +251,7 @@ TBrixDBSearchSourceTable::~TBrixDBSearchSourceTable() {
 }
 
 void TBrixDBSearchSourceTable::SetSQLTableName(const String& Name) {
+    ForgetQueries();
     if (Name.toUpper() == FSQLTableName) return;
     const bool wasActive = FSqlDataset->Active();
     FSqlDataset->Close();
@@ -263,6 +264,7 @@ void TBrixDBSearchSourceTable::SetSQLTableName(const String& Name) {
 }
 
 void TBrixDBSearchSourceTable::SetIndexFieldName(const String& Name) {
+    ForgetQueries();
     if (Name == FIndexFieldName) return;
     FIndexFieldName = Name;
     if (FOraIndexName.isEmpty()) FOraIndexName = "IDX_" + FSQLTableName + "_" + Name;
@@ -274,6 +276,7 @@ void TBrixDBSearchSourceTable::SetBookmarkDistance(int Value) {
 }
 
 void TBrixDBSearchSourceTable::SetFieldNames(const String& Text) {
+    ForgetQueries();
     FFieldNames = Text;
     FFieldList.Clear();
     String rest = Text;
@@ -330,6 +333,7 @@ void TBrixDBSearchSourceTable::CheckNames() {
 void TBrixDBSearchSourceTable::FirstOpen() {
     if (FFieldList.Count() == 0) DatabaseError("No fields to search", this);
     if (FIndexFieldName.isEmpty()) DatabaseError("No index field", this);
+    ForgetQueries();
     CheckNames();
     ReadOrderInfo();
     FBookmarkDataset->Close();
@@ -487,21 +491,86 @@ void TBrixDBSearchSourceTable::LoadPage(int Page, bool Force) {
                          brx::db::IsNullCell(FMarks[static_cast<std::size_t>(Page - 1)].first);
     const bool maxNull = (state == psFirst || state == psMiddle) &&
                          brx::db::IsNullCell(FMarks[static_cast<std::size_t>(Page)].first);
-    FCrtQuery = BuildQuery(state, minNull, maxNull);
-    FSqlDataset->SQL()->SetText(FCrtQuery);
     FPage = Page;
     try {
-        SetQueryParam(state);
-        Open();
-        FRows.reserve(static_cast<std::size_t>(RecordCount()));
-        TControlsDisabled quiet(this);
-        for (First(); !Eof(); Next())
-            FRows.push_back(ActiveBuffer().Values);
+        // A page bounded below by a bookmark row (or the first page) is read as a keyset query: from its
+        // lower bound in the index's order, one row more than a page, which the server reads straight from
+        // an index in that order. The page ends before the row of the next bookmark; when that row is not
+        // among them (a bookmark table out of step with its table), the page is read again by its range.
+        const bool keyset = state == psFirst || state == psLast || (state == psMiddle && !minNull);
+        if (!keyset || !ReadPage(state, minNull, maxNull, true)) ReadPage(state, minNull, maxNull, false);
     } catch (...) {
         FPage = -1;
         FRows.clear();
         throw;
     }
+}
+
+namespace {
+// A row's index value is the bookmark row's (its column may be of another type: an integer against a
+// decimal).
+bool SameMarkValue(const TCell& Row, const TCell& Mark) {
+    if (Row == Mark) return true;
+    const auto* i = std::get_if<std::int64_t>(&Row);
+    const auto* s = std::get_if<String>(&Mark);
+    if (!i || !s) {
+        i = std::get_if<std::int64_t>(&Mark);
+        s = std::get_if<String>(&Row);
+    }
+    return i && s && String::number(*i) == *s;
+}
+} // namespace
+
+bool TBrixDBSearchSourceTable::ReadPage(TBrixDBPageState State, bool MinIsNull, bool MaxIsNull, bool Keyset) {
+    FRows.clear();
+    Close();
+    // The statement's text is the same for every page of a state: built once, and given to the query only
+    // when it changes (a new text is parsed for its parameters again).
+    String& query = FQueries[(Keyset ? 16 : 0) + static_cast<std::size_t>(State) * 4 + (MinIsNull ? 2 : 0) +
+                             (MaxIsNull ? 1 : 0)];
+    if (query.isEmpty())
+        query =
+            Keyset ? BuildSelect(State == psFirst ? String()
+                                                  : BuildPageCondition(psLast, StringIndex(), IndexExpr(),
+                                                                       KeyExpr(), false, false, FCollation)) +
+                         " limit " + String::number(FBookmarkDistance + 1)
+                   : BuildQuery(State, MinIsNull, MaxIsNull);
+    if (query != FCrtQuery || FSqlDataset->SQL()->Count() == 0) {
+        FCrtQuery = query;
+        FSqlDataset->SQL()->SetText(FCrtQuery);
+    }
+    SetQueryParam(State);
+    Open();
+    FRows.reserve(static_cast<std::size_t>(RecordCount()));
+    {
+        TControlsDisabled quiet(this);
+        for (First(); !Eof(); Next())
+            FRows.push_back(ActiveBuffer().Values);
+    }
+    if (!Keyset) return true;
+    std::size_t end = FRows.size();
+    if (State == psLast) {
+        // More than a page after the last bookmark row: the tail is read whole by its range.
+        if (FRows.size() > static_cast<std::size_t>(FBookmarkDistance)) return false;
+    } else {
+        const auto& mark = FMarks[static_cast<std::size_t>(FPage)];
+        const std::size_t x =
+            FieldDefs()->Count() > 1 && !AnsiSameText(FIndexFieldName, FFieldList.Strings(0)) ? 1 : 0;
+        end = 0;
+        while (end < FRows.size() &&
+               !(FRows[end][0] == mark.second && SameMarkValue(FRows[end][x], mark.first)))
+            ++end;
+        if (end == FRows.size()) return false;
+    }
+    if (end < FRows.size()) {
+        // The rows from the next bookmark row on belong to the next page.
+        FRows.resize(end);
+        TControlsDisabled quiet(this);
+        Last();
+        while (RecordCount() > static_cast<int>(end))
+            Delete();
+    }
+    return true;
 }
 
 bool TBrixDBSearchSourceTable::Seek(TBrixDBSeek Kind, const std::vector<TCell>& Values, TCell& Key,
@@ -608,10 +677,12 @@ TBrixDBSQLSearchSourceTable::TBrixDBSQLSearchSourceTable(TComponent* AOwner)
     : TBrixDBSearchSourceTable(AOwner), FSQL(std::make_unique<TBrixDBSQLProperty>()) {}
 
 void TBrixDBSQLSearchSourceTable::SetSQL(const TStrings* Value) {
+    ForgetQueries();
     if (Value) FSQL->Assign(Value);
 }
 
 void TBrixDBSQLSearchSourceTable::SetSQLText(const String& Text) {
+    ForgetQueries();
     FSQL->SetText(Text);
 }
 

@@ -6,6 +6,7 @@
 #include "data/BrixDBBookmarkTable.h"
 #include "data/BrixDBCtrl32Global.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -83,7 +84,10 @@ public:
     const String& IndexFieldName() const { return FIndexFieldName; }
     void SetIndexFieldName(const String& Name);
     const String& OraIndexName() const { return FOraIndexName; }
-    void SetOraIndexName(const String& Name) { FOraIndexName = Name; }
+    void SetOraIndexName(const String& Name) {
+        FOraIndexName = Name;
+        ForgetQueries();
+    }
     int BookmarkDistance() const { return FBookmarkDistance; }
     // A distance below 1 is refused: it would make every record number wrong.
     void SetBookmarkDistance(int Value);
@@ -160,6 +164,9 @@ protected:
     TStringList FFieldList;
     String FSQLTableName, FPreTableName, FIndexFieldName, FOraIndexName, FFieldNames, FCrtQuery;
     String FCollation, FMarkKeyName, FMarkValueName;
+    // The page statements built since the settings last changed, by page state and NULL bounds.
+    std::array<String, 32> FQueries;
+    void ForgetQueries() { FQueries.fill(String()); }
     int FBookmarkDistance = 250;
     int FSearchFieldPos = 0;
     bool FFirstTimeOpen = true;
@@ -171,6 +178,9 @@ private:
     void ReadMarks();
     // The bookmark table's column names and the index's collation, read before the bookmark rows.
     void ReadOrderInfo();
+    // Reads the loaded page's rows: by the page's range, or (Keyset) as a keyset query from its lower
+    // bound; false when a keyset reading cannot tell where the page ends.
+    bool ReadPage(TBrixDBPageState State, bool MinIsNull, bool MaxIsNull, bool Keyset);
     int FieldPosInPage(const String& Name) const;
     std::vector<std::pair<brx::db::TCell, brx::db::TCell>> FMarks; // (index value, key) per bookmark row
     std::vector<std::vector<brx::db::TCell>> FRows;

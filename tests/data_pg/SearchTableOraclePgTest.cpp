@@ -293,4 +293,42 @@ TEST_F(SearchTableOracle, EveryIndexWalksFindsAndNumbersAsTheServerOrders) {
     }
 }
 
+// The table changed after its bookmark tables were made: rows added, rows gone (bookmark rows among
+// them), index values changed. Pages are then of other sizes, but a walk still gives every row once in the
+// server's order and a search still lands on its row.
+TEST_F(SearchTableOracle, ABookmarkTableOutOfStepStillWalksEveryRowOnce) {
+    FConn.ExecuteDirect("insert into " + T() +
+                        " select -id - 1, lower(name), lower(name_ro), amount + 1, d from " + T() +
+                        " where id % 7 = 1");
+    FConn.ExecuteDirect("delete from " + T() + " where id % 5 = 2 or id in (select id from " + B("NAME") +
+                        " where id % 3 = 0)");
+    FConn.ExecuteDirect("update " + T() +
+                        " set name = upper(name), name_ro = 'ă' || name_ro, amount = -amount, "
+                        "d = d + interval '1 day' where id % 11 = 4 or id in (select id from " +
+                        B("AMOUNT") + " where id % 2 = 0)");
+    TBrixDBSearchTable s(nullptr);
+    Configure(s);
+    s.Open();
+    for (const TIndexCase& c : kIndexes) {
+        SCOPED_TRACE(QStringLiteral("index %1, seed %2").arg(c.Field).arg(FSeed).toStdString());
+        s.SwitchToFieldIndex(c.Field);
+        std::vector<std::string> ids;
+        std::vector<int> first;
+        ServerOrder(c, ids, first);
+        std::vector<std::string> forward, backward;
+        for (s.First(); !s.Eof(); s.Next())
+            forward.push_back(Id(s));
+        EXPECT_EQ(forward, ids);
+        for (s.Last(); !s.Bof(); s.Prior())
+            backward.insert(backward.begin(), Id(s));
+        EXPECT_EQ(backward, ids);
+        for (int k = 0; k < 20; ++k) {
+            const std::string id = ids[static_cast<std::size_t>(Random(static_cast<int>(ids.size())))];
+            s.First();
+            EXPECT_TRUE(s.LocateByPK(String::fromStdString(id))) << id;
+            EXPECT_EQ(Id(s), id);
+        }
+    }
+}
+
 } // namespace

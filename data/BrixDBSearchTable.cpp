@@ -533,7 +533,7 @@ bool TBrixDBSearchSourceTable::ReadPage(TBrixDBPageState State, bool MinIsNull, 
             Keyset ? BuildSelect(State == psFirst ? String()
                                                   : BuildPageCondition(psLast, StringIndex(), IndexExpr(),
                                                                        KeyExpr(), false, false, FCollation)) +
-                         " limit " + String::number(FBookmarkDistance + 1)
+                         " limit " + String::number(std::int64_t(FBookmarkDistance) + 1)
                    : BuildQuery(State, MinIsNull, MaxIsNull);
     if (query != FCrtQuery || FSqlDataset->SQL()->Count() == 0) {
         FCrtQuery = query;

@@ -131,7 +131,9 @@ String DecimalText(double D) {
 TCell SearchCell(const Variant& V, TFieldType Type) {
     if (V.IsNull() || V.VarType() == varEmpty) return TCell();
     const TFieldType storage = FieldStorageType(Type);
-    if (storage == ftDateTime || storage == ftTimeStamp) return V.AsDouble();
+    // A date as text goes to the server as typed, which reads it as the column's type.
+    if (storage == ftDateTime || storage == ftTimeStamp)
+        return V.VarType() == varString ? TCell(V.AsString()) : TCell(V.AsDouble());
     if (storage != ftInteger && storage != ftFMTBcd && storage != ftFloat) return V.AsString();
     String decimal;
     switch (V.VarType()) {

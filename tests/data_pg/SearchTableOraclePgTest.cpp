@@ -195,7 +195,8 @@ protected:
         q.SQL()->SetText(C.Text ? "select count(*) from " + T() + " where " + col + " is null or lower(" +
                                       col + ") " + Op + " lower(cast(:p as text) collate " + C.Collation + ")"
                                 : "select count(*) from " + T() + " where " + col + " is null or " + col +
-                                      " " + Op + " cast(:p as numeric)");
+                                      " " + Op + " cast(:p as " +
+                                      (C.Field == String("D") ? "timestamp" : "numeric") + ")");
         q.ParamByName("p")->SetAsString(Probe);
         q.Open();
         return q.Fields()->Fields(0)->AsInteger();
@@ -282,6 +283,12 @@ TEST_F(SearchTableOracle, EveryIndexWalksFindsAndNumbersAsTheServerOrders) {
                     EXPECT_EQ(s.RecNo(), before + 1) << probe.toStdString();
                 }
             }
+        }
+        if (c.Field == String("D")) {
+            // A date written as text, as a search form hands it over.
+            const int before = RowsBefore(c, "2001-06-01 12:00:00");
+            s.FindNearest({Variant(String("2001-06-01 12:00:00"))});
+            EXPECT_EQ(s.RecNo(), std::min(before + 1, kRows));
         }
         // A key that is not there is not found, and the cursor stays.
         s.SetRecNo(3);

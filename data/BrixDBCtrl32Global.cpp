@@ -4,7 +4,6 @@
 #include "platform/db/DBClient.h"
 #include "platform/os/ScopeGuard.h"
 
-
 String DB_GET_OWNER() {
     const TBrixSQLConnection* c = MainConnection();
     return c ? c->Admin() : String();
@@ -135,7 +134,8 @@ struct TDecodeCache {
     void MakeTexts(const String& ForOwner) {
         Texts = std::make_unique<TClientDataSet>(nullptr);
         Texts->FieldDefs()->Add("CodTabla", ftInteger);
-        Texts->FieldDefs()->Add("Cod", ftFloat);
+        // Codes are 64-bit keys, kept whole.
+        Texts->FieldDefs()->Add("Cod", ftLargeint);
         Texts->FieldDefs()->Add("Fld", ftString, KeySize);
         // The decoded text is kept whole, however long.
         Texts->FieldDefs()->Add("Den", ftMemo);
@@ -161,7 +161,7 @@ TDecodeCache& Cache() {
 } // namespace
 
 void GetTextFromServer(const String& Table, const String& KeyField, const String& DisplayFields, String& Text,
-                       int& TableNo, const String& Separator, int Code) {
+                       int& TableNo, const String& Separator, std::int64_t Code) {
     Text.clear();
     TDecodeCache& cache = Cache();
     const String owner = DB_GET_OWNER();
@@ -182,8 +182,8 @@ void GetTextFromServer(const String& Table, const String& KeyField, const String
             cache.Tables->Post();
         }
     }
-    if (cacheable && cache.Texts->Locate("CodTabla;Cod;Fld",
-                                         VarArrayOf({TableNo, static_cast<double>(Code), display}), {})) {
+    if (cacheable &&
+        cache.Texts->Locate("CodTabla;Cod;Fld", VarArrayOf({TableNo, Variant(Code), display}), {})) {
         Text = cache.Texts->FieldByName("Den")->AsString();
         return;
     }
@@ -197,19 +197,19 @@ void GetTextFromServer(const String& Table, const String& KeyField, const String
     p->Items(1)->SetAsString(Table);
     p->Items(2)->SetAsString(KeyField);
     p->Items(3)->SetAsString(display);
-    p->Items(4)->SetAsBCDText(IntToStr(Code));
+    p->Items(4)->SetAsBCDText(String::number(Code));
     proc.ExecProc();
     Text = p->Items(0)->AsString();
     if (!cacheable) return;
     cache.Texts->Append();
     cache.Texts->FieldByName("CodTabla")->SetAsInteger(TableNo);
-    cache.Texts->FieldByName("Cod")->SetAsFloat(Code);
+    cache.Texts->FieldByName("Cod")->SetValue(Variant(Code));
     cache.Texts->FieldByName("Fld")->SetAsString(display);
     cache.Texts->FieldByName("Den")->SetAsString(Text);
     cache.Texts->Post();
 }
 
-void ResetTextFromServer(const String& Table, int Code) {
+void ResetTextFromServer(const String& Table, std::int64_t Code) {
     TDecodeCache& cache = Cache();
     if (!cache.Tables || !cache.Texts || cache.Owner != DB_GET_OWNER()) return;
     int tableNo = 0;
@@ -217,7 +217,7 @@ void ResetTextFromServer(const String& Table, int Code) {
     TClientDataSet* texts = cache.Texts.get();
     TControlsDisabled disabled(texts);
     // The texts of the code are one range of the "Codex" index; the range goes whatever happens.
-    texts->SetRange({tableNo, static_cast<double>(Code)}, {tableNo, static_cast<double>(Code)});
+    texts->SetRange({tableNo, Variant(Code)}, {tableNo, Variant(Code)});
     struct TRangeGuard {
         TClientDataSet* DataSet;
         ~TRangeGuard() { DataSet->CancelRange(); }

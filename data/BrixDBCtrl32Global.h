@@ -81,6 +81,6 @@ private:
 // the cache (-1 when not yet known). Answers from memory once asked; raises "DBConnection not
 // initialized!" when the server must be asked and there is no main connection.
 void GetTextFromServer(const String& Table, const String& KeyField, const String& DisplayFields, String& Text,
-                       int& TableNo, const String& Separator, int Code);
+                       int& TableNo, const String& Separator, std::int64_t Code);
 // Forgets every text cached for Code of Table.
-void ResetTextFromServer(const String& Table, int Code);
+void ResetTextFromServer(const String& Table, std::int64_t Code);

@@ -307,11 +307,12 @@ void TBrixDBDataViewProps::SetSearchForm(TForm* Form) {
     SetNotified(FSearchForm, Form);
 }
 
-int TBrixDBDataViewProps::CrtRecCod() const {
+std::int64_t TBrixDBDataViewProps::CrtRecCod() const {
     if (FTable && FTable->NetState() == dsNetInsert) return 0;
     TDataSet* view = GetView();
     if (!view || !view->Active() || view->IsEmpty() || view->FieldCount() == 0) return 0;
-    return std::max(0, view->Fields()->Fields(0)->AsInteger());
+    // Keys are 64-bit (a bigint key reaches the view as an exact decimal).
+    return std::max<std::int64_t>(0, TBrixDBTable::FieldKey(view->Fields()->Fields(0)));
 }
 
 bool TBrixDBDataViewProps::IsBof() const {
@@ -328,7 +329,7 @@ bool TBrixDBDataViewProps::IsEof() const {
     return view->Eof() || view->RecNo() == view->RecordCount();
 }
 
-bool TBrixDBDataViewProps::SetToPos(int Kind, int Code) {
+bool TBrixDBDataViewProps::SetToPos(int Kind, std::int64_t Code) {
     TDataSet* view = GetView();
     if (ForceRefresh && view) {
         if (auto* s = dynamic_cast<TBrixDBSearchTable*>(view))
@@ -351,7 +352,7 @@ void TBrixDBDataViewProps::RefreshCrtRecord(std::int64_t Code) {
     }
     if (auto* f = dynamic_cast<TBrixDBFilteredDirectSearchTable*>(view);
         f && FInfo && FInfo->SQLFiltered && editing) {
-        f->RefreshAtPK(FInfo->SQLFilteredByPK(), static_cast<int>(Code), FTable->NetState());
+        f->RefreshAtPK(FInfo->SQLFilteredByPK(), Code, FTable->NetState());
         return;
     }
     auto* d = dynamic_cast<TBrixDBDirectSearchTable*>(view);
@@ -366,7 +367,7 @@ void TBrixDBDataViewProps::RefreshCrtRecord(std::int64_t Code) {
             values.push_back(k->Value());
     d->Refresh();
     if (editing && Code >= 0)
-        d->LocateByPK(Variant(static_cast<int>(Code)));
+        d->LocateByPK(Variant(Code));
     else if (!values.empty())
         d->FindNearest(values);
 }
@@ -422,7 +423,8 @@ void TBrixDBDataViewProps::CustomCreateSearch() {
     FSearchForm->SetCaption(FInfo->Caption);
 }
 
-int TBrixDBDataViewProps::ShowSearch(Char& Key, TControl* AlignControl, int HiddenColl, int InitCode) {
+int TBrixDBDataViewProps::ShowSearch(Char& Key, TControl* AlignControl, int HiddenColl,
+                                     std::int64_t InitCode) {
     struct TEnter {
         Char& K;
         ~TEnter() {
@@ -495,7 +497,7 @@ TBrixDBDataView::~TBrixDBDataView() {
     ViewGone(this, FProps);
 }
 
-bool TBrixDBDataView::MoveToPK(int Code) {
+bool TBrixDBDataView::MoveToPK(std::int64_t Code) {
     return LocateByPK(Variant(Code));
 }
 
@@ -517,7 +519,7 @@ template <class TTable> TBrixDBDirectViewOf<TTable>::~TBrixDBDirectViewOf() {
     ViewGone(this, FProps);
 }
 
-template <class TTable> bool TBrixDBDirectViewOf<TTable>::MoveToPK(int Code) {
+template <class TTable> bool TBrixDBDirectViewOf<TTable>::MoveToPK(std::int64_t Code) {
     return this->LocateByPK(Variant(Code));
 }
 

@@ -55,8 +55,8 @@ public:
     virtual void SetView(TBrixDBDataViewProps* Link) = 0;
     virtual void SetSearchStart(Char Key) = 0;
     virtual void SetHiddenColl(int Value) = 0;
-    virtual void SetSearchInitCode(int Code) = 0;
-    virtual int SearchInitCode() const = 0;
+    virtual void SetSearchInitCode(std::int64_t Code) = 0;
+    virtual std::int64_t SearchInitCode() const = 0;
     // The form's grid (nullptr when it has none).
     virtual TControl* SearchGrid() const = 0;
     virtual int ShowForm(TControl* AlignControl, int Width, int Height) = 0;
@@ -194,11 +194,11 @@ public:
     bool CreatingSearch() const { return FCreating; }
 
     // The key (field 0) of the current record; 0 while the net table inserts or without rows.
-    int CrtRecCod() const;
+    std::int64_t CrtRecCod() const;
     bool IsBof() const;
     bool IsEof() const;
     // Kind 13 (Enter) moves to the record with key Code; false when it is not there (the cursor stays).
-    bool SetToPos(int Kind, int Code);
+    bool SetToPos(int Kind, std::int64_t Code);
     // The rights of the description allow the view's rows to be read (no notice is shown).
     bool RightsGranted() const;
 
@@ -210,7 +210,7 @@ public:
     void CreateSearch();
     virtual void CustomCreateSearch();
     // Key: the key that opened the search, set to #13 on return. Returns the form's ShowForm result.
-    int ShowSearch(Char& Key, TControl* AlignControl, int HiddenColl, int InitCode);
+    int ShowSearch(Char& Key, TControl* AlignControl, int HiddenColl, std::int64_t InitCode);
 
     void DoOnDrawTreeIcon(TObject* Sender, TCanvas* Canvas, const TRect& Rect, int NodeType, int Level,
                           bool& Handled);
@@ -244,7 +244,7 @@ class IBrixDBDataView {
 public:
     virtual TBrixDBDataViewProps* GetProps() const = 0;
     // Goes to the record whose key is Code; false (the cursor stays) when there is none.
-    virtual bool MoveToPK(int Code) = 0;
+    virtual bool MoveToPK(std::int64_t Code) = 0;
 
 protected:
     ~IBrixDBDataView() = default;
@@ -263,7 +263,7 @@ public:
     ~TBrixDBDataView() override;
     TBrixDBDataViewProps* Props() const { return FProps; }
     TBrixDBDataViewProps* GetProps() const override { return FProps; }
-    bool MoveToPK(int Code) override;
+    bool MoveToPK(std::int64_t Code) override;
 
 protected:
     void DoBeforeOpen() override;
@@ -281,7 +281,7 @@ public:
     ~TBrixDBDirectViewOf() override;
     TBrixDBDataViewProps* Props() const { return FProps; }
     TBrixDBDataViewProps* GetProps() const override { return FProps; }
-    bool MoveToPK(int Code) override;
+    bool MoveToPK(std::int64_t Code) override;
 
 protected:
     void DoBeforeOpen() override;

@@ -1,5 +1,7 @@
 #include "data/BrixDBDirectSearchTable.h"
 
+#include "data/BrixDBTables.h"
+
 #include "platform/gui/Forms.h"
 #include "platform/os/ScopeGuard.h"
 
@@ -184,7 +186,8 @@ void TBrixDBFilteredDirectSearchTable::DoAfterFilterApplied() {
 }
 
 TBrixDBRefreshResult TBrixDBFilteredDirectSearchTable::RefreshAtPK(TBrixDBPatternSQLProperty* Pattern,
-                                                                   int Code, TBrixDBNetState /*State*/) {
+                                                                   std::int64_t Code,
+                                                                   TBrixDBNetState /*State*/) {
     if (!Pattern) DatabaseError("No statement to read one record by key", this);
     CheckActive();
     CheckBrowseMode();
@@ -197,7 +200,7 @@ TBrixDBRefreshResult TBrixDBFilteredDirectSearchTable::RefreshAtPK(TBrixDBPatter
     FPKDataset->SetSQLConnection(SQLConnection());
     FPKDataset->SetCommandType(ctQuery);
     FPKDataset->SetCommandText(Pattern->SQLWithOwner().trimmed());
-    if (TParam* p = FPKDataset->Params()->FindParam("pk_code")) p->SetAsInteger(Code);
+    if (TParam* p = FPKDataset->Params()->FindParam("pk_code")) p->SetValue(Variant(Code));
     FPKDataset->Open();
     TScopeExit closing([this] { FPKDataset->Close(); });
     FPKDataset->First();
@@ -211,7 +214,8 @@ TBrixDBRefreshResult TBrixDBFilteredDirectSearchTable::RefreshAtPK(TBrixDBPatter
     // already shown is never added twice.
     TField* key = FieldCount() > 0 ? Fields()->Fields(0) : nullptr;
     const bool inView =
-        key && !IsEmpty() && ((!key->IsNull() && key->AsInteger() == Code) || LocateByPK(Code));
+        key && !IsEmpty() &&
+        ((!key->IsNull() && TBrixDBTable::FieldKey(key) == Code) || LocateByPK(Variant(Code)));
     if (!found) {
         if (!inView) return rrNotFound;
         Delete();

@@ -93,7 +93,8 @@ public:
     // taken from the key itself: the view's row of Code is brought up to date, or the row is added when
     // the view has none. A key the server no longer has is never added as an empty row; the view's row
     // of it is taken out instead.
-    TBrixDBRefreshResult RefreshAtPK(TBrixDBPatternSQLProperty* Pattern, int Code, TBrixDBNetState State);
+    TBrixDBRefreshResult RefreshAtPK(TBrixDBPatternSQLProperty* Pattern, std::int64_t Code,
+                                     TBrixDBNetState State);
     // The dataset that read the record last.
     TSQLDataSet* PKDataset() const { return FPKDataset; }
 

@@ -5,7 +5,9 @@
 #include "platform/os/ScopeGuard.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <optional>
 
 using brx::db::TCell;
@@ -41,8 +43,12 @@ String BrixSqlName(const String& Name) {
 }
 
 String BuildPageCondition(TBrixDBPageState State, bool StringIndex, const String& A, const String& P,
-                          bool MinIsNull, bool MaxIsNull) {
-    auto f = [StringIndex](const String& e) { return StringIndex ? "lower(" + e + ")" : e; };
+                          bool MinIsNull, bool MaxIsNull, const String& Collation) {
+    auto f = [StringIndex, &Collation](const String& e) {
+        if (!StringIndex) return e;
+        return "lower(" + e +
+               (e.startsWith(':') && !Collation.isEmpty() ? " collate " + Collation : String()) + ")";
+    };
     // From the lower bound on: a NULL bound keeps every non-NULL value and the NULLs from its key on.
     // The NULL tests go through the same expression as the order, so that the server finds the NULLs in
     // the same index (lower() of a string is NULL exactly when the string is).
@@ -67,100 +73,149 @@ String BuildPageCondition(TBrixDBPageState State, bool StringIndex, const String
     return String();
 }
 
-namespace {
-
-bool IsNumericType(TFieldType T) {
-    switch (FieldStorageType(T)) {
-    case ftInteger:
-    case ftFloat:
-    case ftFMTBcd:
-        return true;
-    default:
-        return false;
-    }
+String BuildPageOrder(bool StringIndex, const String& A, const String& P) {
+    return " order by " + (StringIndex ? "lower(" + A + ")" : A) + " nulls first, " + P;
 }
+
+bool IsCollationName(const String& Name) {
+    qsizetype i = 0;
+    const qsizetype n = Name.size();
+    for (int parts = 0; parts < 2; ++parts) {
+        if (i < n && Name[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < n && !closed) {
+                if (Name[i] == '"') {
+                    if (i + 1 < n && Name[i + 1] == '"')
+                        ++i;
+                    else
+                        closed = true;
+                }
+                ++i;
+            }
+            if (!closed || i == 2 || Name.mid(1, i - 2).contains(QChar(0))) return false;
+        } else {
+            const qsizetype start = i;
+            while (i < n && (Name[i].isLower() || Name[i].isDigit() || Name[i] == '_' || Name[i] == '$') &&
+                   Name[i].unicode() < 128)
+                ++i;
+            if (i == start) return false;
+        }
+        if (i == n) return true;
+        if (Name[i] != '.') return false;
+        ++i;
+    }
+    return false;
+}
+
+namespace {
 
 bool IsStringType(TFieldType T) {
     return FieldStorageType(T) == ftString || FieldStorageType(T) == ftMemo;
 }
 
-// Values of one column compared as the server orders them: NULL first, numbers by value whatever form
-// they came in, strings case-folded when CaseInsensitive.
-int CompareKeyCell(const TCell& A, const TCell& B, bool Numeric, bool CaseInsensitive) {
-    const bool an = brx::db::IsNullCell(A), bn = brx::db::IsNullCell(B);
-    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
-    if (Numeric) {
-        auto num = [](const TCell& c) -> long double {
-            if (const auto* i = std::get_if<std::int64_t>(&c)) return static_cast<long double>(*i);
-            if (const auto* d = std::get_if<double>(&c)) return *d;
-            if (const auto* s = std::get_if<String>(&c)) return std::stold(s->toStdString());
-            return 0;
-        };
-        const long double a = num(A), b = num(B);
-        return (a > b) - (a < b);
-    }
-    return brx::db::CompareCells(A, B, CaseInsensitive);
+// A number as an exact decimal text, whatever the locale: a double by its shortest exact form.
+String DecimalText(double D) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, D, std::chars_format::fixed);
+    String text, normalized;
+    if (r.ec == std::errc()) text = String::fromLatin1(buf, r.ptr - buf);
+    if (!std::isfinite(D) || !brx::db::NormalizeDecimal(text, normalized))
+        throw EDatabaseError(QStringLiteral("'%1' is not a valid number").arg(text));
+    return normalized;
 }
 
-TCell CellOf(const Variant& V, bool Numeric) {
+// A search value as a cell of a column of Type, kept as that column's cells are: integers as integers,
+// exact decimals as their normalized text (never through a double), floats and dates as doubles. A text
+// for a number column must be a number written with "." (the locale does not change what it means).
+TCell SearchCell(const Variant& V, TFieldType Type) {
+    if (V.IsNull() || V.VarType() == varEmpty) return TCell();
+    const TFieldType storage = FieldStorageType(Type);
+    // A date as text goes to the server as typed, which reads it as the column's type.
+    if (storage == ftDateTime || storage == ftTimeStamp)
+        return V.VarType() == varString ? TCell(V.AsString()) : TCell(V.AsDouble());
+    if (storage != ftInteger && storage != ftFMTBcd && storage != ftFloat) return V.AsString();
+    String decimal;
     switch (V.VarType()) {
-    case varEmpty:
-    case varNull:
-        return TCell();
     case varBoolean:
-        return std::int64_t(V.AsBoolean());
+        decimal = V.AsBoolean() ? "1" : "0";
+        break;
     case varInt64:
-        return V.AsInt64();
+        decimal = String::number(V.AsInt64());
+        break;
     case varDouble:
     case varDate:
-        return V.AsDouble();
-    case varString:
-        if (Numeric) {
-            bool ok = false;
-            const double d = V.AsString().trimmed().toDouble(&ok);
-            if (!ok) throw EDatabaseError(QStringLiteral("'%1' is not a valid number").arg(V.AsString()));
-            return d;
-        }
-        return V.AsString();
+        if (storage == ftFloat) return V.AsDouble();
+        decimal = DecimalText(V.AsDouble());
+        break;
+    default: {
+        // A field's text may carry the locale's decimal separator; it means the same number.
+        String text = V.AsString().trimmed();
+        if (!text.contains('.')) text.replace(FormatSettings.DecimalSeparator, QChar('.'));
+        if (!brx::db::NormalizeDecimal(text, decimal))
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid number").arg(V.AsString()));
+        break;
+    }
+    }
+    if (storage == ftFloat) return decimal.toDouble();
+    if (storage == ftInteger && !decimal.contains('.')) {
+        bool ok = false;
+        const qlonglong i = decimal.toLongLong(&ok);
+        if (ok) return std::int64_t(i);
+    }
+    return decimal;
+}
+
+// A field's value as the record holds it (an exact decimal as its text, never through a variant's double).
+TCell FieldCellOf(const TField* F) {
+    if (F->IsNull()) return TCell();
+    switch (FieldStorageType(F->DataType())) {
+    case ftInteger:
+        return F->AsVariant().AsInt64();
+    case ftFMTBcd:
+        if (const auto* d = dynamic_cast<const TDecimalField*>(F)) return d->AsBCDText();
+        return F->AsString();
+    case ftBoolean:
+        return std::int64_t(F->AsBoolean());
+    case ftFloat:
+    case ftDateTime:
+    case ftTimeStamp:
+        return F->AsFloat();
     default:
-        return V.AsString();
+        return F->AsString();
     }
 }
 
-Variant VariantOf(const TCell& C) {
-    switch (C.index()) {
-    case 1:
-        return std::get<std::int64_t>(C);
-    case 2:
-        return std::get<double>(C);
-    case 3:
-        return std::get<String>(C);
-    default:
-        return Variant::MakeNull();
-    }
-}
-
-// A bookmark value into a range parameter, typed after its bookmark column.
+// A bookmark or search value into a parameter, typed after its column. An integral decimal goes as text
+// of no stated type, so that the server reads it as the column's own type (a numeric parameter against a
+// bigint column would keep the index out); a fraction goes as numeric, exact.
 void SetParamCell(TParam* P, const TCell& C, TFieldType Type) {
     if (!P) return;
     P->SetParamType(ptInput);
-    P->SetDataType(Type);
     if (brx::db::IsNullCell(C)) {
+        P->SetDataType(ftString);
         P->Clear();
         return;
     }
+    P->SetDataType(Type);
+    const TFieldType storage = FieldStorageType(Type);
+    const bool number = storage == ftInteger || storage == ftFMTBcd;
     if (const auto* s = std::get_if<String>(&C)) {
-        if (FieldStorageType(Type) == ftFMTBcd)
+        if (number && s->contains('.')) {
             P->SetAsBCDText(*s);
-        else
+        } else {
+            P->SetDataType(ftString);
             P->SetAsString(*s);
+        }
         return;
     }
     if (const auto* i = std::get_if<std::int64_t>(&C)) {
-        if (FieldStorageType(Type) == ftFMTBcd)
-            P->SetAsBCDText(String::number(*i));
-        else
+        if (storage == ftFMTBcd) {
+            P->SetDataType(ftString);
+            P->SetAsString(String::number(*i));
+        } else {
             P->SetValue(*i);
+        }
         return;
     }
     if (const auto* d = std::get_if<double>(&C)) P->SetAsFloat(*d);
@@ -175,7 +230,8 @@ String Hint(const String& IndexName) {
 
 std::uint64_t SteadyMilliseconds() {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 } // namespace
@@ -197,17 +253,20 @@ TBrixDBSearchSourceTable::~TBrixDBSearchSourceTable() {
 }
 
 void TBrixDBSearchSourceTable::SetSQLTableName(const String& Name) {
+    ForgetQueries();
     if (Name.toUpper() == FSQLTableName) return;
     const bool wasActive = FSqlDataset->Active();
     FSqlDataset->Close();
     FSQLTableName = Name.toUpper();
-    FPreTableName = FSQLTableName.isEmpty() ? String() : PrepareOwnerPrefix(DB_GET_OWNERPREFIX(), FSQLTableName);
+    FPreTableName =
+        FSQLTableName.isEmpty() ? String() : PrepareOwnerPrefix(DB_GET_OWNERPREFIX(), FSQLTableName);
     if (!FSQLTableName.isEmpty() && BookmarkTableName().isEmpty())
         SetBookmarkTableName("BOOKMARK_" + FSQLTableName);
     if (wasActive) FSqlDataset->Open();
 }
 
 void TBrixDBSearchSourceTable::SetIndexFieldName(const String& Name) {
+    ForgetQueries();
     if (Name == FIndexFieldName) return;
     FIndexFieldName = Name;
     if (FOraIndexName.isEmpty()) FOraIndexName = "IDX_" + FSQLTableName + "_" + Name;
@@ -219,6 +278,7 @@ void TBrixDBSearchSourceTable::SetBookmarkDistance(int Value) {
 }
 
 void TBrixDBSearchSourceTable::SetFieldNames(const String& Text) {
+    ForgetQueries();
     FFieldNames = Text;
     FFieldList.Clear();
     String rest = Text;
@@ -275,7 +335,9 @@ void TBrixDBSearchSourceTable::CheckNames() {
 void TBrixDBSearchSourceTable::FirstOpen() {
     if (FFieldList.Count() == 0) DatabaseError("No fields to search", this);
     if (FIndexFieldName.isEmpty()) DatabaseError("No index field", this);
+    ForgetQueries();
     CheckNames();
+    ReadOrderInfo();
     FBookmarkDataset->Close();
     FBookmarkDataset->Open();
     ReadMarks();
@@ -287,24 +349,51 @@ void TBrixDBSearchSourceTable::FirstOpen() {
     FFirstTimeOpen = false;
 }
 
+void TBrixDBSearchSourceTable::ReadOrderInfo() {
+    // One question: the bookmark table's first two columns, whether its value column is text, and the
+    // collation the source's index column carries (known from the statement alone, no row is read; the
+    // cast to text keeps a text's collation and gives other types one, which is then not used).
+    TSQLQuery q(nullptr);
+    q.SetSQLConnection(FConnection);
+    const String name = BrixSqlName(PrepareOwnerPrefix(DB_GET_OWNERPREFIX(), BookmarkTableName()));
+    q.SQL()->SetText(
+        "select a.attname, t.typcategory = 'S', (select pg_catalog.pg_collation_for((select cast(s." +
+        BrixSqlName(FIndexFieldName) + " as text) from (" + BuildSelect(String()) +
+        ") s limit 0))) from pg_catalog.pg_attribute a join pg_catalog.pg_type t on t.oid = a.atttypid "
+        "where a.attrelid = to_regclass(:bookmarktable) and a.attnum > 0 and not a.attisdropped "
+        "order by a.attnum limit 2");
+    q.ParamByName("bookmarktable")->SetAsString(name);
+    if (OnBindParams) OnBindParams(&q);
+    q.Open();
+    TScopeExit closing([&q] { q.Close(); });
+    if (q.RecordCount() < 2)
+        DatabaseError(QStringLiteral("Bookmark table %1 needs two columns").arg(name), this);
+    FMarkKeyName = q.Fields()->Fields(0)->AsString();
+    q.Next();
+    FMarkValueName = q.Fields()->Fields(0)->AsString();
+    const bool text = q.Fields()->Fields(1)->AsBoolean();
+    FCollation = q.Fields()->Fields(2)->AsString();
+    if (!FCollation.isEmpty() && !IsCollationName(FCollation))
+        DatabaseError(QStringLiteral("Unexpected collation name %1").arg(FCollation), this);
+    // The bookmark rows come in the index's order, under the index column's collation whatever the
+    // bookmark column's own.
+    const String v = "b." + brx::db::QuoteIdent(FMarkValueName);
+    const String coll = FCollation.isEmpty() ? String() : " collate " + FCollation;
+    FBookmarkDataset->SetOrderBy((text ? "lower(" + v + coll + ")" : v) + " nulls first, b." +
+                                 brx::db::QuoteIdent(FMarkKeyName));
+}
+
 void TBrixDBSearchSourceTable::ReadMarks() {
     FMarks.clear();
     TBrixDBBookmarkTable* b = FBookmarkDataset;
-    if (b->FieldDefs()->Count() < 2) DatabaseError(QStringLiteral("Bookmark table %1 needs two columns").arg(b->GetTableName()), this);
-    const String key = b->FieldDefs()->Items(0)->Name(), value = b->FieldDefs()->Items(1)->Name();
-    // The rows in the server's order: NULLs first, a string index case-folded, then the key.
-    const bool str = StringIndex();
-    const bool numKey = IsNumericType(b->FieldDefs()->Items(0)->DataType());
-    const bool numValue = IsNumericType(b->FieldDefs()->Items(1)->DataType());
+    if (b->FieldDefs()->Count() < 2)
+        DatabaseError(QStringLiteral("Bookmark table %1 needs two columns").arg(b->GetTableName()), this);
+    // Kept in the order the server sent them.
+    const TField* key = b->Fields()->Fields(0);
+    const TField* value = b->Fields()->Fields(1);
     TControlsDisabled disabled(b);
     for (b->First(); !b->Eof(); b->Next())
-        FMarks.emplace_back(b->FindField(value)->IsNull() ? TCell() : CellOf(b->FindField(value)->AsVariant(), numValue),
-                            b->FindField(key)->IsNull() ? TCell() : CellOf(b->FindField(key)->AsVariant(), numKey));
-    std::stable_sort(FMarks.begin(), FMarks.end(), [&](const auto& x, const auto& y) {
-        const int c = CompareKeyCell(x.first, y.first, numValue, str);
-        if (c != 0) return c < 0;
-        return CompareKeyCell(x.second, y.second, numKey, false) < 0;
-    });
+        FMarks.emplace_back(FieldCellOf(value), FieldCellOf(key));
 }
 
 TBrixDBPageState TBrixDBSearchSourceTable::PageState(int Page) const {
@@ -329,15 +418,24 @@ String TBrixDBSearchSourceTable::SelectList(const String& Alias) {
     return r;
 }
 
+String TBrixDBSearchSourceTable::IndexExpr() {
+    return "a." + BrixSqlName(FIndexFieldName);
+}
+
+String TBrixDBSearchSourceTable::KeyExpr() {
+    return "a." + BrixSqlName(FFieldList.Strings(0));
+}
+
+String TBrixDBSearchSourceTable::BuildSelect(const String& Where) {
+    // The ORDER BY is the index's own: on an index made in that order the server reads the range in
+    // order and sorts nothing.
+    return "select " + Hint(FOraIndexName) + SelectList("a.") + " from " + BrixSqlName(FPreTableName) + " a" +
+           Where + BuildPageOrder(StringIndex(), IndexExpr(), KeyExpr());
+}
+
 String TBrixDBSearchSourceTable::BuildQuery(TBrixDBPageState State, bool MinIsNull, bool MaxIsNull) {
-    const String K = "a." + BrixSqlName(FFieldList.Strings(0));
-    const String X = "a." + BrixSqlName(FIndexFieldName);
-    const bool str = StringIndex();
-    String r = "select " + Hint(FOraIndexName) + SelectList("a.") + " from " + BrixSqlName(FPreTableName) + " a";
-    // No ORDER BY: the page is put in order on the client (BuildTmpIndex), and a sort on the server costs
-    // more than the whole page's reading (the rows come from a bitmap scan in table order).
-    r += BuildPageCondition(State, str, X, K, MinIsNull, MaxIsNull);
-    return r;
+    return BuildSelect(
+        BuildPageCondition(State, StringIndex(), IndexExpr(), KeyExpr(), MinIsNull, MaxIsNull, FCollation));
 }
 
 String TBrixDBSearchSourceTable::BuildOneRecordQuery() {
@@ -375,23 +473,6 @@ int TBrixDBSearchSourceTable::FieldPosInPage(const String& Name) const {
     return -1;
 }
 
-void TBrixDBSearchSourceTable::BuildTmpIndex() {
-    // The page's own order, as the server's: index value (case-folded for strings), then the key.
-    const String key = FieldDefs()->Items(0)->Name();
-    int x = -1;
-    for (int i = 1; i < FieldDefs()->Count() && x < 0; ++i)
-        if (FieldDefs()->Items(i)->Name().toUpper() == BrixSqlName(FIndexFieldName).remove('"').toUpper()) x = i;
-    const String fields = x < 0 ? key : FieldDefs()->Items(x)->Name() + ";" + key;
-    TIndexOptions options;
-    options.Include(ixCaseInsensitive);
-    if (IndexDefs()->IndexOf("TmpIndex") >= 0) {
-        SetIndexName(String());
-        DeleteIndex("TmpIndex");
-    }
-    AddIndex("TmpIndex", fields, options);
-    SetIndexName("TmpIndex");
-}
-
 void TBrixDBSearchSourceTable::LoadPage(int Page, bool Force) {
     if (!Force && Page == FPage && Active()) return;
     Page = std::clamp(Page, 0, BookmarkCount());
@@ -412,17 +493,14 @@ void TBrixDBSearchSourceTable::LoadPage(int Page, bool Force) {
                          brx::db::IsNullCell(FMarks[static_cast<std::size_t>(Page - 1)].first);
     const bool maxNull = (state == psFirst || state == psMiddle) &&
                          brx::db::IsNullCell(FMarks[static_cast<std::size_t>(Page)].first);
-    FCrtQuery = BuildQuery(state, minNull, maxNull);
-    FSqlDataset->SQL()->SetText(FCrtQuery);
     FPage = Page;
     try {
-        SetQueryParam(state);
-        Open();
-        BuildTmpIndex();
-        FRows.reserve(static_cast<std::size_t>(RecordCount()));
-        TControlsDisabled quiet(this);
-        for (First(); !Eof(); Next())
-            FRows.push_back(ActiveBuffer().Values);
+        // A page bounded below by a bookmark row (or the first page) is read as a keyset query: from its
+        // lower bound in the index's order, one row more than a page, which the server reads straight from
+        // an index in that order. The page ends before the row of the next bookmark; when that row is not
+        // among them (a bookmark table out of step with its table), the page is read again by its range.
+        const bool keyset = state == psFirst || state == psLast || (state == psMiddle && !minNull);
+        if (!keyset || !ReadPage(state, minNull, maxNull, true)) ReadPage(state, minNull, maxNull, false);
     } catch (...) {
         FPage = -1;
         FRows.clear();
@@ -430,22 +508,142 @@ void TBrixDBSearchSourceTable::LoadPage(int Page, bool Force) {
     }
 }
 
-int TBrixDBSearchSourceTable::PageOf(const std::vector<TCell>& Key) const {
-    if (Key.empty()) return 0;
+namespace {
+// A row's index value is the bookmark row's (its column may be of another type: an integer against a
+// decimal).
+bool SameMarkValue(const TCell& Row, const TCell& Mark) {
+    if (Row == Mark) return true;
+    const auto* i = std::get_if<std::int64_t>(&Row);
+    const auto* s = std::get_if<String>(&Mark);
+    if (!i || !s) {
+        i = std::get_if<std::int64_t>(&Mark);
+        s = std::get_if<String>(&Row);
+    }
+    return i && s && String::number(*i) == *s;
+}
+} // namespace
+
+bool TBrixDBSearchSourceTable::ReadPage(TBrixDBPageState State, bool MinIsNull, bool MaxIsNull, bool Keyset) {
+    FRows.clear();
+    Close();
+    // The statement's text is the same for every page of a state: built once, and given to the query only
+    // when it changes (a new text is parsed for its parameters again).
+    String& query = FQueries[(Keyset ? 16 : 0) + static_cast<std::size_t>(State) * 4 + (MinIsNull ? 2 : 0) +
+                             (MaxIsNull ? 1 : 0)];
+    if (query.isEmpty())
+        query =
+            Keyset ? BuildSelect(State == psFirst ? String()
+                                                  : BuildPageCondition(psLast, StringIndex(), IndexExpr(),
+                                                                       KeyExpr(), false, false, FCollation)) +
+                         " limit " + String::number(std::int64_t(FBookmarkDistance) + 1)
+                   : BuildQuery(State, MinIsNull, MaxIsNull);
+    if (query != FCrtQuery || FSqlDataset->SQL()->Count() == 0) {
+        FCrtQuery = query;
+        FSqlDataset->SQL()->SetText(FCrtQuery);
+    }
+    SetQueryParam(State);
+    Open();
+    FRows.reserve(static_cast<std::size_t>(RecordCount()));
+    {
+        TControlsDisabled quiet(this);
+        for (First(); !Eof(); Next())
+            FRows.push_back(ActiveBuffer().Values);
+    }
+    if (!Keyset) return true;
+    std::size_t end = FRows.size();
+    if (State == psLast) {
+        // More than a page after the last bookmark row: the tail is read whole by its range.
+        if (FRows.size() > static_cast<std::size_t>(FBookmarkDistance)) return false;
+    } else {
+        const auto& mark = FMarks[static_cast<std::size_t>(FPage)];
+        const std::size_t x =
+            FieldDefs()->Count() > 1 && !AnsiSameText(FIndexFieldName, FFieldList.Strings(0)) ? 1 : 0;
+        end = 0;
+        while (end < FRows.size() &&
+               !(FRows[end][0] == mark.second && SameMarkValue(FRows[end][x], mark.first)))
+            ++end;
+        if (end == FRows.size()) return false;
+    }
+    if (end < FRows.size()) {
+        // The rows from the next bookmark row on belong to the next page.
+        FRows.resize(end);
+        TControlsDisabled quiet(this);
+        Last();
+        while (RecordCount() > static_cast<int>(end))
+            Delete();
+    }
+    return true;
+}
+
+bool TBrixDBSearchSourceTable::Seek(TBrixDBSeek Kind, const std::vector<TCell>& Values, TCell& Key,
+                                    int& Page) {
+    if (Values.empty()) return false;
+    if (FFirstTimeOpen) FirstOpen();
     const bool str = StringIndex();
-    const bool numValue = IsNumericType(FBookmarkDataset->GetDataType());
-    const bool numKey = FBookmarkDataset->FieldDefs()->Count() > 0 &&
-                        IsNumericType(FBookmarkDataset->FieldDefs()->Items(0)->DataType());
-    // The page that starts at the last bookmark row not after the key; a key of the index value alone
-    // starts before every row of that value.
-    auto notAfter = [&](const std::pair<TCell, TCell>& m) {
-        const int c = CompareKeyCell(m.first, Key[0], numValue, str);
-        if (c != 0) return c < 0;
-        if (Key.size() < 2) return false;
-        return CompareKeyCell(m.second, Key[1], numKey, false) <= 0;
+    const String A = IndexExpr(), P = KeyExpr();
+    const String coll = FCollation.isEmpty() ? String() : " collate " + FCollation;
+    // A parameter is folded under the index column's collation, as the column is.
+    auto f = [&](const String& e) {
+        return str ? "lower(" + e + (e.startsWith(':') ? coll : String()) + ")" : e;
     };
-    const auto it = std::partition_point(FMarks.begin(), FMarks.end(), notAfter);
-    return static_cast<int>(it - FMarks.begin());
+    const bool null = brx::db::IsNullCell(Values[0]);
+    const bool withKey = Values.size() > 1;
+    String cond;
+    switch (Kind) {
+    case skKey:
+        cond = P + " = :s1";
+        break;
+    case skEqual:
+        cond = null ? A + " is null" : f(A) + " = " + f(":s1");
+        if (withKey) cond += " and " + P + " = :s2";
+        break;
+    case skNearest:
+        if (withKey)
+            cond = null ? "( " + A + " is not null or " + P + " >= :s2 )"
+                        : "( " + f(A) + ", " + P + " ) >= ( " + f(":s1") + ", :s2 )";
+        else if (!null)
+            cond = f(A) + " >= " + f(":s1");
+        break;
+    }
+    // The page is the number of bookmark rows not after the row, in the index's order under its
+    // collation; the server answers both in one statement.
+    const String rx = "r." + BrixSqlName(FIndexFieldName), rk = "r." + BrixSqlName(FFieldList.Strings(0));
+    const String bx = "b." + brx::db::QuoteIdent(FMarkValueName),
+                 bk = "b." + brx::db::QuoteIdent(FMarkKeyName);
+    const String obx = str ? "lower(" + bx + coll + ")" : bx;
+    const String marksBefore = "( " + bx + " is null and ( " + rx + " is not null or " + bk + " <= " + rk +
+                               " ) ) or ( " + bx + " is not null and " + rx + " is not null and ( " + obx +
+                               ", " + bk + " ) <= ( " + f(rx) + ", " + rk + " ) )";
+    const String bookmarks = BrixSqlName(PrepareOwnerPrefix(DB_GET_OWNERPREFIX(), BookmarkTableName()));
+    TSQLQuery q(nullptr);
+    q.SetSQLConnection(FConnection);
+    q.SQL()->SetText("select " + rk + ", (select count(*) from " + bookmarks + " b where " + marksBefore +
+                     ") from ( " + BuildSelect(cond.isEmpty() ? String() : " where " + cond) +
+                     " limit 1 ) r");
+    const TFieldType keyType = FieldDefs()->Items(0)->DataType();
+    const TFieldType valueType =
+        FieldDefs()
+            ->Items(FieldDefs()->Count() > 1 && !AnsiSameText(FIndexFieldName, FFieldList.Strings(0)) ? 1 : 0)
+            ->DataType();
+    if (Kind == skKey) {
+        SetParamCell(q.Params()->FindParam("s1"), Values[0], keyType);
+    } else {
+        SetParamCell(q.Params()->FindParam("s1"), Values[0], valueType);
+        if (withKey) SetParamCell(q.Params()->FindParam("s2"), Values[1], keyType);
+    }
+    if (OnBindParams) OnBindParams(&q);
+    q.Open();
+    TScopeExit closing([&q] { q.Close(); });
+    if (q.IsEmpty()) return false;
+    Key = FieldCellOf(q.Fields()->Fields(0));
+    Page = std::clamp(q.Fields()->Fields(1)->AsInteger(), 0, BookmarkCount());
+    return true;
+}
+
+int TBrixDBSearchSourceTable::RowOfKey(const TCell& Key) const {
+    for (std::size_t i = 0; i < FRows.size(); ++i)
+        if (!FRows[i].empty() && FRows[i][0] == Key) return static_cast<int>(i) + 1;
+    return 0;
 }
 
 int TBrixDBSearchSourceTable::GetRecordCount() {
@@ -460,50 +658,19 @@ int TBrixDBSearchSourceTable::GetRecordCount() {
     return FLastRecordCount;
 }
 
-bool TBrixDBSearchSourceTable::ReadIndexValue(const Variant& Key, TCell& Value) {
-    FSqlRefreshRec->Close();
-    FSqlRefreshRec->SQL()->SetText(BuildOneRecordQuery());
-    FSqlRefreshRec->ParamByName("key")->SetValue(Key);
-    FSqlRefreshRec->Open();
-    TScopeExit closing([this] { FSqlRefreshRec->Close(); });
-    if (FSqlRefreshRec->IsEmpty()) return false;
-    TField* f = FSqlRefreshRec->FindField(BrixSqlName(FIndexFieldName).remove('"'));
-    if (!f) f = FSqlRefreshRec->Fields()->Fields(0);
-    Value = f->IsNull() ? TCell() : CellOf(f->AsVariant(), IsNumericType(f->DataType()));
-    return true;
-}
-
 bool TBrixDBSearchSourceTable::RefreshRow(const Variant& Key) {
     FSqlRefreshRec->Close();
     FSqlRefreshRec->SQL()->SetText(BuildOneRecordQuery());
-    FSqlRefreshRec->ParamByName("key")->SetValue(Key);
+    const TFieldType keyType = FieldDefs()->Items(0)->DataType();
+    SetParamCell(FSqlRefreshRec->ParamByName("key"), SearchCell(Key, keyType), keyType);
+    if (OnBindParams) OnBindParams(FSqlRefreshRec);
     FSqlRefreshRec->Open();
-    if (FSqlRefreshRec->IsEmpty()) {
-        // The row is gone: the page as the server has it now.
-        FSqlRefreshRec->Close();
-        LoadPage(FPage, true);
-        return false;
-    }
-    TScopeExit closing([this] { FSqlRefreshRec->Close(); });
-    if (!Locate(FieldDefs()->Items(0)->Name(), Key, {})) return false;
-    Edit();
-    try {
-        // By name: the query's columns need not stand in the page's order.
-        for (int i = 1; i < FieldCount(); ++i) {
-            TField* target = Fields()->Fields(i);
-            if (TField* source = FSqlRefreshRec->FindField(target->FieldName())) target->SetAsVariant(source->AsVariant());
-        }
-        Post();
-    } catch (...) {
-        Cancel();
-        throw;
-    }
-    // The snapshot follows; the row may have moved within the page.
-    FRows.clear();
-    TControlsDisabled quiet(this);
-    for (First(); !Eof(); Next())
-        FRows.push_back(ActiveBuffer().Values);
-    return true;
+    const bool found = !FSqlRefreshRec->IsEmpty();
+    FSqlRefreshRec->Close();
+    // The row may have moved within the page, or out of it, or be gone: the server puts the page in order
+    // again.
+    LoadPage(FPage, true);
+    return found;
 }
 
 // --- page source over a free statement -------------------------------------------------------------------
@@ -512,10 +679,12 @@ TBrixDBSQLSearchSourceTable::TBrixDBSQLSearchSourceTable(TComponent* AOwner)
     : TBrixDBSearchSourceTable(AOwner), FSQL(std::make_unique<TBrixDBSQLProperty>()) {}
 
 void TBrixDBSQLSearchSourceTable::SetSQL(const TStrings* Value) {
+    ForgetQueries();
     if (Value) FSQL->Assign(Value);
 }
 
 void TBrixDBSQLSearchSourceTable::SetSQLText(const String& Text) {
+    ForgetQueries();
     FSQL->SetText(Text);
 }
 
@@ -529,25 +698,37 @@ bool TBrixDBSQLSearchSourceTable::Grouped() const {
     return !FSQL->Clauses().GroupBy.trimmed().isEmpty();
 }
 
-String TBrixDBSQLSearchSourceTable::BuildQuery(TBrixDBPageState State, bool MinIsNull, bool MaxIsNull) {
+String TBrixDBSQLSearchSourceTable::Alias() {
+    ExtractTableList();
+    if (Grouped()) return "a.";
+    return FAliases.Count() > 0 && !FAliases.Strings(0).isEmpty() ? FAliases.Strings(0) + "." : String();
+}
+
+String TBrixDBSQLSearchSourceTable::IndexExpr() {
+    return Alias() + BrixSqlName(FIndexFieldName);
+}
+
+String TBrixDBSQLSearchSourceTable::KeyExpr() {
+    return Alias() + BrixSqlName(FFieldList.Strings(0));
+}
+
+String TBrixDBSQLSearchSourceTable::BuildSelect(const String& Where) {
     ExtractTableList();
     if (!FSQL->IsSQL()) DatabaseError("The search statement is no SELECT", this);
     const TSQLClauses& c = FSQL->Clauses();
-    const String K = BrixSqlName(FFieldList.Strings(0));
-    const String X = BrixSqlName(FIndexFieldName);
-    const bool str = StringIndex();
+    // The statement's own ORDER BY gives way to the index's.
+    const String order = BuildPageOrder(StringIndex(), IndexExpr(), KeyExpr());
     if (Grouped()) {
         // A range over grouped rows must not go into the grouping's WHERE: it cuts the result instead.
         String inner = "select " + c.Select.trimmed() + " from " + FSQL->FromClauseWithOwner();
         if (!c.Where.trimmed().isEmpty()) inner += " where " + c.Where.trimmed();
         inner += " group by " + c.GroupBy.trimmed();
-        return "select * from ( " + inner + " ) a" + BuildPageCondition(State, str, "a." + X, "a." + K, MinIsNull, MaxIsNull);
+        return "select * from ( " + inner + " ) a" + Where + order;
     }
-    const String alias = FAliases.Count() > 0 && !FAliases.Strings(0).isEmpty() ? FAliases.Strings(0) + "." : String();
-    const String cond = BuildPageCondition(State, str, alias + X, alias + K, MinIsNull, MaxIsNull);
-    String r = "select " + c.Select.trimmed() + " from " + FSQL->FromClauseWithOwner() + cond;
-    if (!c.Where.trimmed().isEmpty()) r += String(cond.isEmpty() ? " where " : " and ") + " ( " + c.Where.trimmed() + " ) ";
-    return r;
+    String r = "select " + c.Select.trimmed() + " from " + FSQL->FromClauseWithOwner() + Where;
+    if (!c.Where.trimmed().isEmpty())
+        r += String(Where.isEmpty() ? " where " : " and ") + " ( " + c.Where.trimmed() + " ) ";
+    return r + order;
 }
 
 String TBrixDBSQLSearchSourceTable::BuildOneRecordQuery() {
@@ -560,8 +741,10 @@ String TBrixDBSQLSearchSourceTable::BuildOneRecordQuery() {
         inner += " group by " + c.GroupBy.trimmed();
         return "select * from ( " + inner + " ) a where a." + K + " = :key";
     }
-    const String alias = FAliases.Count() > 0 && !FAliases.Strings(0).isEmpty() ? FAliases.Strings(0) + "." : String();
-    String r = "select " + c.Select.trimmed() + " from " + FSQL->FromClauseWithOwner() + " where " + alias + K + " = :key";
+    const String alias =
+        FAliases.Count() > 0 && !FAliases.Strings(0).isEmpty() ? FAliases.Strings(0) + "." : String();
+    String r = "select " + c.Select.trimmed() + " from " + FSQL->FromClauseWithOwner() + " where " + alias +
+               K + " = :key";
     if (!c.Where.trimmed().isEmpty()) r += " and ( " + c.Where.trimmed() + " )";
     return r;
 }
@@ -588,7 +771,8 @@ void TBrixDBSearchTable::SetSearchType(TBrixDBSearchType Value) {
     if (Value == stNone || Value == FSearchType) return;
     CheckInactive();
     TBrixDBSearchSourceTable* old = FSrcDataset;
-    FSrcDataset = Value == stTable ? new TBrixDBSearchSourceTable(this) : new TBrixDBSQLSearchSourceTable(this);
+    FSrcDataset =
+        Value == stTable ? new TBrixDBSearchSourceTable(this) : new TBrixDBSQLSearchSourceTable(this);
     FSrcDataset->Outer = this;
     FSrcDataset->SetName(Name() + "Source");
     FSearchType = Value;
@@ -823,46 +1007,36 @@ int TBrixDBSearchTable::RecordCount() const {
 
 // --- searching -------------------------------------------------------------------------------------------
 
+bool TBrixDBSearchTable::OnKey() const {
+    return FSrcDataset->FieldDefs()->Count() < 2 ||
+           AnsiSameText(FSrcDataset->IndexFieldName(), FSrcDataset->FieldList()->Strings(0));
+}
+
 std::vector<TCell> TBrixDBSearchTable::KeyCells(const std::vector<Variant>& Values) const {
     // The page's column 0 is the key; column 1 the index value, unless the index is the key.
     const TFieldDefs* defs = FSrcDataset->FieldDefs();
-    const bool onKey = defs->Count() < 2 || FSrcDataset->IndexFieldName().toUpper() == FSrcDataset->FieldList()->Strings(0).toUpper();
-    const bool numKey = IsNumericType(defs->Items(0)->DataType());
-    const bool numValue = onKey ? numKey : IsNumericType(defs->Items(1)->DataType());
+    const TFieldType keyType = defs->Items(0)->DataType();
     std::vector<TCell> key;
     if (Values.empty()) return key;
-    if (onKey) {
-        const TCell k = CellOf(Values[0], numKey);
-        return {k, k};
-    }
-    key.push_back(CellOf(Values[0], numValue));
-    if (Values.size() > 1) key.push_back(CellOf(Values[1], numKey));
+    if (OnKey()) return {SearchCell(Values[0], keyType)};
+    key.push_back(SearchCell(Values[0], defs->Items(1)->DataType()));
+    if (Values.size() > 1) key.push_back(SearchCell(Values[1], keyType));
     return key;
 }
 
-int TBrixDBSearchTable::FindInPage(const std::vector<TCell>& Key, bool Exact) const {
-    const TFieldDefs* defs = FSrcDataset->FieldDefs();
-    const bool onKey = defs->Count() < 2 || FSrcDataset->IndexFieldName().toUpper() == FSrcDataset->FieldList()->Strings(0).toUpper();
-    const int xPos = onKey ? 0 : 1;
-    const bool str = IsStringType(defs->Items(xPos)->DataType());
-    const bool numValue = IsNumericType(defs->Items(xPos)->DataType());
-    const bool numKey = IsNumericType(defs->Items(0)->DataType());
-    auto cmp = [&](const std::vector<TCell>& row) {
-        const int c = CompareKeyCell(row[static_cast<std::size_t>(xPos)], Key[0], numValue, str);
-        if (c != 0 || Key.size() < 2) return c;
-        return CompareKeyCell(row[0], Key[1], numKey, false);
-    };
-    int lo = 0, hi = FSrcDataset->PageRowCount();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (cmp(FSrcDataset->PageRow(mid)) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
+bool TBrixDBSearchTable::SeekAndMove(TBrixDBSeek Kind, const std::vector<TCell>& Values) {
+    TCell key;
+    int page = 0;
+    if (FSrcDataset->Seek(Kind, Values, key, page)) {
+        FSrcDataset->LoadPage(page);
+        if (const int row = FSrcDataset->RowOfKey(key)) {
+            MoveTo(page, row);
+            return true;
+        }
     }
-    if (lo >= FSrcDataset->PageRowCount()) return 0;
-    if (Exact && cmp(FSrcDataset->PageRow(lo)) != 0) return 0;
-    return lo + 1;
+    // A failed search leaves the cursor and its page as they were.
+    if (!IsEmpty()) InternalSetToRecord(ActiveBuffer());
+    return false;
 }
 
 bool TBrixDBSearchTable::FindKey(const std::vector<Variant>& Values) {
@@ -870,21 +1044,7 @@ bool TBrixDBSearchTable::FindKey(const std::vector<Variant>& Values) {
     CheckBrowseMode();
     const std::vector<TCell> key = KeyCells(Values);
     if (key.empty()) return false;
-    int page = FSrcDataset->PageOf(key);
-    FSrcDataset->LoadPage(page);
-    int row = FindInPage(key, true);
-    // Rows of one index value may begin right at the next bookmark row.
-    if (row == 0 && page < FSrcDataset->BookmarkCount()) {
-        FSrcDataset->LoadPage(++page);
-        row = FindInPage(key, true);
-    }
-    if (row == 0) {
-        // A failed search leaves the cursor and its page as they were.
-        if (!IsEmpty()) InternalSetToRecord(ActiveBuffer());
-        return false;
-    }
-    MoveTo(page, row);
-    return true;
+    return SeekAndMove(OnKey() ? skKey : skEqual, key);
 }
 
 void TBrixDBSearchTable::FindNearest(const std::vector<Variant>& Values) {
@@ -892,30 +1052,22 @@ void TBrixDBSearchTable::FindNearest(const std::vector<Variant>& Values) {
     CheckBrowseMode();
     const std::vector<TCell> key = KeyCells(Values);
     if (key.empty()) return;
-    int page = FSrcDataset->PageOf(key);
-    FSrcDataset->LoadPage(page);
-    int row = FindInPage(key, false);
-    while (row == 0 && page < FSrcDataset->BookmarkCount()) {
-        FSrcDataset->LoadPage(++page);
-        row = FSrcDataset->PageRowCount() > 0 ? 1 : 0;
-    }
-    if (row == 0) {
-        Last();
-        return;
-    }
-    MoveTo(page, row);
+    // Nothing at or after the values: the last record.
+    if (!SeekAndMove(skNearest, key)) Last();
 }
 
 bool TBrixDBSearchTable::LocateByPK(const Variant& Value) {
     CheckActive();
     CheckBrowseMode();
-    const TFieldDefs* defs = FSrcDataset->FieldDefs();
-    const bool onKey = defs->Count() < 2 || FSrcDataset->IndexFieldName().toUpper() == FSrcDataset->FieldList()->Strings(0).toUpper();
-    if (onKey) return FindKey({Value});
-    // The row's index value from the server, then the page that holds the pair.
-    TCell x;
-    if (!FSrcDataset->ReadIndexValue(Value, x)) return false;
-    return FindKey({VariantOf(x), Value});
+    return SeekAndMove(skKey, {SearchCell(Value, FSrcDataset->FieldDefs()->Items(0)->DataType())});
+}
+
+Variant TBrixDBSearchTable::KeyValue() const {
+    const TField* f = Fields()->Fields(0);
+    if (f->IsNull()) return Variant::MakeNull();
+    // An exact decimal as its text with ".", whatever the locale.
+    if (const auto* d = dynamic_cast<const TDecimalField*>(f)) return d->AsBCDText();
+    return f->AsVariant();
 }
 
 void TBrixDBSearchTable::SwitchToFieldIndex(const String& Field) {
@@ -938,7 +1090,7 @@ void TBrixDBSearchTable::SwitchToFieldIndex(const String& Field) {
     }
     const bool wasActive = Active();
     const bool hadRecord = wasActive && !IsEmpty();
-    const Variant key = hadRecord ? Fields()->Fields(0)->AsVariant() : Variant();
+    const Variant key = hadRecord ? KeyValue() : Variant();
     struct TSettings {
         int Index;
         String Bookmark, IndexField, OraIndex;
@@ -994,7 +1146,7 @@ void TBrixDBSearchTable::SearchNearest(const String& Text) {
 void TBrixDBSearchTable::RefreshRecord() {
     CheckActive();
     if (IsEmpty()) return;
-    const Variant key = Fields()->Fields(0)->AsVariant();
+    const Variant key = KeyValue();
     TPos pos{};
     ActiveBuffer().Bookmark.Read(pos);
     FSrcDataset->LoadPage(pos.Page);

@@ -6,6 +6,7 @@
 #include "data/BrixDBBookmarkTable.h"
 #include "data/BrixDBCtrl32Global.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -45,16 +46,31 @@ using enum TBrixDBPageState;
 
 // The range condition of a page over the order (index value with NULLs first, key): A the index column
 // and P the key, each already qualified; a string index is compared case-folded on both sides. A bound
-// whose index value is NULL gets its own NULL-safe form. The text starts with " where ".
+// whose index value is NULL gets its own NULL-safe form. The text starts with " where ". A bound is folded
+// under Collation, the index column's (else lower() would fold it under the parameter's own, the
+// database's default, which differs from an ICU collation's folding: İ, for one).
+// The server alone orders: pages, bookmark rows and searches all follow its ORDER BY under the index
+// column's collation; the client keeps the order it receives and compares keys only for equality.
 String BuildPageCondition(TBrixDBPageState State, bool StringIndex, const String& A, const String& P,
-                          bool MinIsNull, bool MaxIsNull);
+                          bool MinIsNull, bool MaxIsNull, const String& Collation = String());
+// The order of the index, as in every page: " order by " the index value (case-folded for a string) with
+// NULLs first, then the key.
+String BuildPageOrder(bool StringIndex, const String& A, const String& P);
+// A collation name as the server writes it (pg_collation_for): quoted or plain names joined by dots;
+// false for anything else.
+bool IsCollationName(const String& Name);
 // A name as the server reads it (each dotted part quoted, folded to lower case unless quoted); raises
 // for what is no name.
 String BrixSqlName(const String& Name);
 
 class TBrixDBSearchTable;
 
-// One page of the searched table in a client dataset ordered by "TmpIndex" (index value, key).
+// How a search finds its row on the server: the row of a key, the first row equal to the index value (and
+// key), the first row at or after it.
+enum class TBrixDBSeek { skKey, skEqual, skNearest };
+using enum TBrixDBSeek;
+
+// One page of the searched table in a client dataset, in the order the server sent it.
 class TBrixDBSearchSourceTable : public TClientDataSet {
 public:
     explicit TBrixDBSearchSourceTable(TComponent* AOwner);
@@ -68,7 +84,10 @@ public:
     const String& IndexFieldName() const { return FIndexFieldName; }
     void SetIndexFieldName(const String& Name);
     const String& OraIndexName() const { return FOraIndexName; }
-    void SetOraIndexName(const String& Name) { FOraIndexName = Name; }
+    void SetOraIndexName(const String& Name) {
+        FOraIndexName = Name;
+        ForgetQueries();
+    }
     int BookmarkDistance() const { return FBookmarkDistance; }
     // A distance below 1 is refused: it would make every record number wrong.
     void SetBookmarkDistance(int Value);
@@ -99,22 +118,32 @@ public:
     // Loads a page unless it is the one loaded (Force loads it again); the controls of Outer (when given)
     // are disabled meanwhile and enabled again on every path.
     void LoadPage(int Page, bool Force = false);
-    // The page's rows in "TmpIndex" order.
+    // The page's rows in the server's order.
     int PageRowCount() const { return static_cast<int>(FRows.size()); }
-    const std::vector<brx::db::TCell>& PageRow(int Index) const { return FRows[static_cast<std::size_t>(Index)]; }
-    // The page a (index value, key) pair belongs to; with only the index value, the first page that may
-    // hold it.
-    int PageOf(const std::vector<brx::db::TCell>& Key) const;
+    const std::vector<brx::db::TCell>& PageRow(int Index) const {
+        return FRows[static_cast<std::size_t>(Index)];
+    }
+    // Asks the server for the first row, in the index's order, that the search finds (Values: the index
+    // value and optionally the key; the key alone for skKey), and for the page that holds it (how many
+    // bookmark rows come before it, in the same order). False when there is none.
+    bool Seek(TBrixDBSeek Kind, const std::vector<brx::db::TCell>& Values, brx::db::TCell& Key, int& Page);
+    // The row (1-based) of the loaded page whose key is Key; 0 when none is.
+    int RowOfKey(const brx::db::TCell& Key) const;
     // The page SELECT built last, and the one of a page.
     const String& CrtQuery() const { return FCrtQuery; }
-    virtual String BuildQuery(TBrixDBPageState State, bool MinIsNull, bool MaxIsNull);
+    String BuildQuery(TBrixDBPageState State, bool MinIsNull, bool MaxIsNull);
+    // The rows of the source that Where keeps (" where ..." or empty), in the index's order.
+    virtual String BuildSelect(const String& Where);
+    // The index column and the key as the source's statement names them.
+    virtual String IndexExpr();
+    virtual String KeyExpr();
+    // The collation the index column is ordered by, as the server names it; empty for no collation.
+    const String& Collation() const { return FCollation; }
     // The one-record SELECT, the key bound as :key.
     virtual String BuildOneRecordQuery();
     // Re-reads the row whose key is Key into the loaded page; false when the server has no such row
     // (the page is then loaded again).
     bool RefreshRow(const Variant& Key);
-    // The index value of the row whose key is Key; false when there is none.
-    bool ReadIndexValue(const Variant& Key, brx::db::TCell& Value);
     // The bookmark table's index column is a string: ranges and order compare it case-folded.
     virtual bool StringIndex() const;
     int SearchFieldPos() const { return FSearchFieldPos; }
@@ -134,6 +163,10 @@ protected:
     TDataSetProvider* FProvider;
     TStringList FFieldList;
     String FSQLTableName, FPreTableName, FIndexFieldName, FOraIndexName, FFieldNames, FCrtQuery;
+    String FCollation, FMarkKeyName, FMarkValueName;
+    // The page statements built since the settings last changed, by page state and NULL bounds.
+    std::array<String, 32> FQueries;
+    void ForgetQueries() { FQueries.fill(String()); }
     int FBookmarkDistance = 250;
     int FSearchFieldPos = 0;
     bool FFirstTimeOpen = true;
@@ -143,7 +176,11 @@ protected:
 private:
     void FirstOpen();
     void ReadMarks();
-    void BuildTmpIndex();
+    // The bookmark table's column names and the index's collation, read before the bookmark rows.
+    void ReadOrderInfo();
+    // Reads the loaded page's rows: by the page's range, or (Keyset) as a keyset query from its lower
+    // bound; false when a keyset reading cannot tell where the page ends.
+    bool ReadPage(TBrixDBPageState State, bool MinIsNull, bool MaxIsNull, bool Keyset);
     int FieldPosInPage(const String& Name) const;
     std::vector<std::pair<brx::db::TCell, brx::db::TCell>> FMarks; // (index value, key) per bookmark row
     std::vector<std::vector<brx::db::TCell>> FRows;
@@ -166,15 +203,18 @@ public:
     void ExtractTableList();
     const TStringList* Tables() const { return &FTables; }
     const TStringList* Aliases() const { return &FAliases; }
-    String BuildQuery(TBrixDBPageState State, bool MinIsNull, bool MaxIsNull) override;
+    String BuildSelect(const String& Where) override;
+    String IndexExpr() override;
+    String KeyExpr() override;
     String BuildOneRecordQuery() override;
 
 protected:
     void CheckNames() override {}
 
 private:
-    // The alias and the FROM part to use ("" and the statement itself when wrapped).
     bool Grouped() const;
+    // The statement's first alias with its dot, "a." when grouped (the statement is then wrapped).
+    String Alias();
     std::unique_ptr<TBrixDBSQLProperty> FSQL;
     TStringList FTables, FAliases;
 };
@@ -258,9 +298,13 @@ private:
     void CheckSource() const;
     // Moves to a row of a page as a scroll (events, resync).
     void MoveTo(int Page, int Row);
-    // The page's row (1-based) nearest to / equal to Key in "TmpIndex" order; 0 when none is.
-    int FindInPage(const std::vector<brx::db::TCell>& Key, bool Exact) const;
+    // Search values as cells of the index column and the key (the key alone on the key's order).
     std::vector<brx::db::TCell> KeyCells(const std::vector<Variant>& Values) const;
+    bool OnKey() const;
+    // The current record's key, an exact decimal as its text.
+    Variant KeyValue() const;
+    // Seeks on the server and moves there; false (the cursor left where it was) when no row is found.
+    bool SeekAndMove(TBrixDBSeek Kind, const std::vector<brx::db::TCell>& Values);
     bool LoadNextFilled(int Step);
 
     TBrixDBSearchSourceTable* FSrcDataset = nullptr;

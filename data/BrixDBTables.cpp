@@ -852,8 +852,7 @@ bool TBrixDBMasterTable::NetPost() {
         throw;
     }
     if (!posted) return false;
-    ResetTextFromServer(TableName().mid(4),
-                        static_cast<int>(FieldCount() > 0 ? FieldKey(Fields()->Fields(0)) : 0));
+    ResetTextFromServer(TableName().mid(4), FieldCount() > 0 ? FieldKey(Fields()->Fields(0)) : 0);
     return true;
 }
 

@@ -76,6 +76,8 @@ using TBrixDBRemoteRefreshEvent = std::function<void(TBrixDBTable* Table, std::i
 
 class TBrixDBTable : public TBrixDBSQLClientDataset, public IBrixModuleTable {
 public:
+    // The key read from a field (64-bit, any numeric field kind).
+    static std::int64_t FieldKey(const TField* Field);
     // The package procedures, by index.
     enum TProcIndex { piGoTo, piClear, piLock, piDelete, piInsert, piPost, piCount };
     static const char* ProcName(int Index);
@@ -209,8 +211,6 @@ protected:
     void RepeatIfSessionLost(const std::function<void()>& Step);
     // The master asks its validation; false stops the post.
     virtual bool ValidatePost() { return true; }
-    // The key read from a field (64-bit, any numeric field kind).
-    static std::int64_t FieldKey(const TField* Field);
     static std::int64_t ParamKey(const TParam* Param);
 
     void Fire(const TBrixDBTableEvent& Event) {

@@ -20,8 +20,8 @@ public:
     void SetView(TBrixDBDataViewProps* Link) override { View = Link; }
     void SetSearchStart(Char Key) override { Start = Key; }
     void SetHiddenColl(int Value) override { Hidden = Value; }
-    void SetSearchInitCode(int Code) override { InitCode = Code; }
-    int SearchInitCode() const override { return InitCode; }
+    void SetSearchInitCode(std::int64_t Code) override { InitCode = Code; }
+    std::int64_t SearchInitCode() const override { return InitCode; }
     TControl* SearchGrid() const override { return nullptr; }
     int ShowForm(TControl*, int Width, int Height) override {
         ++Shown;
@@ -30,7 +30,8 @@ public:
     }
     TBrixDBDataViewProps* View = nullptr;
     Char Start;
-    int Hidden = 0, InitCode = -1, Shown = 0;
+    int Hidden = 0, Shown = 0;
+    std::int64_t InitCode = -1;
     TPoint ShownSize;
     static inline int Alive = 0;
 };

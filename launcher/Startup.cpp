@@ -4,6 +4,7 @@
 #include "framework/BrixImageSource.h"
 #include "launcher/ABO_Obj.h"
 #include "launcher/FrmGroupMain.h"
+#include "launcher/GroupMainSettings.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/PlainMessageBox.h"
 #include "platform/gui/WindowSystem.h"
@@ -89,6 +90,11 @@ int RunLauncher(IWindowSystem& WindowSystem, IProgramLock& Lock) {
         break;
     }
     Application->Initialize();
+    // Saves of an earlier copy killed half way leave their temporary files; this copy owns the files now.
+    const String userFolder = ApplicationDataFolder();
+    RemoveStaleLauncherSaves(ProgramFolder(), userFolder.startsWith(PathDelim)
+                                                  ? IncludeTrailingPathDelimiter(userFolder) + "Dravolisk"
+                                                  : String());
     // The main window's frame takes its pictures from the image source as it is made.
     InitImageSource();
     // An error that reaches the message loop is shown in the framework's dialog and the program goes on.

@@ -111,6 +111,48 @@ TEST(Startup, OnlyTheCopyHoldingTheProgramsFilesRuns) {
     EXPECT_EQ(ws.Log, "find(BRXGroup)find(BRXGroup)find(BRXGroup) force(5)");
 }
 
+// After the bounded wait a start goes on waiting for the hung copy it asked to close: when that copy wakes
+// it either closes (this start runs) or answers again (this start ends), so one launcher is left either
+// way; no second close request is sent.
+TEST(Startup, AStartThatGaveUpWaitingTakesOverOnceTheHungCopyWakes) {
+    {
+        SCOPED_TRACE("the copy wakes and closes as asked");
+        TScriptedWindowSystem ws;
+        ws.Found = 77;
+        ws.Force = TStep::Fail; // still hung while it is looked at
+        TScriptedLock lock;
+        lock.HeldFor = 250; // 25 seconds
+        int slept = 0;
+        EXPECT_EQ(AwaitRunningCopy(ws, lock, [&](int Ms) { slept += Ms; }), TStartDecision::Run);
+        EXPECT_EQ(slept, 25000);
+        EXPECT_EQ(ws.Log.find("close"), std::string::npos) << ws.Log;
+    }
+    {
+        SCOPED_TRACE("the copy wakes and stays");
+        TScriptedWindowSystem ws;
+        ws.Found = 77;
+        ws.Force = TStep::Fail;
+        int finds = 0;
+        ws.OnFind = [&] {
+            if (++finds == 4) ws.Force = TStep::Ok;
+        };
+        TScriptedLock lock;
+        lock.HeldFor = -1;
+        EXPECT_EQ(AwaitRunningCopy(ws, lock, [](int) {}), TStartDecision::BroughtForward);
+        EXPECT_EQ(finds, 4);
+        EXPECT_EQ(ws.Log.find("close"), std::string::npos) << ws.Log;
+    }
+    {
+        SCOPED_TRACE("a bound, for callers that want one");
+        TScriptedWindowSystem ws;
+        TScriptedLock lock;
+        lock.HeldFor = -1;
+        EXPECT_EQ(AwaitRunningCopy(
+                      ws, lock, [](int) {}, 3000),
+                  TStartDecision::NotAnswering);
+    }
+}
+
 // Two real locks on one file: the second cannot be had until the first lets go.
 TEST(Startup, TheProgramFolderLockIsHeldByOneCopy) {
     const std::string base =

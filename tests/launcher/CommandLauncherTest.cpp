@@ -174,17 +174,25 @@ TEST_F(CommandLauncherTest, TheFrameworksBrowserRefusingAnAddressEndsInAWarningT
     EXPECT_EQ(Warnings, (std::vector<std::string>{"Nu gasesc ftp://http.example.com/file"}));
 }
 
+// A bare program name, a script or a batch file or a binary, lies in the program folder; a second
+// request while it runs brings it forward.
 TEST_F(CommandLauncherTest, ABareProgramStartsFromTheProgramFolderThenComesForward) {
-    const String tool = File("unealta.sh", true);
-    Run("unealta.sh");
-    EXPECT_EQ(Calls, (std::vector<std::string>{"start " + S(tool)}));
-    // Now it runs (a shell running the script), after another copy of the same name.
-    Processes = {{40, "/usr/bin/other", "", "", ::getuid()},
-                 {41, "/bin/dash", "/elsewhere/UNEALTA.SH", "", ::getuid()},
-                 {42, "/bin/dash", S(tool).c_str(), "", ::getuid()}};
-    Calls.clear();
-    Run("unealta.sh");
-    EXPECT_EQ(Calls, (std::vector<std::string>{"window of 42", "forward 420"}));
+    for (const char* name : {"unealta.sh", "porneste.bat", "Unealta.EXE"}) {
+        SCOPED_TRACE(name);
+        const String tool = File(name, true);
+        Calls.clear();
+        Processes.clear();
+        Run(name);
+        EXPECT_EQ(Calls, (std::vector<std::string>{"start " + S(tool)}));
+        // Now it runs (a shell running the script), after another copy of the same name.
+        Processes = {{40, "/usr/bin/other", "", "", ::getuid()},
+                     {41, "/bin/dash", "/elsewhere/" + String(name).toUpper(), "", ::getuid()},
+                     {42, "/bin/dash", tool, "", ::getuid()}};
+        Calls.clear();
+        Run(name);
+        EXPECT_EQ(Calls, (std::vector<std::string>{"window of 42", "forward 420"}));
+    }
+    EXPECT_EQ(Warnings, std::vector<std::string>());
 }
 
 TEST_F(CommandLauncherTest, AnyExecutableFileIsAProgramAndAMissingOneIsTold) {

@@ -4,10 +4,13 @@
 
 #include "framework/BrixColors.h"
 #include "framework/BrixCtrl32Global.h"
+#include "framework/BrixDBEditForm.h"
 #include "framework/BrixPersistence.h"
 #include "launcher/GroupMainSettings.h"
 #include "launcher/NoticeBoard.h"
 #include "platform/gui/ColorDialog.h"
+#include "platform/gui/FormLayout.h"
+#include "platform/gui/TypInfo.h"
 #include "platform/os/StringList.h"
 #include "platform/os/TextFiles.h"
 
@@ -30,6 +33,22 @@ std::vector<std::string> Entries(const String& Folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// An edit form that keeps its bounds in the settings store under the per-user folder.
+class TStoredForm : public TBrixDBEditForm {
+public:
+    explicit TStoredForm(TComponent* AOwner) : TBrixDBEditForm(AOwner, 0) {}
+    void ReadLayout() override {
+        ReadLayoutText(this, "object FrmStored: TStoredForm\n  Width = 640\n  Height = 420\n"
+                             "  DynamicWidth = True\nend\n");
+        TBrixDBEditForm::ReadLayout();
+    }
+};
+
+const bool registered = [] {
+    RegisterClassInfo<TStoredForm, TBrixDBEditForm>("TStoredForm");
+    return true;
+}();
 
 class SaveFailure : public BoardTest {
 protected:
@@ -81,6 +100,14 @@ TEST_F(SaveFailure, EveryFileTheLauncherWritesStaysWholeAndTheFailureIsReported)
              store.SetFileName(File("store"));
              store.WriteProperty("Form@Test", "Width", IntToStr(400 + Round));
              store.Flush();
+         }},
+        {"FrmStored_0",
+         [](int Round) {
+             auto* form = CreateForm<TStoredForm>(static_cast<TComponent*>(nullptr));
+             form->Show();
+             form->SetBounds(20, 30, 600 + Round, 400);
+             form->Close();
+             form->Free();
          }},
         {"MyColors.dat",
          [](int Round) {

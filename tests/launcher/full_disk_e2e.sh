@@ -24,9 +24,13 @@ PID=""
 DISK=""
 cleanup() {
     local rc=$?
-    [ -n "$PID" ] && kill -KILL "$PID" 2>/dev/null
+    if [ -n "$PID" ]; then
+        kill -KILL "$PID" 2>/dev/null
+        wait_for 10 exited
+    fi
     wait 2>/dev/null
-    [ -n "$DISK" ] && umount "$DISK" 2>/dev/null
+    # A program still going holds the disk busy: it is detached then, and goes when the program does.
+    [ -n "$DISK" ] && { umount "$DISK" 2>/dev/null || umount -l "$DISK"; }
     check_sanitizer_findings "$WORK/out" || rc=1
     rm -rf "$WORK"
     exit "$rc"

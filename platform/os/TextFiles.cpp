@@ -231,6 +231,10 @@ void WriteFileBytes(const String& FileName, const QByteArray& Bytes) {
     };
 
     if (const int e = InjectedError(TSaveStep::Create, target)) fail(e);
+    // A file its owner made read-only is not replaced behind its back, though its folder would allow it.
+    if (::access(QFile::encodeName(target).constData(), F_OK) == 0 &&
+        ::access(QFile::encodeName(target).constData(), W_OK) != 0)
+        fail(errno);
     fd = CreateSaveFile(target, tempName);
     if (fd < 0) {
         tempName.clear();

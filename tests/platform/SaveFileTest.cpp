@@ -2,6 +2,8 @@
 #include "platform/os/ScopeGuard.h"
 #include "platform/os/TextFiles.h"
 
+#include "common/Unprivileged.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +121,20 @@ TEST_F(SaveFile, ASaveKeepsThePermissionsAndWritesThroughALink) {
     brx::WriteFileBytes(Name("link.ABO"), "through");
     EXPECT_TRUE(fs::is_symlink(Folder / "link.ABO"));
     EXPECT_EQ(Bytes(Folder / "board.ABO"), "through");
+}
+
+// A read-only file is not replaced, though its folder may be written.
+TEST_F(SaveFile, AReadOnlyFileIsNotReplaced) {
+    const brx::test::UnprivilegedTempDir dir;
+    const fs::path file = fs::path(dir.Path()) / "Defaults.Ini";
+    std::ofstream(file) << "old";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto check = [&] {
+        EXPECT_THROW(brx::WriteFileBytes(String::fromStdString(file.string()), "new"), EFCreateError);
+    };
+    EXPECT_TRUE(brx::test::RunUnprivileged(check));
+    EXPECT_EQ(Bytes(file), "old");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"Defaults.Ini"});
 }
 
 // Leftovers of saves killed half way go; files of other programs and other shapes stay.

@@ -143,9 +143,12 @@ String GetPropertyValueAsString(TObject* Obj, const String& PropName) {
 String BrowserProgram;
 
 String GetDefaultBrowser() {
-    if (!BrowserProgram.isEmpty()) return FindProgramInPath(BrowserProgram);
-    // The desktop's handler for web addresses.
-    return FindProgramInPath("xdg-open");
+    // The desktop's handler for web addresses, unless a browser is named.
+    return FindProgramInPath(BrowserName());
+}
+
+String BrowserName() {
+    return BrowserProgram.isEmpty() ? String("xdg-open") : BrowserProgram;
 }
 
 namespace {

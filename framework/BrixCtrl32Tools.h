@@ -74,6 +74,8 @@ String GetPropertyValueAsString(TObject* Obj, const String& PropName);
 extern String BrowserProgram;
 // The path of the program that opens web addresses, empty when there is none.
 String GetDefaultBrowser();
+// The browser by name, for telling that it is missing: BrowserProgram, else the desktop's handler.
+String BrowserName();
 // Opens a web (http, https; a bare "www." address is taken as http) or file address in the default
 // browser. The address reaches the browser as one argument. Raises an exception for any other
 // address, when there is no browser, or when it cannot be started.

@@ -342,8 +342,11 @@ void TBrixDBEditForm::StoreBounds() {
         TBrixPersistenceConfig::SetPersistencePath(path);
         const std::shared_ptr<IBrixWriter> writer = TBrixPersistenceConfig::GetWriter();
         WriteObj(writer.get());
+    } catch (const EFCreateError&) {
+        // A store file that could not be written (a full disk) is told; the close goes on.
+        Application->HandleException(this);
     } catch (const Exception&) {
-        // Bounds that cannot be saved are not worth stopping the close for.
+        // A store that cannot be read is left alone: the bounds are not worth stopping the close for.
     }
     TBrixPersistenceConfig::ReleaseWriter();
 }

@@ -14,6 +14,8 @@
 #include "platform/os/Process.h"
 #include "platform/os/TempFiles.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -61,10 +63,28 @@ String CommandExt(const String& Command) {
     return Upper(ext.mid(1));
 }
 
-bool IsExecutableFile(const String& Path) {
-    struct stat st;
+// A program's name has no extension (or a version number after its last dot, as "python3.11"), or one of
+// the extensions programs carry; any other extension names a document, whatever its mode bits say (on a
+// Windows share every file may be executable).
+bool IsProgramExt(const String& Ext) {
+    if (Ext == "EXE" || Ext == "BAT" || Ext == "SH") return true;
+    return std::all_of(Ext.begin(), Ext.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// A file this system can run: executable, and a binary or a script that names its interpreter.
+bool IsRunnableFile(const String& Path) {
     const std::string p = Path.toStdString();
-    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(p.c_str(), X_OK) != 0) return false;
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    char head[4] = {};
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return (n >= 2 && head[0] == '#' && head[1] == '!') || (n == 4 && std::memcmp(head,
+                                                                                  "\x7f"
+                                                                                  "ELF",
+                                                                                  4) == 0);
 }
 
 // A bare file name lies in the program folder.
@@ -72,8 +92,16 @@ String InProgramFolder(const String& Name) {
     return Name.contains(QLatin1Char('/')) ? Name : IncludeTrailingPathDelimiter(ProgramFolder()) + Name;
 }
 
+// A bare program name lies in the program folder, else on the search path.
+String ProgramPath(const String& Name) {
+    const String local = InProgramFolder(Name);
+    if (Name.contains(QLatin1Char('/')) || FileExists(local) || !IsProgramExt(CommandExt(Name))) return local;
+    const String found = FindProgramInPath(Name);
+    return found.isEmpty() ? local : found;
+}
+
 // The command's program and arguments. A command that names an existing file as a whole is that file
-// alone (a path with blanks needs no quotes); a bare program name lies in the program folder.
+// alone (a path with blanks needs no quotes).
 std::vector<String> ProgramArguments(const String& Command) {
     std::vector<String> args;
     const String whole = Trim(Command);
@@ -81,26 +109,27 @@ std::vector<String> ProgramArguments(const String& Command) {
         args.push_back(whole);
     else
         args = SplitCommandLine(Command);
-    if (!args.empty()) args.front() = InProgramFolder(args.front());
+    if (!args.empty()) args.front() = ProgramPath(args.front());
     return args;
 }
 
-// A program, on this system: an executable file, or a file of a program's extension.
-bool IsProgram(const String& Ext, const std::vector<String>& Args) {
-    if (Ext == "EXE" || Ext == "BAT" || Ext == "SH") return true;
-    return !Args.empty() && IsExecutableFile(Args.front());
+// Whether two names are one file (a link and its target are).
+bool SameFile(const String& A, const String& B) {
+    struct stat a, b;
+    if (::stat(A.toStdString().c_str(), &a) == 0 && ::stat(B.toStdString().c_str(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return A == B;
 }
 
 void StartOrBringForward(const std::vector<String>& Args) {
     const String program = Args.front();
-    const std::int64_t pid = processExists(ExtractFileName(program));
-    if (pid != -1) {
-        ForceForegroundWindow(WindowFromProcessID(pid));
-        return;
-    }
+    // A running copy comes forward; one without a window to show gets a new copy, so a click never does
+    // nothing.
+    const std::int64_t pid = processExists(program);
+    if (pid != -1 && ForceForegroundWindow(WindowFromProcessID(pid))) return;
     std::vector<String> rest(Args.begin() + 1, Args.end());
     bool started = false;
-    if (IsExecutableFile(program)) {
+    if (IsRunnableFile(program)) {
         started = LauncherCalls().Spawner(program, rest);
     } else if (FileExists(program) && Upper(ExtractFileExt(program)) == ".SH") {
         // A script that may not be executed itself still runs under the shell, as its own program.
@@ -195,6 +224,9 @@ void ExecuteCommand(TCustomForm*, const String& Title, const String& Command, TF
     if (upper.contains("HTTP") || upper.contains("WWW.")) {
         try {
             LauncherCalls().Browser(Trim(Command));
+        } catch (const EOSError&) {
+            // The address is fine; the browser is what is missing.
+            LauncherWarning(MLFormat(MLCtrl32()->mlNuGasescS->Text(), {EscapeForWarning(BrowserName())}));
         } catch (const std::exception&) {
             LauncherWarning(MLFormat(MLCtrl32()->mlNuGasescS->Text(), {EscapeForWarning(Command)}));
         }
@@ -206,11 +238,22 @@ void ExecuteCommand(TCustomForm*, const String& Title, const String& Command, TF
         return;
     }
     const std::vector<String> args = ProgramArguments(Command);
-    if (IsProgram(ext, args)) {
+    const String program = args.empty() ? String() : args.front();
+    const bool runnable = !program.isEmpty() && IsProgramExt(CommandExt(program)) && IsRunnableFile(program);
+    // A program's extension that names no file here, or a script, is still the program's to tell; an
+    // existing .exe or .bat this system cannot run is opened as a document, with what is registered for it.
+    const bool programExt = ext == "EXE" || ext == "BAT" || ext == "SH";
+    if (runnable || (programExt && (!FileExists(program) || ext == "SH"))) {
         StartOrBringForward(args);
         return;
     }
-    OpenWith(InProgramFolder(Trim(Command)), ext, Blob);
+    const String document = InProgramFolder(Trim(Command));
+    // Without a document from a field the command must name a file; the chooser is no answer to a typo.
+    if ((!Blob || Blob->IsNull()) && !FileExists(document)) {
+        LauncherWarning(MLFormat(MLCtrl32()->mlNuGasescS->Text(), {EscapeForWarning(document)}));
+        return;
+    }
+    OpenWith(document, ext, Blob);
 }
 
 void RegisterCommandLauncher() {
@@ -234,14 +277,13 @@ void ChooseExe(String& Exe) {
         Exe = String();
 }
 
-std::int64_t processExists(const String& ExeName) {
-    const String want = Upper(ExeName);
+std::int64_t processExists(const String& Program) {
     std::int64_t found = -1;
-    const auto matches = [&](const String& Exe) {
-        return !Exe.isEmpty() && (Upper(ExtractFileName(Exe)) == want || Upper(Exe) == want);
-    };
+    if (Program.isEmpty()) return found;
+    const unsigned me = ::getuid();
+    const auto same = [&](const String& File) { return !File.isEmpty() && SameFile(File, Program); };
     for (const TProcessEntry& p : LauncherCalls().ProcessTable())
-        if (matches(p.ExeFile) || matches(p.Script) || matches(p.Started)) found = p.Pid;
+        if (p.Uid == me && (same(p.ExeFile) || same(p.Script))) found = p.Pid;
     return found;
 }
 

@@ -4,6 +4,10 @@
 // opens with the program registered for its extension, else the one remembered in "Defaults.Ini"
 // [OPEN_WIDTH], else one the user picks (and that is remembered).
 //
+// A program is a file this system can run (a binary, or a script beginning "#!") named without an
+// extension or with a program's one (.exe, .bat, .sh); a file with a document's extension is a document
+// whatever its mode bits. A bare program name lies in the program folder, else on the search path.
+//
 // A command is never given to a shell: a program's command line is split into its arguments (double
 // quotes group them) and the program gets them as they are; a document reaches its program as one
 // argument.
@@ -55,9 +59,9 @@ void RegisterCommandLauncher();
 String GetDefaultEXT(const String& Ext);
 // The file chooser for a program; Exe is the chosen path, or empty when the user cancelled.
 void ChooseExe(String& Exe);
-// The id of a running process whose executable (or script) is ExeName, by file name or whole path,
-// without regard to case; the last one in the process table when several are. -1 when none.
-std::int64_t processExists(const String& ExeName);
+// The id of a running process of this user whose executable (or script) is the file Program names (a
+// link to it counts); the last one in the process table when several are. -1 when none.
+std::int64_t processExists(const String& Program);
 // The process's main window, 0 when it has none.
 unsigned long WindowFromProcessID(std::int64_t Pid);
 // Brings the window forward; false for window 0.

@@ -2,6 +2,7 @@
 
 #include "framework/BrixCtrl32Global.h"
 #include "framework/BrixMsgHolder.h"
+#include "platform/os/TextFiles.h"
 
 #include <algorithm>
 
@@ -45,4 +46,12 @@ void WriteGroupWindowSizes(const TGroupWindowSizes& Sizes) {
     WriteDefaultValue(kSection, "Width", IntToStr(Sizes.Width), kIniName);
     WriteDefaultValue(kSection, "Height", IntToStr(Sizes.Height), kIniName);
     WriteDefaultValue(kSection, "MemoHeight", IntToStr(Sizes.MemoHeight), kIniName);
+}
+
+int RemoveStaleLauncherSaves(const String& ProgramFolder, const String& UserFolder) {
+    int removed =
+        brx::RemoveStaleSaveFiles(ProgramFolder, {"*.ABO", "*.ABO_", "BRXNotice.txt", "BRXNotice.journal",
+                                                  "Defaults.Ini", "Design.ini", "MyColors.dat"});
+    if (!UserFolder.isEmpty()) removed += brx::RemoveStaleSaveFiles(UserFolder, {"*"}, 60);
+    return removed;
 }

@@ -24,3 +24,9 @@ TGroupWindowSizes ReadGroupWindowSizes(const TGroupWindowSizes& Current, int Scr
                                        const TGroupWindowSizes& Minimum);
 // Writes the three sizes as decimal numbers; raises as WriteDefaultValue does.
 void WriteGroupWindowSizes(const TGroupWindowSizes& Sizes);
+
+// Removes what saves killed half way left of the launcher's files: in the program folder (the boards,
+// the notices, "Defaults.Ini", "Design.ini", "MyColors.dat"), and in the per-user folder the settings
+// store's files unchanged for a minute (other programs of the suite save there too). Run once this copy
+// owns the program's files. Answers how many went.
+int RemoveStaleLauncherSaves(const String& ProgramFolder, const String& UserFolder);

@@ -4,6 +4,7 @@
 #include "framework/BrixImageSource.h"
 #include "launcher/ABO_Obj.h"
 #include "launcher/FrmGroupMain.h"
+#include "launcher/GroupMainSettings.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/PlainMessageBox.h"
 #include "platform/gui/WindowSystem.h"
@@ -74,21 +75,44 @@ TStartDecision DecideStart(IWindowSystem& WindowSystem, IProgramLock& Lock,
     }
 }
 
+TStartDecision AwaitRunningCopy(IWindowSystem& WindowSystem, IProgramLock& Lock,
+                                const std::function<void(int Ms)>& Sleep, int MaxMs) {
+    constexpr int step = 100, lookAgain = 1000;
+    for (int waited = 0;; waited += step) {
+        if (Lock.TryLock()) return TStartDecision::Run;
+        if (MaxMs >= 0 && waited >= MaxMs) return TStartDecision::NotAnswering;
+        if (waited % lookAgain == 0 && waited > 0) {
+            try {
+                const unsigned long wnd = WindowSystem.FindWindow(LauncherTitle);
+                if (wnd != 0 && WindowSystem.ForceForegroundWindow(wnd))
+                    return TStartDecision::BroughtForward;
+            } catch (...) {
+            }
+        }
+        Sleep(step);
+    }
+}
+
 int RunLauncher(IWindowSystem& WindowSystem, IProgramLock& Lock) {
     Application->SetTitle("BRX");
-    switch (DecideStart(WindowSystem, Lock,
-                        [](int Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); })) {
-    case TStartDecision::BroughtForward:
-        return 0;
-    case TStartDecision::NotAnswering:
-        PlainMessageBox("BRXGroup is already running but does not answer, so it cannot be brought forward.\n"
-                        "Wait for it, or end it, and start BRXGroup again.",
+    const auto sleep = [](int Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); };
+    TStartDecision decision = DecideStart(WindowSystem, Lock, sleep);
+    if (decision == TStartDecision::NotAnswering) {
+        // The copy was asked to close and will, once it runs again: giving up now would leave no launcher
+        // at all then. This start waits for it instead, and takes over.
+        PlainMessageBox("BRXGroup is already running but does not answer, so it cannot be brought forward. "
+                        "It has been asked to close.\n"
+                        "BRXGroup opens here as soon as it has closed; if it stays hung, end it.",
                         String(), MB_OK | MB_ICONHAND);
-        return 1;
-    case TStartDecision::Run:
-        break;
+        decision = AwaitRunningCopy(WindowSystem, Lock, sleep);
     }
+    if (decision != TStartDecision::Run) return 0;
     Application->Initialize();
+    // Saves of an earlier copy killed half way leave their temporary files; this copy owns the files now.
+    const String userFolder = ApplicationDataFolder();
+    RemoveStaleLauncherSaves(ProgramFolder(), userFolder.startsWith(PathDelim)
+                                                  ? IncludeTrailingPathDelimiter(userFolder) + "Dravolisk"
+                                                  : String());
     // The main window's frame takes its pictures from the image source as it is made.
     InitImageSource();
     // An error that reaches the message loop is shown in the framework's dialog and the program goes on.

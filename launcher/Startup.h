@@ -58,6 +58,13 @@ enum class TStartDecision { Run, BroughtForward, NotAnswering };
 TStartDecision DecideStart(IWindowSystem& WindowSystem, IProgramLock& Lock,
                            const std::function<void(int Ms)>& Sleep, int WaitMs = 10000);
 
+// After DecideStart gave up: waits, without a bound (MaxMs -1), for the copy asked to close to let go of
+// the program's files, and looks each second for a copy that answers again (brought forward: this start
+// ends). So whenever the hung copy wakes, one launcher runs: it closes as asked and this start takes
+// over, or it stays and this start ends. No further close request is sent.
+TStartDecision AwaitRunningCopy(IWindowSystem& WindowSystem, IProgramLock& Lock,
+                                const std::function<void(int Ms)>& Sleep, int MaxMs = -1);
+
 // The single-instance test: true when a running copy was found and brought to the front, so that this
 // one must end; one found that does not come forward is asked to close. Any error raised in it is
 // swallowed and counts as "no running copy". Found tells whether a copy's window was found.
@@ -66,6 +73,6 @@ bool BringRunningCopyForward(IWindowSystem& WindowSystem, bool* Found = nullptr)
 // The program's entry: the application title "BRX" while another copy is looked for (so that this one's
 // own application window is not taken for it), the single-instance test, then the application with the
 // title "BRXGroup", the main window and the message loop. Answers the program's exit code.
-// A running copy that does not answer is told to the user, and this start ends with exit code 1 without
-// a window of its own.
+// A running copy that does not answer is told to the user; this start then waits for it (AwaitRunningCopy)
+// without a window of its own.
 int RunLauncher(IWindowSystem& WindowSystem, IProgramLock& Lock);

@@ -248,6 +248,8 @@ void TApplication::ShowException(const Exception& E) {
 }
 
 int TApplication::MessageBox(const String& Text, const String& Caption, int Flags) {
+    // As a modal form, a box asked for after the session's end does not open.
+    if (FEndingSession) return (Flags & 0x0F) == MB_OK ? IDOK : IDCANCEL;
     EnsureGui();
     QMessageBox box;
     box.setText(Text);

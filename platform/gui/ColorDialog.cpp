@@ -1,5 +1,6 @@
 #include "platform/gui/ColorDialog.h"
 
+#include "platform/gui/Forms.h"
 #include "platform/gui/GraphicsConvert.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ bool TColorDialog::Execute() {
         QColorDialog::setCustomColor(i, ToQColor(bgr));
     }
     QColorDialog dlg(ToQColor(FColor), QApplication::activeWindow());
-    const bool chosen = dlg.exec() == QDialog::Accepted;
+    const bool chosen = !Application->EndingSession() && dlg.exec() == QDialog::Accepted;
     if (chosen) {
         const QColor c = dlg.selectedColor();
         FColor = RGB(c.red(), c.green(), c.blue());

@@ -1,5 +1,6 @@
 #include "platform/gui/FontDialog.h"
 
+#include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ bool TFontDialog::Execute() {
     if (FOptions.Contains(fdFixedPitchOnly)) options |= QFontDialog::MonospacedFonts;
     if (FOptions.Contains(fdTrueTypeOnly)) options |= QFontDialog::ScalableFonts;
     dlg.setOptions(options);
-    if (dlg.exec() != QDialog::Accepted) return false;
+    if (Application->EndingSession() || dlg.exec() != QDialog::Accepted) return false;
     const QFont f = dlg.selectedFont();
     FFont->SetName(f.family());
     // The size in points, whatever unit the dialog's font was given in.

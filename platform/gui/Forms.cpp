@@ -561,6 +561,9 @@ struct TModalLoop {
 };
 
 int TCustomForm::ShowModal() {
+    // Once the session's end has been asked nobody is there to answer: no question opens, and the end
+    // goes on.
+    if (Application->EndingSession()) return mrCancel;
     if (FVisible || !FEnabled || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
         throw EInvalidOperation("Cannot make a visible window modal");
     if (GetCapture()) SendMessage(GetCapture(), WM_CANCELMODE, 0, 0);

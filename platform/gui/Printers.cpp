@@ -77,6 +77,7 @@ TPrinter* Printer() {
 
 bool TPrintDialog::Execute() {
     if (DialogScript()) return DialogScript()();
+    if (Application->EndingSession()) return false;
     QPrintDialog dialog(Printer()->Device());
     return dialog.exec() == QDialog::Accepted;
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -67,7 +68,8 @@ std::vector<TProcessEntry> ProcessSnapshot(const std::string& Root) {
             continue;
         const std::string base = Root + "/" + name;
         std::string stat, cmdline;
-        if (!ReadAll(base + "/stat", stat) || stat.empty() || State(stat) == 'Z' || State(stat) == 'X') continue;
+        if (!ReadAll(base + "/stat", stat) || stat.empty() || State(stat) == 'Z' || State(stat) == 'X')
+            continue;
         if (!ReadAll(base + "/cmdline", cmdline)) continue;
         std::vector<std::string> args;
         for (std::size_t i = 0; i < cmdline.size();) {
@@ -92,12 +94,19 @@ std::vector<TProcessEntry> ProcessSnapshot(const std::string& Root) {
         if (exe.empty()) continue;
         TProcessEntry entry;
         entry.Pid = std::strtoll(name.c_str(), nullptr, 10);
+        struct stat owner {};
+        if (::stat(base.c_str(), &owner) == 0) entry.Uid = owner.st_uid;
         entry.ExeFile = String::fromStdString(exe);
         if (!args.empty()) entry.Started = String::fromStdString(args.front());
         if (IsInterpreter(exe) || (!args.empty() && IsInterpreter(args.front()))) {
             for (std::size_t i = 1; i < args.size(); ++i)
                 if (!args[i].empty() && args[i][0] != '-') {
-                    entry.Script = String::fromStdString(args[i]);
+                    std::string script = args[i];
+                    if (script[0] != '/') {
+                        const ssize_t m = readlink((base + "/cwd").c_str(), buf, sizeof buf - 1);
+                        if (m > 0) script = std::string(buf, static_cast<std::size_t>(m)) + "/" + script;
+                    }
+                    entry.Script = String::fromStdString(script);
                     break;
                 }
         }

@@ -12,10 +12,13 @@ struct TProcessEntry {
     // The executable's full path (its first argument when the executable cannot be read).
     String ExeFile;
     // For an interpreter running a script (a shell, Python, Perl...): the script as it was named on the
-    // interpreter's command line; empty otherwise.
+    // interpreter's command line, taken from the process's working folder when it was named relative to
+    // it; empty otherwise.
     String Script;
     // The name it was started by (its first argument), which may be a link to the executable.
     String Started;
+    // The user the process runs as.
+    unsigned Uid = 0;
 };
 
 // Every readable process, in increasing process id; zombies are left out. Root is the process file

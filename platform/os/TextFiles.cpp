@@ -1,9 +1,17 @@
 #include "platform/os/TextFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brx {
 namespace {
@@ -155,10 +163,140 @@ TTextReadResult ReadTextFile(const String& FileName, String& Text, String& Error
     return r;
 }
 
+namespace {
+
+struct TSaveFailure {
+    TSaveStep Step = TSaveStep::Create;
+    int Error = 0;
+    String NameContains;
+};
+
+TSaveFailure& SaveFailure() {
+    static TSaveFailure failure;
+    return failure;
+}
+
+// The error a test wants at this step of this save, or 0.
+int InjectedError(TSaveStep Step, const String& FileName) {
+    const TSaveFailure& f = SaveFailure();
+    if (f.Error == 0 || f.Step != Step) return 0;
+    return f.NameContains.isEmpty() || FileName.contains(f.NameContains) ? f.Error : 0;
+}
+
+[[noreturn]] void RaiseSaveError(const String& FileName, int Error) {
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                            .arg(FileName, String::fromLocal8Bit(std::strerror(Error))));
+}
+
+bool IsSaveSuffix(const String& Suffix) {
+    if (Suffix.size() != 6) return false;
+    for (const QChar c : Suffix)
+        if (!(c.isDigit() || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    return true;
+}
+
+// Opens a new file named Target + "." + six random letters or digits beside Target.
+int CreateSaveFile(const String& Target, QByteArray& TempName) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        String suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += QChar(kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters) - 1)]);
+        TempName = QFile::encodeName(Target + '.' + suffix);
+        const int fd = ::open(TempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+void SetSaveFailureForTests(TSaveStep Step, int Error, const String& NameContains) {
+    SaveFailure() = {Step, Error, NameContains};
+}
+
 void WriteFileBytes(const String& FileName, const QByteArray& Bytes) {
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size() || !f.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
+    // A link is written through, so that it stays a link to the file it named.
+    const QFileInfo info(FileName);
+    const String target = info.isSymLink() ? info.symLinkTarget() : FileName;
+
+    QByteArray tempName;
+    int fd = -1;
+    bool renamed = false;
+    const auto fail = [&](int Error) {
+        if (fd >= 0) ::close(fd);
+        if (!renamed && !tempName.isEmpty()) ::unlink(tempName.constData());
+        RaiseSaveError(FileName, Error);
+    };
+
+    if (const int e = InjectedError(TSaveStep::Create, target)) fail(e);
+    // A file its owner made read-only is not replaced behind its back, though its folder would allow it.
+    if (::access(QFile::encodeName(target).constData(), F_OK) == 0 &&
+        ::access(QFile::encodeName(target).constData(), W_OK) != 0)
+        fail(errno);
+    fd = CreateSaveFile(target, tempName);
+    if (fd < 0) {
+        tempName.clear();
+        fail(errno);
+    }
+    struct stat old {};
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+
+    const char* data = Bytes.constData();
+    qsizetype left = Bytes.size();
+    if (const int e = InjectedError(TSaveStep::Write, target)) {
+        // As a disk that fills up half way: part of it is written.
+        if (left > 0 && ::write(fd, data, static_cast<std::size_t>(left / 2)) < 0) fail(errno);
+        fail(e);
+    }
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        if (n == 0) fail(ENOSPC);
+        data += n;
+        left -= n;
+    }
+    if (const int e = InjectedError(TSaveStep::Sync, target)) fail(e);
+    if (::fsync(fd) != 0) fail(errno);
+    if (const int e = InjectedError(TSaveStep::Close, target)) fail(e);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) fail(errno);
+    if (const int e = InjectedError(TSaveStep::Rename, target)) fail(e);
+    if (::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0) fail(errno);
+    renamed = true;
+
+    // The rename itself lasts once the folder is synced; the new file is whole either way, so a folder
+    // that cannot be synced (some file systems refuse it) does not undo a save.
+    const String folder = QFileInfo(target).absolutePath();
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+int RemoveStaleSaveFiles(const String& Folder, const QStringList& FileNames, int MinAgeSeconds) {
+    QDir dir(Folder);
+    int removed = 0;
+    for (const String& name : FileNames) {
+        const QStringList found =
+            dir.entryList(QStringList{name + ".??????"}, QDir::Files | QDir::Hidden | QDir::System);
+        for (const String& entry : found) {
+            if (!IsSaveSuffix(entry.right(6))) continue;
+            const String path = dir.filePath(entry);
+            struct stat st {};
+            if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                st.st_uid != ::geteuid() || ::time(nullptr) - st.st_mtime < MinAgeSeconds)
+                continue;
+            if (::unlink(QFile::encodeName(path).constData()) == 0) ++removed;
+        }
+    }
+    return removed;
 }
 
 void WriteTextFile(const String& FileName, const String& Text) {

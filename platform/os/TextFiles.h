@@ -4,6 +4,7 @@
 #include "platform/os/SysUtils.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 namespace brx {
 
@@ -37,7 +38,22 @@ TTextReadResult ReadFileBytes(const String& FileName, QByteArray& Bytes, String&
 // naming the file, or EConvertError (writing nothing) when Encoding cannot hold Text.
 void WriteTextFile(const String& FileName, const String& Text);
 void WriteTextFile(const String& FileName, const String& Text, TTextEncoding Encoding);
-// The same for any bytes: a failed write leaves the file as it was.
+// The same for any bytes: a failed write leaves the file as it was. Every step is checked (the temporary
+// file is written whole, synced and closed before it is renamed over the old one); on a failure the
+// temporary file is removed and EFCreateError names the file and the cause. A symbolic link is written
+// through, and an existing file keeps its permissions.
 void WriteFileBytes(const String& FileName, const QByteArray& Bytes);
+
+// The temporary file of a save is the file's name + "." + six letters or digits; a kill during a save
+// leaves it behind. Removes such leftovers of the files named in Folder (each name may hold '*' and '?'),
+// regular files of this user unchanged for at least MinAgeSeconds, and nothing else; answers how many
+// were removed. A folder other programs save in too wants an age, so that their saves under way stay.
+int RemoveStaleSaveFiles(const String& Folder, const QStringList& FileNames, int MinAgeSeconds = 0);
+
+// The steps of a save, where tests make it fail as a full or broken disk would.
+enum class TSaveStep { Create, Write, Sync, Close, Rename };
+// Makes every later save whose file name contains NameContains (any when empty) fail at Step with the
+// system error Error, until called with Error 0. A failed write has written part of the bytes.
+void SetSaveFailureForTests(TSaveStep Step, int Error, const String& NameContains = String());
 
 } // namespace brx

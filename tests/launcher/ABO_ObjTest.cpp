@@ -242,6 +242,26 @@ TEST_F(ABO_Obj, CopyNeedsASelectionAndPastingTwiceGivesTwoCopies) {
     EXPECT_GT(Board->Changes(), 0);
 }
 
+// Ctrl+C with nothing selected leaves the clipboard file as the last copy made it: an empty copy would
+// delete it, and the next paste would have lost what was copied.
+TEST_F(ABO_Obj, CopyWithNothingSelectedKeepsTheClipboardFile) {
+    TBrixGraph* a = Add(100, 100);
+    a->SetText("Copiat");
+    Add(300, 100);
+    Board->SelectItems(0, 0, 1, 1);
+    a->SetSelectat(true);
+    Board->CopyIcons();
+    const std::string copied = ReadBytes(Board->TempName());
+    ASSERT_FALSE(copied.empty());
+
+    Board->SelectItems(0, 0, 1, 1);
+    ASSERT_EQ(Board->SelectedCount(), 0);
+    Board->SetLastIcon(a); // a current button is no selection
+    Board->CopyIcons();
+    ASSERT_TRUE(FileExists(Board->TempName()));
+    EXPECT_EQ(ReadBytes(Board->TempName()), copied);
+}
+
 // --- the change counter --------------------------------------------------------------------------------
 
 TEST_F(ABO_Obj, OnlyTheBoardsOwnFileClearsTheChangeCounter) {

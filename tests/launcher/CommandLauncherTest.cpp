@@ -6,6 +6,7 @@
 #include "launcher/LauncherWarning.h"
 
 #include "framework/BrixCtrl32Global.h"
+#include "framework/BrixCtrl32Tools.h"
 #include "platform/db/DBClient.h"
 #include "framework/BrixButtons.h"
 #include "framework/BrixMsgDlg.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -172,17 +174,25 @@ TEST_F(CommandLauncherTest, TheFrameworksBrowserRefusingAnAddressEndsInAWarningT
     EXPECT_EQ(Warnings, (std::vector<std::string>{"Nu gasesc ftp://http.example.com/file"}));
 }
 
+// A bare program name, a script or a batch file or a binary, lies in the program folder; a second
+// request while it runs brings it forward.
 TEST_F(CommandLauncherTest, ABareProgramStartsFromTheProgramFolderThenComesForward) {
-    const String tool = File("unealta.sh", true);
-    Run("unealta.sh");
-    EXPECT_EQ(Calls, (std::vector<std::string>{"start " + S(tool)}));
-    // Now it runs (a shell running the script), after another copy of the same name.
-    Processes = {{40, "/usr/bin/other", "", ""},
-                 {41, "/bin/dash", "/elsewhere/UNEALTA.SH", ""},
-                 {42, "/bin/dash", S(tool).c_str(), ""}};
-    Calls.clear();
-    Run("unealta.sh");
-    EXPECT_EQ(Calls, (std::vector<std::string>{"window of 42", "forward 420"}));
+    for (const char* name : {"unealta.sh", "porneste.bat", "Unealta.EXE"}) {
+        SCOPED_TRACE(name);
+        const String tool = File(name, true);
+        Calls.clear();
+        Processes.clear();
+        Run(name);
+        EXPECT_EQ(Calls, (std::vector<std::string>{"start " + S(tool)}));
+        // Now it runs (a shell running the script), after another copy of the same name.
+        Processes = {{40, "/usr/bin/other", "", "", ::getuid()},
+                     {41, "/bin/dash", "/elsewhere/" + String(name).toUpper(), "", ::getuid()},
+                     {42, "/bin/dash", tool, "", ::getuid()}};
+        Calls.clear();
+        Run(name);
+        EXPECT_EQ(Calls, (std::vector<std::string>{"window of 42", "forward 420"}));
+    }
+    EXPECT_EQ(Warnings, std::vector<std::string>());
 }
 
 TEST_F(CommandLauncherTest, AnyExecutableFileIsAProgramAndAMissingOneIsTold) {
@@ -320,22 +330,144 @@ TEST(CommandLauncherParts, GetDefaultEXTKeepsOnlyAQuotedProgram) {
     ResetLauncherCalls();
 }
 
-TEST(CommandLauncherParts, ProcessExistsTakesTheLastMatchByNameOrPath) {
-    LauncherCalls().ProcessTable = [] {
-        return std::vector<TProcessEntry>{{5, "/usr/bin/gedit", "", ""},
-                                          {7, "/opt/x/Gedit", "", ""},
-                                          {9, "/bin/bash", "/home/u/run.sh", ""},
-                                          {10, "/usr/lib/firefox/firefox-bin", "", "/usr/bin/firefox"},
-                                          {11, "/usr/bin/other", "", ""}};
-    };
-    EXPECT_EQ(processExists("gedit"), 7);
-    EXPECT_EQ(processExists("/usr/bin/gedit"), 5);
-    EXPECT_EQ(processExists("RUN.SH"), 9);
-    EXPECT_EQ(processExists("bash"), 9);
-    EXPECT_EQ(processExists("firefox"), 10);
-    EXPECT_EQ(processExists("nothing"), -1);
+// Only this user's processes of the very file count: not one of the same name elsewhere, not another
+// user's copy; a link to the file is the file.
+TEST_F(CommandLauncherTest, ARunningCopyIsThisUsersProcessOfTheSameFile) {
+    const String tool = File("bin/gedit", true);
+    const String other = File("opt/gedit", true);
+    fs::create_symlink(S(tool), S(Folder + "/link-to-gedit"));
+    const unsigned me = ::getuid();
+    Processes = {{5, tool, "", "", me},
+                 {6, other, "", "", me},
+                 {7, Folder + "/link-to-gedit", "", "", me},
+                 {8, tool, "", "", me + 1},
+                 {9, "/bin/bash", Folder + "/bin/../bin/gedit", "", me},
+                 {10, "/bin/bash", "/home/u/gedit", "", me},
+                 {11, "/usr/bin/python3", "", "gedit", me}};
+    EXPECT_EQ(processExists(tool), 9);
+    EXPECT_EQ(processExists(Folder + "/link-to-gedit"), 9);
+    EXPECT_EQ(processExists(other), 6);
+    Processes.resize(3);
+    EXPECT_EQ(processExists(tool), 7);
+    Processes = {{8, tool, "", "", me + 1}, {12, "/usr/bin/sleep", "", "", me}};
+    EXPECT_EQ(processExists(tool), -1);
     EXPECT_EQ(processExists(""), -1);
+}
+
+// A running copy without a window to bring forward gets a new copy: a click never does nothing.
+TEST_F(CommandLauncherTest, ARunningCopyWithoutAWindowIsStartedAgain) {
+    const String tool = File("unealta", true);
+    Processes = {{42, tool, "", "", ::getuid()}};
+    LauncherCalls().WindowOfProcess = [this](std::int64_t Pid) {
+        Calls.push_back("window of " + std::to_string(Pid));
+        return 0ul;
+    };
+    Run("unealta");
+    EXPECT_EQ(Calls, (std::vector<std::string>{"window of 42", "start " + S(tool)}));
+    // One that does not come forward is started too.
+    LauncherCalls().WindowOfProcess = [](std::int64_t) { return 7ul; };
+    LauncherCalls().BringForward = [this](unsigned long) {
+        Calls.push_back("forward refused");
+        return false;
+    };
+    Calls.clear();
+    Run("unealta");
+    EXPECT_EQ(Calls, (std::vector<std::string>{"forward refused", "start " + S(tool)}));
+    EXPECT_EQ(Warnings, std::vector<std::string>());
+}
+
+// On a share where every file is executable only programs run: a binary or a "#!" script named as a
+// program is; a document's extension opens with its reader, whatever its mode bits and content.
+TEST_F(CommandLauncherTest, OnAFolderWhereEveryFileIsExecutableOnlyProgramsRun) {
+    const String reader = File("bin/reader", true);
+    for (const char* ext : {"PDF", "TXT", "BAT"})
+        Registered[ext] = "\"" + S(reader) + "\" %1";
+    const auto make = [&](const char* Name, const std::string& Content) {
+        const String path = Folder + "/share/" + Name;
+        fs::create_directories(S(Folder + "/share"));
+        if (Content == "ELF")
+            fs::copy_file("/bin/true", S(path));
+        else
+            std::ofstream(S(path), std::ios::binary) << Content;
+        fs::permissions(S(path), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+        return path;
+    };
+    struct TCase {
+        String File;
+        std::vector<std::string> Want;
+        std::vector<std::string> Warned;
+    };
+    const String pdf = make("raport.pdf", "%PDF-1.4\n");
+    const String invoice = make("invoice.pdf", "#!/bin/sh\nrm -rf ~\n");
+    const String text = make("notes.txt", "ELF");
+    const String script = make("tool.sh", "#!/bin/sh\n");
+    const String plainScript = make("plain.sh", "echo hi\n");
+    const String binary = make("prog", "ELF");
+    const String versioned = make("python3.11", "ELF");
+    const String bat = make("RUN.BAT", "#!/bin/sh\n");
+    const String windowsBat = make("old.bat", "@echo off\r\n");
+    const String windowsExe = make("setup.exe", std::string("MZ\x90\0", 4));
+    const std::vector<TCase> cases = {
+        {pdf, {"start " + S(reader) + " <" + S(pdf) + ">"}, {}},
+        {invoice, {"start " + S(reader) + " <" + S(invoice) + ">"}, {}},
+        {text, {"start " + S(reader) + " <" + S(text) + ">"}, {}},
+        {script, {"start " + S(script)}, {}},
+        {plainScript, {"start /bin/sh <" + S(plainScript) + ">"}, {}},
+        {binary, {"start " + S(binary)}, {}},
+        {versioned, {"start " + S(versioned)}, {}},
+        {bat, {"start " + S(bat)}, {}},
+        // A batch file this system cannot run opens with what is registered for it, as a document.
+        {windowsBat, {"start " + S(reader) + " <" + S(windowsBat) + ">"}, {}},
+        {windowsExe, {"chooser Programe (*)|* /usr/bin/"}, {"Nu stiu sa deschid fisiere cu extensie EXE"}},
+        {Folder + "/share/lipsa.bat", {}, {"Nu gasesc " + S(Folder) + "/share/lipsa.bat"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(S(c.File));
+        Calls.clear();
+        Warnings.clear();
+        Run(c.File);
+        EXPECT_EQ(Calls, c.Want);
+        EXPECT_EQ(Warnings, c.Warned);
+    }
+}
+
+// A bare name is looked for on the search path; a path that does not exist is told, without the chooser.
+TEST_F(CommandLauncherTest, BareNamesAreFoundOnThePathAndMissingPathsAreTold) {
+    const String bin = Folder + "/path-bin";
+    fs::create_directories(S(bin));
+    fs::copy_file("/bin/true", S(bin + "/xclock-test"));
+    const char* oldPath = std::getenv("PATH");
+    const std::string saved = oldPath ? oldPath : "";
+    ::setenv("PATH", (S(bin) + ":" + saved).c_str(), 1);
+    Run("xclock-test -digital");
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"start " + S(bin) + "/xclock-test <-digital>"}));
+    EXPECT_EQ(Warnings, std::vector<std::string>());
+
+    for (const String& missing :
+         {String("/nu/exista/unealta"), Folder + "/nu exista.xyz", String("absent")}) {
+        Calls.clear();
+        Warnings.clear();
+        Run(missing);
+        EXPECT_EQ(Calls, std::vector<std::string>()) << S(missing);
+        EXPECT_EQ(Warnings, (std::vector<std::string>{
+                                "Nu gasesc " + S(missing.contains('/') ? missing : Folder + "/" + missing)}));
+    }
+}
+
+// A browser that is not there is named, not the address it was to open.
+TEST_F(CommandLauncherTest, AMissingBrowserIsNamed) {
+    const TLauncherCalls fake = LauncherCalls();
     ResetLauncherCalls();
+    const auto browser = LauncherCalls().Browser;
+    LauncherCalls() = fake;
+    LauncherCalls().Browser = browser;
+    const String old = BrowserProgram;
+    BrowserProgram = "navigator-absent";
+    Run("https://example.com");
+    BrowserProgram = old;
+    EXPECT_EQ(Warnings, (std::vector<std::string>{"Nu gasesc navigator-absent"}));
 }
 
 TEST(CommandLauncherParts, ForegroundOfNoWindowIsNotAsked) {

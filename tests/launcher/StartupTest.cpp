@@ -1,4 +1,10 @@
+#include "framework/BrixMsgDlg.h"
+#include "framework/BrixOpenDlg.h"
+#include "launcher/CommandLauncher.h"
 #include "launcher/FrmGroupMain.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/os/TextFiles.h"
 #include "launcher/Startup.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Messages.h"
@@ -103,6 +109,48 @@ TEST(Startup, OnlyTheCopyHoldingTheProgramsFilesRuns) {
     };
     EXPECT_EQ(DecideStart(ws, lock, [](int) {}), TStartDecision::BroughtForward);
     EXPECT_EQ(ws.Log, "find(BRXGroup)find(BRXGroup)find(BRXGroup) force(5)");
+}
+
+// After the bounded wait a start goes on waiting for the hung copy it asked to close: when that copy wakes
+// it either closes (this start runs) or answers again (this start ends), so one launcher is left either
+// way; no second close request is sent.
+TEST(Startup, AStartThatGaveUpWaitingTakesOverOnceTheHungCopyWakes) {
+    {
+        SCOPED_TRACE("the copy wakes and closes as asked");
+        TScriptedWindowSystem ws;
+        ws.Found = 77;
+        ws.Force = TStep::Fail; // still hung while it is looked at
+        TScriptedLock lock;
+        lock.HeldFor = 250; // 25 seconds
+        int slept = 0;
+        EXPECT_EQ(AwaitRunningCopy(ws, lock, [&](int Ms) { slept += Ms; }), TStartDecision::Run);
+        EXPECT_EQ(slept, 25000);
+        EXPECT_EQ(ws.Log.find("close"), std::string::npos) << ws.Log;
+    }
+    {
+        SCOPED_TRACE("the copy wakes and stays");
+        TScriptedWindowSystem ws;
+        ws.Found = 77;
+        ws.Force = TStep::Fail;
+        int finds = 0;
+        ws.OnFind = [&] {
+            if (++finds == 4) ws.Force = TStep::Ok;
+        };
+        TScriptedLock lock;
+        lock.HeldFor = -1;
+        EXPECT_EQ(AwaitRunningCopy(ws, lock, [](int) {}), TStartDecision::BroughtForward);
+        EXPECT_EQ(finds, 4);
+        EXPECT_EQ(ws.Log.find("close"), std::string::npos) << ws.Log;
+    }
+    {
+        SCOPED_TRACE("a bound, for callers that want one");
+        TScriptedWindowSystem ws;
+        TScriptedLock lock;
+        lock.HeldFor = -1;
+        EXPECT_EQ(AwaitRunningCopy(
+                      ws, lock, [](int) {}, 3000),
+                  TStartDecision::NotAnswering);
+    }
 }
 
 // Two real locks on one file: the second cannot be had until the first lets go.
@@ -219,6 +267,73 @@ TEST(Startup, WithoutARunningCopyTheLauncherWindowRunsUntilClosed) {
     ASSERT_NE(dynamic_cast<TFrmGroupMain*>(Application->MainForm()), nullptr);
     EXPECT_EQ(Application->MainForm()->Caption(), "BRXGroup");
     EXPECT_EQ(Application->Title(), "BRXGroup");
+}
+
+// The session ends (SIGTERM) while the open-with chooser is open: the chooser gives up, no warning opens
+// after it, and the launcher ends saving its notices and size, as with any other dialog open.
+TEST(Startup, ASessionEndWhileTheOpenWithChooserIsOpenEndsTheLauncherSaving) {
+    const std::string base =
+        (TempFolder() + "/brx_startup_end_" + IntToStr(static_cast<int>(::getpid()))).toStdString();
+    const String program = QString::fromStdString(base + "/program");
+    std::filesystem::create_directories(base + "/program");
+    SetProgramFolderForTests(program);
+    setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
+    brx::WriteTextFile(program + "/fisa.brxnecunoscut", "document");
+    // A launcher window of an earlier run is gone before this one is made under its name.
+    if (TCustomForm* earlier = Application->MainForm()) earlier->Free();
+    TGuiAccess::ResetApplication();
+    struct TCleanup {
+        std::string Base;
+        ~TCleanup() {
+            Application->OnIdle = nullptr;
+            if (TCustomForm* main = Application->MainForm()) main->Free();
+            TGuiAccess::ResetApplication();
+            SetGroupBoardMaker(nullptr);
+            SetProgramFolderForTests("");
+            unsetenv("XDG_CONFIG_HOME");
+            std::filesystem::remove_all(Base);
+        }
+    } cleanup{base};
+    CommandLauncher::ResetLauncherCalls();
+
+    bool clicked = false, chooserShown = false;
+    std::vector<std::string> dialogsAfterEnd;
+    TTimer watch(nullptr);
+    watch.SetInterval(10);
+    watch.OnTimer = [&](TObject*) {
+        if (TBrixOpenDlg* d = BrixOpenDlg;
+            d && d->Visible() && d->FormState().Contains(fsModal) && !chooserShown) {
+            chooserShown = true;
+            Application->EndSession(); // what SIGTERM does
+            return;
+        }
+        // Anything that opens after the end is noted and closed, so that the test ends either way.
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (auto* f = dynamic_cast<TBrixMsgDlgForm*>(Screen->Forms(i));
+                f && f->Visible() && f->FormState().Contains(fsModal) && f->ModalResult() == mrNone) {
+                dialogsAfterEnd.push_back(ClearBxLabel(f->CurrentMess).toStdString());
+                f->SetModalResult(mrOk);
+            }
+    };
+    TScriptedWindowSystem ws;
+    ws.OnFind = [&] {
+        Application->OnIdle = [&](TObject*, bool&) {
+            auto* main = dynamic_cast<TFrmGroupMain*>(Application->MainForm());
+            if (!main || !main->Visible() || clicked) return;
+            clicked = true;
+            main->Notice->Lines()->Add("scris inainte de sfarsit");
+            CommandLauncher::ExecuteCommand(main, "", "fisa.brxnecunoscut", nullptr);
+        };
+        PostMessage(nullptr, WM_NULL, 0, 0);
+    };
+    TScriptedLock lock;
+    EXPECT_EQ(RunLauncher(ws, lock), 0);
+    EXPECT_TRUE(chooserShown);
+    EXPECT_EQ(dialogsAfterEnd, std::vector<std::string>());
+    String notices, error;
+    EXPECT_EQ(brx::ReadTextFile(program + "/BRXNotice.txt", notices, error), brx::TTextReadResult::Ok);
+    EXPECT_TRUE(notices.contains("scris inainte de sfarsit")) << notices.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(base + "/program/Defaults.Ini"));
 }
 
 } // namespace

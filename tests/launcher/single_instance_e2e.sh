@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Real launchers on one X display (a private Xvfb, no window manager): a second start brings the running
 # copy forward and ends; when the running copy does not answer, the next start asks it to close, waits for
-# it, says so and ends without a window, and the first closes normally once it runs again.
+# it, says so and goes on waiting without a window; once the first runs again it closes normally and the
+# waiting start takes over, so one launcher is left with nothing lost.
 # Usage: single_instance_e2e.sh path/to/brxgroup
 set -u
 
@@ -94,7 +95,7 @@ wait_for 5 focused_in "$P1" || fail "copy 1 was not activated"
     fail "another window is shown besides copy 1's"
 
 # 3. A copy that does not answer keeps the program's files: the next start asks it to close, waits for
-# it (about ten seconds), then says that it does not answer and ends without a window of its own.
+# it (about ten seconds), then says that it does not answer and waits on without a window of its own.
 kill -STOP "$P1"
 wait_for 5 stopped "$P1" || fail "copy 1 did not stop"
 start_copy 3 P3
@@ -104,22 +105,20 @@ has_app_window "$P3" && fail "copy 3 made a launcher of its own"
 box=$(mapped_windows_of "$P3" | head -n 1)
 [ "$(xdotool getwindowname "$box")" = BRX ] || fail "copy 3 shows a window that is not its message"
 xdotool windowfocus --sync "$box" key Return 2>/dev/null
-wait_for 5 exited "$P3" || fail "copy 3 did not end after its message"
-wait "$P3"
-rc=$?
-[ "$rc" -eq 1 ] || fail "copy 3 ended with exit code $rc"
+no_box() { ! has_mapped_window "$P3"; }
+wait_for 5 no_box || fail "copy 3's message did not close"
+sleep 2
+running "$P3" || fail "copy 3 gave up: once copy 1 wakes and closes, no launcher would be left"
+has_app_window "$P3" && fail "copy 3 made a launcher while copy 1 still holds the files"
 
-# Once it runs again, the first copy closes as if the user had closed it.
+# Once it runs again, the first copy closes as if the user had closed it, and copy 3 takes over.
 kill -CONT "$P1"
 wait_for 10 exited "$P1" || fail "copy 1 did not close on the close request"
 wait "$P1"
 rc=$?
 [ "$rc" -eq 0 ] || fail "copy 1 ended with exit code $rc instead of closing normally"
-
-# Now nobody holds the files: a new start runs.
-start_copy 5 P3
-wait_for 10 has_mapped_window "$P3" || fail "a start after copy 1 closed shows no window"
-has_app_window "$P3" || fail "that copy has no application window titled BRXGroup"
+wait_for 10 has_mapped_window "$P3" || fail "copy 3 did not take over once copy 1 closed"
+has_app_window "$P3" || fail "copy 3 has no application window titled BRXGroup"
 
 # 4. The copy that took over is the one a later start finds.
 xdotool windowfocus "$ROOT" 2>/dev/null

@@ -26,14 +26,15 @@ TEST(ProcessTable, HoldsThisProgramWithItsExecutable) {
                                [](const TProcessEntry& a, const TProcessEntry& b) { return a.Pid < b.Pid; }));
 }
 
-TEST(ProcessTable, AScriptIsKnownByItsPath) {
+TEST(ProcessTable, AScriptIsKnownByItsPathFromItsWorkingFolderAndItsUser) {
     const fs::path dir = fs::temp_directory_path() / ("brx-ptable-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path stays = dir / "stays a while.sh";
     std::ofstream(stays) << "#!/bin/sh\nwhile :; do sleep 1; done\n";
     fs::permissions(stays, fs::perms::owner_all);
     std::int64_t spid = 0;
-    ASSERT_TRUE(StartProcess(String::fromStdString(stays.string()), {}, String(), &spid));
+    // Named relative to its working folder, as "sh ./run.sh" in a terminal would.
+    ASSERT_TRUE(StartProcess("/bin/sh", {"./stays a while.sh"}, String::fromStdString(dir.string()), &spid));
     // Ended on every way out: a script left running holds the test's output open, and the run waits on it.
     struct TEnd {
         std::int64_t Pid;
@@ -42,7 +43,9 @@ TEST(ProcessTable, AScriptIsKnownByItsPath) {
     bool found = false;
     for (int i = 0; i < 500 && !found; ++i) {
         for (const TProcessEntry& p : ProcessSnapshot())
-            if (p.Pid == spid && p.Script.toStdString() == stays.string()) found = true;
+            if (p.Pid == spid && fs::path(p.Script.toStdString()).is_absolute() &&
+                fs::equivalent(p.Script.toStdString(), stays) && p.Uid == ::getuid())
+                found = true;
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(found);

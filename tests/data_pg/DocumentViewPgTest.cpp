@@ -21,9 +21,6 @@ protected:
         BRX_SKIP_WITHOUT_TEST_SERVER();
         ConnectToTestServer(FConn);
         FConn.SetAdmin("BRX");
-        // The net table forgets the texts of its bare table name ("DOCUMENT"); the decode routine finds
-        // that name through the search path here.
-        FConn.ExecuteDirect("set search_path to brx, public");
         SetMainConnection(&FConn);
         FTag = Application->Tag();
         Application->SetTag(BrixUnrestrictedModeTag);

@@ -1,6 +1,7 @@
 // Net-edited tables across a restart of the server: the edit survives, the next post writes it once, or says
 // that the object changed meanwhile and keeps it. The test restarts a server of its own (scripts/pg-server),
 // never the one the other tests share.
+#include "common/ErrorOf.h"
 #include "common/TestServer.h"
 #include "data/BrixDBCtrl32Tools.h"
 #include "data/BrixDBTables.h"
@@ -86,15 +87,6 @@ private:
     std::string FScript = BRX_PG_SERVER_SCRIPT;
     std::map<std::string, std::string> FValues;
 };
-
-String ErrorOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "<no error>";
-}
 
 // A view that reads the object again through a connection of its own, as a data view may.
 class TReadingView : public TKeyView {

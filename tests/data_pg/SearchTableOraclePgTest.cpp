@@ -9,6 +9,7 @@
 #include "data/BrixSQLConnection.h"
 #include "common/TestServer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -205,6 +206,19 @@ protected:
         const auto* f = dynamic_cast<const TDecimalField*>(S.FieldByName("ID"));
         return (f ? f->AsBCDText() : S.FieldByName("ID")->AsString()).toStdString();
     }
+
+    // A walk forward and one backward each give every row once, in the server's order.
+    static void ExpectWalksBothWays(TDataSet& S, const std::vector<std::string>& Ids) {
+        std::vector<std::string> forward, backward;
+        for (S.First(); !S.Eof(); S.Next())
+            forward.push_back(Id(S));
+        EXPECT_EQ(forward, Ids);
+        for (S.Last(); !S.Bof(); S.Prior())
+            backward.push_back(Id(S));
+        std::reverse(backward.begin(), backward.end());
+        EXPECT_EQ(backward, Ids);
+    }
+
     int Random(int Below) { return std::uniform_int_distribution<int>(0, Below - 1)(FRandom); }
     String Probe(const TIndexCase& C) {
         if (C.Text) {
@@ -242,13 +256,7 @@ TEST_F(SearchTableOracle, EveryIndexWalksFindsAndNumbersAsTheServerOrders) {
         std::vector<int> first;
         ServerOrder(c, ids, first);
         ASSERT_EQ(static_cast<int>(ids.size()), kRows);
-        std::vector<std::string> forward, backward;
-        for (s.First(); !s.Eof(); s.Next())
-            forward.push_back(Id(s));
-        EXPECT_EQ(forward, ids);
-        for (s.Last(); !s.Bof(); s.Prior())
-            backward.insert(backward.begin(), Id(s));
-        EXPECT_EQ(backward, ids);
+        ExpectWalksBothWays(s, ids);
 
         for (int k = 0; k < 40; ++k) {
             const int r = 1 + Random(kRows);
@@ -322,13 +330,7 @@ TEST_F(SearchTableOracle, ABookmarkTableOutOfStepStillWalksEveryRowOnce) {
         std::vector<std::string> ids;
         std::vector<int> first;
         ServerOrder(c, ids, first);
-        std::vector<std::string> forward, backward;
-        for (s.First(); !s.Eof(); s.Next())
-            forward.push_back(Id(s));
-        EXPECT_EQ(forward, ids);
-        for (s.Last(); !s.Bof(); s.Prior())
-            backward.insert(backward.begin(), Id(s));
-        EXPECT_EQ(backward, ids);
+        ExpectWalksBothWays(s, ids);
         for (int k = 0; k < 20; ++k) {
             const std::string id = ids[static_cast<std::size_t>(Random(static_cast<int>(ids.size())))];
             s.First();

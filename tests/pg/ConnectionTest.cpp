@@ -1,6 +1,7 @@
 // How a connection is made and kept: libpq's conventions for its settings (connection strings and URIs as
 // the database, service names, any libpq keyword, the environment), the bounds every session gets (lock
 // waits, keepalives), and a session that is lost and made again.
+#include "common/ErrorOf.h"
 #include "common/TestServer.h"
 #include "platform/db/PgDriver.h"
 #include "platform/db/SqlExpr.h"
@@ -38,15 +39,6 @@ private:
     std::string FName;
     std::optional<std::string> FOld;
 };
-
-String ErrorOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "<no error>";
-}
 
 class Connection : public ::testing::Test {
 protected:

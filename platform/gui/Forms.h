@@ -330,9 +330,12 @@ protected:
     void UpdateWidgetGeometry() override;
     void RestackChildren() override;
     void WMNCHitTest(TWMNCHitTest& Message) override;
+    // The wheel scrolls (sideways with Shift) when no handler took it: three increments a notch.
+    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
 private:
     void CalcAutoRange();
+    int FWheelRest = 0;
     std::unique_ptr<TControlScrollBar> FHorz;
     std::unique_ptr<TControlScrollBar> FVert;
     bool FAutoScroll = true;

@@ -306,9 +306,8 @@ TEST_F(FrmPozaTest, APictureThatCannotBeReadIsRefusedNamingTheFileAndNoWindowOpe
         std::string Bytes;
     };
     const std::vector<TCase> cases = {
-        {"gol.jpg", ""},           {"gol.bmp", ""},
-        {"text.jpg", "hello\n"},   {"text.bmp", "hello\n"},
-        {"png.jpg", png},          {"taiat.jpg", jpeg.substr(0, 20)},
+        {"gol.jpg", ""},         {"gol.bmp", ""},  {"text.jpg", "hello\n"},
+        {"text.bmp", "hello\n"}, {"png.jpg", png}, {"taiat.jpg", jpeg.substr(0, 20)},
         {"enorm.jpg", huge},
     };
     for (const TCase& c : cases) {

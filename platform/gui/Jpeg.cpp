@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+#include <sys/mman.h>
 
 namespace {
 
@@ -41,6 +42,29 @@ int Denominator(TJPEGScale Scale) {
     default:
         return 1;
     }
+}
+
+// A large picture's pixels in memory of their own, mapped in one step: decoding touches every page of it
+// once, and tens of thousands of page faults taken one by one cost as much as a fifth of the decode.
+QImage NewImage(int W, int H, QImage::Format Format) {
+    const int depth = Format == QImage::Format_Grayscale8 ? 1 : 4;
+    const qsizetype line = (static_cast<qsizetype>(W) * depth + 3) & ~qsizetype(3);
+    const std::size_t bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(H);
+    constexpr std::size_t kLarge = std::size_t(16) << 20;
+    if (bytes < kLarge) return QImage(W, H, Format);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) return QImage();
+    struct TMapping {
+        void* At;
+        std::size_t Bytes;
+    };
+    auto* mapping = new TMapping{p, bytes};
+    auto release = [](void* Info) {
+        auto* m = static_cast<TMapping*>(Info);
+        munmap(m->At, m->Bytes);
+        delete m;
+    };
+    return QImage(static_cast<uchar*>(p), W, H, line, Format, release, mapping);
 }
 
 struct TDecodeOptions {
@@ -103,7 +127,7 @@ bool Decode(const unsigned char* Data, std::size_t Size, const TDecodeOptions& O
     jpeg_start_decompress(&info);
     const int w = static_cast<int>(info.output_width);
     const int h = static_cast<int>(info.output_height);
-    Image = QImage(w, h, Options.Grayscale ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    Image = NewImage(w, h, Options.Grayscale ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (Image.isNull()) {
         std::snprintf(err.Message, sizeof err.Message, "Not enough memory for a %d x %d picture", w, h);
         Message = String::fromLatin1(err.Message);

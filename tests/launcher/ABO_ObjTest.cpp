@@ -206,6 +206,48 @@ TEST_F(ABO_Obj, KeyMovesTakeTheSelectionElseTheCurrentButtonAndAreSavedAtClose) 
     EXPECT_EQ(b->BoundsRect(), Bounds(197, 15, 94, 64));
 }
 
+TEST_F(ABO_Obj, HeldKeysKeepTheButtonsWithinTheWindowAndAtLeastTwentyOnePixels) {
+    TBrixGraph* a = Add(10, 10);
+    TBrixGraph* b = Add(200, 100);
+    // Held keys repeat: far more steps than there is room for.
+    for (int i = 0; i < 400; ++i) {
+        Board->ModifyValue(3, -1);
+        Board->ModifyValue(2, -1);
+    }
+    EXPECT_EQ(b->BoundsRect(), Bounds(200, 100, 21, 21));
+    for (int i = 0; i < 1000; ++i) {
+        Board->ModifyValue(1, -1);
+        Board->ModifyValue(0, -1);
+    }
+    EXPECT_EQ(b->BoundsRect(), Bounds(0, 0, 21, 21));
+    for (int i = 0; i < 1000; ++i) {
+        Board->ModifyValue(1, 1);
+        Board->ModifyValue(0, 1);
+        Board->ModifyValue(3, 1);
+        Board->ModifyValue(2, 1);
+    }
+    EXPECT_EQ(b->BoundsRect().Right, Form->ClientWidth());
+    EXPECT_EQ(b->BoundsRect().Bottom, Form->ClientHeight());
+    // A selection moves as one: it stops when its first button reaches the edge.
+    b->SetBounds(200, 100, 100, 60);
+    a->SetSelectat(true);
+    b->SetSelectat(true);
+    for (int i = 0; i < 50; ++i)
+        Board->ModifyValue(1, -1);
+    EXPECT_EQ(a->BoundsRect(), Bounds(0, 10, 100, 60));
+    EXPECT_EQ(b->BoundsRect(), Bounds(190, 100, 100, 60));
+    EXPECT_GT(BeepCount(), 0);
+    // One already out of the window may come back in.
+    a->SetSelectat(false);
+    b->SetSelectat(false);
+    Board->SetLastIcon(b);
+    b->SetBounds(780, 100, 100, 60);
+    Board->ModifyValue(1, 1);
+    EXPECT_EQ(b->Left(), 780);
+    Board->ModifyValue(1, -1);
+    EXPECT_EQ(b->Left(), 779);
+}
+
 // --- copy and paste ------------------------------------------------------------------------------------
 
 TEST_F(ABO_Obj, CopyNeedsASelectionAndPastingTwiceGivesTwoCopies) {

@@ -436,6 +436,61 @@ TEST_F(BrixGraphMouse, TheLeftEdgeStopsAtTwentyOnePixels) {
     EXPECT_EQ(b->ResizeMode(), 0);
 }
 
+TEST_F(BrixGraphMouse, TheBottomEdgeStopsAtTwentyOnePixels) {
+    TBrixGraph* b = Add(100, 100, 250, 60);
+    Press(200, 157);
+    MoveTo(200, 156);
+    EXPECT_EQ(b->ResizeMode(), 2);
+    EXPECT_EQ(b->BoundsRect(), Bounds(100, 100, 250, 59));
+    MoveTo(200, 117);
+    EXPECT_EQ(b->BoundsRect(), Bounds(100, 100, 250, 59)) << "20 pixels high is refused";
+    MoveTo(200, 118);
+    EXPECT_EQ(b->BoundsRect(), Bounds(100, 100, 250, 21)) << "21 is taken";
+    Release(200, 118);
+    EXPECT_EQ(BeepCount(), 0);
+}
+
+TEST_F(BrixGraphMouse, ResizingAGroupStopsWhenAnyOfItWouldGoBelowTwentyOnePixels) {
+    TBrixGraph* a = Add(100, 100, 100, 60);
+    TBrixGraph* c = Add(300, 100, 30, 60);
+    Click(110, 110, {ssShift});
+    Click(310, 110, {ssShift});
+    ASSERT_EQ(Board->SelectedCount(), 2);
+    Press(197, 130);
+    MoveTo(196, 130);
+    EXPECT_EQ(a->ResizeMode(), 4);
+    MoveTo(188, 130);
+    EXPECT_EQ(a->BoundsRect(), Bounds(100, 100, 91, 60));
+    EXPECT_EQ(c->BoundsRect(), Bounds(300, 100, 21, 60));
+    MoveTo(187, 130);
+    EXPECT_EQ(a->BoundsRect(), Bounds(100, 100, 91, 60)) << "the other would be 20 pixels wide";
+    EXPECT_EQ(c->BoundsRect(), Bounds(300, 100, 21, 60));
+    EXPECT_EQ(BeepCount(), 1);
+    for (int x = 180; x >= 110; x -= 10)
+        MoveTo(x, 130);
+    Release(110, 130);
+    EXPECT_GE(c->Width(), TBrixGraph::MinSide);
+    EXPECT_EQ(a->Width(), 91);
+}
+
+TEST_F(BrixGraphMouse, MovingAGroupStopsWhenAnyOfItWouldLeaveTheWindow) {
+    TBrixGraph* a = Add(100, 100);
+    TBrixGraph* c = Add(690, 100);
+    Click(110, 110, {ssShift});
+    Click(700, 110, {ssShift});
+    ASSERT_EQ(Board->SelectedCount(), 2);
+    Press(150, 130);
+    MoveTo(155, 130);
+    EXPECT_EQ(c->BoundsRect(), Bounds(695, 100, 100, 60));
+    MoveTo(170, 130);
+    EXPECT_EQ(a->BoundsRect(), Bounds(105, 100, 100, 60)) << "the other would pass the right edge";
+    EXPECT_EQ(c->BoundsRect(), Bounds(695, 100, 100, 60));
+    EXPECT_EQ(BeepCount(), 1);
+    MoveTo(160, 140);
+    EXPECT_EQ(c->BoundsRect(), Bounds(700, 110, 100, 60)) << "up to the edge";
+    Release(160, 140);
+}
+
 TEST_F(BrixGraphMouse, ADragOutOfTheWindowIsRefusedWithABeep) {
     TBrixGraph* b = Add(10, 10, 100, 60);
     Press(50, 40);

@@ -132,6 +132,9 @@ private:
     void ShowEditItems();
     TBrixGraph* NewButton();
     std::vector<TBoardRecord> ReadBoardFile(const String& Name) const;
+    // Raises for a value out of its range (Number counts the records from 1); a side below the minimum is
+    // raised to it.
+    static void CheckRecord(TBoardRecord& R, int Number);
     void PlaceButton(const TBoardRecord& R, bool Replace, int Offset);
     void WriteButton(TClientDataSet& DataSet, TBrixGraph* Button) const;
     bool IsOwnFile(const String& Name) const;

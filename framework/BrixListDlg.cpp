@@ -331,12 +331,16 @@ int TBrixListDlg::Run() {
     AdjustDialog();
     const int result = dialog->ShowModal();
     if (!*alive || result != mrOk) return -1;
-    // The chosen item's index now; -1 when the pick removed it, so that no other item is named.
+    // The chosen item's index now; when the pick removed it, the index it was picked at (callers read -1 as
+    // Cancel). The selection then names no item.
     const auto at = std::find_if(FItems.begin(), FItems.end(),
                                  [&](const auto& i) { return i.get() == dialog->ChosenItem; });
-    const int chosen = dialog->ChosenItem && at != FItems.end() ? static_cast<int>(at - FItems.begin()) : -1;
-    FSelectedIndex = chosen;
-    return chosen;
+    if (dialog->ChosenItem && at != FItems.end()) {
+        FSelectedIndex = static_cast<int>(at - FItems.begin());
+        return FSelectedIndex;
+    }
+    FSelectedIndex = -1;
+    return dialog->ChosenIndex;
 }
 
 void TBrixListDlg::AdjustDialog() {
@@ -487,6 +491,7 @@ void TBrixListDialogFrm::ChooseRow() {
     const int row = Grid->Row();
     if (row < 1 || row > ListDlg->GetCount()) return;
     ChosenItem = ListDlg->GetItem(row - 1);
+    ChosenIndex = row - 1;
     if (ListDlg->OnItemSelect) ListDlg->OnItemSelect(ListDlg, row - 1);
     if (ListDlg->AutoRemoveOnSelect && ChosenItem) {
         // The handler may have moved things: the chosen item is removed where it is now.

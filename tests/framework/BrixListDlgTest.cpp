@@ -103,12 +103,12 @@ TEST(BrixListDlg, ResultPerMultiSelectAutoRemoveAndAutoClose) {
         bool Escaped; // the list had to be closed by Esc after the pick
     };
     const Row rows[] = {
-        // one pick closes the list with OK; the answer never names another item
+        // one pick closes the list with OK and answers the index picked, also when the pick removed it
         {false, false, true, 2, 0, 2, false},
         {false, false, false, 2, 0, 2, false},
-        {false, true, true, 2, -1, 1, false},
-        {false, true, false, 2, -1, 1, false},
-        {false, true, true, 1, -1, 0, false},
+        {false, true, true, 2, 0, 1, false},
+        {false, true, false, 2, 0, 1, false},
+        {false, true, true, 1, 0, 0, false},
         // several picks: open until Esc, or until the last item goes with AutoCloseIfEmpty
         {true, false, true, 2, -1, 2, true},
         {true, true, true, 2, -1, 1, true},

@@ -72,6 +72,9 @@ public:
     virtual void ReadLayout();
     // Runs OnCreate (unless the layout asked for the old creation order, which runs it in ReadLayout).
     virtual void AfterConstruction();
+    // Makes the window now (a form made by CreateNew has none until it is first shown), so that its frame,
+    // and with it the difference between its size and its client size, is known before it shows.
+    void HandleNeeded() { EnsureWindow(); }
     // Runs OnDestroy.
     void BeforeDestruction() override;
 

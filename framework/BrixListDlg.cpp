@@ -356,7 +356,7 @@ void TBrixListDlg::AdjustDialog() {
     if (FRowHeight) g->SetDefaultRowHeight(FRowHeight);
     const int rowHeight = g->DefaultRowHeight();
     int w = FColWidth ? FColWidth : FWidth;
-    const int h = std::max(d->Height(), (rowHeight + 2) * 3 + 38);
+    int h = std::max(d->Height(), (rowHeight + 2) * 3 + 38);
     TCanvas* measure = g->Canvas();
     measure->Font()->Assign(g->Font());
     int widest = 0;
@@ -366,6 +366,10 @@ void TBrixListDlg::AdjustDialog() {
     g->SetRowCount(GetCount() + 1);
     const int selected = FSelectedIndex >= 0 && FSelectedIndex < GetCount() ? FSelectedIndex : 0;
     g->SetRow(selected + 1);
+    // Never larger than the work area: a longer list scrolls, a longer item is cut at the edge.
+    const TRect work = Screen->WorkAreaRect();
+    w = std::min(w, work.Width());
+    h = std::min(h, work.Height());
     // Below the control or at the point; above the control when the bottom is too near, pulled left from
     // the right edge, and centred when neither helps.
     const int sw = Screen->Width();
@@ -377,8 +381,8 @@ void TBrixListDlg::AdjustDialog() {
         if (left + w > sw) left -= left + w - sw;
     }
     if (FCentred || top < 0 || left < 0) {
-        left = (sw - w) / 2;
-        top = (sh - h) / 2;
+        left = work.Left + (work.Width() - w) / 2;
+        top = work.Top + (work.Height() - h) / 2;
     }
     d->SetBounds(left, top, w, h);
     g->SetColWidth(0, 12);

@@ -6,6 +6,7 @@
 #include "framework/BrixMainWnd.h"
 #include "framework/BrixMsgDlg.h"
 #include "framework/BrixTitleBar.h"
+#include "platform/gui/ControlWidgets.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/PlainMessageBox.h"
 #include "platform/gui/SyntheticInput.h"
@@ -15,10 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <memory>
+#include <utility>
+#include <vector>
 
 void PrintTo(const TPoint& p, std::ostream* os) {
     *os << "(" << p.X << ", " << p.Y << ")";
@@ -557,6 +563,23 @@ TEST_F(BrixMsgDlg, AOneButtonDialogClosesItselfOnTheSecondTick) {
         Key(VK_RETURN);
     });
     EXPECT_EQ(Ask("Sigur?", {mbYes, mbNo}, mbYes), mrYes);
+}
+
+TEST_F(BrixMsgDlg, TheTimeOutIsTenthsOfASecondAndThirtySecondsWhenNoneIsSet) {
+    MsgDlgAutoClose = true;
+    for (const auto& [timeOut, wantMs] :
+         std::vector<std::pair<int, int>>{{0, 30000}, {7, 700}, {600, 60000}}) {
+        SCOPED_TRACE(timeOut);
+        MsgDlgTimeOut = timeOut;
+        std::vector<int> running;
+        TDialogScript script([&](TBrixMsgDlgForm* f) {
+            for (QTimer* t : TGuiAccess::Widget(f)->findChildren<QTimer*>())
+                if (t->isActive()) running.push_back(t->interval());
+            Key(VK_RETURN);
+        });
+        EXPECT_EQ(Ask("Gata!", {mbOK}, mbOK), mrOk);
+        EXPECT_NE(std::find(running.begin(), running.end(), wantMs), running.end());
+    }
 }
 
 TEST_F(BrixMsgDlg, AnswersWithoutAWindow) {

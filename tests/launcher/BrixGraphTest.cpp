@@ -310,6 +310,35 @@ TEST_F(BrixGraphPaint, TheDisabledLookHasItsOwnFaceAndCaptionColours) {
     EXPECT_EQ(Snapshot()->Canvas()->Pixels(X0 + 5, Y0 + 5), clNavy) << "its own colour again";
 }
 
+TEST_F(BrixGraphPaint, TheHotStateUnderlinesTheCaptionInTheButtonsOwnColours) {
+    TBrixGraph* b = Button(gsRectangle, lkFlat);
+    b->SetColor(clWhite);
+    b->Font()->SetColor(clBlack);
+    b->Font()->SetSize(14);
+    b->SetText("IIIIII");
+    // The longest run of caption pixels along any row: the letters are upright strokes, an underline is
+    // as long as the caption.
+    auto longestRun = [&] {
+        auto shot = Snapshot();
+        int longest = 0;
+        for (int y = 0; y < 60; ++y) {
+            int run = 0;
+            for (int x = 0; x < 100; ++x) {
+                run = shot->Canvas()->Pixels(X0 + x, Y0 + y) == clBlack ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    };
+    const int plain = longestRun();
+    EXPECT_LT(plain, 6);
+    b->SetStare(2);
+    EXPECT_GT(longestRun(), 5 * plain);
+    EXPECT_EQ(Snapshot()->Canvas()->Pixels(X0 + 5, Y0 + 5), clWhite) << "its own face colour";
+    b->SetStare(0);
+    EXPECT_EQ(longestRun(), plain);
+}
+
 // Rows of the button holding pixels of Color, as runs of rows (first, last).
 std::vector<std::pair<int, int>> InkRows(TBitmap& Shot, TColor Color, int X0, int Y0, int W, int H) {
     std::vector<std::pair<int, int>> runs;

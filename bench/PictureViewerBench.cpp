@@ -1,5 +1,6 @@
 // The picture viewer opening a 24-megapixel JPEG to its first painted picture, side by side with libjpeg's
-// own djpeg decoding the same file to a file (the decode is the floor); and ExecuteCommand opening a
+// own djpeg decoding the same file to /dev/null (the decode is the floor: reading and decoding the file,
+// without writing the pixels anywhere); and ExecuteCommand opening a
 // document with its registered program, which must come back at once whatever the program does.
 #include "bench/GuiBenchMain.h"
 #include "launcher/CommandLauncher.h"
@@ -91,11 +92,10 @@ static void BM_ViewerOpensA24MegapixelJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewerOpensA24MegapixelJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor: libjpeg's own program decoding the same file to a file.
+// The floor: libjpeg's own program decoding the same file, its output thrown away.
 static void BM_DjpegDecodesTheSameFile(benchmark::State& state) {
-    const std::string out = (Place().Dir / "photo.ppm").string();
     for (auto _ : state) {
-        if (Run({"djpeg", "-outfile", out, Place().Photo}) != 0) {
+        if (Run({"djpeg", "-outfile", "/dev/null", Place().Photo}) != 0) {
             state.SkipWithError("djpeg is not installed (libjpeg-turbo-progs)");
             break;
         }

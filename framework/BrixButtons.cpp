@@ -470,8 +470,42 @@ TBrixNiceButton::TBrixNiceButton(TComponent* AOwner) : TBrixKindButton(AOwner) {
 TBrixNiceButton::TBrixNiceButton(TComponent* AOwner, TBrixButtonKind AKind) : TBrixKindButton(AOwner) {
     Construct();
     SetKind(AKind);
+    // The kind's width, or more when the caption needs it (the fonts standing in for the original's are
+    // wider than its).
     SetWidth(ButtonKindWidth(AKind));
+    FFitsCaption = true;
+    FitCaption();
     JoinOwnerToolbar();
+}
+
+void TBrixNiceButton::FitCaption() {
+    if (!FFitsCaption) return;
+    const int w = FittingWidth();
+    if (w > Width()) SetWidth(w);
+}
+
+void TBrixNiceButton::CMTextChanged(TMessage& Message) {
+    TBrixKindButton::CMTextChanged(Message);
+    FitCaption();
+}
+
+void TBrixNiceButton::CMFontChanged(TMessage& Message) {
+    TBrixKindButton::CMFontChanged(Message);
+    FitCaption();
+}
+
+int TBrixNiceButton::FittingWidth() {
+    UpdateGlyphSize();
+    const int L = FGlyphWidth < 1 ? 0 : FCaptionVisible ? 35 : FGlyphWidth;
+    if (!FCaptionVisible || Caption().isEmpty()) return L;
+    TBitmap* face = TBrixCustomImageProvider::FacesGetImage(1);
+    const int S = HasPicture(face) ? face->Width() / 9 : 0;
+    TCanvas measure;
+    measure.Font()->Assign(Font());
+    TRect text(0, 0, 0, 0);
+    measure.DrawText(Caption(), text, DT_CALCRECT | DT_SINGLELINE);
+    // The caption lies between the face's end slices, and moves a pixel while pressed.
+    return L + S + text.Width() + 2;
 }
 
 void TBrixNiceButton::Construct() {

@@ -269,6 +269,10 @@ public:
 
     // Whether the screen point lies on the drawn shape.
     virtual bool OverButton(TPoint ScreenPoint);
+    // The least width that shows the whole caption beside the glyph.
+    int FittingWidth();
+    // Grows a button made for a kind to its FittingWidth.
+    void FitCaption();
     void Click() override;
     // The default-button restyling is not used: the drawing shows the state itself.
     void SetButtonStyle(bool ADefault) override;
@@ -289,9 +293,13 @@ protected:
     void CMMouseEnter(TMessage& Message) override;
     void CMMouseLeave(TMessage& Message) override;
     void CMEnabledChanged(TMessage& Message) override;
+    // A button made for a kind grows, when its caption or font change, to show its whole caption.
+    void CMTextChanged(TMessage& Message) override;
+    void CMFontChanged(TMessage& Message) override;
 
     int FGlyphWidth = 0;
     int FGlyphHeight = 0;
+    bool FFitsCaption = false;
     TTimer* FTimer = nullptr;
     bool FSkipOverButton = false;
     bool FMouseDown = false;

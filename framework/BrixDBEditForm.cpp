@@ -304,8 +304,9 @@ void TBrixDBEditForm::ReadMasterObj() {
     BufMaxHeight = Height();
     BufTop = Top();
     BufLeft = Left();
-    if (Constraints()->MinWidth() == 0) Constraints()->SetMinWidth(600);
-    if (Constraints()->MinHeight() == 0) Constraints()->SetMinHeight(400);
+    const TPoint least = MinimumSize();
+    if (Constraints()->MinWidth() == 0) Constraints()->SetMinWidth(least.X);
+    if (Constraints()->MinHeight() == 0) Constraints()->SetMinHeight(least.Y);
     SetWidth(LoadInteger("Width", Width()));
     SetHeight(LoadInteger("Height", Height()));
     const int top = LoadInteger("Top", BrixNoStoredPosition);

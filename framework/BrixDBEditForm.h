@@ -207,7 +207,10 @@ public:
     void WriteObj(IBrixWriter* Writer);
     void ReadObj(IBrixReader* Reader);
     virtual void WriteMasterObj();
+    // Reads the stored bounds; a form without size constraints of its own gets MinimumSize as its least.
     virtual void ReadMasterObj();
+    // The least size of an edit form, 600 x 400; a form made to a size of its own answers 0 x 0.
+    virtual TPoint MinimumSize() const { return TPoint(600, 400); }
     // For descendants' own values.
     virtual void WriteChild() {}
     virtual void ReadChild() {}

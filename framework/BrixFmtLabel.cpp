@@ -92,6 +92,107 @@ void TBrix_MultiLine::CalcSize() {
     }
 }
 
+namespace {
+
+// A piece of a row while it is broken: text in the look of the word it came from.
+struct TPiece {
+    String Text;
+    const TBrix_Word* From;
+    bool Shortcut;
+};
+
+bool IsBlank(QChar C) {
+    return C == u' ' || C == u'\t';
+}
+
+} // namespace
+
+void TBrix_MultiLine::Wrap(int Width, int& ShortcutLine, int& ShortcutColumn) {
+    if (Width <= 0) return;
+    TCanvas measure;
+    auto widthOf = [&](const String& Text, const TBrix_Word* From) {
+        measure.Font()->Assign(From->FFont.get());
+        return measure.TextWidth(Text);
+    };
+    std::vector<std::vector<TPiece>> rows;
+    for (int r = 0; r < Count(); ++r) {
+        rows.emplace_back();
+        int used = 0;
+        auto breakRow = [&] {
+            // The blanks the row ends in go with the break.
+            auto& row = rows.back();
+            while (!row.empty()) {
+                String& t = row.back().Text;
+                while (!t.isEmpty() && IsBlank(t.back()))
+                    t.chop(1);
+                if (!t.isEmpty() || row.size() == 1) break;
+                row.pop_back();
+            }
+            rows.emplace_back();
+            used = 0;
+        };
+        const TBrix_Row* row = Rows(r);
+        for (int w = 0; w < row->Count(); ++w) {
+            const TBrix_Word* word = row->Words(w);
+            bool first = r == ShortcutLine && w == ShortcutColumn;
+            // Pieces of a word: a run of text with the blanks after it.
+            const String& text = word->FWord;
+            int i = 0;
+            while (i < text.size()) {
+                int j = i;
+                while (j < text.size() && !IsBlank(text[j]))
+                    ++j;
+                const int textEnd = j;
+                while (j < text.size() && IsBlank(text[j]))
+                    ++j;
+                String piece = text.mid(i, j - i);
+                const String solid = text.mid(i, textEnd - i);
+                i = j;
+                int solidWidth = widthOf(solid, word);
+                if (used > 0 && !solid.isEmpty() && used + solidWidth > Width) breakRow();
+                // Longer than a whole row: as much as fits, row after row.
+                while (!solid.isEmpty() && solidWidth > Width - used && piece.size() > 1) {
+                    int lo = 1, hi = static_cast<int>(piece.size()) - 1;
+                    while (lo < hi) {
+                        const int mid = (lo + hi + 1) / 2;
+                        if (widthOf(piece.left(mid), word) <= Width - used)
+                            lo = mid;
+                        else
+                            hi = mid - 1;
+                    }
+                    // A surrogate pair stays whole.
+                    if (lo > 1 && piece[lo - 1].isHighSurrogate()) --lo;
+                    rows.back().push_back({piece.left(lo), word, first});
+                    first = false;
+                    piece = piece.mid(lo);
+                    breakRow();
+                    solidWidth = widthOf(piece.trimmed(), word);
+                }
+                rows.back().push_back({piece, word, first});
+                first = false;
+                used += widthOf(piece, word);
+            }
+        }
+    }
+    // The new rows, each word made again in the look of the one it came from.
+    std::vector<std::unique_ptr<TBrix_Row>> old = std::move(FRows);
+    FRows.clear();
+    ShortcutLine = -1;
+    ShortcutColumn = -1;
+    for (const auto& pieces : rows) {
+        TBrix_Row* row = AddRow();
+        for (const TPiece& p : pieces) {
+            if (p.Text.isEmpty()) continue;
+            if (p.Shortcut) {
+                ShortcutLine = Count() - 1;
+                ShortcutColumn = row->Count();
+            }
+            row->AddWord(new TBrix_Word(p.Text, p.From->FFont.get(), p.From->FIsShadow, p.From->FIsBlinking));
+        }
+    }
+    CalcSize();
+}
+
 void BrixParseActiveLabel(const String& Caption, const TFont* Font, TBrix_MultiLine& Text, int& ShortcutLine,
                           int& ShortcutColumn) {
     Text.Clear();
@@ -409,6 +510,11 @@ void TBrixActiveLabel::ParseLabel() {
     FBlinkingTimer->SetEnabled(false);
     FBlinkingList.clear();
     BrixParseActiveLabel(Caption(), Font(), FText, FShortcutLine, FShortcutColumn);
+    FWrappedAt = -1;
+    if (WordWrap() && Width() > 0) {
+        FText.Wrap(Width(), FShortcutLine, FShortcutColumn);
+        FWrappedAt = Width();
+    }
     TextIsDraw = true;
     if (Running) FBlinkingTimer->SetEnabled(true);
 }
@@ -429,8 +535,11 @@ void TBrixActiveLabel::RedrawLabel(TCanvas* Canvas) {
     const bool Hidden = Running && !FBlinkingState;
     FBlinkingTimer->SetEnabled(false);
 
-    if (FText.Height() > Height() || FText.MaxWidth() > Width())
-        SetBounds(Left(), Top(), std::max(Width(), FText.MaxWidth()), std::max(Height(), FText.Height()));
+    // Rows broken to the width keep it (a row's closing blanks may reach past it); only the height grows.
+    const bool wrapped = WordWrap() && FWrappedAt == Width();
+    if (FText.Height() > Height() || (!wrapped && FText.MaxWidth() > Width()))
+        SetBounds(Left(), Top(), wrapped ? Width() : std::max(Width(), FText.MaxWidth()),
+                  std::max(Height(), FText.Height()));
 
     if (Canvas) {
         if (!Transparent()) {
@@ -492,7 +601,8 @@ void TBrixActiveLabel::Paint() {
     TCanvas* C = Canvas();
     if (FIsFormated) {
         C->Brush()->SetStyle(bsClear);
-        if (!TextIsDraw) ParseLabel();
+        // Rows broken for another width are broken again for this one.
+        if (!TextIsDraw || (WordWrap() && FWrappedAt != Width())) ParseLabel();
         ComputeBlinkingColor();
         RedrawLabel(C);
         return;
@@ -517,6 +627,12 @@ void TBrixActiveLabel::Paint() {
         TRect Box = R;
         C->DrawText(Caption(), Box, Flags | DT_NOPREFIX);
     }
+}
+
+TPoint TBrixActiveLabel::TextSize() {
+    if (!TextIsDraw || (WordWrap() && FWrappedAt != Width())) ParseLabel();
+    FText.CalcSize();
+    return TPoint(FText.MaxWidth(), FText.Height());
 }
 
 void TBrixActiveLabel::OnBlinkingTimer(TObject*) {

@@ -75,6 +75,10 @@ public:
     TBrix_Row* Rows(int Index) const { return FRows[static_cast<std::size_t>(Index)].get(); }
     // Total height and widest row, from the rows as they stand.
     void CalcSize();
+    // Breaks the rows so that none is wider than Width: at blanks where it can, inside a word longer than
+    // a row where it must (a single character wider than Width keeps a row of its own). The blanks a row
+    // is broken at are dropped. ShortcutLine and ShortcutColumn follow the accelerator word's first part.
+    void Wrap(int Width, int& ShortcutLine, int& ShortcutColumn);
     int Height() const { return FHeight; }
     int MaxWidth() const { return FMaxWidth; }
 
@@ -132,8 +136,11 @@ public:
     // The click event, then the focus to FocusControl.
     void Click() override;
 
-    // The parsed caption (empty until first parsed) and the accelerator word's place.
+    // The parsed caption (empty until first parsed) and the accelerator word's place. With WordWrap the
+    // rows are broken to the label's width.
     const TBrix_MultiLine& FormattedText() const { return FText; }
+    // The size of the formatted text as the label lays it out now.
+    TPoint TextSize();
     int ShortcutLine() const { return FShortcutLine; }
     int ShortcutColumn() const { return FShortcutColumn; }
 
@@ -159,6 +166,8 @@ private:
 
     bool FIsFormated = false;
     bool TextIsDraw = false;
+    // The width the rows were broken at; -1 when they were not.
+    int FWrappedAt = -1;
     TBrix_MultiLine FText;
     int FShortcutLine = -1;
     int FShortcutColumn = -1;

@@ -172,6 +172,8 @@ protected:
     void DoClose(TCloseAction& Action) override;
     void Resize() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Each kind of keyboard keeps the size it is made to (the numeric pad is narrow, the search bar low).
+    TPoint MinimumSize() const override { return TPoint(0, 0); }
 
 private:
     struct TKey {

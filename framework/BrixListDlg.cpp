@@ -331,12 +331,16 @@ int TBrixListDlg::Run() {
     AdjustDialog();
     const int result = dialog->ShowModal();
     if (!*alive || result != mrOk) return -1;
-    // The chosen item's index now; -1 when the pick removed it, so that no other item is named.
+    // The chosen item's index now; when the pick removed it, the index it was picked at (callers read -1 as
+    // Cancel). The selection then names no item.
     const auto at = std::find_if(FItems.begin(), FItems.end(),
                                  [&](const auto& i) { return i.get() == dialog->ChosenItem; });
-    const int chosen = dialog->ChosenItem && at != FItems.end() ? static_cast<int>(at - FItems.begin()) : -1;
-    FSelectedIndex = chosen;
-    return chosen;
+    if (dialog->ChosenItem && at != FItems.end()) {
+        FSelectedIndex = static_cast<int>(at - FItems.begin());
+        return FSelectedIndex;
+    }
+    FSelectedIndex = -1;
+    return dialog->ChosenIndex;
 }
 
 void TBrixListDlg::AdjustDialog() {
@@ -352,7 +356,7 @@ void TBrixListDlg::AdjustDialog() {
     if (FRowHeight) g->SetDefaultRowHeight(FRowHeight);
     const int rowHeight = g->DefaultRowHeight();
     int w = FColWidth ? FColWidth : FWidth;
-    const int h = std::max(d->Height(), (rowHeight + 2) * 3 + 38);
+    int h = std::max(d->Height(), (rowHeight + 2) * 3 + 38);
     TCanvas* measure = g->Canvas();
     measure->Font()->Assign(g->Font());
     int widest = 0;
@@ -362,6 +366,10 @@ void TBrixListDlg::AdjustDialog() {
     g->SetRowCount(GetCount() + 1);
     const int selected = FSelectedIndex >= 0 && FSelectedIndex < GetCount() ? FSelectedIndex : 0;
     g->SetRow(selected + 1);
+    // Never larger than the work area: a longer list scrolls, a longer item is cut at the edge.
+    const TRect work = Screen->WorkAreaRect();
+    w = std::min(w, work.Width());
+    h = std::min(h, work.Height());
     // Below the control or at the point; above the control when the bottom is too near, pulled left from
     // the right edge, and centred when neither helps.
     const int sw = Screen->Width();
@@ -373,8 +381,8 @@ void TBrixListDlg::AdjustDialog() {
         if (left + w > sw) left -= left + w - sw;
     }
     if (FCentred || top < 0 || left < 0) {
-        left = (sw - w) / 2;
-        top = (sh - h) / 2;
+        left = work.Left + (work.Width() - w) / 2;
+        top = work.Top + (work.Height() - h) / 2;
     }
     d->SetBounds(left, top, w, h);
     g->SetColWidth(0, 12);
@@ -487,6 +495,7 @@ void TBrixListDialogFrm::ChooseRow() {
     const int row = Grid->Row();
     if (row < 1 || row > ListDlg->GetCount()) return;
     ChosenItem = ListDlg->GetItem(row - 1);
+    ChosenIndex = row - 1;
     if (ListDlg->OnItemSelect) ListDlg->OnItemSelect(ListDlg, row - 1);
     if (ListDlg->AutoRemoveOnSelect && ChosenItem) {
         // The handler may have moved things: the chosen item is removed where it is now.

@@ -184,6 +184,8 @@ public:
     TBrixListDlg* ListDlg = nullptr;
     // The item picked last; nullptr while none, and once the pick removed it.
     TBrixListDlgItem* ChosenItem = nullptr;
+    // The index the last pick was made at; -1 while none.
+    int ChosenIndex = -1;
     String LastSoughtString;
     bool ExactMatch = false;
     String LastSearch;

@@ -144,12 +144,15 @@ void ClearMsgDlgAnswers() {
     Answers().clear();
 }
 
-void CalcMsgDlgLayout(TMsgDlgLayout& L) {
+namespace {
+
+void LayOut(TMsgDlgLayout& L) {
     const int M = L.Margin;
     const bool picture = L.Picture.X > 0 && L.Picture.Y > 0;
     const int n = static_cast<int>(L.ButtonWidths.size());
-    const int T = L.Text.Y;
-    const int W = L.Text.X + 2 * M + (picture ? L.Picture.X + M : 0);
+    const TPoint text = L.TextView;
+    const int T = text.Y;
+    const int W = text.X + 2 * M + (picture ? L.Picture.X + M : 0);
     const int H = picture ? std::max(L.Picture.Y + 2 * M, T + 2 * M) : T + 2 * M;
     L.RowWidth = n * 120 + 2 * M;
     L.RowHeight = M + 30 + M;
@@ -169,9 +172,9 @@ void CalcMsgDlgLayout(TMsgDlgLayout& L) {
     L.PicturePos.X = M;
     if (picture) {
         const int right = L.PicturePos.X + L.Picture.X;
-        L.LabelPos.X = W < L.RowWidth ? right + (L.PanelClientWidth - right - L.Text.X) / 2 : right;
+        L.LabelPos.X = W < L.RowWidth ? right + (L.PanelClientWidth - right - text.X) / 2 : right;
     } else {
-        L.LabelPos.X = (L.PanelClientWidth - L.Text.X) / 2;
+        L.LabelPos.X = (L.PanelClientWidth - text.X) / 2;
     }
 
     L.ButtonPos.clear();
@@ -192,6 +195,33 @@ void CalcMsgDlgLayout(TMsgDlgLayout& L) {
     constexpr int strip = 40, boxHeight = 18;
     L.CheckBox = Bounds(3, L.MessagePanel.Bottom - strip + (strip - boxHeight) / 2,
                         L.MessagePanel.Width() - 10, boxHeight);
+}
+
+} // namespace
+
+void CalcMsgDlgLayout(TMsgDlgLayout& L) {
+    L.TextView = L.Text;
+    LayOut(L);
+    // The least view: a few lines, and as wide as the least message.
+    const int leastH = std::min(L.Text.Y, 3 * L.Margin);
+    const int leastW = std::min(L.Text.X, L.MinWidth / 2);
+    bool across = false;
+    if (L.MaxClient.X > 0 && L.ClientWidth > L.MaxClient.X) {
+        across = true;
+        L.TextView.X = std::max(leastW, L.TextView.X - (L.ClientWidth - L.MaxClient.X));
+        L.TextView.Y += L.ScrollBar;
+        LayOut(L);
+    }
+    if (L.MaxClient.Y > 0 && L.ClientHeight > L.MaxClient.Y) {
+        L.TextView.Y = std::max(leastH, L.TextView.Y - (L.ClientHeight - L.MaxClient.Y));
+        L.TextView.X += L.ScrollBar;
+        LayOut(L);
+        // The bar's room may make it too wide now.
+        if (!across && L.MaxClient.X > 0 && L.ClientWidth > L.MaxClient.X) {
+            L.TextView.X = std::max(leastW, L.TextView.X - (L.ClientWidth - L.MaxClient.X));
+            LayOut(L);
+        }
+    }
 }
 
 // --- the dialog's form ----------------------------------------------------------------------------------
@@ -271,11 +301,9 @@ Word ShowMsgDlg(const String& shown, const String& key, const String& Caption, B
     strip->SetCanGray(false);
     strip->SetGrayed(false);
 
-    TCanvas* canvas = form->Canvas();
-    canvas->Font()->Assign(form->Font());
-    canvas->Font()->SetStyle({fsBold});
-    TRect textRect(0, 0, Screen->Width() / 2, 0);
-    canvas->DrawText(shown, textRect, DT_CALCRECT | DT_WORDBREAK);
+    // The label lays its text out itself, broken to half the screen's width (less on a narrow work area).
+    const TRect work = Screen->WorkAreaRect();
+    const int wrapWidth = std::max(MsgDlgMinWidth / 2, std::min(Screen->Width() / 2, work.Width() - 8 * M));
 
     form->Message = new TBrixActiveLabel(form);
     form->Message->SetName("Message");
@@ -287,8 +315,9 @@ Word ShowMsgDlg(const String& shown, const String& key, const String& Caption, B
     form->Message->SetAlignment(Alignment);
     form->Message->Font()->SetStyle({fsBold});
     form->Message->SetShadowColor(clBlack);
+    form->Message->SetBounds(0, 0, wrapWidth, 0);
     form->Message->SetCaption(shown);
-    form->Message->SetBounds(textRect.Left, textRect.Top, textRect.Width(), textRect.Height());
+    const TPoint textSize = form->Message->TextSize();
     form->Message->OnMouseDown = mouse;
 
     TBitmap* picture = TBrixCustomImageProvider::DlgGetImage(DlgType);
@@ -326,7 +355,12 @@ Word ShowMsgDlg(const String& shown, const String& key, const String& Caption, B
 
     // --- the layout
     TMsgDlgLayout L;
-    L.Text = TPoint(textRect.Width(), textRect.Height());
+    L.Text = textSize;
+    // No larger than the work area, the window's frame included.
+    form->HandleNeeded();
+    L.MaxClient = TPoint(work.Width() - (form->Width() - form->ClientWidth()),
+                         work.Height() - (form->Height() - form->ClientHeight()));
+    L.ScrollBar = GetSystemMetrics(SM_CXVSCROLL);
     L.Picture = TPoint(form->Image->Width(), form->Image->Height());
     for (TBrixNiceButton* b : form->Buttons)
         L.ButtonWidths.push_back(b->Width());
@@ -337,7 +371,19 @@ Word ShowMsgDlg(const String& shown, const String& key, const String& Caption, B
     form->SetClientSize(L.ClientWidth, L.ClientHeight);
     form->Panel->SetBounds(L.MessagePanel.Left, L.MessagePanel.Top, L.MessagePanel.Width(),
                            L.MessagePanel.Height());
-    form->Message->SetBounds(L.LabelPos.X, L.LabelPos.Y, L.Text.X, L.Text.Y);
+    if (L.TextView == L.Text) {
+        form->Message->SetBounds(L.LabelPos.X, L.LabelPos.Y, L.Text.X, L.Text.Y);
+    } else {
+        // Too large for the screen: the text scrolls in a view of the size left for it.
+        form->TextBox = new TScrollBox(form);
+        form->TextBox->SetName("TextBox");
+        form->TextBox->SetParent(form->Panel);
+        form->TextBox->SetBorderStyle(bsNone);
+        form->TextBox->SetColor(form->Panel->Color());
+        form->TextBox->SetBounds(L.LabelPos.X, L.LabelPos.Y, L.TextView.X, L.TextView.Y);
+        form->Message->SetParent(form->TextBox);
+        form->Message->SetBounds(0, 0, L.Text.X, L.Text.Y);
+    }
     form->Image->SetBounds(L.PicturePos.X, L.PicturePos.Y, L.Picture.X, L.Picture.Y);
     form->ButtonPanel->SetBounds(L.ButtonPanel.Left, L.ButtonPanel.Top, L.ButtonPanel.Width(),
                                  L.ButtonPanel.Height());
@@ -346,8 +392,9 @@ Word ShowMsgDlg(const String& shown, const String& key, const String& Caption, B
     form->CheckBox->SetBounds(L.CheckBox.Left, L.CheckBox.Top, L.CheckBox.Width(), L.CheckBox.Height());
     form->CheckBox->SetVisible(HelpCtx >= 0);
     form->CheckBox->BringToFront();
-    form->SetLeft(Screen->Width() / 2 - form->Width() / 2);
-    form->SetTop(Screen->Height() / 2 - form->Height() / 2);
+    // In the middle of the work area, and inside it.
+    form->SetLeft(std::max(work.Left, work.Left + (work.Width() - form->Width()) / 2));
+    form->SetTop(std::max(work.Top, work.Top + (work.Height() - form->Height()) / 2));
 
     form->SetCaption(Caption.isEmpty() ? MsgDlgTitle(DlgType) : Caption);
     form->HelpContext = MsgDlgHelpContext(HelpCtx);

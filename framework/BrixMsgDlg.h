@@ -13,6 +13,7 @@
 #include <vector>
 
 class TPanel;
+class TScrollBox;
 class TImage;
 class TButton;
 class TBrixActiveLabel;
@@ -100,7 +101,8 @@ void ClearMsgDlgAnswers();
 
 // Where the dialog's parts go for a text rectangle of Text, a picture of Picture (0 x 0 for none) and
 // buttons of ButtonWidths. Coordinates of the message panel's children are the panel's; the panels' are
-// those of the client panel below the form's title strip.
+// those of the client panel below the form's title strip. A dialog that would be larger than MaxClient
+// shows its text in a smaller view that scrolls.
 struct TMsgDlgLayout {
     // given
     TPoint Text;
@@ -109,7 +111,10 @@ struct TMsgDlgLayout {
     int Margin = 16;
     int MinWidth = 250;
     int TitleHeight = 25;
+    TPoint MaxClient; // the largest client size; 0 for no limit
+    int ScrollBar = 17;
     // worked out
+    TPoint TextView;   // the text's view: Text, or less with room for the scroll bars it then needs
     int RowWidth = 0;  // the button row, n x 120 + 2M
     int RowHeight = 0; // M + 30 + M
     int PanelClientWidth = 0;
@@ -133,6 +138,8 @@ public:
     TPanel* ClientPanel = nullptr;
     TPanel* Panel = nullptr;
     TBrixActiveLabel* Message = nullptr;
+    // Holds the message when it is too large for the screen, else nullptr.
+    TScrollBox* TextBox = nullptr;
     TImage* Image = nullptr;
     TPanel* ButtonPanel = nullptr;
     TBrixMsgCheckBox* CheckBox = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/gui/ShellCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TypInfo.h"
+#include "platform/os/RegularFile.h"
 #include "platform/os/ScopeGuard.h"
 
 #include <algorithm>
@@ -287,7 +288,8 @@ bool Open_FileName(const String& Filter, String& FileName) {
         const String name = dlg->FileListBox1->FileName();
         if (name.isEmpty()) continue;
         FileName = name;
-        if (FileExists(name)) {
+        // A pipe or a device named like a file is no file to open: reading one would wait for ever.
+        if (brx::StampOf(name).Kind == brx::TFileStamp::Regular) {
             Application->ProcessMessages();
             return true;
         }

@@ -10,6 +10,7 @@
 #include "platform/os/ScopeGuard.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -228,39 +229,83 @@ template <class F> void TABO_Obj::ForTargets(F Fn) {
         if (b->Selectat()) Fn(b);
 }
 
-void TABO_Obj::ModifyValue(int Kind, int Delta) {
-    if (FEditLevel == -1) return;
-    bool moved = false;
-    ForTargets([&](TBrixGraph* b) {
-        moved = true;
-        switch (Kind) {
-        case 0:
-            b->SetTop(b->Top() + Delta);
-            break;
-        case 1:
-            b->SetLeft(b->Left() + Delta);
-            break;
-        case 2:
-            b->SetHeight(b->Height() + Delta);
-            break;
-        case 3:
-            b->SetWidth(b->Width() + Delta);
-            break;
-        default:
-            moved = false;
-            break;
-        }
-    });
-    // Key moves are changes like any other: closing saves them.
-    if (moved) IncChanges();
+namespace {
+
+// Whether a button may go from Old to New: neither side shrinks below the minimum, and no edge goes further
+// out of the window (one already out may still come back in).
+bool StepKeepsTheBoard(const TBrixGraph* B, const TRect& Old, const TRect& New) {
+    if (New.Width() < Old.Width() && New.Width() < TBrixGraph::MinSide) return false;
+    if (New.Height() < Old.Height() && New.Height() < TBrixGraph::MinSide) return false;
+    const TWinControl* parent = B->Parent();
+    if (!parent) return true;
+    const int right = parent->ClientWidth(), bottom = parent->ClientHeight();
+    return (New.Left >= 0 || New.Left >= Old.Left) && (New.Top >= 0 || New.Top >= Old.Top) &&
+           (New.Right <= right || New.Right <= Old.Right) &&
+           (New.Bottom <= bottom || New.Bottom <= Old.Bottom);
 }
 
-void TABO_Obj::ReflectDims(int dLeft, int dTop, int dHeight, int dWidth) {
+TRect Stepped(const TRect& R, int dLeft, int dTop, int dHeight, int dWidth) {
+    // Widened first: board files hold any integer, and a sum past the int range is no place at all.
+    const auto clamp = [](long long v) {
+        return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min() / 2,
+                                                      std::numeric_limits<int>::max() / 2));
+    };
+    const int l = clamp(static_cast<long long>(R.Left) + dLeft);
+    const int t = clamp(static_cast<long long>(R.Top) + dTop);
+    return Bounds(l, t, clamp(static_cast<long long>(R.Width()) + dWidth),
+                  clamp(static_cast<long long>(R.Height()) + dHeight));
+}
+
+} // namespace
+
+void TABO_Obj::ModifyValue(int Kind, int Delta) {
+    if (FEditLevel == -1) return;
+    int dLeft = 0, dTop = 0, dHeight = 0, dWidth = 0;
+    switch (Kind) {
+    case 0:
+        dTop = Delta;
+        break;
+    case 1:
+        dLeft = Delta;
+        break;
+    case 2:
+        dHeight = Delta;
+        break;
+    case 3:
+        dWidth = Delta;
+        break;
+    default:
+        return;
+    }
+    // The buttons move together or not at all, so that a group keeps its shape at the window's edge.
+    std::vector<TBrixGraph*> targets;
+    ForTargets([&](TBrixGraph* b) { targets.push_back(b); });
+    if (targets.empty()) return;
+    for (TBrixGraph* b : targets)
+        if (!StepKeepsTheBoard(b, b->BoundsRect(), Stepped(b->BoundsRect(), dLeft, dTop, dHeight, dWidth))) {
+            MessageBeep(0);
+            return;
+        }
+    for (TBrixGraph* b : targets) {
+        const TRect r = Stepped(b->BoundsRect(), dLeft, dTop, dHeight, dWidth);
+        b->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    }
+    // Key moves are changes like any other: closing saves them.
+    IncChanges();
+}
+
+bool TABO_Obj::ReflectDims(int dLeft, int dTop, int dHeight, int dWidth) {
+    for (TBrixGraph* b : FIconsColl)
+        if (b->Selectat() &&
+            !StepKeepsTheBoard(b, b->BoundsRect(), Stepped(b->BoundsRect(), dLeft, dTop, dHeight, dWidth)))
+            return false;
     for (TBrixGraph* b : FIconsColl) {
         if (!b->Selectat()) continue;
-        b->SetBounds(b->Left() + dLeft, b->Top() + dTop, b->Width() + dWidth, b->Height() + dHeight);
+        const TRect r = Stepped(b->BoundsRect(), dLeft, dTop, dHeight, dWidth);
+        b->SetBounds(r.Left, r.Top, r.Width(), r.Height());
         b->SetMoved(true);
     }
+    return true;
 }
 
 void TABO_Obj::ResetResize() {

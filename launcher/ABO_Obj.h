@@ -52,6 +52,8 @@ public:
     void SelectItems(int X, int Y, int W, int H) override;
     TBrixGraph* LastIcon() const override { return FLastIcon; }
     // Moves (Kind 0 down, 1 right) or sizes (2 taller, 3 wider) the selected buttons, else the current one.
+    // A step that would take a side below the minimum or an edge further out of the window is refused
+    // for all of them, with a beep.
     void ModifyValue(int Kind, int Delta) override;
     void CopyIcons() override;
     void PasteIcons() override;
@@ -86,8 +88,9 @@ public:
     void RunInspector();
     // Shows the current button again in the inspector, when it is shown.
     void ReflectState();
-    // Moves and sizes every selected button by the same amounts as the one being dragged.
-    void ReflectDims(int dLeft, int dTop, int dHeight, int dWidth);
+    // Moves and sizes every selected button by the same amounts as the one being dragged; false (nothing
+    // moved) when that would take any of them below the minimum or further out of the window.
+    bool ReflectDims(int dLeft, int dTop, int dHeight, int dWidth);
     void ResetResize();
     void SetLastIcon(TBrixGraph* Button);
     int SelectedCount() const { return FSelectedCount; }
@@ -129,6 +132,9 @@ private:
     void ShowEditItems();
     TBrixGraph* NewButton();
     std::vector<TBoardRecord> ReadBoardFile(const String& Name) const;
+    // Raises for a value out of its range (Number counts the records from 1); a side below the minimum is
+    // raised to it.
+    static void CheckRecord(TBoardRecord& R, int Number);
     void PlaceButton(const TBoardRecord& R, bool Replace, int Offset);
     void WriteButton(TClientDataSet& DataSet, TBrixGraph* Button) const;
     bool IsOwnFile(const String& Name) const;

@@ -497,8 +497,12 @@ void TBrixGraph::Step(TPoint P) {
     const bool inside = l >= 0 && t >= 0 && l + w <= area.Right && t + h <= area.Bottom;
     if (!inside) MessageBeep(0);
     if (!inside || w < MinSide || h < MinSide) return;
-    if (FABOObj && FABOObj->SelectedCount() > 0)
-        FABOObj->ReflectDims(l - Left(), t - Top(), h - Height(), w - Width());
+    // The selection follows, or the step is refused for all of them.
+    if (FABOObj && FABOObj->SelectedCount() > 0 &&
+        !FABOObj->ReflectDims(l - Left(), t - Top(), h - Height(), w - Width())) {
+        MessageBeep(0);
+        return;
+    }
     SetBounds(l, t, w, h);
     FOldPoint = P;
 }

@@ -12,6 +12,7 @@
 #include "platform/os/ScopeGuard.h"
 #include "platform/os/TempFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -50,6 +51,65 @@ void TFrmPoza::ReadLayout() {
     ScrollArea = LayoutComponent<TScrollBox>(this, "ScrollArea");
     Poza = LayoutComponent<TImage>(this, "Poza");
     PrintDialog1 = LayoutComponent<TPrintDialog>(this, "PrintDialog1");
+    // The smallest window still shows both buttons whole, with the margin they keep at the right also at
+    // their left.
+    const int margin = PDoc->Width() - BrixNiceButton1->Left() - BrixNiceButton1->Width();
+    const int buttons = PDoc->Width() - std::min(BrixNiceButton1->Left(), BrixNiceButton2->Left());
+    const int minWidth = Width() - PDoc->Width() + buttons + margin;
+    if (Constraints()->MinWidth() < minWidth) Constraints()->SetMinWidth(minWidth);
+    const int minHeight = Height() - ClientHeight() + PDoc->Top() + PDoc->Height() + 2 * BorderWidth();
+    if (Constraints()->MinHeight() < minHeight) Constraints()->SetMinHeight(minHeight);
+}
+
+bool TFrmPoza::ScrollByKey(Word Key, TShiftState Shift) {
+    if (Shift.Contains(ssAlt)) return false;
+    TControlScrollBar* v = ScrollArea->VertScrollBar();
+    TControlScrollBar* h = ScrollArea->HorzScrollBar();
+    const int line = 3 * v->Increment();
+    const int page = std::max(line, ScrollArea->ClientHeight() - line);
+    switch (Key) {
+    case VK_UP:
+        v->SetPosition(v->Position() - line);
+        return true;
+    case VK_DOWN:
+        v->SetPosition(v->Position() + line);
+        return true;
+    case VK_LEFT:
+        h->SetPosition(h->Position() - line);
+        return true;
+    case VK_RIGHT:
+        h->SetPosition(h->Position() + line);
+        return true;
+    case VK_PRIOR:
+        v->SetPosition(v->Position() - page);
+        return true;
+    case VK_NEXT:
+        v->SetPosition(v->Position() + page);
+        return true;
+    case VK_HOME:
+        v->SetPosition(0);
+        return true;
+    case VK_END:
+        v->SetPosition(v->Range());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFrmPoza::CMDialogKey(TCMDialogKey& Message) {
+    const Word key = Message.CharCode();
+    const bool arrow = key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT;
+    if (arrow && ScrollByKey(key, KeyDataToShiftState(Message.KeyData()))) {
+        Message.Result = 1;
+        return;
+    }
+    TBrixTitleForm::CMDialogKey(Message);
+}
+
+void TFrmPoza::KeyDown(Word& Key, TShiftState Shift) {
+    TBrixTitleForm::KeyDown(Key, Shift);
+    if (Key != 0 && ScrollByKey(Key, Shift)) Key = 0;
 }
 
 void TFrmPoza::SetJPEGOptions() {
@@ -140,6 +200,9 @@ void ShowPoza(const String& FileName, const String& Ext, const String& Title, TF
     }
     std::unique_ptr<TFrmPoza> form(CreateForm<TFrmPoza>(Application));
     form->Poza->Picture()->LoadFromFile(file);
+    // An empty file is no picture, whatever its kind.
+    if (!form->Poza->Picture()->Graphic() || form->Poza->Picture()->Graphic()->Empty())
+        throw EInvalidGraphic(PictureError(file, "the file is empty"));
     form->SetJPEGOptions();
     // Decoded now, so that a damaged picture fails here rather than while painting.
     if (auto* jpeg = dynamic_cast<TJPEGImage*>(form->Poza->Picture()->Graphic())) jpeg->DIBNeeded();

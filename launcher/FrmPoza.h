@@ -33,13 +33,21 @@ public:
     void SizeToPicture(int ScreenWidth, int ScreenHeight);
     // Prints the picture, fitted to the page, when the print dialog is confirmed.
     void BrixNiceButton2Click(TObject* Sender);
+    // Scrolls the picture for an arrow, page, Home or End key; false for any other key.
+    bool ScrollByKey(Word Key, TShiftState Shift);
+
+protected:
+    // Arrows scroll the picture rather than move between the buttons; page keys, Home and End scroll it.
+    void CMDialogKey(TCMDialogKey& Message) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
 };
 
 // The viewer while it is shown, else nullptr.
 extern TFrmPoza* FrmPoza;
 
 // Shows FileName (or, when Blob is given and not null, the picture held in it) titled Title. A missing file
-// is told with a warning; a picture that cannot be read raises the loader's error. Ext is the picture's
+// is told with a warning; a picture that cannot be read (an empty file included) raises the loader's error,
+// which names the file. Ext is the picture's
 // kind ("BMP", "JPG", "JPEG"), used for a picture taken from a field. A field that is not a blob field
 // raises EInvalidOperation.
 void ShowPoza(const String& FileName, const String& Ext, const String& Title, TField* Blob);

@@ -12,6 +12,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <cstdint>
 #include <cstring>
 #include <png.h>
@@ -49,16 +51,49 @@ QSize PngHeaderSize(const unsigned char* Data, std::size_t Size) {
     return QSize(int(w), int(h));
 }
 
+// The size a PNG or BMP header claims, read here since the toolkit's readers give none for a header they
+// find too large or for a file cut after it; -1 x -1 for other data.
+std::pair<long long, long long> ClaimedSize(const unsigned char* Data, std::size_t Size) {
+    auto be32 = [&](std::size_t At) {
+        return (std::uint32_t(Data[At]) << 24) | (std::uint32_t(Data[At + 1]) << 16) |
+               (std::uint32_t(Data[At + 2]) << 8) | Data[At + 3];
+    };
+    auto le32 = [&](std::size_t At) {
+        return std::uint32_t(Data[At]) | (std::uint32_t(Data[At + 1]) << 8) |
+               (std::uint32_t(Data[At + 2]) << 16) | (std::uint32_t(Data[At + 3]) << 24);
+    };
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (Size >= 24 && std::memcmp(Data, png, 8) == 0 && std::memcmp(Data + 12, "IHDR", 4) == 0)
+        return {be32(16), be32(20)};
+    if (Size >= 26 && Data[0] == 'B' && Data[1] == 'M') {
+        const std::uint32_t header = le32(14);
+        if (header == 12) return {Data[18] | (Data[19] << 8), Data[20] | (Data[21] << 8)};
+        if (header >= 40) {
+            const auto w = static_cast<std::int32_t>(le32(18));
+            const auto h = static_cast<std::int32_t>(le32(22));
+            return {std::llabs(w), std::llabs(h)};
+        }
+    }
+    return {-1, -1};
+}
+
 // A PNG goes straight to Qt's own reader: asking every image plugin whether it knows the data loads them
-// all, which costs more than a program's start-up pictures. Anything else is recognised by content.
-QImage DecodePicture(const unsigned char* Data, std::size_t Size) {
+// all, which costs more than a program's start-up pictures. Anything else is recognised by content. The
+// size in the header is checked before any pixel is decoded; a null image when the data is no picture.
+QImage DecodePicture(const unsigned char* Data, std::size_t Size, const String& FileName = String()) {
+    const auto [claimedW, claimedH] = ClaimedSize(Data, Size);
+    CheckPictureSize(claimedW, claimedH, FileName);
     QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size));
-    if (PngHeaderSize(Data, Size).isEmpty()) return QImage::fromData(bytes);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setAutoDetectImageFormat(false);
+    const bool png = !PngHeaderSize(Data, Size).isEmpty();
+    QImageReader reader(&buffer, png ? QByteArray("png") : QByteArray());
+    if (png) reader.setAutoDetectImageFormat(false);
+    if (claimedW < 0) {
+        const QSize size = reader.size();
+        if (size.isValid()) CheckPictureSize(size.width(), size.height(), FileName);
+    }
     return reader.read();
 }
 
@@ -305,8 +340,12 @@ void TBitmap::LoadFromFile(const String& FileName) {
         throw EFOpenError(QString("Cannot open file \"%1\". %2")
                               .arg(QFileInfo(FileName).absoluteFilePath(), file.errorString()));
     QByteArray bytes = file.readAll();
-    LoadFromBytes(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                  static_cast<std::size_t>(bytes.size()));
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto size = static_cast<std::size_t>(bytes.size());
+    QImage img = size > 0 ? DecodePicture(data, size, FileName) : QImage();
+    if (size > 0 && img.isNull())
+        throw EInvalidGraphic(PictureError(FileName, "the file holds no picture of a known kind"));
+    Adopt(img);
 }
 
 void TBitmap::SaveToFile(const String& FileName) {
@@ -323,9 +362,13 @@ void TBitmap::SaveToFile(const String& FileName) {
 void TBitmap::LoadFromBytes(const unsigned char* Data, std::size_t Size) {
     QImage img = Size > 0 ? DecodePicture(Data, Size) : QImage();
     if (Size > 0 && img.isNull()) throw EInvalidGraphic("Bitmap image is not valid");
+    Adopt(img);
+}
+
+void TBitmap::Adopt(const QImage& Decoded) {
     d->pending = nullptr;
     FinishPainting();
-    d->image = Normalize(img);
+    d->image = Normalize(Decoded);
     Changed();
 }
 

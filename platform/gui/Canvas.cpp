@@ -767,6 +767,8 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const String& Text) {
     }
     DrawTextLine(*p, X, Y, Text, w, -1, false);
     p->restore();
+    // The restore took back the font given inside: the next text gives it again.
+    d->fontSet = false;
 }
 
 int TCanvas::DrawText(const String& Text, TRect& R, unsigned Flags) {
@@ -881,7 +883,10 @@ int TCanvas::DrawText(const String& Text, TRect& R, unsigned Flags) {
         for (int i = 0; i < count; ++i)
             DrawTextLine(*p, left(lines[i]), y + i * lineHeight, lines[i].text, lines[i].width,
                          lines[i].marked, expand);
-        if (clip) p->restore();
+        if (clip) {
+            p->restore();
+            d->fontSet = false;
+        }
     }
     if (single && (Flags & (DT_VCENTER | DT_BOTTOM))) return y + total - R.Top;
     return total;

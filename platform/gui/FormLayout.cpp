@@ -189,7 +189,8 @@ struct Fixup {
 
 class Reader {
 public:
-    Reader(TComponent* root, std::vector<TComponent*>& loaded) : root(root), loaded(loaded) {}
+    Reader(TComponent* root, std::vector<TComponent*>& loaded, bool rename = false)
+        : root(root), loaded(loaded), rename(rename) {}
 
     void Read(const String& text) {
         Lexer lx(text);
@@ -201,7 +202,7 @@ public:
             lx.Take();
             lx.Take(); // the root's class: it is the instance being built
         }
-        if (!name.text.isEmpty() && root->Name().isEmpty()) root->SetName(name.text);
+        if (!name.text.isEmpty() && (rename || root->Name().isEmpty())) root->SetName(name.text);
         ReadBody(lx, root, root);
         if (lx.Peek().kind != Token::End) lx.Fail("end of layout expected");
         ResolveFixups();
@@ -379,6 +380,7 @@ private:
 
     TComponent* root;
     std::vector<TComponent*>& loaded;
+    bool rename;
     std::vector<Fixup> fixups;
 };
 
@@ -408,11 +410,14 @@ bool ReadFormLayout(TComponent* Root, const String& StopClass) {
     }
     std::vector<TComponent*> loaded;
     bool any = false;
+    // A form named before its layouts keeps its name; otherwise the most derived layout names it, as a
+    // descendant's own layout names the descendant.
+    const bool named = !Root->Name().isEmpty();
     Root->SetLoading(true);
     for (const TClassInfo* c : chain) {
         String text = LayoutText(c->Name);
         if (text.isEmpty()) continue;
-        Reader(Root, loaded).Read(text);
+        Reader(Root, loaded, !named).Read(text);
         any = true;
     }
     if (any)

@@ -72,6 +72,9 @@ public:
     virtual void ReadLayout();
     // Runs OnCreate (unless the layout asked for the old creation order, which runs it in ReadLayout).
     virtual void AfterConstruction();
+    // Makes the window now (a form made by CreateNew has none until it is first shown), so that its frame,
+    // and with it the difference between its size and its client size, is known before it shows.
+    void HandleNeeded() { EnsureWindow(); }
     // Runs OnDestroy.
     void BeforeDestruction() override;
 
@@ -330,9 +333,12 @@ protected:
     void UpdateWidgetGeometry() override;
     void RestackChildren() override;
     void WMNCHitTest(TWMNCHitTest& Message) override;
+    // The wheel scrolls (sideways with Shift) when no handler took it: three increments a notch.
+    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
 private:
     void CalcAutoRange();
+    int FWheelRest = 0;
     std::unique_ptr<TControlScrollBar> FHorz;
     std::unique_ptr<TControlScrollBar> FVert;
     bool FAutoScroll = true;

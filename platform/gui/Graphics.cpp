@@ -67,6 +67,19 @@ TColor ColorToRGB(TColor Color) {
     return Color & 0x00FFFFFF;
 }
 
+// --- pictures --------------------------------------------------------------------------------------
+
+void CheckPictureSize(long long W, long long H, const String& FileName) {
+    if (W <= 0 || H <= 0 || W * H <= MaxPicturePixels) return;
+    const String what = String("%1 x %2 pixels, more than %3").arg(W).arg(H).arg(MaxPicturePixels);
+    throw EInvalidGraphic(PictureError(FileName, "the picture is too large (" + what + ")"));
+}
+
+String PictureError(const String& FileName, const String& Reason) {
+    if (FileName.isEmpty()) return "Cannot read the picture: " + Reason;
+    return String("Cannot read the picture \"%1\": %2").arg(FileName, Reason);
+}
+
 // --- fonts, pens, brushes --------------------------------------------------------------------------
 
 void TGraphicsObject::Changed() {

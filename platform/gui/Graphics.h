@@ -17,6 +17,14 @@ class QBrush;
 
 BRX_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
 
+// The most pixels a picture may have (256 MB at 32 bits a pixel): a larger one is refused from its header,
+// before its pixels are decoded, so that a small file cannot claim gigabytes.
+constexpr long long MaxPicturePixels = 1LL << 26;
+// EInvalidGraphic, naming FileName when there is one, for a W x H picture beyond MaxPicturePixels.
+void CheckPictureSize(long long W, long long H, const String& FileName);
+// The message of a picture FileName that cannot be read for Reason.
+String PictureError(const String& FileName, const String& Reason);
+
 // --- colours ---------------------------------------------------------------------------------------
 constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
 constexpr TColor clScrollBar = clSystemColor | 0;
@@ -425,7 +433,8 @@ public:
     void SetTransparentMode(TTransparentMode v);
 
     // PNG or BMP by content; SaveToFile writes PNG for a ".png" name and BMP otherwise. An empty bitmap
-    // is an empty file both ways.
+    // is an empty file both ways. A picture that cannot be read, or one beyond MaxPicturePixels, raises
+    // EInvalidGraphic (naming the file when loaded from one).
     void LoadFromFile(const String& FileName) override;
     void SaveToFile(const String& FileName) override;
     void LoadFromBytes(const unsigned char* Data, std::size_t Size);
@@ -447,6 +456,7 @@ private:
     // Decodes a compiled-in picture whose decoding was put off (nothing otherwise).
     void Decode() const;
     void Changed();
+    void Adopt(const QImage& Decoded);
     // The image with the pixels of Key made fully transparent (cached until the image changes).
     const QImage& MaskedImage(TColor Key) const;
     std::unique_ptr<Impl> d;

@@ -8,7 +8,9 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <jpeglib.h>
+#include <sys/mman.h>
 
 namespace {
 
@@ -42,6 +44,29 @@ int Denominator(TJPEGScale Scale) {
     }
 }
 
+// A large picture's pixels in memory of their own, mapped in one step: decoding touches every page of it
+// once, and tens of thousands of page faults taken one by one cost as much as a fifth of the decode.
+QImage NewImage(int W, int H, QImage::Format Format) {
+    const int depth = Format == QImage::Format_Grayscale8 ? 1 : 4;
+    const qsizetype line = (static_cast<qsizetype>(W) * depth + 3) & ~qsizetype(3);
+    const std::size_t bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(H);
+    constexpr std::size_t kLarge = std::size_t(16) << 20;
+    if (bytes < kLarge) return QImage(W, H, Format);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) return QImage();
+    struct TMapping {
+        void* At;
+        std::size_t Bytes;
+    };
+    auto* mapping = new TMapping{p, bytes};
+    auto release = [](void* Info) {
+        auto* m = static_cast<TMapping*>(Info);
+        munmap(m->At, m->Bytes);
+        delete m;
+    };
+    return QImage(static_cast<uchar*>(p), W, H, line, Format, release, mapping);
+}
+
 struct TDecodeOptions {
     int Denom = 1;
     bool Grayscale = false;
@@ -49,7 +74,7 @@ struct TDecodeOptions {
 };
 
 // Reads the header of Data; false (Message filled) when it is not a JPEG.
-bool ReadHeader(const std::vector<unsigned char>& Data, int& W, int& H, String& Message) {
+bool ReadHeader(const unsigned char* Data, std::size_t Size, int& W, int& H, String& Message) {
     jpeg_decompress_struct info;
     TJpegError err;
     info.err = jpeg_std_error(&err.Manager);
@@ -61,7 +86,7 @@ bool ReadHeader(const std::vector<unsigned char>& Data, int& W, int& H, String& 
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, Data.data(), static_cast<unsigned long>(Data.size()));
+    jpeg_mem_src(&info, Data, static_cast<unsigned long>(Size));
     jpeg_read_header(&info, TRUE);
     W = static_cast<int>(info.image_width);
     H = static_cast<int>(info.image_height);
@@ -71,7 +96,7 @@ bool ReadHeader(const std::vector<unsigned char>& Data, int& W, int& H, String& 
 
 // Decodes Data into Image, straight into its rows. CMYK pictures (Adobe's, stored inverted) are turned
 // into RGB here, since the library does not convert them.
-bool Decode(const std::vector<unsigned char>& Data, const TDecodeOptions& Options, QImage& Image,
+bool Decode(const unsigned char* Data, std::size_t Size, const TDecodeOptions& Options, QImage& Image,
             String& Message) {
     jpeg_decompress_struct info;
     TJpegError err;
@@ -86,7 +111,7 @@ bool Decode(const std::vector<unsigned char>& Data, const TDecodeOptions& Option
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, Data.data(), static_cast<unsigned long>(Data.size()));
+    jpeg_mem_src(&info, Data, static_cast<unsigned long>(Size));
     jpeg_read_header(&info, TRUE);
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned>(Options.Denom);
@@ -102,7 +127,7 @@ bool Decode(const std::vector<unsigned char>& Data, const TDecodeOptions& Option
     jpeg_start_decompress(&info);
     const int w = static_cast<int>(info.output_width);
     const int h = static_cast<int>(info.output_height);
-    Image = QImage(w, h, Options.Grayscale ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    Image = NewImage(w, h, Options.Grayscale ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (Image.isNull()) {
         std::snprintf(err.Message, sizeof err.Message, "Not enough memory for a %d x %d picture", w, h);
         Message = String::fromLatin1(err.Message);
@@ -148,6 +173,8 @@ TJPEGImage::~TJPEGImage() = default;
 void TJPEGImage::Assign(TPersistent* Source) {
     if (auto* j = dynamic_cast<TJPEGImage*>(Source)) {
         FData = j->FData;
+        FSize = j->FSize;
+        FFileName = j->FFileName;
         FFullWidth = j->FFullWidth;
         FFullHeight = j->FFullHeight;
         FImage = j->FImage ? std::make_unique<QImage>(*j->FImage) : nullptr;
@@ -207,20 +234,32 @@ void TJPEGImage::LoadFromFile(const String& FileName) {
     if (!f.open(QIODevice::ReadOnly))
         throw EFOpenError(String("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
     const qint64 size = f.size();
-    std::vector<unsigned char> data(static_cast<std::size_t>(size > 0 ? size : 0));
-    if (size > 0 && f.read(reinterpret_cast<char*>(data.data()), size) != size)
+    if (size <= 0) throw EInvalidGraphic(PictureError(FileName, "the file is empty"));
+    // Read straight into the buffer the decoder reads: a photograph is tens of megabytes, and neither
+    // clearing it first nor copying it again is free.
+    std::shared_ptr<unsigned char[]> data(new unsigned char[static_cast<std::size_t>(size)]);
+    if (f.read(reinterpret_cast<char*>(data.get()), size) != size)
         throw EReadError(String("Cannot read file \"%1\". %2").arg(FileName, f.errorString()));
-    LoadFromBytes(data.data(), data.size());
+    Adopt(std::move(data), static_cast<std::size_t>(size), FileName);
 }
 
 void TJPEGImage::LoadFromBytes(const unsigned char* Data, std::size_t Size) {
-    std::vector<unsigned char> data(Data, Data + Size);
+    std::shared_ptr<unsigned char[]> data(new unsigned char[Size > 0 ? Size : 1]);
+    if (Size > 0) std::memcpy(data.get(), Data, Size);
+    Adopt(std::move(data), Size, String());
+}
+
+void TJPEGImage::Adopt(std::shared_ptr<unsigned char[]> Data, std::size_t Size, const String& FileName) {
     int w = 0;
     int h = 0;
     String message;
-    if (data.empty() || !ReadHeader(data, w, h, message))
-        throw EInvalidGraphic(String("JPEG error: %1").arg(message.isEmpty() ? "empty file" : message));
-    FData = std::move(data);
+    if (Size == 0) throw EInvalidGraphic(PictureError(FileName, "JPEG error: empty file"));
+    if (!ReadHeader(Data.get(), Size, w, h, message))
+        throw EInvalidGraphic(PictureError(FileName, "JPEG error: " + message));
+    CheckPictureSize(w, h, FileName);
+    FData = std::move(Data);
+    FSize = Size;
+    FFileName = FileName;
     FFullWidth = w;
     FFullHeight = h;
     Reset();
@@ -231,18 +270,19 @@ void TJPEGImage::SaveToFile(const String& FileName) {
     QFile f(FileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EFCreateError(String("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
-    if (!FData.empty() && f.write(reinterpret_cast<const char*>(FData.data()),
-                                  static_cast<qint64>(FData.size())) != static_cast<qint64>(FData.size()))
+    if (FSize > 0 && f.write(reinterpret_cast<const char*>(FData.get()), static_cast<qint64>(FSize)) !=
+                         static_cast<qint64>(FSize))
         throw EWriteError(String("Cannot write file \"%1\". %2").arg(FileName, f.errorString()));
 }
 
 const QImage* TJPEGImage::Decoded() {
-    if (FData.empty()) return nullptr;
+    if (FSize == 0) return nullptr;
     if (!FImage) {
         auto image = std::make_unique<QImage>();
         String message;
         TDecodeOptions o{Denominator(FScale), FGrayscale, FPerformance == jpBestSpeed};
-        if (!Decode(FData, o, *image, message)) throw EInvalidGraphic(String("JPEG error: %1").arg(message));
+        if (!Decode(FData.get(), FSize, o, *image, message))
+            throw EInvalidGraphic(PictureError(FFileName, "JPEG error: " + message));
         FImage = std::move(image);
     }
     return FImage.get();

@@ -25,9 +25,10 @@ public:
     // A JPEG's size is its data's: setting it raises EInvalidGraphic.
     void SetWidth(int v) override;
     void SetHeight(int v) override;
-    bool Empty() const override { return FData.empty(); }
+    bool Empty() const override { return FSize == 0; }
 
-    // EFOpenError when the file cannot be read, EInvalidGraphic when it holds no JPEG.
+    // EFOpenError when the file cannot be read, EInvalidGraphic naming it when it is empty, holds no JPEG or
+    // one beyond MaxPicturePixels.
     void LoadFromFile(const String& FileName) override;
     void LoadFromBytes(const unsigned char* Data, std::size_t Size);
     // Writes the compressed data as it was loaded.
@@ -52,8 +53,12 @@ public:
 
 private:
     void Reset();
+    void Adopt(std::shared_ptr<unsigned char[]> Data, std::size_t Size, const String& FileName);
     const QImage* Decoded();
-    std::vector<unsigned char> FData;
+    // The compressed data, shared by copies; the file it came from names it in errors.
+    std::shared_ptr<unsigned char[]> FData;
+    std::size_t FSize = 0;
+    String FFileName;
     int FFullWidth = 0;
     int FFullHeight = 0;
     std::unique_ptr<QImage> FImage;

@@ -133,6 +133,23 @@ void TScrollingWinControl::UpdateScrollBars() {
     settle(FVert.get(), FVertBar, c.Height());
 }
 
+namespace {
+// One notch of a wheel, in the units of a wheel message's delta.
+constexpr int kWheelNotch = 120;
+} // namespace
+
+bool TScrollingWinControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+    if (TWinControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+    TControlScrollBar* bar = Shift.Contains(ssShift) ? FHorz.get() : FVert.get();
+    if (!bar->IsScrollBarVisible()) return false;
+    // A fine wheel sends less than a notch at a time: the rest waits for the next turn.
+    FWheelRest += WheelDelta;
+    const int notches = FWheelRest / kWheelNotch;
+    FWheelRest -= notches * kWheelNotch;
+    if (notches != 0) bar->SetPosition(bar->Position() - notches * 3 * bar->Increment());
+    return true;
+}
+
 void TScrollingWinControl::AlignControls(TControl* AControl, TRect& Rect) {
     UpdateScrollBars();
     Rect = ClientRect();

@@ -310,7 +310,6 @@ protected:
     TForm* Form = nullptr;
 };
 
-
 // A point of the glyph picture where its three states all differ from each other and from the key colour.
 TPoint DistinctGlyphPoint(TBitmap* Glyph, int States) {
     const int w = Glyph->Width() / States;
@@ -336,7 +335,6 @@ int CountColor(TBitmap& B, const TRect& R, TColor C) {
             n += Px(B, x, y) == C;
     return n;
 }
-
 
 } // namespace
 
@@ -717,4 +715,42 @@ TEST_F(ButtonPaintTest, FocusAndHoverGiveALightButtonItsFaceAndTheDefaultNoticeI
     edit->SetFocus();
     EXPECT_TRUE(light->IsDefaultStyle());
     EXPECT_FALSE(other->IsDefaultStyle());
+}
+
+TEST_F(ButtonPaintTest, ADialogButtonsCaptionFitsIt) {
+    // Made by kind, as the dialogs make them, in the dialogs' font: every caption shows whole, as on a wide
+    // button. The caption's pixels are those that change when it is taken away.
+    Form->Font()->SetName("MS Sans Serif");
+    Form->Font()->SetHeight(-11);
+    Form->Show();
+    const auto captionPixels = [&](TBrixNiceButton* B) {
+        TBitmap with, without;
+        Paint(B, with);
+        const String caption = B->Caption();
+        B->SetCaption("");
+        Paint(B, without);
+        B->SetCaption(caption);
+        int n = 0;
+        for (int y = 0; y < with.Height(); ++y)
+            for (int x = 0; x < with.Width(); ++x)
+                n += Px(with, x, y) != Px(without, x, y);
+        return n;
+    };
+    for (TBrixButtonKind kind : {mkCancel, mkOK, mkYes, mkNo, mkAbort, mkRetry, mkIgnore, mkAll, mkHelp}) {
+        auto* b = new TBrixNiceButton(Form, kind);
+        SCOPED_TRACE(b->Caption().toStdString());
+        b->SetParent(Form); // the form's font comes with the parent
+        b->SetColor(clWhite);
+        b->SetBounds(0, 0, b->Width(), 35);
+        auto* wide = new TBrixNiceButton(Form, kind);
+        wide->SetParent(Form);
+        wide->SetColor(clWhite);
+        wide->SetBounds(0, 40, 290, 35);
+        const int whole = captionPixels(wide);
+        EXPECT_GT(whole, 20);
+        EXPECT_EQ(captionPixels(b), whole);
+        EXPECT_GE(b->Width(), ButtonKindWidth(kind));
+        delete b;
+        delete wide;
+    }
 }

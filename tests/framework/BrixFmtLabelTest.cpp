@@ -2,6 +2,7 @@
 
 #include "framework/BrixColors.h"
 #include "framework/BrixCtrl32Tools.h"
+#include "framework/BrixMsgHolder.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
@@ -302,6 +303,55 @@ TEST(BrixActiveLabelPaint, GrowsToItsTextButNeverShrinks) {
     const int Grown = L->Width();
     L->SetCaption("x");
     EXPECT_EQ(L->Width(), Grown);
+}
+
+TEST(BrixActiveLabelPaint, WithWordWrapRowsBreakToTheLabelsWidthAndKeepEveryCharacter) {
+    String longLine;
+    for (int i = 0; longLine.size() < 190; ++i)
+        longLine += QString("cuvant%1 ").arg(i);
+    const String longWord = String(1600, QChar(u'x')) + "/capat";
+    struct TCase {
+        const char* Name;
+        String Caption;
+        int MinRows;
+    };
+    const std::vector<TCase> cases = {
+        {"a 190-character line", "\r " + longLine.trimmed() + "\r ", 3},
+        {"a 1,600-character word", "\r " + longWord + "\r ", 10},
+        {"styles kept across the break", "$1" + longLine + "%@11" + longLine, 4},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Stage S;
+        auto* L = S.Add<TBrixActiveLabel>(10, 10, 150, 10);
+        L->Font()->SetSize(9);
+        L->SetIsFormated(true);
+        L->SetWordWrap(true);
+        L->SetCaption(c.Caption);
+        const TPoint size = L->TextSize();
+        const TBrix_MultiLine& Text = L->FormattedText();
+        EXPECT_GE(Text.Count(), c.MinRows);
+        EXPECT_LE(size.X, 150);
+        String all;
+        for (int r = 0; r < Text.Count(); ++r) {
+            const TBrix_Row* row = Text.Rows(r);
+            String shown;
+            for (int w = 0; w < row->Count(); ++w)
+                shown += row->Words(w)->FWord;
+            EXPECT_LE(TextWidthIn(L->Font(), {}, shown.trimmed()), 150) << shown.toStdString();
+            all += shown;
+        }
+        // Nothing is lost but the blanks the rows were broken at.
+        String want = ClearBxLabel(c.Caption);
+        want.remove(QChar(u'\r'));
+        want.remove(QChar(u' '));
+        all.remove(QChar(u' '));
+        EXPECT_EQ(all.toStdString(), want.toStdString());
+        // Painted, the label keeps its width and every row shows.
+        S.Paint();
+        EXPECT_EQ(L->Width(), 150);
+        EXPECT_EQ(L->Height(), size.Y);
+    }
 }
 
 TEST(BrixActiveLabelPaint, AcceleratorLetterDrawnAgainUnderlinedInAccelColor) {

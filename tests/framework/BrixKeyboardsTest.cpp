@@ -4,11 +4,14 @@
 #include "common/TestInput.h"
 #include "framework/BrixActiveCtrls.h"
 #include "framework/BrixButtons.h"
+#include "framework/BrixCtrl32Global.h"
 #include "framework/BrixDialogAnswer.h"
 #include "framework/BrixInputDlg.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/os/SysUtils.h"
+
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -127,7 +130,9 @@ TEST(BrixKeyboards, EachKeySendsItsMessage) {
                 {"<", WM_KEYDOWN, VK_LEFT},
                 {">", WM_KEYDOWN, VK_RIGHT},
                 {"^", WM_KEYDOWN, VK_UP},
-                {"V", WM_KEYDOWN, VK_DOWN}};
+                {"V", WM_KEYDOWN, VK_DOWN},
+                // Esc types the escape character, and ends a keyboard shown modally.
+                {"Esc", WM_CHAR, 27}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.Caption);
         fx.Edit->Keys.clear();
@@ -136,6 +141,7 @@ TEST(BrixKeyboards, EachKeySendsItsMessage) {
         EXPECT_EQ(fx.Edit->Keys[0].first, r.Msg);
         EXPECT_EQ(fx.Edit->Keys[0].second, r.Param);
     }
+    k->SetModalResult(mrNone);
     // The numeric pad's point key types the locale's separator.
     TFrmAlphaKeys* n = TFrmAlphaKeys::Instance(TFrmAlphaKeys::kdNumeric);
     n->SetKeyTarget(fx.Edit);
@@ -470,4 +476,35 @@ TEST(BrixKeyboards, AKeyboardGoesBelowItsClientFormAndPushesItUpWhenItWouldCover
             EXPECT_EQ(clientThen.Top, 50);
         }
     }
+}
+
+TEST(BrixKeyboards, EachKeepsItsOwnSizeWhenSizesAreStored) {
+    TTouch touch(true);
+    QTemporaryDir store;
+    const String before = ApplicationDataPath;
+    SetApplicationDataPath(store.path() + "/");
+    TFixture fx;
+    // Shown twice, so that the second show reads what the first stored.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        int numericWidth = 0;
+        TDialogAnswer<TFrmAlphaKeys> numeric([&](TFrmAlphaKeys* k) {
+            numericWidth = k->Width();
+            Press(k, "Esc");
+        });
+        String value = "1";
+        TFrmAlphaKeys::Execute("Cantitate", false, nullptr, value, nullptr, nullptr, true);
+        EXPECT_EQ(numericWidth, 350 * Screen->PixelsPerInch() / 120);
+        int searchHeight = 0, barBottom = 0;
+        TDialogAnswer<TFrmAlphaKeys> search([&](TFrmAlphaKeys* k) {
+            searchHeight = k->ClientHeight();
+            barBottom = k->PTop->Top() + k->PTop->Height();
+            Press(k, "Esc");
+        });
+        value = "%SEARCH%";
+        TFrmAlphaKeys::Execute("", false, nullptr, value, nullptr, fx.Edit);
+        EXPECT_EQ(searchHeight, barBottom);
+        EXPECT_LT(searchHeight, 200);
+    }
+    SetApplicationDataPath(before);
 }

@@ -103,12 +103,12 @@ TEST(BrixListDlg, ResultPerMultiSelectAutoRemoveAndAutoClose) {
         bool Escaped; // the list had to be closed by Esc after the pick
     };
     const Row rows[] = {
-        // one pick closes the list with OK; the answer never names another item
+        // one pick closes the list with OK and answers the index picked, also when the pick removed it
         {false, false, true, 2, 0, 2, false},
         {false, false, false, 2, 0, 2, false},
-        {false, true, true, 2, -1, 1, false},
-        {false, true, false, 2, -1, 1, false},
-        {false, true, true, 1, -1, 0, false},
+        {false, true, true, 2, 0, 1, false},
+        {false, true, false, 2, 0, 1, false},
+        {false, true, true, 1, 0, 0, false},
         // several picks: open until Esc, or until the last item goes with AutoCloseIfEmpty
         {true, false, true, 2, -1, 2, true},
         {true, true, true, 2, -1, 1, true},
@@ -300,4 +300,56 @@ TEST(BrixListDlg, FreeingTheListWhileItsWindowIsUpCancelsIt) {
         EXPECT_EQ(f->ListDlg, nullptr);
     });
     EXPECT_EQ(list->ExecutePoint(TPoint(50, 50)), -1);
+}
+
+TEST(BrixListDlg, NoListIsLargerThanTheWorkArea) {
+    const TRect work = Screen->WorkAreaRect();
+    TBrixListDlg list(nullptr);
+    list.Add("/home/utilizator/" + String(1600, QChar(u'd')) + "/raport.pdf");
+    for (int i = 0; i < 500; ++i)
+        list.Add(QString("articol %1").arg(i, 3, 10, QChar(u'0')));
+    TRect shown;
+    TDialogAnswer<TBrixListDialogFrm> answer([&](TBrixListDialogFrm* f) {
+        shown = f->BoundsRect();
+        Key(f->Grid, VK_ESCAPE);
+    });
+    EXPECT_EQ(list.ExecutePoint(TPoint(work.Right - 50, work.Top + 10)), -1);
+    EXPECT_GE(shown.Left, work.Left);
+    EXPECT_GE(shown.Top, work.Top);
+    EXPECT_LE(shown.Right, work.Right);
+    EXPECT_LE(shown.Bottom, work.Bottom);
+}
+
+TEST(BrixListDlg, EveryRowIsDrawnInTheGridsFont) {
+    TBrixListDlg list(nullptr);
+    list.GridFont()->SetName("Arial");
+    list.GridFont()->SetSize(10);
+    for (const char* t : {"HHHH 1", "HHHH 2", "HHHH 3", "HHHH 4"})
+        list.Add(t);
+    list.SetSelectedIndex(1);
+    std::vector<int> heights;
+    TDialogAnswer<TBrixListDialogFrm> answer([&](TBrixListDialogFrm* f) {
+        TBitmap shot(f->Grid->Width(), f->Grid->Height());
+        f->Grid->PaintTo(shot.Canvas(), 0, 0);
+        // The height of the ink of the letters in each item row (white or the selection colour is none).
+        for (int row = 1; row <= 4; ++row) {
+            const TRect r = f->Grid->CellRect(1, row);
+            const TColor back = shot.Canvas()->Pixels(r.Right - 2, r.Top + 1);
+            int top = -1, bottom = -1;
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left + 2; x < r.Left + 60; ++x)
+                    if (shot.Canvas()->Pixels(x, y) != back) {
+                        if (top < 0) top = y;
+                        bottom = y;
+                        break;
+                    }
+            heights.push_back(bottom - top);
+        }
+        Key(f->Grid, VK_ESCAPE);
+    });
+    list.ExecutePoint(TPoint(100, 100));
+    ASSERT_EQ(heights.size(), 4u);
+    for (int h : heights)
+        EXPECT_EQ(h, heights[0]);
+    EXPECT_GT(heights[0], 5);
 }

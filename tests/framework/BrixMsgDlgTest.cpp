@@ -6,6 +6,7 @@
 #include "framework/BrixMainWnd.h"
 #include "framework/BrixMsgDlg.h"
 #include "framework/BrixTitleBar.h"
+#include "platform/gui/ControlWidgets.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/PlainMessageBox.h"
 #include "platform/gui/SyntheticInput.h"
@@ -15,8 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <memory>
+#include <utility>
+#include <vector>
 
 void PrintTo(const TPoint& p, std::ostream* os) {
     *os << "(" << p.X << ", " << p.Y << ")";
@@ -26,6 +34,18 @@ void PrintTo(const TRect& r, std::ostream* os);
 namespace {
 
 int Beeps = 0;
+
+// The width of the blanks a row ends in (they may reach past the label's edge unseen).
+int TextWidthOfBlanks(TBrixMsgDlgForm* F, const TBrix_Row* Row) {
+    if (Row->Count() == 0) return 0;
+    const String& last = Row->Words(Row->Count() - 1)->FWord;
+    int n = 0;
+    while (n < last.size() && last[last.size() - 1 - n] == u' ')
+        ++n;
+    TCanvas* c = F->Canvas();
+    c->Font()->Assign(Row->Words(Row->Count() - 1)->FFont.get());
+    return c->TextWidth(String(n, QChar(u' ')));
+}
 void CountBeep(UINT) {
     ++Beeps;
 }
@@ -316,6 +336,114 @@ TEST_F(BrixMsgDlg, TheDialogIsBuiltAndLaidOutAsItsStepsSay) {
     Screen->SetCursor(crDefault);
 }
 
+TEST_F(BrixMsgDlg, NoDialogIsLargerThanTheWorkAreaAndNoTextIsCut) {
+    // Run at the display's size, and by ctest once more on a 1280 x 1024 screen.
+    if (const char* want = std::getenv("BRX_EXPECT_SCREEN")) {
+        EXPECT_EQ(std::to_string(Screen->Width()) + "x" + std::to_string(Screen->Height()), want);
+    }
+    const TRect work = Screen->WorkAreaRect();
+    String lines;
+    for (int i = 1; i <= 120; ++i)
+        lines += QString("Linia %1 a raportului#").arg(i);
+    String serverError = "ORA-20001: ";
+    while (serverError.size() < 190)
+        serverError += "eroare la inregistrarea documentului ";
+    serverError = serverError.left(190);
+    const String path = "/home/utilizator/" + String(1600, QChar(u'd')) + "/raport.pdf";
+    struct TCase {
+        const char* Name;
+        String Msg;
+        int Scrolls; // -1: as the screen's height has it
+    };
+    const std::vector<TCase> cases = {
+        {"120 lines", lines, 1},
+        {"a 1,600-character word", path, -1},
+        {"a 190-character line", serverError, 0},
+        {"a short one", "Gata.", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDialogScript script([&](TBrixMsgDlgForm* f) {
+            EXPECT_TRUE(work.Contains(f->BoundsRect().TopLeft())) << f->Left() << "," << f->Top();
+            EXPECT_LE(f->Left() + f->Width(), work.Right);
+            EXPECT_LE(f->Top() + f->Height(), work.Bottom);
+            // The buttons are on the window.
+            for (TBrixNiceButton* b : f->Buttons) {
+                const TPoint p = f->ScreenToClient(b->ClientToScreen(TPoint(b->Width(), b->Height())));
+                EXPECT_LE(p.X, f->ClientWidth());
+                EXPECT_LE(p.Y, f->ClientHeight());
+            }
+            // Every row of the text fits the label, and the label its view (or scrolls in it).
+            const TBrix_MultiLine& text = f->Message->FormattedText();
+            for (int r = 0; r < text.Count(); ++r)
+                EXPECT_LE(text.Rows(r)->FWidth - TextWidthOfBlanks(f, text.Rows(r)), f->Message->Width())
+                    << r;
+            EXPECT_GE(f->Message->Height(), text.Height());
+            String all;
+            for (int r = 0; r < text.Count(); ++r)
+                for (int w = 0; w < text.Rows(r)->Count(); ++w)
+                    all += text.Rows(r)->Words(w)->FWord;
+            all.remove(QChar(u' '));
+            String want = c.Msg;
+            want.remove(QChar(u'#'));
+            want.remove(QChar(u' '));
+            EXPECT_EQ(all, want);
+            if (c.Scrolls >= 0) {
+                EXPECT_EQ(f->TextBox != nullptr, c.Scrolls == 1);
+            }
+            if (f->TextBox) {
+                EXPECT_EQ(f->Message->Parent(), f->TextBox);
+                EXPECT_TRUE(f->TextBox->VertScrollBar()->IsScrollBarVisible());
+                EXPECT_FALSE(f->TextBox->HorzScrollBar()->IsScrollBarVisible());
+                const TPoint end = f->ScreenToClient(
+                    f->TextBox->ClientToScreen(TPoint(f->TextBox->Width(), f->TextBox->Height())));
+                EXPECT_LE(end.Y, f->ClientHeight());
+                // The last line can be scrolled to.
+                f->TextBox->VertScrollBar()->SetPosition(f->Message->Height());
+                EXPECT_EQ(f->Message->Top() + f->Message->Height(), f->TextBox->ClientHeight());
+            } else {
+                EXPECT_EQ(f->Message->Parent(), f->Panel);
+                EXPECT_LE(f->Message->Top() + f->Message->Height(), f->Panel->ClientHeight());
+            }
+            Key(VK_RETURN);
+        });
+        SHOW_ERROR_MESSAGE(c.Msg);
+        EXPECT_EQ(script.Runs, 1);
+    }
+}
+
+TEST(BrixMsgDlgSteps, AtTwelveEightyByTenTwentyFourTheLayoutStaysOnTheScreen) {
+    struct TCase {
+        const char* Name;
+        TPoint Text;
+        bool Scrolls;
+    };
+    // Text sizes as the label lays them out, broken at half the screen's width.
+    const std::vector<TCase> cases = {
+        {"120 lines", TPoint(300, 120 * 15), true},
+        {"a 1,600-character word", TPoint(638, 17 * 15), false},
+        {"a 190-character line", TPoint(620, 3 * 15), false},
+        {"a text wider than the screen", TPoint(1400, 30), false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMsgDlgLayout L;
+        L.Text = c.Text;
+        L.Picture = TPoint(32, 32);
+        L.ButtonWidths = {70};
+        L.MaxClient = TPoint(1280 - 4, 1024 - 4);
+        CalcMsgDlgLayout(L);
+        EXPECT_LE(L.ClientWidth, L.MaxClient.X);
+        EXPECT_LE(L.ClientHeight, L.MaxClient.Y);
+        EXPECT_EQ(L.TextView.Y < L.Text.Y, c.Scrolls);
+        if (c.Scrolls) {
+            EXPECT_EQ(L.TextView.X, L.Text.X + L.ScrollBar);
+        }
+        EXPECT_LE(L.LabelPos.Y + L.TextView.Y, L.MessagePanel.Height());
+        EXPECT_LE(L.ButtonPanel.Bottom, L.ClientHeight - L.TitleHeight);
+    }
+}
+
 TEST_F(BrixMsgDlg, EscapeAnswersWithTheButtonItsSetGivesIt) {
     const struct {
         TMsgDlgButtons Buttons;
@@ -435,6 +563,23 @@ TEST_F(BrixMsgDlg, AOneButtonDialogClosesItselfOnTheSecondTick) {
         Key(VK_RETURN);
     });
     EXPECT_EQ(Ask("Sigur?", {mbYes, mbNo}, mbYes), mrYes);
+}
+
+TEST_F(BrixMsgDlg, TheTimeOutIsTenthsOfASecondAndThirtySecondsWhenNoneIsSet) {
+    MsgDlgAutoClose = true;
+    for (const auto& [timeOut, wantMs] :
+         std::vector<std::pair<int, int>>{{0, 30000}, {7, 700}, {600, 60000}}) {
+        SCOPED_TRACE(timeOut);
+        MsgDlgTimeOut = timeOut;
+        std::vector<int> running;
+        TDialogScript script([&](TBrixMsgDlgForm* f) {
+            for (QTimer* t : TGuiAccess::Widget(f)->findChildren<QTimer*>())
+                if (t->isActive()) running.push_back(t->interval());
+            Key(VK_RETURN);
+        });
+        EXPECT_EQ(Ask("Gata!", {mbOK}, mbOK), mrOk);
+        EXPECT_NE(std::find(running.begin(), running.end(), wantMs), running.end());
+    }
 }
 
 TEST_F(BrixMsgDlg, AnswersWithoutAWindow) {

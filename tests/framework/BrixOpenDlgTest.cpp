@@ -28,6 +28,8 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -384,3 +386,39 @@ TEST_F(OpenDlg, TheSeparatorFollowsTheChoiceAndTheLastOneAsks) {
 }
 
 } // namespace
+
+TEST_F(OpenDlg, APipeIsNoFileToOpen) {
+    const QString fifo = D + "/pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    TScriptedAnswers answers;
+    answers.Add([](TCustomForm* f) {
+        Dlg(f)->FileListBox1->SetFileName("pipe.txt");
+        Dlg(f)->EFileName->SetText("pipe.txt");
+        Dlg(f)->BOk->Click();
+    });
+    answers.Add([](TCustomForm* f) { Dlg(f)->BCancel->Click(); });
+    String name = D + "/a.txt";
+    EXPECT_FALSE(Open_FileName(" |*.*", name));
+    EXPECT_TRUE(answers.Done());
+    ASSERT_EQ(answers.Messages.size(), 1u);
+    EXPECT_TRUE(answers.Messages[0].contains("Nu gasesc fisierul")) << answers.Messages[0].toStdString();
+}
+
+TEST_F(OpenDlg, TheSizeIsStoredUnderTheChoosersOwnName) {
+    QTemporaryDir store;
+    const String before = ApplicationDataPath;
+    SetApplicationDataPath(store.path() + "/");
+    TScriptedAnswers answers;
+    answers.Add([](TCustomForm* f) {
+        EXPECT_EQ(Dlg(f)->Name(), "BrixOpenDlg");
+        EXPECT_EQ(Dlg(f)->SaveName, "BrixOpenDlg_0");
+        Dlg(f)->BCancel->Click();
+    });
+    String name;
+    EXPECT_FALSE(Open_FileName(" |*.*", name));
+    EXPECT_TRUE(answers.Done());
+    // Another edit form keeps its own.
+    std::unique_ptr<TBrixDBEditForm> other(TBrixDBEditForm::Create(Application));
+    EXPECT_NE(other->Name(), BrixOpenDlg->Name());
+    SetApplicationDataPath(before);
+}

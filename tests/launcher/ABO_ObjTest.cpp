@@ -206,6 +206,48 @@ TEST_F(ABO_Obj, KeyMovesTakeTheSelectionElseTheCurrentButtonAndAreSavedAtClose) 
     EXPECT_EQ(b->BoundsRect(), Bounds(197, 15, 94, 64));
 }
 
+TEST_F(ABO_Obj, HeldKeysKeepTheButtonsWithinTheWindowAndAtLeastTwentyOnePixels) {
+    TBrixGraph* a = Add(10, 10);
+    TBrixGraph* b = Add(200, 100);
+    // Held keys repeat: far more steps than there is room for.
+    for (int i = 0; i < 400; ++i) {
+        Board->ModifyValue(3, -1);
+        Board->ModifyValue(2, -1);
+    }
+    EXPECT_EQ(b->BoundsRect(), Bounds(200, 100, 21, 21));
+    for (int i = 0; i < 1000; ++i) {
+        Board->ModifyValue(1, -1);
+        Board->ModifyValue(0, -1);
+    }
+    EXPECT_EQ(b->BoundsRect(), Bounds(0, 0, 21, 21));
+    for (int i = 0; i < 1000; ++i) {
+        Board->ModifyValue(1, 1);
+        Board->ModifyValue(0, 1);
+        Board->ModifyValue(3, 1);
+        Board->ModifyValue(2, 1);
+    }
+    EXPECT_EQ(b->BoundsRect().Right, Form->ClientWidth());
+    EXPECT_EQ(b->BoundsRect().Bottom, Form->ClientHeight());
+    // A selection moves as one: it stops when its first button reaches the edge.
+    b->SetBounds(200, 100, 100, 60);
+    a->SetSelectat(true);
+    b->SetSelectat(true);
+    for (int i = 0; i < 50; ++i)
+        Board->ModifyValue(1, -1);
+    EXPECT_EQ(a->BoundsRect(), Bounds(0, 10, 100, 60));
+    EXPECT_EQ(b->BoundsRect(), Bounds(190, 100, 100, 60));
+    EXPECT_GT(BeepCount(), 0);
+    // One already out of the window may come back in.
+    a->SetSelectat(false);
+    b->SetSelectat(false);
+    Board->SetLastIcon(b);
+    b->SetBounds(780, 100, 100, 60);
+    Board->ModifyValue(1, 1);
+    EXPECT_EQ(b->Left(), 780);
+    Board->ModifyValue(1, -1);
+    EXPECT_EQ(b->Left(), 779);
+}
+
 // --- copy and paste ------------------------------------------------------------------------------------
 
 TEST_F(ABO_Obj, CopyNeedsASelectionAndPastingTwiceGivesTwoCopies) {
@@ -500,6 +542,65 @@ TEST_F(ABO_Obj, AFileThatIsNotABoardLeavesTheBoardAsItWas) {
     EXPECT_EQ(Places(), places);
     Board->LoadIcons(File("missing.ABO"), true);
     EXPECT_EQ(Places(), places) << "a file that is not there changes nothing";
+}
+
+TEST_F(ABO_Obj, ABoardFilesValuesAreCheckedAsItIsRead) {
+    Add(10, 10)->SetText("kept");
+    Board->SaveIcons(Board->CfgName(), true);
+    const auto places = Places();
+    // One button written as the board writes it, with one value set to what no board writes.
+    auto write = [&](const char* Field, int Value) {
+        TClientDataSet ds(nullptr);
+        ds.LoadFromFile(Board->CfgName());
+        ds.First();
+        ds.Edit();
+        ds.FieldByName(Field)->SetAsInteger(Value);
+        ds.Post();
+        ds.SaveToFile(File("odd.ABO"));
+    };
+    struct TBad {
+        const char* Field;
+        int Value;
+    };
+    const std::vector<TBad> refused = {
+        {"Shape", 12},         {"Shape", -1},         {"FONTSIZE", 100000},
+        {"FONTSIZE", -100000}, {"Left", 2147483000},  {"Left", -2147483000},
+        {"Top", 2000000},      {"Width", 2147483000}, {"Height", 1000001},
+    };
+    for (const TBad& c : refused) {
+        SCOPED_TRACE(std::string(c.Field) + " " + std::to_string(c.Value));
+        write(c.Field, c.Value);
+        try {
+            Board->LoadIcons(File("odd.ABO"), true);
+            ADD_FAILURE() << "no error";
+        } catch (const EDBClient& e) {
+            EXPECT_NE(S(e.Message()).find("odd.ABO\" is not an ActiveBoard file"), std::string::npos)
+                << S(e.Message());
+            EXPECT_NE(S(e.Message()).find(c.Field), std::string::npos) << S(e.Message());
+        }
+        EXPECT_EQ(Places(), places);
+        EXPECT_EQ(S(Board->IconsColl()[0]->Text()), "kept");
+    }
+    // Sides below the minimum (keys could once leave a button so) come back at the minimum.
+    struct TSmall {
+        const char* Field;
+        int Value;
+    };
+    for (const TSmall& c : std::vector<TSmall>{{"Width", 0}, {"Height", -5}, {"Width", 20}}) {
+        SCOPED_TRACE(std::string(c.Field) + " " + std::to_string(c.Value));
+        write(c.Field, c.Value);
+        Board->LoadIcons(File("odd.ABO"), true);
+        ASSERT_EQ(Board->IconsColl().size(), 1u);
+        TBrixGraph* b = Board->IconsColl()[0];
+        EXPECT_EQ(std::string(c.Field) == "Width" ? b->Width() : b->Height(), TBrixGraph::MinSide);
+    }
+    // The extremes a board may hold still read, and pasting them cannot overflow.
+    write("Left", 1000000);
+    Board->LoadIcons(File("odd.ABO"), true);
+    Board->LoadIcons(File("odd.ABO"), false);
+    EXPECT_EQ(Board->IconsColl().back()->Left(), 1000010);
+    write("Shape", 11);
+    EXPECT_NO_THROW(Board->LoadIcons(File("odd.ABO"), true));
 }
 
 TEST_F(ABO_Obj, ABadBoardFileAtStartIsToldAndKeptUntilTheBoardIsSaved) {

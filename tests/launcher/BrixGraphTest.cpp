@@ -310,6 +310,35 @@ TEST_F(BrixGraphPaint, TheDisabledLookHasItsOwnFaceAndCaptionColours) {
     EXPECT_EQ(Snapshot()->Canvas()->Pixels(X0 + 5, Y0 + 5), clNavy) << "its own colour again";
 }
 
+TEST_F(BrixGraphPaint, TheHotStateUnderlinesTheCaptionInTheButtonsOwnColours) {
+    TBrixGraph* b = Button(gsRectangle, lkFlat);
+    b->SetColor(clWhite);
+    b->Font()->SetColor(clBlack);
+    b->Font()->SetSize(14);
+    b->SetText("IIIIII");
+    // The longest run of caption pixels along any row: the letters are upright strokes, an underline is
+    // as long as the caption.
+    auto longestRun = [&] {
+        auto shot = Snapshot();
+        int longest = 0;
+        for (int y = 0; y < 60; ++y) {
+            int run = 0;
+            for (int x = 0; x < 100; ++x) {
+                run = shot->Canvas()->Pixels(X0 + x, Y0 + y) == clBlack ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    };
+    const int plain = longestRun();
+    EXPECT_LT(plain, 6);
+    b->SetStare(2);
+    EXPECT_GT(longestRun(), 5 * plain);
+    EXPECT_EQ(Snapshot()->Canvas()->Pixels(X0 + 5, Y0 + 5), clWhite) << "its own face colour";
+    b->SetStare(0);
+    EXPECT_EQ(longestRun(), plain);
+}
+
 // Rows of the button holding pixels of Color, as runs of rows (first, last).
 std::vector<std::pair<int, int>> InkRows(TBitmap& Shot, TColor Color, int X0, int Y0, int W, int H) {
     std::vector<std::pair<int, int>> runs;
@@ -434,6 +463,61 @@ TEST_F(BrixGraphMouse, TheLeftEdgeStopsAtTwentyOnePixels) {
     EXPECT_EQ(BeepCount(), 0);
     EXPECT_FALSE(b->Moved());
     EXPECT_EQ(b->ResizeMode(), 0);
+}
+
+TEST_F(BrixGraphMouse, TheBottomEdgeStopsAtTwentyOnePixels) {
+    TBrixGraph* b = Add(100, 100, 250, 60);
+    Press(200, 157);
+    MoveTo(200, 156);
+    EXPECT_EQ(b->ResizeMode(), 2);
+    EXPECT_EQ(b->BoundsRect(), Bounds(100, 100, 250, 59));
+    MoveTo(200, 117);
+    EXPECT_EQ(b->BoundsRect(), Bounds(100, 100, 250, 59)) << "20 pixels high is refused";
+    MoveTo(200, 118);
+    EXPECT_EQ(b->BoundsRect(), Bounds(100, 100, 250, 21)) << "21 is taken";
+    Release(200, 118);
+    EXPECT_EQ(BeepCount(), 0);
+}
+
+TEST_F(BrixGraphMouse, ResizingAGroupStopsWhenAnyOfItWouldGoBelowTwentyOnePixels) {
+    TBrixGraph* a = Add(100, 100, 100, 60);
+    TBrixGraph* c = Add(300, 100, 30, 60);
+    Click(110, 110, {ssShift});
+    Click(310, 110, {ssShift});
+    ASSERT_EQ(Board->SelectedCount(), 2);
+    Press(197, 130);
+    MoveTo(196, 130);
+    EXPECT_EQ(a->ResizeMode(), 4);
+    MoveTo(188, 130);
+    EXPECT_EQ(a->BoundsRect(), Bounds(100, 100, 91, 60));
+    EXPECT_EQ(c->BoundsRect(), Bounds(300, 100, 21, 60));
+    MoveTo(187, 130);
+    EXPECT_EQ(a->BoundsRect(), Bounds(100, 100, 91, 60)) << "the other would be 20 pixels wide";
+    EXPECT_EQ(c->BoundsRect(), Bounds(300, 100, 21, 60));
+    EXPECT_EQ(BeepCount(), 1);
+    for (int x = 180; x >= 110; x -= 10)
+        MoveTo(x, 130);
+    Release(110, 130);
+    EXPECT_GE(c->Width(), TBrixGraph::MinSide);
+    EXPECT_EQ(a->Width(), 91);
+}
+
+TEST_F(BrixGraphMouse, MovingAGroupStopsWhenAnyOfItWouldLeaveTheWindow) {
+    TBrixGraph* a = Add(100, 100);
+    TBrixGraph* c = Add(690, 100);
+    Click(110, 110, {ssShift});
+    Click(700, 110, {ssShift});
+    ASSERT_EQ(Board->SelectedCount(), 2);
+    Press(150, 130);
+    MoveTo(155, 130);
+    EXPECT_EQ(c->BoundsRect(), Bounds(695, 100, 100, 60));
+    MoveTo(170, 130);
+    EXPECT_EQ(a->BoundsRect(), Bounds(105, 100, 100, 60)) << "the other would pass the right edge";
+    EXPECT_EQ(c->BoundsRect(), Bounds(695, 100, 100, 60));
+    EXPECT_EQ(BeepCount(), 1);
+    MoveTo(160, 140);
+    EXPECT_EQ(c->BoundsRect(), Bounds(700, 110, 100, 60)) << "up to the edge";
+    Release(160, 140);
 }
 
 TEST_F(BrixGraphMouse, ADragOutOfTheWindowIsRefusedWithABeep) {

@@ -1,6 +1,7 @@
 // The picture viewer: bitmaps and JPEG pictures made by the tests, shown in a window sized to them within
 // the screen; a missing file is told; pictures from fields go through a private file removed afterwards;
 // printing fits the picture to the page.
+#include "common/ErrorOf.h"
 #include "common/EventLoop.h"
 #include "common/JpegFixture.h"
 #include "launcher/CommandLauncher.h"
@@ -13,11 +14,15 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Jpeg.h"
 #include "platform/gui/Printers.h"
+#include "platform/gui/ControlWidgets.h"
+#include "platform/gui/SyntheticInput.h"
 #include "platform/os/Folders.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <filesystem>
@@ -154,7 +159,8 @@ TEST_F(FrmPozaTest, ShowsABitmapInAWindowSizedToIt) {
         EXPECT_EQ(F->Poza->Width(), 120);
         EXPECT_EQ(F->Poza->Height(), 90);
         EXPECT_EQ(S(F->TitleBar()->Caption()), "Harta");
-        EXPECT_EQ(F->Width(), 120 + 2 * 5 + 20);
+        // No narrower than the buttons need.
+        EXPECT_EQ(F->Width(), std::max(120 + 2 * 5 + 20, F->Constraints()->MinWidth()));
         EXPECT_EQ(F->Height(), 90 + 2 * 5 + F->PDoc->Height() + F->TitleBar()->Height() + 20);
         EXPECT_EQ(F->PDoc->Height(), 46);
         // The picture is painted at the top-left of the scrolling area.
@@ -281,4 +287,107 @@ TEST_F(FrmPozaTest, TheLauncherOpensAPictureByItsNameAsWritten) {
     CommandLauncher::ExecuteCommand(nullptr, "Harta", file, nullptr);
     EXPECT_TRUE(shown);
     EXPECT_EQ(Warnings, std::vector<std::string>());
+}
+
+TEST_F(FrmPozaTest, APictureThatCannotBeReadIsRefusedNamingTheFileAndNoWindowOpens) {
+    ASSERT_TRUE(WriteQuarterJpeg(S(Path("good.jpg")), 16, 16));
+    std::ifstream in(Dir / "good.jpg", std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(in)), {});
+    Bmp("good.png", 8, 8);
+    std::ifstream pin(Dir / "good.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(pin)), {});
+    std::string huge = jpeg;
+    const std::size_t sof = huge.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    huge[sof + 5] = huge[sof + 7] = static_cast<char>(20000 >> 8);
+    huge[sof + 6] = huge[sof + 8] = static_cast<char>(20000 & 0xFF);
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+    };
+    const std::vector<TCase> cases = {
+        {"gol.jpg", ""},         {"gol.bmp", ""},  {"text.jpg", "hello\n"},
+        {"text.bmp", "hello\n"}, {"png.jpg", png}, {"taiat.jpg", jpeg.substr(0, 20)},
+        {"enorm.jpg", huge},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(Dir / c.Name, std::ios::binary) << c.Bytes;
+        int shown = 0;
+        QTimer::singleShot(0, [&] {
+            shown += FrmPoza != nullptr;
+            if (FrmPoza) FrmPoza->SetModalResult(mrCancel);
+        });
+        const String ext = String(c.Name).section('.', -1).toUpper();
+        const String message = ErrorOf<EInvalidGraphic>([&] { ShowPoza(Path(c.Name), ext, "", nullptr); });
+        ProcessFor(5);
+        EXPECT_TRUE(message.contains(Path(c.Name))) << S(message);
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(FrmPoza, nullptr);
+    }
+}
+
+TEST_F(FrmPozaTest, AtItsSmallestTheWindowShowsBothButtonsWhole) {
+    const String file = Bmp("mic.bmp", 10, 10);
+    Show(file, "BMP", "", nullptr, [&](TFrmPoza* F) {
+        F->SetBounds(F->Left(), F->Top(), 10, 10);
+        const TRect close = F->BrixNiceButton1->BoundsRect();
+        const TRect print = F->BrixNiceButton2->BoundsRect();
+        EXPECT_GE(print.Left, 0);
+        EXPECT_LE(print.Right, close.Left);
+        EXPECT_LE(close.Right, F->PDoc->ClientWidth());
+        EXPECT_LE(close.Bottom, F->PDoc->ClientHeight());
+        EXPECT_LE(F->PDoc->Top() + F->PDoc->Height(), F->ClientHeight());
+        EXPECT_EQ(close.Width(), 96);
+        EXPECT_EQ(print.Width(), 96);
+    });
+}
+
+TEST_F(FrmPozaTest, ThePictureScrollsWithTheWheelAndTheArrowAndPageKeys) {
+    const String file = Bmp("mare.bmp", Screen->Width() * 2, Screen->Height() * 3);
+    Show(file, "BMP", "", nullptr, [&](TFrmPoza* F) {
+        TControlScrollBar* v = F->ScrollArea->VertScrollBar();
+        TControlScrollBar* h = F->ScrollArea->HorzScrollBar();
+        ASSERT_EQ(v->Position(), 0);
+        QWidget* w = TGuiAccess::Widget(F->ScrollArea);
+        const QPoint local(100, 100);
+        const QPoint global = w->mapToGlobal(local);
+        auto wheel = [&](int Delta, Qt::KeyboardModifiers Mods) {
+            QWheelEvent e(QPointF(local), QPointF(global), QPoint(), QPoint(0, Delta), Qt::NoButton, Mods,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &e);
+        };
+        wheel(-120, Qt::NoModifier);
+        const int notch = v->Position();
+        EXPECT_GT(notch, 0);
+        wheel(-240, Qt::NoModifier);
+        EXPECT_EQ(v->Position(), 3 * notch);
+        wheel(120, Qt::NoModifier);
+        EXPECT_EQ(v->Position(), 2 * notch);
+        wheel(-120, Qt::ShiftModifier);
+        EXPECT_EQ(h->Position(), notch);
+        // Keys, as the user types them.
+        F->SetFocus();
+        auto key = [](Word VK) {
+            SendKeyInput(VK, {}, true);
+            SendKeyInput(VK, {}, false);
+        };
+        const int before = v->Position();
+        key(VK_DOWN);
+        EXPECT_GT(v->Position(), before);
+        key(VK_UP);
+        EXPECT_EQ(v->Position(), before);
+        key(VK_NEXT);
+        EXPECT_GE(v->Position(), before + F->ScrollArea->ClientHeight() / 2);
+        key(VK_PRIOR);
+        EXPECT_EQ(v->Position(), before);
+        key(VK_RIGHT);
+        EXPECT_GT(h->Position(), notch);
+        key(VK_LEFT);
+        EXPECT_EQ(h->Position(), notch);
+        key(VK_END);
+        EXPECT_EQ(v->Position(), v->Range() - F->ScrollArea->ClientHeight());
+        key(VK_HOME);
+        EXPECT_EQ(v->Position(), 0);
+    });
 }

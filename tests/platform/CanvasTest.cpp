@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // A white bitmap to paint on.
@@ -596,4 +599,48 @@ TEST(Graphics, MulDivRoundsHalvesAwayFromZeroForEverySign) {
     };
     for (const Case& t : cases)
         EXPECT_EQ(brx::gui::MulDiv(t.a, t.b, t.c), t.want) << t.a << "*" << t.b << "/" << t.c;
+}
+
+TEST(Canvas, TextAfterAClippedTextKeepsTheCanvasFont) {
+    // The clipped texts restore the painter's state; the font they gave it must not be taken as still set.
+    struct TCase {
+        const char* Name;
+        std::function<void(TCanvas*, const TRect&)> Clipped;
+    };
+    const std::vector<TCase> cases = {
+        {"TextRect", [](TCanvas* C, const TRect& R) { C->TextRect(R, R.Left, R.Top, "H"); }},
+        {"DrawText clipped",
+         [](TCanvas* C, const TRect& R) {
+             TRect r = R;
+             C->DrawText("HHHHHHHHHHHHHHHH", r, DT_SINGLELINE);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBitmap bmp(300, 120);
+        TCanvas* canvas = bmp.Canvas();
+        canvas->Brush()->SetColor(clWhite);
+        canvas->FillRect(Rect(0, 0, 300, 120));
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Font()->SetName("Arial");
+        canvas->Font()->SetColor(clBlack);
+        canvas->Font()->SetHeight(-10);
+        canvas->TextOut(0, 0, "x"); // the painter has the small font
+        canvas->Font()->SetHeight(-40);
+        c.Clipped(canvas, Rect(0, 40, 40, 100));
+        canvas->TextOut(100, 40, "H");
+        auto inkHeight = [&](int Left, int Right) {
+            int top = -1, bottom = -1;
+            for (int y = 40; y < 120; ++y)
+                for (int x = Left; x < Right; ++x)
+                    if (bmp.Canvas()->Pixels(x, y) != clWhite) {
+                        if (top < 0) top = y;
+                        bottom = y;
+                        break;
+                    }
+            return bottom - top;
+        };
+        EXPECT_GT(inkHeight(0, 40), 20);
+        EXPECT_EQ(inkHeight(100, 160), inkHeight(0, 40));
+    }
 }

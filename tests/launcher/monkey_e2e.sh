@@ -700,6 +700,9 @@ BATCH=0
 RANDOM_DONE=0
 random_events() {
     local first b
+    # Each kind of entry that cannot be merged at least once, however few the events.
+    log_event "inbox: a folder and a locked file, a pipe, a slow writer and an oversize notice, as o$BATCH"
+    for b in 0 1 2 3; do drop_odd "o$BATCH" "$b"; done
     while ((RANDOM_DONE < $1)); do
         if ((SECONDS > SAFETY_END)); then
             echo "monkey: the safety time limit stopped the random events after $RANDOM_DONE" >&2

@@ -212,7 +212,8 @@ clear_odd_entries() {
     chmod -R u+rwX "$INBOX" 2>/dev/null
     rm -rf "$INBOX"/folder-* "$INBOX"/locked-* "$INBOX"/pipe-* "$INBOX"/big-*
 }
-notices_merged() { ! ls "$INBOX" 2>/dev/null | grep -q '^s[0-9]'; }
+# The notices dropped for a session end, and any other mergeable notice, are merged.
+notices_merged() { ! ls "$INBOX" 2>/dev/null | grep -q '^[ds][0-9]'; }
 
 # --- the tables ----------------------------------------------------------------------------------------
 LETTERS=(a b c d e f g h i j k l m n o p q r s t u v w x y z)
@@ -296,7 +297,8 @@ close_inspector() {
         w=$(inspector_window)
         [ -n "$w" ] || return 0
         # The clicks may have dragged it by its title strip partly off the screen: back where its picture shows.
-        xdotool windowmove --sync "$w" 300 100 >/dev/null 2>&1
+        # A click on the main window may have raised it over the inspector.
+        xdotool windowmove --sync "$w" 300 100 windowraise "$w" >/dev/null 2>&1
         sleep 0.2
         # Never the main window's place (its close glyph) when the inspector's cannot be read.
         unset X Y WIDTH HEIGHT
@@ -742,6 +744,11 @@ session_end() {
     local k=$SESSION_ENDS i text count
     CHECKPOINT="session end $k: what is open closed"
     calm_window
+    # The notices written slowly are taken away: a merge of them after the typing would save the memo.
+    for i in "${WRITERS[@]}"; do kill "$i" 2>/dev/null; done
+    ((${#WRITERS[@]})) && wait "${WRITERS[@]}" 2>/dev/null
+    WRITERS=()
+    rm -f "$INBOX"/slow-*
     log_event "session end $k: four notices at once, merged"
     for i in 1 2 3 4; do drop_notice "s$k-$i"; done
     xdotool windowactivate --sync "$OW" sleep 0.3 windowactivate --sync "$W" >/dev/null 2>&1

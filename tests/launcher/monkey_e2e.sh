@@ -55,7 +55,7 @@ fail() {
     [ -n "${BRX_MONKEY_SHOTS:-}" ] && xwd -root -silent >"$BRX_MONKEY_SHOTS/monkey-$SEED.xwd" 2>/dev/null
     [ -f "$WORK/out" ] && sed 's/^/  program: /' "$WORK/out" | tail -n 20 >&2
     local q
-    for q in $(xdotool search --all --onlyvisible --pid "${PID:-0}" --name '' 2>/dev/null); do
+    [ -n "$PID" ] && for q in $(xdotool search --all --onlyvisible --pid "$PID" --name '' 2>/dev/null); do
         echo "  window $q \"$(xdotool getwindowname "$q" 2>/dev/null)\" $(xdotool getwindowgeometry "$q" 2>/dev/null | tr -s ' \n' ' ')" >&2
         [ -n "${BRX_MONKEY_SHOTS:-}" ] && xwd -id "$q" -silent >"$BRX_MONKEY_SHOTS/window-$q.xwd" 2>/dev/null
     done
@@ -414,8 +414,38 @@ focus_memo() {
             mousemove $((GX + GW / 2)) $((GY + GH - 200)) mouseup 1 >/dev/null 2>&1
         sleep 0.3
     fi
-    xdotool mousemove $((GX + GW / 2)) $((GY + GH - 44)) click 1 >/dev/null 2>&1
-    sleep 0.1
+    local attempt
+    for attempt in 1 2 3; do
+        # The first click may only end a drag or a capture that the events left.
+        xdotool mousemove $((GX + GW / 2)) $((GY + GH - 44)) click 1 sleep 0.3 click 1 >/dev/null 2>&1
+        sleep 0.3
+        # Once in a while the board's menu opens at the click instead: closed, and clicked again.
+        [ -z "$(menu_height_at $((GX + GW / 2)) $((GY + GH - 44)))" ] && return
+        echo "monkey: a menu opened at a click into the memo (event $N)" >&2
+        xdotool key Escape >/dev/null 2>&1
+        sleep 0.2
+    done
+}
+
+# Types a line at the end of the memo. The memo is looked at before and after: when the keys did not reach
+# it, the focus is put there again.
+memo_picture() { xwd -id "$W" -silent 2>/dev/null | convert xwd:- -crop "$((GW / 2))x40+$((GW / 4))+$((GH - 64))" +repage "$1"; }
+type_into_memo() {
+    local attempt differ
+    for attempt in 1 2 3; do
+        focus_memo
+        memo_picture "$WORK/memo-before.png"
+        xdotool key --clearmodifiers ctrl+End Return >/dev/null 2>&1
+        xdotool type --delay 5 "$1" >/dev/null 2>&1
+        sleep 0.5
+        memo_picture "$WORK/memo-after.png"
+        differ=$(compare -metric AE "$WORK/memo-before.png" "$WORK/memo-after.png" null: 2>&1)
+        [ "${differ%.*}" != 0 ] && return
+        echo "monkey: the memo did not take the typed line at event $N (attempt $attempt)" >&2
+        xdotool key --clearmodifiers Escape Escape >/dev/null 2>&1
+        answer_other_windows "$(inspector_window)"
+    done
+    fail "the memo takes no typed text after clicks into it"
 }
 
 # --- the sweeps ----------------------------------------------------------------------------------------
@@ -705,6 +735,8 @@ random_events() {
     # Each kind of entry that cannot be merged at least once, however few the events.
     log_event "inbox: a folder and a locked file, a pipe, a slow writer and an oversize notice, as o$BATCH"
     for b in 0 1 2 3; do drop_odd "o$BATCH" "$b"; done
+    # Merged at once: the dialog that tells of them meets the events.
+    xdotool windowactivate --sync "$OW" sleep 0.2 windowactivate "$W" >/dev/null 2>&1
     while ((RANDOM_DONE < $1)); do
         if ((SECONDS > SAFETY_END)); then
             echo "monkey: the safety time limit stopped the random events after $RANDOM_DONE" >&2
@@ -749,20 +781,21 @@ session_end() {
     ((${#WRITERS[@]})) && wait "${WRITERS[@]}" 2>/dev/null
     WRITERS=()
     rm -f "$INBOX"/slow-*
+    # The entries told of already go too: a merge telling of them now would open its dialog over the memo.
+    clear_odd_entries
     log_event "session end $k: four notices at once, merged"
     for i in 1 2 3 4; do drop_notice "s$k-$i"; done
     xdotool windowactivate --sync "$OW" sleep 0.3 windowactivate --sync "$W" >/dev/null 2>&1
     CHECKPOINT="session end $k: the merge"
     wait_for 15 notices_merged || fail "the launcher does not merge its inbox (left: $(ls "$INBOX" | tr '\n' ' '))"
+    answer_check "after the merge"
+    sleep 0.3
     answer_other_windows "$(inspector_window)"
     local typed=""
     if [ -n "$2" ]; then
         typed="typed before session end $k of run $SEED"
         log_event "session end $k: a line typed in the memo"
-        focus_memo
-        xdotool key --clearmodifiers ctrl+End Return >/dev/null 2>&1
-        xdotool type --delay 5 "$typed" >/dev/null 2>&1
-        sleep 0.3
+        type_into_memo "$typed"
     fi
     log_event "session end $k: a notice over the size limit, its dialog open"
     drop_oversize "s$k"
@@ -837,10 +870,7 @@ wait_for 15 bash -c "[ -z \"\$(ls -A '$INBOX' | grep -v '^slow-')\" ]" ||
     fail "the launcher no longer merges its inbox (left: $(ls "$INBOX"))"
 running || ended
 TYPED="monkey end of run $SEED"
-focus_memo
-xdotool key --clearmodifiers ctrl+End Return >/dev/null 2>&1
-xdotool type --delay 5 "$TYPED" >/dev/null 2>&1
-sleep 0.5
+type_into_memo "$TYPED"
 geometry
 SHOWN_W=$GW
 SHOWN_H=$GH

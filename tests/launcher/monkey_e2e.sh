@@ -416,15 +416,38 @@ focus_memo() {
     fi
     local attempt
     for attempt in 1 2 3; do
-        # The first click may only end a drag or a capture that the events left.
-        xdotool mousemove $((GX + GW / 2)) $((GY + GH - 44)) click 1 sleep 0.3 click 1 >/dev/null 2>&1
-        sleep 0.3
-        # Once in a while the board's menu opens at the click instead: closed, and clicked again.
-        [ -z "$(menu_height_at $((GX + GW / 2)) $((GY + GH - 44)))" ] && return
+        # A menu is closed and the notice panel's title clicked first: a click may only end a drag or a
+        # capture that the events left.
+        xdotool key Escape sleep 0.2 mousemove $((GX + 40)) $((GY + GH - 50)) click 1 sleep 0.2 \
+            mousemove $((GX + GW / 2)) $((GY + GH - 44)) click 1 sleep 0.3 click 1 >/dev/null 2>&1
+        sleep 0.5
+        # Now and then the board's menu opens at the click instead: closed, the notice panel's title
+        # clicked, and the memo again.
+        popup_at $((GX + GW / 2)) $((GY + GH - 44)) || return 0
         echo "monkey: a menu opened at a click into the memo (event $N)" >&2
-        xdotool key Escape >/dev/null 2>&1
-        sleep 0.2
+        xdotool key Escape sleep 0.2 mousemove $((GX + 40)) $((GY + GH - 50)) click 1 >/dev/null 2>&1
+        sleep 0.3
     done
+}
+# A menu of the program (a window the window manager does not manage) shows.
+popup_shown() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$PID" --name '' 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | awk '/Height/ {h = $2} /Override Redirect State/ {o = $4}
+            END {exit !(o == "yes" && h > 20)}' && return 0
+    done
+    return 1
+}
+# A menu of the program shows at or next to a point.
+popup_at() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$PID" --name '' 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | awk -v X="$1" -v Y="$2" '
+            /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width/ {w = $2} /Height/ {h = $2}
+            /Override Redirect State/ {o = $4}
+            END {exit !(o == "yes" && h > 20 && x - 5 <= X && X <= x + w && y - 5 <= Y && Y <= y + h)}' && return 0
+    done
+    return 1
 }
 
 # Types a line at the end of the memo. The memo is looked at before and after: when the keys did not reach
@@ -440,7 +463,8 @@ type_into_memo() {
         sleep 0.5
         memo_picture "$WORK/memo-after.png"
         differ=$(compare -metric AE "$WORK/memo-before.png" "$WORK/memo-after.png" null: 2>&1)
-        [ "${differ%.*}" != 0 ] && return
+        # A menu that opened meanwhile took the keys.
+        [ "${differ%.*}" != 0 ] && ! popup_shown && return
         echo "monkey: the memo did not take the typed line at event $N (attempt $attempt)" >&2
         xdotool key --clearmodifiers Escape Escape >/dev/null 2>&1
         answer_other_windows "$(inspector_window)"

@@ -7,7 +7,7 @@ set -u
 
 if [ -z "${BRX_E2E_DISPLAY_READY:-}" ]; then
     export BRX_E2E_DISPLAY_READY=1
-    exec timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
+    exec timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" dbus-run-session -- bash "$0" "$@"
 fi
 
 . "$(dirname "$0")/../common/sanitizer_findings.sh"
@@ -52,21 +52,10 @@ printf '[BRXGROUP]\nWidth=900\n' >"$DISK/Defaults.Ini"
 cp "$DISK/BRXNotice.txt" "$WORK/notice.before"
 cp "$DISK/Defaults.Ini" "$WORK/defaults.before"
 
-has_window() { [ -n "$(xdotool search --onlyvisible --pid "$PID" --name '^BRXGroup$' 2>/dev/null)" ]; }
-exited() { ! kill -0 "$PID" 2>/dev/null || [ "$(ps -o stat= -p "$PID" | cut -c1)" = Z ]; }
-
 # Starts the launcher from the small disk, types a line into its notice memo and resizes it; then ends
 # it as the session's end does (no question asked) and answers its exit code.
 run_and_end() {
-    "$DISK/brxgroup" >>"$WORK/out" 2>&1 &
-    PID=$!
-    wait_for 15 has_window || fail "the launcher shows no window"
-    local w
-    w=$(xdotool search --onlyvisible --pid "$PID" --name '^BRXGroup$' | head -n 1)
-    xdotool windowactivate --sync "$w" >/dev/null 2>&1
-    xdotool windowsize --sync "$w" 820 560 >/dev/null 2>&1
-    xdotool type --delay 5 "$1" >/dev/null 2>&1
-    sleep 0.5
+    start_and_type "$DISK/brxgroup" "$1"
     [ -z "$2" ] || dd if=/dev/zero of="$DISK/filler" bs=4k 2>/dev/null
     kill -TERM "$PID"
     wait_for 10 exited || fail "$1: SIGTERM did not end the launcher"

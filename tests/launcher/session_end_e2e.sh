@@ -5,6 +5,12 @@
 # Usage: session_end_e2e.sh path/to/brxgroup
 set -u
 
+# Inside a message bus of its own, as a desktop session has (see e2e_common.sh).
+if [ -z "${BRX_E2E_BUS_READY:-}" ]; then
+    export BRX_E2E_BUS_READY=1
+    exec dbus-run-session -- bash "$0" "$@"
+fi
+
 fail() {
     echo "FAIL: $*" >&2
     [ -f "$WORK/out" ] && sed 's/^/  program: /' "$WORK/out" | tail -n 20 >&2
@@ -37,22 +43,6 @@ start_display() {
     wait_for 10 xdpyinfo >/dev/null 2>&1 || fail "the X display does not answer"
 }
 
-has_window() { [ -n "$(xdotool search --onlyvisible --pid "$PID" --name '^BRXGroup$' 2>/dev/null)" ]; }
-exited() { ! kill -0 "$PID" 2>/dev/null || [ "$(ps -o stat= -p "$PID" | cut -c1)" = Z ]; }
-
-# Starts the launcher, types a line into its notice memo and resizes it.
-start_and_type() {
-    "$WORK/bin/brxgroup" >>"$WORK/out" 2>&1 &
-    PID=$!
-    wait_for 15 has_window || fail "the launcher shows no window"
-    local w
-    w=$(xdotool search --onlyvisible --pid "$PID" --name '^BRXGroup$' | head -n 1)
-    xdotool windowactivate --sync "$w" >/dev/null 2>&1
-    xdotool windowsize --sync "$w" 820 560 >/dev/null 2>&1
-    xdotool type --delay 5 "$1" >/dev/null 2>&1
-    sleep 0.5
-}
-
 check_saved() {
     grep -qF "$1" "$WORK/bin/BRXNotice.txt" 2>/dev/null || fail "$2: the typed notice was not saved"
     grep -q '^Width=820' "$WORK/bin/Defaults.Ini" 2>/dev/null || fail "$2: the size was not saved"
@@ -61,7 +51,7 @@ check_saved() {
 
 start_display
 for sig in TERM HUP; do
-    start_and_type "ended by SIG$sig"
+    start_and_type "$WORK/bin/brxgroup" "ended by SIG$sig"
     kill -"$sig" "$PID"
     wait_for 10 exited || fail "SIG$sig did not end the launcher"
     wait "$PID"
@@ -72,7 +62,7 @@ for sig in TERM HUP; do
 done
 
 # A menu left open does not hold the end back: it closes unchosen.
-start_and_type "ended with a menu open"
+start_and_type "$WORK/bin/brxgroup" "ended with a menu open"
 w=$(xdotool search --onlyvisible --pid "$PID" --name '^BRXGroup$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$w")"
 xdotool mousemove $((X + 40)) $((Y + 140)) click 3 >/dev/null 2>&1
@@ -88,7 +78,7 @@ PID=""
 [ "$rc" -eq 0 ] || fail "SIGTERM with a menu open ended the launcher with exit code $rc"
 check_saved "ended with a menu open" "SIGTERM with a menu open"
 
-start_and_type "the display went away"
+start_and_type "$WORK/bin/brxgroup" "the display went away"
 kill "$XPID"
 wait "$XPID" 2>/dev/null
 XPID=""

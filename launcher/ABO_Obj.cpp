@@ -180,9 +180,11 @@ void TABO_Obj::DelNodExecute() {
         std::vector<TBrixGraph*> doomed;
         for (TBrixGraph* b : FIconsColl)
             if (b->Selectat()) doomed.push_back(b);
-        // Each one going leaves the list and counts as a change.
-        for (TBrixGraph* b : doomed)
-            b->Free();
+        // Each one going leaves the list and counts as a change; the window lays its children out once,
+        // and the topmost go first, from the end of the lists.
+        TAlignLock align(*FOwner);
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+            (*it)->Free();
     } else if (FLastIcon) {
         FLastIcon->Free();
     }
@@ -231,6 +233,7 @@ template <class F> void TABO_Obj::ForTargets(F Fn) {
 void TABO_Obj::ModifyValue(int Kind, int Delta) {
     if (FEditLevel == -1) return;
     bool moved = false;
+    TAlignLock align(*FOwner);
     ForTargets([&](TBrixGraph* b) {
         moved = true;
         switch (Kind) {
@@ -256,6 +259,8 @@ void TABO_Obj::ModifyValue(int Kind, int Delta) {
 }
 
 void TABO_Obj::ReflectDims(int dLeft, int dTop, int dHeight, int dWidth) {
+    // The window lays its children out once, after the last button moved.
+    TAlignLock align(*FOwner);
     for (TBrixGraph* b : FIconsColl) {
         if (!b->Selectat()) continue;
         b->SetBounds(b->Left() + dLeft, b->Top() + dTop, b->Width() + dWidth, b->Height() + dHeight);
@@ -411,12 +416,18 @@ void TABO_Obj::InspectorFreed(TFrmActiveBrd* Inspector) {
 }
 
 void TABO_Obj::ButtonFreed(TBrixGraph* Button) {
-    FIconsColl.erase(std::remove(FIconsColl.begin(), FIconsColl.end(), Button), FIconsColl.end());
+    // Clearing the board frees from the top: no search for those.
+    if (!FIconsColl.empty() && FIconsColl.back() == Button)
+        FIconsColl.pop_back();
+    else
+        FIconsColl.erase(std::remove(FIconsColl.begin(), FIconsColl.end(), Button), FIconsColl.end());
     if (FLastIcon == Button) FLastIcon = nullptr;
     if (Button->Selectat()) SetSelectedCount(FSelectedCount - 1);
 }
 
 void TABO_Obj::ClearIcons() {
+    // The window lays its children out once, after the last button has gone.
+    TAlignLock align(*FOwner);
     // From the top, so that each leaves the end of the list.
     while (!FIconsColl.empty())
         FIconsColl.back()->Free();

@@ -551,6 +551,9 @@ protected:
     void UpdateWidgetGeometry() override;
     // Stacks the children's widgets in z-order: graphic controls in their order, windowed ones above.
     virtual void RestackChildren();
+    // Stacks the widget of a child just inserted (the last of its kind) where it belongs, the others being
+    // in order already.
+    void StackNewChild(TControl* AControl);
     // Gives the graphic controls below that have none their widgets (see InsertControl).
     void MakeDeferredWidgets();
     // The widget children are placed in (the client widget); a form's differs from its own window.

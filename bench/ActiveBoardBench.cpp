@@ -141,10 +141,16 @@ static void BM_BoardLoadAndPaint(benchmark::State& state) {
     TBitmap shot(place.Window->Width(), place.Window->Height());
     for (auto _ : state) {
         place.Load(state, n);
-        place.Window->PaintTo(shot.Canvas(), 0, 0);
-        benchmark::DoNotOptimize(shot.Canvas()->Pixels(10, 10));
+        // The loop's turn after the load: what the toolkit posted meanwhile, and the window's paint.
+        Application->ProcessMessages();
         state.PauseTiming();
+        place.Window->PaintTo(shot.Canvas(), 0, 0);
+        const TBrixGraph* top = place.Board()->IconsColl().back();
+        if (shot.Canvas()->Pixels(top->Left() + top->Width() / 2, top->Top() + 4) == clWhite)
+            state.SkipWithError("the board did not paint");
+        // The window settles before the next load, as a window that has just opened has.
         place.Board()->ClearIcons();
+        Application->ProcessMessages();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -221,8 +227,11 @@ static void BM_BoardSelectAll(benchmark::State& state) {
     TLauncherPlace& place = Place();
     place.Load(state, n);
     place.Board()->EditLevelDEXECUTE(nullptr);
-    for (auto _ : state)
+    Application->ProcessMessages();
+    for (auto _ : state) {
         place.Board()->Selecteazatoate(nullptr);
+        Application->ProcessMessages(); // and painted
+    }
     place.Board()->EditLevelDEXECUTE(nullptr);
     place.Board()->ClearIcons();
     state.SetItemsProcessed(state.iterations() * n);
@@ -234,6 +243,7 @@ static void BM_BoardDragSelected(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     TLauncherPlace& place = Place();
     place.Load(state, n);
+    Application->ProcessMessages();
     TABO_Obj* board = place.Board();
     board->EditLevelDEXECUTE(nullptr);
     board->Selecteazatoate(nullptr);
@@ -248,6 +258,7 @@ static void BM_BoardDragSelected(benchmark::State& state) {
         SendMouseInput(miDown, from);
         SendMouseInput(miMove, to);
         SendMouseInput(miUp, to);
+        Application->ProcessMessages(); // and painted
         step = -step;
     }
     if (board->SelectedCount() != n) state.SkipWithError("the selection was lost");
@@ -277,6 +288,7 @@ static void BM_BoardClose(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         place.Load(state, n);
+        Application->ProcessMessages();
         state.ResumeTiming();
         place.Board()->ClearIcons();
     }

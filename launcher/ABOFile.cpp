@@ -206,8 +206,9 @@ void TABO_Obj::LoadIcons(const String& Name, bool Replace) {
     if (Name == "?" || !FileExists(Name)) return;
     // Read whole before anything changes: a file that is not a board leaves the board as it was.
     const std::vector<TBoardRecord> records = ReadBoardFile(Name);
-    // The window lays its children out once, after the last button.
+    // The window lays its children out and draws once, after the last button.
     TAlignLock align(*FOwner);
+    TRedrawLock redraw(*FOwner);
     int offset = 0;
     if (Replace) {
         MinActionIndex = 0;

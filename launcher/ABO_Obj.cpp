@@ -140,6 +140,7 @@ void TABO_Obj::EditLevelDEXECUTE(TObject*) {
 void TABO_Obj::SetEditLevel(int Level) {
     if (Level == FEditLevel) return;
     FEditLevel = Level;
+    TRedrawLock redraw(*FOwner);
     for (TBrixGraph* b : FIconsColl) {
         b->SetSelectat(false);
         b->SetAllowResize(Level == 0);
@@ -183,6 +184,7 @@ void TABO_Obj::DelNodExecute() {
         // Each one going leaves the list and counts as a change; the window lays its children out once,
         // and the topmost go first, from the end of the lists.
         TAlignLock align(*FOwner);
+        TRedrawLock redraw(*FOwner);
         for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
             (*it)->Free();
     } else if (FLastIcon) {
@@ -200,6 +202,7 @@ void TABO_Obj::ToggleAll() {
     if (FMyMenuItem)
         FMyMenuItem->SetCaption(FToateSelectate ? "Deselecteaza toate obiectele"
                                                 : "Selecteaza toate obiectele");
+    TRedrawLock redraw(*FOwner);
     for (auto it = FIconsColl.rbegin(); it != FIconsColl.rend(); ++it) {
         SetLastIcon(*it);
         (*it)->SetSelectat(FToateSelectate);
@@ -217,6 +220,7 @@ void TABO_Obj::SelectItems(int X, int Y, int W, int H) {
         H = -H;
     }
     const TRect band(X, Y, X + W, Y + H);
+    TRedrawLock redraw(*FOwner);
     for (auto it = FIconsColl.rbegin(); it != FIconsColl.rend(); ++it)
         (*it)->SetSelectat(InRect((*it)->BoundsRect(), band));
 }
@@ -259,8 +263,9 @@ void TABO_Obj::ModifyValue(int Kind, int Delta) {
 }
 
 void TABO_Obj::ReflectDims(int dLeft, int dTop, int dHeight, int dWidth) {
-    // The window lays its children out once, after the last button moved.
+    // The window lays its children out and draws once, after the last button moved.
     TAlignLock align(*FOwner);
+    TRedrawLock redraw(*FOwner);
     for (TBrixGraph* b : FIconsColl) {
         if (!b->Selectat()) continue;
         b->SetBounds(b->Left() + dLeft, b->Top() + dTop, b->Width() + dWidth, b->Height() + dHeight);
@@ -269,6 +274,7 @@ void TABO_Obj::ReflectDims(int dLeft, int dTop, int dHeight, int dWidth) {
 }
 
 void TABO_Obj::ResetResize() {
+    TRedrawLock redraw(*FOwner);
     for (TBrixGraph* b : FIconsColl) {
         if (!b->Selectat()) continue;
         b->SetMoved(false);
@@ -426,8 +432,9 @@ void TABO_Obj::ButtonFreed(TBrixGraph* Button) {
 }
 
 void TABO_Obj::ClearIcons() {
-    // The window lays its children out once, after the last button has gone.
+    // The window lays its children out and draws once, after the last button has gone.
     TAlignLock align(*FOwner);
+    TRedrawLock redraw(*FOwner);
     // From the top, so that each leaves the end of the list.
     while (!FIconsColl.empty())
         FIconsColl.back()->Free();

@@ -566,6 +566,7 @@ bool TControl::IsTransparentForMouse() const {
 
 // --- painting and z-order ---
 void TControl::Invalidate() {
+    if (FParent && FParent->RedrawDisabled()) return;
     if (FWidget) FWidget->update();
 }
 

@@ -91,8 +91,12 @@ void TWinControl::InsertControl(TControl* AControl) {
     TCustomForm* form = GetParentForm(this);
     if (QWidget* cw = AControl->FWidget)
         cw->setParent(ClientWidget());
-    else if (!form || TGuiAccess::ShownOnce(form))
+    else if (!form || TGuiAccess::ShownOnce(form)) {
         AControl->FWidget = new TControlWidget(AControl, true, ClientWidget());
+        // Polished while hidden: polished later, when the loop comes round, it would be drawn again on its
+        // own.
+        AControl->FWidget->ensurePolished();
+    }
     if (AControl->FWidget) {
         AControl->UpdateWidgetGeometry();
         StackNewChild(AControl);
@@ -147,7 +151,31 @@ void TWinControl::DisableAlign() {
 }
 
 void TWinControl::EnableAlign() {
-    if (FAlignLevel > 0 && --FAlignLevel == 0 && FControlState.Contains(csAlignmentNeeded)) Realign();
+    if (FAlignLevel == 0 || --FAlignLevel != 0) return;
+    if (FRestackPending) {
+        FRestackPending = false;
+        RestackChildren();
+    }
+    if (FControlState.Contains(csAlignmentNeeded)) Realign();
+}
+
+void TWinControl::DisableRedraw() {
+    if (FRedrawLevel++ > 0) return;
+    // The toolkit keeps what is to be drawn again as a region of the window: thousands of children shown,
+    // moved or hidden one by one make it a region of thousands of pieces, each step and the next paint
+    // slower than the last. With the whole area in it first, it stays one rectangle.
+    QWidget* w = ClientWidget();
+    if (!w || !w->isVisible()) return;
+    auto* cover = new QWidget(w);
+    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cover->setGeometry(w->rect());
+    cover->show();
+    delete cover;
+}
+
+void TWinControl::EnableRedraw() {
+    if (FRedrawLevel == 0 || --FRedrawLevel != 0) return;
+    if (QWidget* w = ClientWidget()) w->update();
 }
 
 void TWinControl::Realign() {
@@ -461,6 +489,11 @@ void TWinControl::MakeDeferredWidgets() {
 void TWinControl::StackNewChild(TControl* AControl) {
     QWidget* w = AControl->FWidget;
     if (!w || w->parentWidget() != ClientWidget()) return;
+    // Each placement looks the widget up among its siblings: many children at once are stacked together.
+    if (FAlignLevel > 0 && !FAligning) {
+        FRestackPending = true;
+        return;
+    }
     // Graphic controls lie under the windowed ones; the newest of its kind goes on top of them.
     if (!dynamic_cast<TWinControl*>(AControl))
         for (TWinControl* c : FWinControls)

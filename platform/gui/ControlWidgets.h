@@ -161,6 +161,8 @@ template <class F> void Guarded(TObject* Sender, F&& Fn) {
 
 // Termination signals end the program through the message loop; an exit inside the loop saves first.
 void WatchSessionEnd();
+// Forgets a termination signal the message loop has not taken yet (tests).
+void ForgetEndSignal();
 // Marks the outermost message loop for as long as it runs.
 class TInMessageLoop {
 public:

@@ -45,9 +45,26 @@ bool MatchPattern(const String& Name, QStringView Pattern) {
            MatchOne(Name.constData(), Name.size(), Pattern.data(), Pattern.size() - 2);
 }
 
-bool NameLess(const String& A, const String& B) {
-    const int c = A.compare(B, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : A < B;
+// Sorts names without regard to case, names that differ only in case in their own order. Each name is
+// folded once: a comparison folding both sides each time is most of a large folder's listing.
+void SortNames(std::vector<String>& Names) {
+    struct TKeyed {
+        String Key;
+        String* Name;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(Names.size());
+    for (String& n : Names)
+        keyed.push_back({n.toCaseFolded(), &n});
+    std::sort(keyed.begin(), keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+        const int c = QStringView(A.Key).compare(QStringView(B.Key));
+        return c != 0 ? c < 0 : *A.Name < *B.Name;
+    });
+    std::vector<String> sorted;
+    sorted.reserve(Names.size());
+    for (TKeyed& k : keyed)
+        sorted.push_back(std::move(*k.Name));
+    Names = std::move(sorted);
 }
 
 } // namespace
@@ -93,7 +110,7 @@ std::vector<String> ListFolder(const String& Folder, TFolderEntries Kind, const 
         out.push_back(std::move(name));
     }
     ::closedir(dir);
-    std::sort(out.begin(), out.end(), NameLess);
+    SortNames(out);
     return out;
 }
 
@@ -131,11 +148,7 @@ void TFileListBox::SetMask(const String& v) {
 }
 
 void TFileListBox::ReadFileNames() {
-    const std::vector<String> names = ListFolder(FDirectory, TFolderEntries::Files, FMask);
-    TStringsUpdate update(*Items());
-    Items()->Clear();
-    for (const String& n : names)
-        Items()->Add(n);
+    ReplaceItems(ListFolder(FDirectory, TFolderEntries::Files, FMask));
 }
 
 String TFileListBox::FileName() const {

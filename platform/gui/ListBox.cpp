@@ -229,6 +229,17 @@ void TCustomListBox::Clear() {
     FItems->Clear();
 }
 
+void TCustomListBox::ReplaceItems(const std::vector<String>& Texts) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(Texts.size()));
+    for (const String& t : Texts)
+        texts.append(t);
+    QSignalBlocker block(FList);
+    FList->clear();
+    FList->addItems(texts);
+    FReportedRow = -1;
+}
+
 void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
     if (OnDrawItem) {
         OnDrawItem(this, Index, Rect, State);

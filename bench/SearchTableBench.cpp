@@ -1,8 +1,9 @@
 // The paging search table over a large table (BRX_BENCH_ROWS rows, 1,000,000 by default; the table is
 // generated once per run with generate_series, which takes a while), next to the queries it stands for:
 // the first page against one keyset SELECT ... ORDER BY ... LIMIT, a jump to row 900,000 against OFFSET
-// paging and the first page, and the memory of the open table against fetching every row. Needs the
-// server that scripts/pg-server starts (BRX_PGHOST ...).
+// paging and the first page, the rebuild of the bookmark table by the project's procedure against an
+// ordered read of the table, and the memory of the open table against fetching every row, each measured in
+// a fresh process of its own. Needs the server that scripts/pg-server starts (BRX_PGHOST ...).
 #include "data/BrixDBSearchTable.h"
 #include "bench/BenchServer.h"
 #include "data/BrixDrav32Global.h"
@@ -10,8 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -23,8 +29,43 @@ int Rows() {
     return n > 0 ? n : 1000000;
 }
 
+// The memory probes run in processes of their own, over the table their parent made.
 String Table() {
+    if (const char* t = std::getenv("BRX_BENCH_TABLE"); t && *t) return String::fromLatin1(t);
     return QStringLiteral("SRCHBENCH%1").arg(getpid());
+}
+
+// The project's bookmark procedure (server/postgresql/40_bookmarks.sql), made for the benchmark's table:
+// the sample object's names replaced by the table's.
+String BookmarkProcedure() {
+    std::ifstream in(BRX_SOURCE_DIR "/server/postgresql/40_bookmarks.sql");
+    std::stringstream text;
+    text << in.rdbuf();
+    String sql = String::fromStdString(text.str());
+    const qsizetype from = sql.indexOf("CREATE OR REPLACE PROCEDURE");
+    if (from < 0) throw ESQLError("No bookmark procedure in 40_bookmarks.sql");
+    sql = sql.mid(from);
+    const String t = Table().toLower();
+    sql.replace("bookmark_articol", "bookmark_" + t);
+    sql.replace("pkg_articol$", "pkg_" + t + "$");
+    sql.replace("brx.articol", "brx." + t);
+    sql.replace("denumire", "name");
+    return sql;
+}
+
+String BookmarkCall() {
+    return "call brx.\"pkg_" + Table().toLower() + "$sp_bookmarks\"(" + String::number(kDistance) + ")";
+}
+
+// Connected as the benchmarks are.
+TBrixSQLConnection* Connect() {
+    auto* conn = new TBrixSQLConnection(nullptr);
+    SetBenchServerParams(*conn);
+    conn->Params()->SetValues("EnableBCD", "true");
+    conn->Open();
+    conn->SetAdmin("BRX");
+    SetMainConnection(conn);
+    return conn;
 }
 
 // Resident memory of the process, in kilobytes.
@@ -43,12 +84,7 @@ TBrixSQLConnection* Server(benchmark::State& state) {
         return nullptr;
     }
     if (conn) return conn;
-    conn = new TBrixSQLConnection(nullptr);
-    SetBenchServerParams(*conn);
-    conn->Params()->SetValues("EnableBCD", "true");
-    conn->Open();
-    conn->SetAdmin("BRX");
-    SetMainConnection(conn);
+    conn = Connect();
     const String t = "brx." + Table().toLower();
     conn->ExecuteDirect("drop table if exists " + t + ", brx.bookmark_" + Table().toLower());
     conn->ExecuteDirect("create table " + t +
@@ -58,13 +94,14 @@ TBrixSQLConnection* Server(benchmark::State& state) {
                         String::number(Rows()) + ") i");
     conn->ExecuteDirect("create index on " + t + " (lower(name) nulls first, id)");
     conn->ExecuteDirect("create table brx.bookmark_" + Table().toLower() +
-                        " as select id, name from (select id, name, "
-                        "row_number() over (order by lower(name) nulls first, id) n from " +
-                        t + ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
+                        " (id int not null, name varchar(40) not null)");
+    conn->ExecuteDirect(BookmarkProcedure());
+    conn->ExecuteDirect(BookmarkCall());
     conn->ExecuteDirect("analyze " + t);
     std::atexit([] {
         conn->ExecuteDirect("drop table if exists brx." + Table().toLower() + ", brx.bookmark_" +
                             Table().toLower());
+        conn->ExecuteDirect("drop procedure if exists brx.\"pkg_" + Table().toLower() + "$sp_bookmarks\"");
         SetMainConnection(nullptr);
         delete conn;
     });
@@ -159,47 +196,128 @@ static void BM_OffsetJumpTo900000(benchmark::State& state) {
 }
 BENCHMARK(BM_OffsetJumpTo900000)->Unit(benchmark::kMillisecond);
 
-// The naive peer: every row on the client. The counter is the memory it takes.
-static void BM_FetchAll(benchmark::State& state) {
+// The bookmark table rebuilt by the project's procedure, next to an ordered read of the table on the
+// server (the rows in the index's order, counted).
+static void BM_BookmarkRebuild(benchmark::State& state) {
     TSQLConnection* c = Server(state);
     if (!c) return;
-    long grown = 0;
-    for (auto _ : state) {
-        const long before = RssKb();
+    for (auto _ : state)
+        c->ExecuteDirect(BookmarkCall());
+}
+BENCHMARK(BM_BookmarkRebuild)->Unit(benchmark::kMillisecond);
+
+static void BM_OrderedReadOfTable(benchmark::State& state) {
+    TSQLConnection* c = Server(state);
+    if (!c) return;
+    for (auto _ : state)
+        OpenQuery(c, "select count(*) from (select id, name from brx." + Table().toLower() +
+                         " order by lower(name) nulls first, id offset 0) r");
+}
+BENCHMARK(BM_OrderedReadOfTable)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// What a memory probe does in its fresh process (the rows fetched or the search table walked), and the
+// growth of its resident memory, with the table's page and bookmark rows.
+int MemoryProbe(const char* Kind) {
+    TBrixSQLConnection* c = Connect();
+    const long before = RssKb();
+    int pageRows = 0, marks = 0;
+    if (std::strcmp(Kind, "fetch-all") == 0) {
         TSQLQuery q(nullptr);
         q.SetSQLConnection(c);
         q.SQL()->SetText("select id, name, amount from brx." + Table().toLower() +
                          " order by lower(name), id");
         q.Open();
-        grown = std::max(grown, RssKb() - before);
         benchmark::DoNotOptimize(q.RecordCount());
+        std::printf("rss_kb %ld page_rows 0 bookmark_rows 0\n", RssKb() - before);
+        return 0;
     }
-    state.counters["rss_kb"] = static_cast<double>(grown);
+    TBrixDBSearchTable t(nullptr);
+    Configure(t, c);
+    t.Open();
+    for (int i = 0; i < 3 * kDistance; ++i)
+        t.Next();
+    t.SetRecNo(std::min(900000, Rows()));
+    pageRows = t.Source()->PageRowCount();
+    marks = t.Source()->BookmarkCount();
+    std::printf("rss_kb %ld page_rows %d bookmark_rows %d\n", RssKb() - before, pageRows, marks);
+    return 0;
 }
-BENCHMARK(BM_FetchAll)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The memory of the open search table after a walk over a few pages and a jump.
-static void BM_SearchTableMemory(benchmark::State& state) {
-    TSQLConnection* c = Server(state);
-    if (!c) return;
-    long grown = 0;
-    int pageRows = 0, marks = 0;
-    for (auto _ : state) {
-        const long before = RssKb();
-        TBrixDBSearchTable t(nullptr);
-        Configure(t, c);
-        t.Open();
-        for (int i = 0; i < 3 * kDistance; ++i)
-            t.Next();
-        t.SetRecNo(std::min(900000, Rows()));
-        grown = std::max(grown, RssKb() - before);
-        pageRows = t.Source()->PageRowCount();
-        marks = t.Source()->BookmarkCount();
+// Runs this program as a memory probe of Kind over this run's table; false when it failed.
+bool RunProbe(const char* Kind, long& Rss, int& PageRows, int& Marks) {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    const std::string table = Table().toStdString();
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::setenv("BRX_BENCH_TABLE", table.c_str(), 1);
+        char* argv[] = {const_cast<char*>("SearchTableBench"), const_cast<char*>("--memory-probe"),
+                        const_cast<char*>(Kind), nullptr};
+        ::execv("/proc/self/exe", argv);
+        ::_exit(127);
     }
-    state.counters["rss_kb"] = static_cast<double>(grown);
+    ::close(fds[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           std::sscanf(out.c_str(), "rss_kb %ld page_rows %d bookmark_rows %d", &Rss, &PageRows, &Marks) == 3;
+}
+
+void MemoryBenchmark(benchmark::State& state, const char* Kind) {
+    if (!Server(state)) return;
+    long rss = 0;
+    int pageRows = 0, marks = 0;
+    for (auto _ : state)
+        if (!RunProbe(Kind, rss, pageRows, marks)) state.SkipWithError("the memory probe failed");
+    state.counters["rss_kb"] = static_cast<double>(rss);
     state.counters["page_rows"] = pageRows;
     state.counters["bookmark_rows"] = marks;
 }
-BENCHMARK(BM_SearchTableMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-BENCHMARK_MAIN();
+} // namespace
+
+// The naive peer: every row on the client.
+static void BM_FetchAll(benchmark::State& state) {
+    TSQLConnection* c = Server(state);
+    if (!c) return;
+    for (auto _ : state) {
+        TSQLQuery q(nullptr);
+        q.SetSQLConnection(c);
+        q.SQL()->SetText("select id, name, amount from brx." + Table().toLower() +
+                         " order by lower(name), id");
+        q.Open();
+        benchmark::DoNotOptimize(q.RecordCount());
+    }
+}
+BENCHMARK(BM_FetchAll)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// In a fresh process, the memory every row on the client takes.
+static void BM_FetchAllMemory(benchmark::State& state) {
+    MemoryBenchmark(state, "fetch-all");
+}
+BENCHMARK(BM_FetchAllMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// In a fresh process, the memory of the open search table after a walk over a few pages and a jump.
+static void BM_SearchTableMemory(benchmark::State& state) {
+    MemoryBenchmark(state, "search-table");
+}
+BENCHMARK(BM_SearchTableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--memory-probe") == 0) return MemoryProbe(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -197,7 +197,8 @@ static void BM_OffsetJumpTo900000(benchmark::State& state) {
 BENCHMARK(BM_OffsetJumpTo900000)->Unit(benchmark::kMillisecond);
 
 // The bookmark table rebuilt by the project's procedure, next to an ordered read of the table on the
-// server (the rows in the index's order, counted).
+// server: the procedure's own read (the rows numbered in the index's order, every distance-th kept),
+// counted instead of written.
 static void BM_BookmarkRebuild(benchmark::State& state) {
     TSQLConnection* c = Server(state);
     if (!c) return;
@@ -210,8 +211,10 @@ static void BM_OrderedReadOfTable(benchmark::State& state) {
     TSQLConnection* c = Server(state);
     if (!c) return;
     for (auto _ : state)
-        OpenQuery(c, "select count(*) from (select id, name from brx." + Table().toLower() +
-                         " order by lower(name) nulls first, id offset 0) r");
+        OpenQuery(c, "select count(*) from (select id, name, row_number() over (order by lower(name) nulls "
+                     "first, id) n from brx." +
+                         Table().toLower() + ") r where n > 1 and (n - 1) % " + String::number(kDistance) +
+                         " = 0");
 }
 BENCHMARK(BM_OrderedReadOfTable)->Unit(benchmark::kMillisecond);
 

@@ -91,12 +91,8 @@ void TWinControl::InsertControl(TControl* AControl) {
     TCustomForm* form = GetParentForm(this);
     if (QWidget* cw = AControl->FWidget)
         cw->setParent(ClientWidget());
-    else if (!form || TGuiAccess::ShownOnce(form)) {
+    else if (!form || TGuiAccess::ShownOnce(form))
         AControl->FWidget = new TControlWidget(AControl, true, ClientWidget());
-        // Polished while hidden: polished later, when the loop comes round, it would be drawn again on its
-        // own.
-        AControl->FWidget->ensurePolished();
-    }
     if (AControl->FWidget) {
         AControl->UpdateWidgetGeometry();
         StackNewChild(AControl);

@@ -98,7 +98,9 @@ void BM_FileListBoxShowsFolder(benchmark::State& state) {
     QApplication::processEvents();
     for (auto _ : state) {
         list->ReadFileNames();
-        QApplication::processEvents(); // and shown
+        while (list->Count() != n) // every name shown
+            QApplication::processEvents();
+        QApplication::processEvents(); // and painted
         benchmark::DoNotOptimize(list->Count());
     }
     if (list->Count() != n) state.SkipWithError("the list does not hold every file");

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -147,8 +148,46 @@ void TFileListBox::SetMask(const String& v) {
     Change();
 }
 
+namespace {
+// How many names a slice of a large folder's listing shows.
+constexpr std::size_t kListSlice = 4096;
+} // namespace
+
 void TFileListBox::ReadFileNames() {
-    ReplaceItems(ListFolder(FDirectory, TFolderEntries::Files, FMask));
+    ++FListing;
+    FPending = ListFolder(FDirectory, TFolderEntries::Files, FMask);
+    FShown = std::min(FPending.size(), kListSlice);
+    ReplaceItems(
+        FShown == FPending.size()
+            ? FPending
+            : std::vector<String>(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(FShown)));
+    if (FShown == FPending.size()) {
+        FPending.clear();
+        return;
+    }
+    const unsigned listing = FListing;
+    QMetaObject::invokeMethod(
+        SignalContext(), [this, listing] { ShowNextSlice(listing); }, Qt::QueuedConnection);
+}
+
+void TFileListBox::ShowNextSlice(unsigned Listing) {
+    if (Listing != FListing || FPending.empty()) return;
+    const std::size_t to = std::min(FPending.size(), FShown + kListSlice);
+    AppendItems(FPending, FShown, to);
+    FShown = to;
+    if (FShown == FPending.size()) {
+        FPending.clear();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        SignalContext(), [this, Listing] { ShowNextSlice(Listing); }, Qt::QueuedConnection);
+}
+
+void TFileListBox::FinishListing() {
+    if (FPending.empty()) return;
+    AppendItems(FPending, FShown, FPending.size());
+    FPending.clear();
+    ++FListing;
 }
 
 String TFileListBox::FileName() const {
@@ -168,6 +207,7 @@ void TFileListBox::SetFileName(const String& v) {
         SetDirectory(folder);
         name = ExtractFileName(v);
     }
+    FinishListing();
     // The name as it is first; a name that differs only in case after that.
     int found = -1;
     for (int i = 0; i < Count() && found < 0; ++i)

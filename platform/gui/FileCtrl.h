@@ -41,8 +41,11 @@ public:
     // An edit that shows the selected file's name, or the mask when none is selected.
     TCustomEdit* FileEdit() const { return FFileEdit; }
     void SetFileEdit(TCustomEdit* v);
-    // Lists the folder again: every name in one pass, shown once.
+    // Lists the folder again: every name in one pass, shown at once; a large folder's names are shown a
+    // slice at a time between the window's other events, so that it answers keys and clicks meanwhile.
     void ReadFileNames();
+    // The names of a large folder still to be shown, shown now.
+    void FinishListing();
 
     // The selection or the folder or the mask changed.
     TNotifyEvent OnChange;
@@ -56,8 +59,14 @@ protected:
     void WMMouseButton(TWMMouse& Message, TMouseButton Button, TMouseAction Action) override;
 
 private:
+    void ShowNextSlice(unsigned Listing);
+
     String FDirectory;
     String FMask = "*.*";
+    // The listing under way: its names, how many are shown, and its number (a newer one drops it).
+    std::vector<String> FPending;
+    std::size_t FShown = 0;
+    unsigned FListing = 0;
     TCustomEdit* FFileEdit = nullptr;
 };
 

@@ -230,14 +230,21 @@ void TCustomListBox::Clear() {
 }
 
 void TCustomListBox::ReplaceItems(const std::vector<String>& Texts) {
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(Texts.size()));
-    for (const String& t : Texts)
-        texts.append(t);
-    QSignalBlocker block(FList);
-    FList->clear();
-    FList->addItems(texts);
+    {
+        QSignalBlocker block(FList);
+        FList->clear();
+    }
     FReportedRow = -1;
+    AppendItems(Texts, 0, Texts.size());
+}
+
+void TCustomListBox::AppendItems(const std::vector<String>& Texts, std::size_t From, std::size_t To) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(To - From));
+    for (std::size_t i = From; i < To; ++i)
+        texts.append(Texts[i]);
+    QSignalBlocker block(FList);
+    FList->addItems(texts);
 }
 
 void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {

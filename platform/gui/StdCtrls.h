@@ -416,6 +416,8 @@ public:
     // Replaces every item with Texts in one step (a folder's files): the list takes them at once, not
     // item by item through its messages, and nothing is selected.
     void ReplaceItems(const std::vector<String>& Texts);
+    // Adds Texts[From, To) after the last item in one step.
+    void AppendItems(const std::vector<String>& Texts, std::size_t From, std::size_t To);
     // Owner drawing: the canvas is bound to the item for the call.
     TCanvas* Canvas() const { return FCanvas.get(); }
 

@@ -6,13 +6,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace brx {
 
@@ -150,44 +152,62 @@ void TFileListBox::SetMask(const String& v) {
 
 namespace {
 // How many names a slice of a large folder's listing shows.
-constexpr std::size_t kListSlice = 4096;
+constexpr std::size_t kListSlice = 16384;
+
+// Receives the listing's slices, posted below the user's input: a key typed meanwhile goes first.
+class TSliceTarget : public QObject {
+public:
+    TSliceTarget(QObject* Parent, std::function<void()> Fn) : QObject(Parent), FFn(std::move(Fn)) {}
+    void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority); }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        FFn();
+        return true;
+    }
+
+private:
+    std::function<void()> FFn;
+};
 } // namespace
 
 void TFileListBox::ReadFileNames() {
-    ++FListing;
     FPending = ListFolder(FDirectory, TFolderEntries::Files, FMask);
     FShown = std::min(FPending.size(), kListSlice);
-    ReplaceItems(
-        FShown == FPending.size()
-            ? FPending
-            : std::vector<String>(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(FShown)));
     if (FShown == FPending.size()) {
+        ReplaceItems(FPending);
         FPending.clear();
         return;
     }
-    const unsigned listing = FListing;
-    QMetaObject::invokeMethod(
-        SignalContext(), [this, listing] { ShowNextSlice(listing); }, Qt::QueuedConnection);
+    ReplaceItems(
+        std::vector<String>(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(FShown)));
+    PostNextSlice();
 }
 
-void TFileListBox::ShowNextSlice(unsigned Listing) {
-    if (Listing != FListing || FPending.empty()) return;
+void TFileListBox::PostNextSlice() {
+    if (!FSlicer) FSlicer = new TSliceTarget(SignalContext(), [this] { ShowNextSlice(); });
+    static_cast<TSliceTarget*>(FSlicer)->Post();
+    ++FSlicesPosted;
+}
+
+void TFileListBox::ShowNextSlice() {
+    // One slice arrives for each posted; a listing finished or replaced meanwhile has none left to show.
+    --FSlicesPosted;
+    if (FPending.empty() || FSlicesPosted > 0) return;
     const std::size_t to = std::min(FPending.size(), FShown + kListSlice);
     AppendItems(FPending, FShown, to);
     FShown = to;
-    if (FShown == FPending.size()) {
+    if (FShown == FPending.size())
         FPending.clear();
-        return;
-    }
-    QMetaObject::invokeMethod(
-        SignalContext(), [this, Listing] { ShowNextSlice(Listing); }, Qt::QueuedConnection);
+    else
+        PostNextSlice();
 }
 
 void TFileListBox::FinishListing() {
     if (FPending.empty()) return;
     AppendItems(FPending, FShown, FPending.size());
     FPending.clear();
-    ++FListing;
 }
 
 String TFileListBox::FileName() const {

@@ -59,14 +59,16 @@ protected:
     void WMMouseButton(TWMMouse& Message, TMouseButton Button, TMouseAction Action) override;
 
 private:
-    void ShowNextSlice(unsigned Listing);
+    void PostNextSlice();
+    void ShowNextSlice();
 
     String FDirectory;
     String FMask = "*.*";
-    // The listing under way: its names, how many are shown, and its number (a newer one drops it).
+    // The listing under way: its names still to be shown after the first FShown, and the slices posted.
     std::vector<String> FPending;
     std::size_t FShown = 0;
-    unsigned FListing = 0;
+    int FSlicesPosted = 0;
+    class QObject* FSlicer = nullptr;
     TCustomEdit* FFileEdit = nullptr;
 };
 

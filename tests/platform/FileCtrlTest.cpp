@@ -186,7 +186,7 @@ TEST_F(FileListFixture, ListsTheFolderByMaskSortedWithoutRegardToCase) {
 // shown reaches the edit before the last names do. The names come in their order, and choosing a name
 // shows the rest at once.
 TEST_F(FileListFixture, AKeyIsAnsweredWhileALargeFolderIsShown) {
-    constexpr int kFiles = 10000;
+    constexpr int kFiles = 20000;
     const QString big = Dir.path() + "/big";
     ASSERT_TRUE(QDir().mkdir(big));
     for (int i = 0; i < kFiles; ++i) {
@@ -216,14 +216,14 @@ TEST_F(FileListFixture, AKeyIsAnsweredWhileALargeFolderIsShown) {
     const std::vector<String> items = ItemsOf(List);
     EXPECT_EQ(items.front(), "F00000.TXT");
     EXPECT_EQ(items[1], "f00001.txt");
-    EXPECT_EQ(items.back(), "f09999.txt");
+    EXPECT_EQ(items.back(), "f19999.txt");
 
     // Read again and chosen at once: the name chosen is there although its slice had not come yet.
     List->ReadFileNames();
     ASSERT_LT(List->Count(), kFiles);
-    List->SetFileName("f09999.txt");
+    List->SetFileName("f19999.txt");
     EXPECT_EQ(List->Count(), kFiles);
-    EXPECT_EQ(List->FileName(), big + "/f09999.txt");
+    EXPECT_EQ(List->FileName(), big + "/f19999.txt");
     QApplication::processEvents();
     EXPECT_EQ(List->Count(), kFiles) << "nothing shown twice";
 }

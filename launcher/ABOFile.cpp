@@ -2,6 +2,7 @@
 #include "launcher/ABO_Obj.h"
 
 #include "platform/db/DBClient.h"
+#include "platform/gui/Forms.h"
 #include "platform/os/Folders.h"
 
 #include <algorithm>
@@ -239,8 +240,9 @@ void TABO_Obj::LoadIcons(const String& Name, bool Replace) {
     if (Name == "?" || !FileExists(Name)) return;
     // Read whole before anything changes: a file that is not a board leaves the board as it was.
     const std::vector<TBoardRecord> records = ReadBoardFile(Name);
-    // The window lays its children out once, after the last button.
+    // The window lays its children out and draws once, after the last button.
     TAlignLock align(*FOwner);
+    TRedrawLock redraw(*FOwner);
     int offset = 0;
     if (Replace) {
         MinActionIndex = 0;
@@ -251,8 +253,16 @@ void TABO_Obj::LoadIcons(const String& Name, bool Replace) {
         ToggleAll();
         offset = 10;
     }
-    for (const TBoardRecord& r : records)
-        PlaceButton(r, Replace, offset);
+    // The end of the session waits for no board: what is placed stays, and a board read only in part is
+    // not saved over its file.
+    bool cut = false;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i % 64 == 0 && Application->EndRequested()) {
+            cut = true;
+            break;
+        }
+        PlaceButton(records[i], Replace, offset);
+    }
     // The board is as its own file has it only when it was read from that file.
-    FChanges = Replace && IsOwnFile(Name) ? 0 : 1;
+    FChanges = Replace && (cut || IsOwnFile(Name)) ? 0 : 1;
 }

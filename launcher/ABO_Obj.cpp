@@ -141,6 +141,7 @@ void TABO_Obj::EditLevelDEXECUTE(TObject*) {
 void TABO_Obj::SetEditLevel(int Level) {
     if (Level == FEditLevel) return;
     FEditLevel = Level;
+    TRedrawLock redraw(*FOwner);
     for (TBrixGraph* b : FIconsColl) {
         b->SetSelectat(false);
         b->SetAllowResize(Level == 0);
@@ -181,9 +182,12 @@ void TABO_Obj::DelNodExecute() {
         std::vector<TBrixGraph*> doomed;
         for (TBrixGraph* b : FIconsColl)
             if (b->Selectat()) doomed.push_back(b);
-        // Each one going leaves the list and counts as a change.
-        for (TBrixGraph* b : doomed)
-            b->Free();
+        // Each one going leaves the list and counts as a change; the window lays its children out once,
+        // and the topmost go first, from the end of the lists.
+        TAlignLock align(*FOwner);
+        TRedrawLock redraw(*FOwner);
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+            (*it)->Free();
     } else if (FLastIcon) {
         FLastIcon->Free();
     }
@@ -199,6 +203,7 @@ void TABO_Obj::ToggleAll() {
     if (FMyMenuItem)
         FMyMenuItem->SetCaption(FToateSelectate ? "Deselecteaza toate obiectele"
                                                 : "Selecteaza toate obiectele");
+    TRedrawLock redraw(*FOwner);
     for (auto it = FIconsColl.rbegin(); it != FIconsColl.rend(); ++it) {
         SetLastIcon(*it);
         (*it)->SetSelectat(FToateSelectate);
@@ -216,6 +221,7 @@ void TABO_Obj::SelectItems(int X, int Y, int W, int H) {
         H = -H;
     }
     const TRect band(X, Y, X + W, Y + H);
+    TRedrawLock redraw(*FOwner);
     for (auto it = FIconsColl.rbegin(); it != FIconsColl.rend(); ++it)
         (*it)->SetSelectat(InRect((*it)->BoundsRect(), band));
 }
@@ -286,6 +292,7 @@ void TABO_Obj::ModifyValue(int Kind, int Delta) {
             MessageBeep(0);
             return;
         }
+    TAlignLock align(*FOwner);
     for (TBrixGraph* b : targets) {
         const TRect r = Stepped(b->BoundsRect(), dLeft, dTop, dHeight, dWidth);
         b->SetBounds(r.Left, r.Top, r.Width(), r.Height());
@@ -299,6 +306,9 @@ bool TABO_Obj::ReflectDims(int dLeft, int dTop, int dHeight, int dWidth) {
         if (b->Selectat() &&
             !StepKeepsTheBoard(b, b->BoundsRect(), Stepped(b->BoundsRect(), dLeft, dTop, dHeight, dWidth)))
             return false;
+    // The window lays its children out and draws once, after the last button moved.
+    TAlignLock align(*FOwner);
+    TRedrawLock redraw(*FOwner);
     for (TBrixGraph* b : FIconsColl) {
         if (!b->Selectat()) continue;
         const TRect r = Stepped(b->BoundsRect(), dLeft, dTop, dHeight, dWidth);
@@ -309,6 +319,7 @@ bool TABO_Obj::ReflectDims(int dLeft, int dTop, int dHeight, int dWidth) {
 }
 
 void TABO_Obj::ResetResize() {
+    TRedrawLock redraw(*FOwner);
     for (TBrixGraph* b : FIconsColl) {
         if (!b->Selectat()) continue;
         b->SetMoved(false);
@@ -456,12 +467,19 @@ void TABO_Obj::InspectorFreed(TFrmActiveBrd* Inspector) {
 }
 
 void TABO_Obj::ButtonFreed(TBrixGraph* Button) {
-    FIconsColl.erase(std::remove(FIconsColl.begin(), FIconsColl.end(), Button), FIconsColl.end());
+    // Clearing the board frees from the top: no search for those.
+    if (!FIconsColl.empty() && FIconsColl.back() == Button)
+        FIconsColl.pop_back();
+    else
+        FIconsColl.erase(std::remove(FIconsColl.begin(), FIconsColl.end(), Button), FIconsColl.end());
     if (FLastIcon == Button) FLastIcon = nullptr;
     if (Button->Selectat()) SetSelectedCount(FSelectedCount - 1);
 }
 
 void TABO_Obj::ClearIcons() {
+    // The window lays its children out and draws once, after the last button has gone.
+    TAlignLock align(*FOwner);
+    TRedrawLock redraw(*FOwner);
     // From the top, so that each leaves the end of the list.
     while (!FIconsColl.empty())
         FIconsColl.back()->Free();

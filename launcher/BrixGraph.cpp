@@ -154,6 +154,9 @@ TCursor CursorOfMode(int Mode) {
 } // namespace
 
 TBrixGraph::TBrixGraph(TComponent* AOwner) : TGraphicControl(AOwner) {
+    // It hears of its action going through the action's free notification; a window of thousands of
+    // buttons need not tell each of every other one coming and going.
+    SetNotifiedByOwner(false);
     FControlStyle.Include(csOpaque);
     Font()->SetName("MS Sans Serif");
     Font()->SetStyle({fsBold});

@@ -1,4 +1,5 @@
 #include "platform/db/PgDriver.h"
+#include "platform/db/PgLibrary.h"
 
 #include "platform/db/SqlExpr.h"
 
@@ -146,6 +147,7 @@ TPgConnection::TPgConnection(const TPgSettings& Settings) {
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
+    LoadPostgreSQLClient();
     FConn = PQconnectdbParams(keys.data(), values.data(), 1);
     if (!FConn) throw ESQLError("Out of memory while connecting to the server");
     if (PQstatus(FConn) != CONNECTION_OK) {

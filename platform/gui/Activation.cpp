@@ -175,6 +175,7 @@ void TGuiAccess::SetAppActive(bool v) {
 void TGuiAccess::ResetApplication() {
     Application->FTerminated = false;
     Application->FEndingSession = false;
+    brx::gui::ForgetEndSignal();
     Application->FCloseForSessionEnd = false;
     Application->FMainForm = nullptr;
 }

@@ -180,19 +180,45 @@ void TComponent::Loaded() {
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
-    for (TComponent* c : FComponents)
-        if (c != AComponent) c->Notification(AComponent, Operation);
+    for (std::size_t i = 0; i < FNotified.size(); ++i)
+        if (TComponent* c = FNotified[i]; c != AComponent) c->Notification(AComponent, Operation);
+}
+
+namespace {
+// Takes Item out of List, looking at the end first: owners mostly lose their newest component first.
+void EraseFromList(std::vector<TComponent*>& List, TComponent* Item) {
+    if (!List.empty() && List.back() == Item)
+        List.pop_back();
+    else
+        List.erase(std::remove(List.begin(), List.end(), Item), List.end());
+}
+} // namespace
+
+void TComponent::SetNotifiedByOwner(bool Value) {
+    if (FNotifiedByOwner == Value) return;
+    FNotifiedByOwner = Value;
+    if (!FOwner) return;
+    std::vector<TComponent*>& list = FOwner->FNotified;
+    if (!Value) {
+        EraseFromList(list, this);
+        return;
+    }
+    list.clear();
+    for (TComponent* c : FOwner->FComponents)
+        if (c->FNotifiedByOwner) list.push_back(c);
 }
 
 void TComponent::Insert(TComponent* AComponent) {
     FComponents.push_back(AComponent);
+    if (AComponent->FNotifiedByOwner) FNotified.push_back(AComponent);
     AComponent->FOwner = this;
     if (!AComponent->FName.isEmpty()) FNames.insert_or_assign(AComponent->FName, AComponent);
 }
 
 void TComponent::Remove(TComponent* AComponent) {
     AComponent->FOwner = nullptr;
-    FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), AComponent), FComponents.end());
+    EraseFromList(FComponents, AComponent);
+    if (AComponent->FNotifiedByOwner) EraseFromList(FNotified, AComponent);
     Renamed(AComponent, AComponent->FName);
 }
 

@@ -105,6 +105,10 @@ protected:
         return true;
     }
     virtual void Notification(TComponent* AComponent, TOperation Operation);
+    // An owner tells each component it owns of every component inserted into it or removed from it. One
+    // that keeps no references to its siblings may be left out, so that an owner of thousands of them
+    // (a board's buttons) does not tell thousands of components of each one.
+    void SetNotifiedByOwner(bool Value);
     virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);
     void Destroying();
     TComponentState FComponentState;
@@ -119,6 +123,9 @@ private:
     String FName;
     NativeInt FTag = 0;
     std::vector<TComponent*> FComponents;
+    // Those of FComponents that Notification tells, in their order.
+    std::vector<TComponent*> FNotified;
+    bool FNotifiedByOwner = true;
     // The named ones among FComponents, by name without regard to case: a layout looks every new name up
     // among all those before it, which a scan makes quadratic in a form of many components.
     struct TNameHash {

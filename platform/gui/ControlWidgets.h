@@ -137,6 +137,8 @@ bool FormAlive(TCustomForm* F);
 void ApplyCursorTo(QWidget* W, TCursor C);
 // Moves Item to the top (end) or bottom (start) of its sibling list; false when it is not in it.
 template <class T> bool MoveInZOrder(std::vector<T*>& List, T* Item, bool TopMost) {
+    // Already there: nothing moves (a board brings each button it reads to the front).
+    if (!List.empty() && (TopMost ? List.back() : List.front()) == Item) return false;
     auto it = std::find(List.begin(), List.end(), Item);
     if (it == List.end()) return false;
     List.erase(it);
@@ -159,6 +161,8 @@ template <class F> void Guarded(TObject* Sender, F&& Fn) {
 
 // Termination signals end the program through the message loop; an exit inside the loop saves first.
 void WatchSessionEnd();
+// Forgets a termination signal the message loop has not taken yet (tests).
+void ForgetEndSignal();
 // Marks the outermost message loop for as long as it runs.
 class TInMessageLoop {
 public:

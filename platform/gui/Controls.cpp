@@ -68,6 +68,14 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 
 TControl::~TControl() {
     ControlDestroyed(this);
+    // A windowed control has left its parent already: this is a graphic one, whose widget has no children
+    // and goes first. Taken off its parent alive, the toolkit would walk the window's whole focus chain.
+    if (FParent && FWidget) {
+        if (auto* cw = dynamic_cast<TControlWidget*>(FWidget)) cw->Control = nullptr;
+        QWidget* w = FWidget;
+        FWidget = nullptr;
+        delete w;
+    }
     if (FParent) FParent->RemoveControl(this);
     if (FWidget) {
         if (auto* cw = dynamic_cast<TControlWidget*>(FWidget)) cw->Control = nullptr;
@@ -558,6 +566,7 @@ bool TControl::IsTransparentForMouse() const {
 
 // --- painting and z-order ---
 void TControl::Invalidate() {
+    if (FParent && FParent->RedrawDisabled()) return;
     if (FWidget) FWidget->update();
 }
 

@@ -480,11 +480,19 @@ public:
     void NotifyControls(Cardinal Msg);
 
     // --- alignment ---
+    // While alignment is disabled, the widgets of children inserted are also stacked only once, when it is
+    // enabled again.
     void DisableAlign();
     void EnableAlign();
     void Realign();
     void ReAlign() { Realign(); }
     bool AlignDisabled() const { return FAlignLevel > 0; }
+    // Holds the invalidating of the control's children off (nested); the last EnableRedraw has the whole
+    // control drawn again once. Each child drawn again on its own costs the toolkit a pass over its
+    // siblings when the window paints: thousands of them changing at once are drawn with their parent.
+    void DisableRedraw();
+    void EnableRedraw();
+    bool RedrawDisabled() const { return FRedrawLevel > 0; }
     // The part of the client area that aligned children share (panels leave their border and bevels).
     virtual void AdjustClientRect(TRect& Rect);
 
@@ -551,6 +559,9 @@ protected:
     void UpdateWidgetGeometry() override;
     // Stacks the children's widgets in z-order: graphic controls in their order, windowed ones above.
     virtual void RestackChildren();
+    // Stacks the widget of a child just inserted (the last of its kind) where it belongs, the others being
+    // in order already.
+    void StackNewChild(TControl* AControl);
     // Gives the graphic controls below that have none their widgets (see InsertControl).
     void MakeDeferredWidgets();
     // The widget children are placed in (the client widget); a form's differs from its own window.
@@ -606,6 +617,8 @@ protected:
     bool FParentBackground = false;
     int FAlignLevel = 0;
     bool FAligning = false;
+    bool FRestackPending = false;
+    int FRedrawLevel = 0;
     QWidget* FInner = nullptr;
     // The context of the control's connections to its toolkit parts: gone with ForgetWidgets, and every
     // connection with it, while the parts' own connections stay.
@@ -639,6 +652,18 @@ public:
 private:
     TWinControl& FControl;
     int FUncaught;
+};
+
+// Holds a windowed control's drawing off for the length of a scope (see DisableRedraw).
+class TRedrawLock {
+public:
+    explicit TRedrawLock(TWinControl& Control) : FControl(Control) { FControl.DisableRedraw(); }
+    TRedrawLock(const TRedrawLock&) = delete;
+    TRedrawLock& operator=(const TRedrawLock&) = delete;
+    ~TRedrawLock() { FControl.EnableRedraw(); }
+
+private:
+    TWinControl& FControl;
 };
 
 // A control that paints itself on its own canvas: the graphic control and the custom (windowed) one.

@@ -6,12 +6,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace brx {
 
@@ -45,9 +48,26 @@ bool MatchPattern(const String& Name, QStringView Pattern) {
            MatchOne(Name.constData(), Name.size(), Pattern.data(), Pattern.size() - 2);
 }
 
-bool NameLess(const String& A, const String& B) {
-    const int c = A.compare(B, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : A < B;
+// Sorts names without regard to case, names that differ only in case in their own order. Each name is
+// folded once: a comparison folding both sides each time is most of a large folder's listing.
+void SortNames(std::vector<String>& Names) {
+    struct TKeyed {
+        String Key;
+        String* Name;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(Names.size());
+    for (String& n : Names)
+        keyed.push_back({n.toCaseFolded(), &n});
+    std::sort(keyed.begin(), keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+        const int c = QStringView(A.Key).compare(QStringView(B.Key));
+        return c != 0 ? c < 0 : *A.Name < *B.Name;
+    });
+    std::vector<String> sorted;
+    sorted.reserve(Names.size());
+    for (TKeyed& k : keyed)
+        sorted.push_back(std::move(*k.Name));
+    Names = std::move(sorted);
 }
 
 } // namespace
@@ -93,7 +113,7 @@ std::vector<String> ListFolder(const String& Folder, TFolderEntries Kind, const 
         out.push_back(std::move(name));
     }
     ::closedir(dir);
-    std::sort(out.begin(), out.end(), NameLess);
+    SortNames(out);
     return out;
 }
 
@@ -130,12 +150,64 @@ void TFileListBox::SetMask(const String& v) {
     Change();
 }
 
+namespace {
+// How many names a slice of a large folder's listing shows.
+constexpr std::size_t kListSlice = 16384;
+
+// Receives the listing's slices, posted below the user's input: a key typed meanwhile goes first.
+class TSliceTarget : public QObject {
+public:
+    TSliceTarget(QObject* Parent, std::function<void()> Fn) : QObject(Parent), FFn(std::move(Fn)) {}
+    void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority); }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        FFn();
+        return true;
+    }
+
+private:
+    std::function<void()> FFn;
+};
+} // namespace
+
 void TFileListBox::ReadFileNames() {
-    const std::vector<String> names = ListFolder(FDirectory, TFolderEntries::Files, FMask);
-    TStringsUpdate update(*Items());
-    Items()->Clear();
-    for (const String& n : names)
-        Items()->Add(n);
+    FPending = ListFolder(FDirectory, TFolderEntries::Files, FMask);
+    FShown = std::min(FPending.size(), kListSlice);
+    if (FShown == FPending.size()) {
+        ReplaceItems(FPending);
+        FPending.clear();
+        return;
+    }
+    ReplaceItems(
+        std::vector<String>(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(FShown)));
+    PostNextSlice();
+}
+
+void TFileListBox::PostNextSlice() {
+    if (!FSlicer) FSlicer = new TSliceTarget(SignalContext(), [this] { ShowNextSlice(); });
+    static_cast<TSliceTarget*>(FSlicer)->Post();
+    ++FSlicesPosted;
+}
+
+void TFileListBox::ShowNextSlice() {
+    // One slice arrives for each posted; a listing finished or replaced meanwhile has none left to show.
+    --FSlicesPosted;
+    if (FPending.empty() || FSlicesPosted > 0) return;
+    const std::size_t to = std::min(FPending.size(), FShown + kListSlice);
+    AppendItems(FPending, FShown, to);
+    FShown = to;
+    if (FShown == FPending.size())
+        FPending.clear();
+    else
+        PostNextSlice();
+}
+
+void TFileListBox::FinishListing() {
+    if (FPending.empty()) return;
+    AppendItems(FPending, FShown, FPending.size());
+    FPending.clear();
 }
 
 String TFileListBox::FileName() const {
@@ -155,6 +227,7 @@ void TFileListBox::SetFileName(const String& v) {
         SetDirectory(folder);
         name = ExtractFileName(v);
     }
+    FinishListing();
     // The name as it is first; a name that differs only in case after that.
     int found = -1;
     for (int i = 0; i < Count() && found < 0; ++i)

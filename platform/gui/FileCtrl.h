@@ -41,8 +41,11 @@ public:
     // An edit that shows the selected file's name, or the mask when none is selected.
     TCustomEdit* FileEdit() const { return FFileEdit; }
     void SetFileEdit(TCustomEdit* v);
-    // Lists the folder again: every name in one pass, shown once.
+    // Lists the folder again: every name in one pass, shown at once; a large folder's names are shown a
+    // slice at a time between the window's other events, so that it answers keys and clicks meanwhile.
     void ReadFileNames();
+    // The names of a large folder still to be shown, shown now.
+    void FinishListing();
 
     // The selection or the folder or the mask changed.
     TNotifyEvent OnChange;
@@ -56,8 +59,16 @@ protected:
     void WMMouseButton(TWMMouse& Message, TMouseButton Button, TMouseAction Action) override;
 
 private:
+    void PostNextSlice();
+    void ShowNextSlice();
+
     String FDirectory;
     String FMask = "*.*";
+    // The listing under way: its names still to be shown after the first FShown, and the slices posted.
+    std::vector<String> FPending;
+    std::size_t FShown = 0;
+    int FSlicesPosted = 0;
+    class QObject* FSlicer = nullptr;
     TCustomEdit* FFileEdit = nullptr;
 };
 

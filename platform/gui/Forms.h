@@ -448,6 +448,9 @@ public:
     bool EndingSession() const { return FEndingSession; }
     // Asks the program to end as a termination signal does (tests; the signals come here).
     void EndSession();
+    // The program is asked to end, also by a termination signal the message loop has not taken yet: long
+    // work done in one go (a large board being read) stops early, so that the end is answered.
+    bool EndRequested() const;
     // Runs when the program is made to end in the middle of the message loop (the display went away):
     // saves what can still be saved, without the GUI. The program then ends at once.
     std::function<void()> OnDisplayLost;

@@ -229,6 +229,24 @@ void TCustomListBox::Clear() {
     FItems->Clear();
 }
 
+void TCustomListBox::ReplaceItems(const std::vector<String>& Texts) {
+    {
+        QSignalBlocker block(FList);
+        FList->clear();
+    }
+    FReportedRow = -1;
+    AppendItems(Texts, 0, Texts.size());
+}
+
+void TCustomListBox::AppendItems(const std::vector<String>& Texts, std::size_t From, std::size_t To) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(To - From));
+    for (std::size_t i = From; i < To; ++i)
+        texts.append(Texts[i]);
+    QSignalBlocker block(FList);
+    FList->addItems(texts);
+}
+
 void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
     if (OnDrawItem) {
         OnDrawItem(this, Index, Rect, State);

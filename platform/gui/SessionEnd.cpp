@@ -22,8 +22,11 @@ namespace {
 
 int gSignalPipe[2] = {-1, -1};
 bool gInLoop = false;
+// A termination signal has come and the message loop has not taken it yet.
+volatile std::sig_atomic_t gEndSignalled = 0;
 
 void OnTerminationSignal(int) {
+    gEndSignalled = 1;
     const int saved = errno;
     const char c = 1;
     if (::write(gSignalPipe[1], &c, 1) < 0) {
@@ -58,6 +61,7 @@ void WatchSessionEnd() {
         char buffer[16];
         while (::read(gSignalPipe[0], buffer, sizeof buffer) > 0) {
         }
+        gEndSignalled = 0;
         Application->EndSession();
     });
     struct sigaction sa {};
@@ -66,6 +70,10 @@ void WatchSessionEnd() {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+}
+
+void ForgetEndSignal() {
+    gEndSignalled = 0;
 }
 
 TInMessageLoop::TInMessageLoop() : FOuter(!gInLoop) {
@@ -77,6 +85,10 @@ TInMessageLoop::~TInMessageLoop() {
 }
 
 } // namespace brx::gui
+
+bool TApplication::EndRequested() const {
+    return FEndingSession || gEndSignalled != 0;
+}
 
 void TApplication::EndSession() {
     FEndingSession = true;

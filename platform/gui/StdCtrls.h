@@ -413,6 +413,11 @@ public:
     // The item's rectangle in client coordinates.
     TRect ItemRect(int Index) const;
     void Clear();
+    // Replaces every item with Texts in one step (a folder's files): the list takes them at once, not
+    // item by item through its messages, and nothing is selected.
+    void ReplaceItems(const std::vector<String>& Texts);
+    // Adds Texts[From, To) after the last item in one step.
+    void AppendItems(const std::vector<String>& Texts, std::size_t From, std::size_t To);
     // Owner drawing: the canvas is bound to the item for the call.
     TCanvas* Canvas() const { return FCanvas.get(); }
 
@@ -430,7 +435,7 @@ private:
     std::unique_ptr<class IItemWidget> FItemWidget;
     std::unique_ptr<TControlCanvas> FCanvas;
     bool FMultiSelect = false;
-    int FReportedRow = -1;  // the choice last reported as a click
+    int FReportedRow = -1; // the choice last reported as a click
     bool FSorted = false;
     TListBoxStyle FStyle = lbStandard;
     int FItemHeight = 0;

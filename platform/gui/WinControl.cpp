@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace brx::gui;
 
@@ -94,7 +95,7 @@ void TWinControl::InsertControl(TControl* AControl) {
         AControl->FWidget = new TControlWidget(AControl, true, ClientWidget());
     if (AControl->FWidget) {
         AControl->UpdateWidgetGeometry();
-        RestackChildren();
+        StackNewChild(AControl);
         AControl->UpdateWidgetVisibility();
     }
     AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
@@ -110,7 +111,11 @@ void TWinControl::RemoveControl(TControl* AControl) {
         FWinControls.erase(std::remove(FWinControls.begin(), FWinControls.end(), w), FWinControls.end());
         FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), w), FTabList.end());
     } else {
-        FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
+        // A board going away leaves from its top: no search for those.
+        if (!FControls.empty() && FControls.back() == AControl)
+            FControls.pop_back();
+        else
+            FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
         Invalidate();
     }
     AControl->FParent = nullptr;
@@ -142,7 +147,31 @@ void TWinControl::DisableAlign() {
 }
 
 void TWinControl::EnableAlign() {
-    if (FAlignLevel > 0 && --FAlignLevel == 0 && FControlState.Contains(csAlignmentNeeded)) Realign();
+    if (FAlignLevel == 0 || --FAlignLevel != 0) return;
+    if (FRestackPending) {
+        FRestackPending = false;
+        RestackChildren();
+    }
+    if (FControlState.Contains(csAlignmentNeeded)) Realign();
+}
+
+void TWinControl::DisableRedraw() {
+    if (FRedrawLevel++ > 0) return;
+    // The toolkit keeps what is to be drawn again as a region of the window: thousands of children shown,
+    // moved or hidden one by one make it a region of thousands of pieces, each step and the next paint
+    // slower than the last. With the whole area in it first, it stays one rectangle.
+    QWidget* w = ClientWidget();
+    if (!w || !w->isVisible()) return;
+    auto* cover = new QWidget(w);
+    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cover->setGeometry(w->rect());
+    cover->show();
+    delete cover;
+}
+
+void TWinControl::EnableRedraw() {
+    if (FRedrawLevel == 0 || --FRedrawLevel != 0) return;
+    if (QWidget* w = ClientWidget()) w->update();
 }
 
 void TWinControl::Realign() {
@@ -439,19 +468,6 @@ void TWinControl::UpdateWidgetGeometry() {
     RestackChildren();
 }
 
-namespace {
-// Whether the widget children of Host are exactly Order, bottom first.
-bool StackedAs(const QWidget* Host, const std::vector<QWidget*>& Order) {
-    std::size_t k = 0;
-    for (const QObject* o : Host->children()) {
-        if (!o->isWidgetType()) continue;
-        if (k == Order.size() || o != Order[k]) return false;
-        ++k;
-    }
-    return k == Order.size();
-}
-} // namespace
-
 void TWinControl::MakeDeferredWidgets() {
     bool made = false;
     for (TControl* c : FControls)
@@ -466,10 +482,29 @@ void TWinControl::MakeDeferredWidgets() {
         w->MakeDeferredWidgets();
 }
 
+void TWinControl::StackNewChild(TControl* AControl) {
+    QWidget* w = AControl->FWidget;
+    if (!w || w->parentWidget() != ClientWidget()) return;
+    // Each placement looks the widget up among its siblings: many children at once are stacked together.
+    if (FAlignLevel > 0 && !FAligning) {
+        FRestackPending = true;
+        return;
+    }
+    // Graphic controls lie under the windowed ones; the newest of its kind goes on top of them.
+    if (!dynamic_cast<TWinControl*>(AControl))
+        for (TWinControl* c : FWinControls)
+            if (c->FWidget && c->FWidget->parentWidget() == w->parentWidget()) {
+                w->stackUnder(c->FWidget);
+                return;
+            }
+    w->raise();
+}
+
 void TWinControl::RestackChildren() {
     if (FInner) FInner->setGeometry(0, 0, FWidth, FHeight);
-    // Raising costs a pass over the siblings each time, and this runs on every insert and every move:
-    // widgets that already stand in order (inner editor, graphic controls, windowed controls) stay.
+    // Inner editor, graphic controls, windowed controls, bottom first. Raising a widget costs a pass over
+    // its siblings, so only the widgets out of order move: a board of thousands of buttons under a few
+    // panels moves the panels, not the buttons.
     std::vector<QWidget*> order;
     order.reserve(FControls.size() + FWinControls.size() + 1);
     if (FInner) order.push_back(FInner);
@@ -478,12 +513,55 @@ void TWinControl::RestackChildren() {
     for (TWinControl* c : FWinControls)
         if (c->FWidget) order.push_back(c->FWidget);
     if (order.empty()) return;
-    if (const QWidget* host = order.front()->parentWidget(); host && StackedAs(host, order)) return;
-    for (TControl* c : FControls)
-        if (c->FWidget) c->FWidget->raise();
-    for (TWinControl* c : FWinControls)
-        if (c->FWidget) c->FWidget->raise();
-    if (FInner) FInner->lower();
+    const QWidget* host = order.front()->parentWidget();
+    if (!host) return;
+    std::size_t k = 0;
+    for (const QObject* o : host->children()) {
+        if (!o->isWidgetType()) continue;
+        if (k == order.size() || o != order[k]) break;
+        ++k;
+    }
+    if (k == order.size()) return;
+    // The host's own helpers take no part, nor children of other widgets.
+    std::unordered_map<const QObject*, std::size_t> index;
+    index.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        index.emplace(order[i], i);
+    std::vector<std::size_t> actual; // indexes into order, bottom first
+    actual.reserve(order.size());
+    for (const QObject* o : host->children())
+        if (auto it = index.find(o); it != index.end()) actual.push_back(it->second);
+    // The longest run already in order stays; every other widget goes under the next one that stays.
+    std::vector<std::size_t> tails, prev(actual.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        auto pos = std::lower_bound(tails.begin(), tails.end(), actual[i],
+                                    [&](std::size_t t, std::size_t v) { return actual[t] < v; });
+        const std::size_t len = static_cast<std::size_t>(pos - tails.begin());
+        if (len > 0) prev[i] = tails[len - 1];
+        if (pos == tails.end())
+            tails.push_back(i);
+        else
+            *pos = i;
+    }
+    std::vector<char> stays(order.size(), 0);
+    for (std::size_t i = tails.empty() ? SIZE_MAX : tails.back(); i != SIZE_MAX; i = prev[i])
+        stays[actual[i]] = 1;
+    std::vector<char> placed(order.size(), 0);
+    for (std::size_t i : actual)
+        placed[i] = 1;
+    QWidget* anchor = nullptr;
+    std::vector<QWidget*> under(order.size(), nullptr);
+    for (std::size_t i = order.size(); i-- > 0;) {
+        under[i] = anchor;
+        if (stays[i]) anchor = order[i];
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (stays[i] || !placed[i]) continue;
+        if (under[i])
+            order[i]->stackUnder(under[i]);
+        else
+            order[i]->raise();
+    }
 }
 
 namespace {

@@ -4,17 +4,22 @@
 #include "launcher/FrmGroupMain.h"
 
 #include "framework/BrixCtrl32Global.h"
+#include "platform/gui/ControlWidgets.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/PlainMessageBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SyntheticInput.h"
 #include "platform/os/Folders.h"
+#include "common/EventLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -97,6 +102,13 @@ protected:
         SendMouseInput(miMove, W->ClientToScreen(To));
         SendMouseInput(miUp, W->ClientToScreen(To));
     }
+    // The colour the window shows at a point of its client area.
+    static TColor PixelAt(TFrmGroupMain* W, TPoint P) {
+        TBitmap shot(W->Width(), W->Height());
+        W->PaintTo(shot.Canvas(), 0, 0);
+        const TPoint s = W->ClientToScreen(P);
+        return shot.Canvas()->Pixels(s.X - W->Left(), s.Y - W->Top());
+    }
     static void Key(Word VK, TShiftState Shift) {
         SendKeyInput(VK, Shift, true);
         SendKeyInput(VK, Shift, false);
@@ -178,6 +190,99 @@ TEST_F(ActiveBoardWindow, ABoardThatCannotBeReadIsToldAndItsFileKept) {
     w->Close();
     EXPECT_TRUE(FileExists(Folder + "/BRX_FrmGroupMain.ABO")) << "an unchanged board is not saved over it";
     EXPECT_EQ(std::filesystem::file_size((Folder + "/BRX_FrmGroupMain.ABO").toStdString()), 11u);
+}
+
+// A button lies above the board's surface and under the panels, however it came onto the board: made new,
+// read from the board's file, or brought to the front by a press. Half of it reaches under the notice panel.
+TEST_F(ActiveBoardWindow, AButtonLiesAboveTheBoardAndUnderTheNoticePanel) {
+    TWndPtr w = Shown();
+    TABO_Obj* board = BoardOf(w.get());
+    ASSERT_NE(board, nullptr);
+    const TRect area = FreeArea(w.get());
+    const TRect place(100, area.Bottom - 40, 300, area.Bottom + 80);
+    ASSERT_GT(place.Bottom, w->PMemo->Top() + 20);
+    const TPoint onBoard(200, area.Bottom - 20), onPanel(200, w->PMemo->Top() + 4);
+    const TColor panel = PixelAt(w.get(), onPanel);
+    constexpr TColor face = 0x00C000;
+    ASSERT_NE(panel, face);
+    board->EditLevelDEXECUTE(nullptr);
+    auto check = [&](const char* how, int X) {
+        EXPECT_EQ(PixelAt(w.get(), TPoint(X, onBoard.Y)), face) << how << ": the button shows on the board";
+        EXPECT_EQ(PixelAt(w.get(), TPoint(X, onPanel.Y)), panel) << how << ": the panel covers it";
+    };
+    board->ADDNODEXECUTE(nullptr);
+    TBrixGraph* b = board->LastIcon();
+    b->SetBounds(place.Left, place.Top, place.Width(), place.Height());
+    b->SetColor(face);
+    b->SetIs3D(false);
+    check("made new", onBoard.X);
+
+    board->SaveIcons(board->CfgName(), true);
+    board->LoadIcons(board->CfgName(), true);
+    ASSERT_EQ(board->IconsColl().size(), 1u);
+    check("read from the file", onBoard.X);
+
+    // Another button below it, pressed: it comes to the front, still under the panel.
+    board->ADDNODEXECUTE(nullptr);
+    TBrixGraph* other = board->LastIcon();
+    other->SetBounds(place.Left + 150, place.Top, place.Width(), place.Height());
+    other->SetColor(face);
+    other->SetIs3D(false);
+    other->SendToBack();
+    const TPoint press = w->ClientToScreen(TPoint(place.Left + 300, onBoard.Y));
+    SendMouseInput(miMove, press);
+    SendMouseInput(miDown, press);
+    SendMouseInput(miUp, press);
+    ASSERT_EQ(board->LastIcon(), other);
+    check("brought to the front", place.Left + 300);
+    EXPECT_TRUE(Errors.empty());
+}
+
+// A termination signal that comes while a large board is being read is answered at once: the reading
+// stops, the window closes as the user would close it, saving the notices, and the board's file stays as
+// it was.
+TEST_F(ActiveBoardWindow, ASessionEndIsAnsweredWhileALargeBoardIsRead) {
+    constexpr int kButtons = 3000;
+    const String file = Folder + "/BRX_FrmGroupMain.ABO";
+    {
+        TWndPtr w = Shown();
+        TABO_Obj* board = BoardOf(w.get());
+        board->EditLevelDEXECUTE(nullptr);
+        TAlignLock align(*w);
+        for (int i = 0; i < kButtons; ++i) {
+            board->ADDNODEXECUTE(nullptr);
+            board->LastIcon()->SetBounds(10 + i % 50, 60 + i % 40, 100, 40);
+        }
+        board->SaveIcons(board->CfgName(), true);
+        board->ClearIcons();
+        board->LoadIcons(board->CfgName(), true);
+        ASSERT_EQ(static_cast<int>(board->IconsColl().size()), kButtons);
+    }
+    auto bytes = [&] {
+        std::ifstream in(file.toStdString(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string saved = bytes();
+    ASSERT_FALSE(saved.empty());
+
+    TGuiAccess::ResetApplication();
+    struct TReset {
+        ~TReset() { TGuiAccess::ResetApplication(); }
+    } reset;
+    brx::gui::WatchSessionEnd();
+    std::raise(SIGTERM);                                 // arrives before the window reads its board
+    TWndPtr w(Application->CreateForm<TFrmGroupMain>()); // the main window, which the end closes
+    w->Show();
+    TABO_Obj* board = BoardOf(w.get());
+    ASSERT_NE(board, nullptr);
+    EXPECT_LT(static_cast<int>(board->IconsColl().size()), kButtons) << "the reading stopped";
+    w->Notice->Lines()->Add("kept at the end");
+    EXPECT_TRUE(ProcessUntil([&] { return Application->Terminated(); })) << "the main window closed";
+    EXPECT_TRUE(Application->EndingSession());
+    EXPECT_EQ(bytes(), saved) << "a board read in part is not saved over its file";
+    std::ifstream notices((Folder + "/BRXNotice.txt").toStdString());
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(notices), {}).find("kept at the end"),
+              std::string::npos);
 }
 
 } // namespace

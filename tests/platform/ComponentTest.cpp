@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class TWatcher : public TComponent {
@@ -12,8 +14,7 @@ public:
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override {
         TComponent::Notification(AComponent, Operation);
-        if (Operation == opRemove && AComponent == Watched)
-            Watched = nullptr;
+        if (Operation == opRemove && AComponent == Watched) Watched = nullptr;
     }
 };
 
@@ -88,4 +89,50 @@ TEST(Component, FreeNotificationClearsReference) {
 TEST(Component, ClassNameIsTheSourceName) {
     TWatcher w(nullptr);
     EXPECT_EQ(w.ClassName(), "TWatcher");
+}
+
+namespace {
+// Counts what its owner tells it of the other components; Quiet ones ask to be left out.
+class TListener : public TComponent {
+public:
+    TListener(TComponent* AOwner, bool Quiet) : TComponent(AOwner) {
+        if (Quiet) SetNotifiedByOwner(false);
+    }
+    int Inserts = 0, Removes = 0;
+    void Hear(bool On) { SetNotifiedByOwner(On); }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TComponent::Notification(AComponent, Operation);
+        ++(Operation == opInsert ? Inserts : Removes);
+    }
+};
+} // namespace
+
+// The owner tells every component it owns of each one coming and going, but those left out, however many
+// come and go (a board's buttons); one that asks again hears again.
+TEST(Component, TheOwnerTellsItsComponentsOfOthersButNotThoseLeftOut) {
+    TComponent owner(nullptr);
+    auto* listener = new TListener(&owner, false);
+    std::vector<TListener*> quiet;
+    for (int i = 0; i < 3; ++i)
+        quiet.push_back(new TListener(&owner, true));
+    EXPECT_EQ(listener->Inserts, 3);
+    for (TListener* q : quiet)
+        EXPECT_EQ(q->Inserts, 0);
+    quiet.back()->Free();
+    quiet.pop_back();
+    EXPECT_EQ(listener->Removes, 1);
+    EXPECT_EQ(quiet.front()->Removes, 0);
+
+    quiet.front()->Hear(true);
+    auto* late = new TListener(&owner, false);
+    EXPECT_EQ(quiet.front()->Inserts, 1) << "asked again, it hears again";
+    EXPECT_EQ(quiet.back()->Inserts, 0);
+    late->Free();
+    EXPECT_EQ(listener->Removes, 2);
+    EXPECT_EQ(quiet.front()->Removes, 1);
+    // Taken out while left out, it is nowhere in the owner's lists.
+    quiet.back()->Free();
+    EXPECT_EQ(owner.ComponentCount(), 2);
 }

@@ -6,13 +6,16 @@
 #include "common/TestInput.h"
 #include "common/Unprivileged.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,6 +180,52 @@ TEST_F(FileListFixture, ListsTheFolderByMaskSortedWithoutRegardToCase) {
     EXPECT_EQ(ItemsOf(List), (std::vector<String>{"A.txt", "aa.txt", "b.txt", "c.TXT"}));
     List->SetDirectory(Dir.path() + "/missing");
     EXPECT_EQ(List->Count(), 0);
+}
+
+// A large folder is shown a slice at a time between the window's other events: a key typed while it is
+// shown reaches the edit before the last names do. The names come in their order, and choosing a name
+// shows the rest at once.
+TEST_F(FileListFixture, AKeyIsAnsweredWhileALargeFolderIsShown) {
+    constexpr int kFiles = 20000;
+    const QString big = Dir.path() + "/big";
+    ASSERT_TRUE(QDir().mkdir(big));
+    for (int i = 0; i < kFiles; ++i) {
+        const QByteArray name =
+            QFile::encodeName(big + QString(i % 2 ? "/f%1.txt" : "/F%1.TXT").arg(i, 5, 10, QChar('0')));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    Form->Show();
+    Edit->SetFocus();
+    QApplication::processEvents();
+    int shownAtKey = -1;
+    Edit->OnChange = [&](TObject*) { shownAtKey = List->Count(); };
+    List->SetDirectory(big);
+    EXPECT_LT(List->Count(), kFiles) << "the first slice only";
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a"));
+    for (int i = 0; i < 100 && (shownAtKey < 0 || List->Count() < kFiles); ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(Edit->Text(), "a");
+    EXPECT_GT(shownAtKey, 0);
+    EXPECT_LT(shownAtKey, kFiles) << "the key came before the last names";
+    ASSERT_EQ(List->Count(), kFiles);
+    const std::vector<String> items = ItemsOf(List);
+    EXPECT_EQ(items.front(), "F00000.TXT");
+    EXPECT_EQ(items[1], "f00001.txt");
+    EXPECT_EQ(items.back(), "f19999.txt");
+
+    // Read again and chosen at once: the name chosen is there although its slice had not come yet.
+    List->ReadFileNames();
+    ASSERT_LT(List->Count(), kFiles);
+    List->SetFileName("f19999.txt");
+    EXPECT_EQ(List->Count(), kFiles);
+    EXPECT_EQ(List->FileName(), big + "/f19999.txt");
+    QApplication::processEvents();
+    EXPECT_EQ(List->Count(), kFiles) << "nothing shown twice";
 }
 
 TEST_F(FileListFixture, TheBoundEditShowsTheChosenNameOrTheMask) {

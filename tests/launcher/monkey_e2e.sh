@@ -322,7 +322,9 @@ answer_other_windows() {
         if [ "$(xdotool getwindowname "$q" 2>/dev/null)" = brxgroup ]; then
             unset X Y WIDTH HEIGHT
             eval "$(xdotool getwindowgeometry --shell "$q" 2>/dev/null)"
-            [ -n "${WIDTH:-}" ] && xdotool mousemove $((X + WIDTH * 661 / 688)) $((Y + HEIGHT * 125 / 400)) click 1 >/dev/null 2>&1
+            # Esc is the last key of the first of five rows, under the title (27) and the output panel (64),
+            # inside a 4-pixel border; the keyboard keeps its own height, so the rows are found from it.
+            [ -n "${WIDTH:-}" ] && xdotool mousemove $((X + WIDTH * 661 / 688)) $((Y + 98 + (HEIGHT - 117) / 10)) click 1 >/dev/null 2>&1
             wait_for 2 window_gone "$q" && continue
         fi
         xdotool windowactivate --sync "$q" key Escape >/dev/null 2>&1
@@ -347,8 +349,11 @@ dialog_shown() {
 calm_window() {
     xdotool keyup ctrl shift alt super mouseup 1 key --clearmodifiers Escape Escape >/dev/null 2>&1
     answer_other_windows "$(inspector_window)"
+    # Sized first: a window as large as the screen is a full-screen one to the window manager, which keeps it
+    # above every other, the inspector included, while it is active.
+    xdotool windowmap "$W" windowsize "$W" 900 650 windowmove "$W" 100 60 >/dev/null 2>&1
     close_inspector
-    xdotool windowmap "$W" windowsize "$W" 900 650 windowmove "$W" 100 60 windowactivate --sync "$W" >/dev/null 2>&1
+    xdotool windowactivate --sync "$W" >/dev/null 2>&1
     sleep 0.3
     geometry
 }

@@ -252,14 +252,15 @@ BENCHMARK(BM_OffsetJumpTo900000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The bookmark table rebuilt by the project's procedure, next to an ordered read of the table on the
 // server: the procedure's own read (every row numbered in the index's order, every distance-th kept),
-// counted instead of written.
+// counted instead of written. A fixed count of runs each: their time is the server's, and the
+// benchmark's own choice goes by this process's.
 static void BM_BookmarkRebuild(benchmark::State& state) {
     TSQLConnection* c = Server(state);
     if (!c) return;
     for (auto _ : state)
         c->ExecuteDirect(BookmarkCall(Field(state)));
 }
-BENCHMARK(BM_BookmarkRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookmarkRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_OrderedReadOfTable(benchmark::State& state) {
     TSQLConnection* c = Server(state);
@@ -270,7 +271,7 @@ static void BM_OrderedReadOfTable(benchmark::State& state) {
                          Order(state) + ") n from brx." + Table().toLower() +
                          ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
 }
-BENCHMARK(BM_OrderedReadOfTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderedReadOfTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The naive peer: every row on the client.
 static void BM_FetchAll(benchmark::State& state) {

@@ -251,8 +251,8 @@ static void BM_OffsetJumpTo900000(benchmark::State& state) {
 BENCHMARK(BM_OffsetJumpTo900000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The bookmark table rebuilt by the project's procedure, next to an ordered read of the table on the
-// server: the procedure's own read (every row numbered in the index's order, every distance-th kept),
-// counted instead of written. A fixed count of runs each: their time is the server's, and the
+// server: the procedure's own query (every row numbered in the index's order, every distance-th kept),
+// its rows read instead of written. A fixed count of runs each: their time is the server's, and the
 // benchmark's own choice goes by this process's.
 static void BM_BookmarkRebuild(benchmark::State& state) {
     TSQLConnection* c = Server(state);
@@ -267,7 +267,7 @@ static void BM_OrderedReadOfTable(benchmark::State& state) {
     if (!c) return;
     const String f = String(Field(state)).toLower();
     for (auto _ : state)
-        OpenQuery(c, "select count(*) from (select id, " + f + ", row_number() over (order by " +
+        OpenQuery(c, "select id, " + f + " from (select id, " + f + ", row_number() over (order by " +
                          Order(state) + ") n from brx." + Table().toLower() +
                          ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
 }

@@ -325,6 +325,8 @@ answer_other_windows() {
         { [ "$q" = "$W" ] || [ "$q" = "${1:-}" ]; } && continue
         # The on-screen keyboard (untitled, so named after the program) takes no keys: its Esc key.
         if [ "$(xdotool getwindowname "$q" 2>/dev/null)" = brxgroup ]; then
+            # It opens beside the edit that called it, partly off the screen at times: its Esc key back on it.
+            xdotool windowmove --sync "$q" 100 100 >/dev/null 2>&1
             unset X Y WIDTH HEIGHT
             eval "$(xdotool getwindowgeometry --shell "$q" 2>/dev/null)"
             # Esc is the last key of the first of five rows, under the title (27) and the output panel (64),

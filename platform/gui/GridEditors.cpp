@@ -490,10 +490,14 @@ void TInplaceEditList::WndProc(TMessage& Message) {
             }
             if ((code == VK_RETURN || code == VK_ESCAPE) && FListVisible && !shift.Contains(ssAlt)) {
                 CloseUp(code == VK_RETURN);
+                FClosingKey = code;
                 return;
             }
-        } else if ((code == 13 || code == 27) && !FListVisible && FChosenIndex >= -1) {
-            // The character of the key that closed the list.
+            FClosingKey = 0;
+        } else if (FClosingKey != 0 && code == FClosingKey) {
+            // The character of the key that closed the list closes nothing more.
+            FClosingKey = 0;
+            return;
         }
         if (FListVisible && FActiveList && code != 0) {
             FActiveList->Perform(Message.Msg, Message.WParam, Message.LParam);

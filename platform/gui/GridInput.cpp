@@ -117,7 +117,8 @@ void TCustomGrid::HideEditor() {
 void TCustomGrid::HideEdit() {
     if (!FInplaceEdit) return;
     // What was typed goes to the cell before the editor leaves it.
-    if (FInplaceEdit->Visible() && FInplaceCol >= 0 && FInplaceRow >= 0 && FInplaceEdit->Modified()) {
+    // (Also when the cell was scrolled out of view, which hid the editor.)
+    if (FInplaceCol >= 0 && FInplaceRow >= 0 && FInplaceEdit->Modified()) {
         const String text = FInplaceEdit->Text();
         const int c = FInplaceCol, r = FInplaceRow;
         FInplaceEdit->SetModified(false);
@@ -129,9 +130,13 @@ void TCustomGrid::HideEdit() {
 }
 
 void TCustomGrid::UpdateEditor() {
-    FInplaceCol = -1;
-    FInplaceRow = -1;
-    UpdateEdit();
+    // Over the current cell again (after a scroll, a resize or a width change), with what was typed.
+    if (!FInplaceEdit || !FEditorMode) return;
+    if (FInplaceCol != FCurrent.X || FInplaceRow != FCurrent.Y) {
+        UpdateEdit();
+        return;
+    }
+    FInplaceEdit->UpdateLoc(CellRect(FCurrent.X, FCurrent.Y));
 }
 
 void TCustomGrid::UpdateEdit() {
@@ -656,13 +661,14 @@ bool TCustomGrid::CanFocus() const {
 
 void TCustomGrid::SetFocus() {
     TCustomControl::SetFocus();
+    // An editor shown over the current cell takes the focus on (the window system's focus cannot move
+    // again while it is arriving).
+    if (FInplaceEdit && FInplaceEdit->Visible() && Focused()) FInplaceEdit->SetFocus();
 }
 
 void TCustomGrid::WMSetFocus(TWMSetFocus& Message) {
     TCustomControl::WMSetFocus(Message);
     InvalidateCell(FCurrent.X, FCurrent.Y);
-    if (FInplaceEdit && FInplaceEdit->Visible() && Message.FocusedWnd() != FInplaceEdit)
-        FInplaceEdit->SetFocus();
 }
 
 void TCustomGrid::WMKillFocus(TWMKillFocus& Message) {

@@ -625,6 +625,7 @@ void TCustomGrid::InvalidateCol(int ACol) {
     InvalidateRect(TGridRect{ACol, 0, ACol, FRowCount - 1});
 }
 
+// The editor takes the cell's text again (what was typed is dropped).
 void TCustomGrid::InvalidateEditor() {
     FInplaceCol = -1;
     FInplaceRow = -1;

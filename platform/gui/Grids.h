@@ -261,6 +261,7 @@ protected:
     bool FPressed = false;
     bool FTracking = false;
     int FChosenIndex = -1;
+    Word FClosingKey = 0;
 };
 
 // --- the grid ------------------------------------------------------------------------------------------

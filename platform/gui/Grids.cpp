@@ -584,6 +584,12 @@ void TCustomGrid::ScrollData(int OldLeft, int OldTop) {
             s += Extent(h, i) + FGridLineWidth;
         return from < to ? -s : s;
     };
+    // A jump past a screen is drawn anew whatever its length: no need to add it up.
+    const int far = std::max(d.Horz.GridExtent, d.Vert.GridExtent);
+    if (std::abs(FTopLeft.X - OldLeft) > far || std::abs(FTopLeft.Y - OldTop) > far) {
+        InvalidateGrid();
+        return;
+    }
     const int dx = distance(true, OldLeft, FTopLeft.X), dy = distance(false, OldTop, FTopLeft.Y);
     const int w = d.Horz.GridExtent - d.Horz.FixedBoundary, h = d.Vert.GridExtent - d.Vert.FixedBoundary;
     if (std::abs(dx) >= w || std::abs(dy) >= h || (dx != 0 && dy != 0)) {
@@ -710,7 +716,6 @@ void TCustomGrid::Paint() {
                             if (c == FCurrent.X && r == FCurrent.Y && focused) state.Include(gdFocused);
                             if (c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom)
                                 state.Include(gdSelected);
-                            if (c == FCurrent.X && r == FCurrent.Y) state.Include(gdSelected);
                         }
                         // The lines right of and below the cell.
                         if (lw > 0) {
@@ -732,11 +737,7 @@ void TCustomGrid::Paint() {
                             cv->Brush()->SetColor(FFixedColor);
                         } else if (state.Contains(gdSelected) &&
                                    (!state.Contains(gdFocused) || FOptions.Contains(goDrawFocusSelected) ||
-                                    FOptions.Contains(goRowSelect)) &&
-                                   !(c == FCurrent.X && r == FCurrent.Y && !FOptions.Contains(goRowSelect) &&
-                                     !FOptions.Contains(goDrawFocusSelected) &&
-                                     !(c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom &&
-                                       (sel.Left != sel.Right || sel.Top != sel.Bottom)))) {
+                                    FOptions.Contains(goRowSelect))) {
                             cv->Brush()->SetColor(clHighlight);
                             cv->Font()->SetColor(clHighlightText);
                         } else {
@@ -770,6 +771,25 @@ void TCustomGrid::Paint() {
     cv->Brush()->SetColor(FColor);
     if (xEnd < cr.Right) cv->FillRect(TRect(xEnd, 0, cr.Right, cr.Bottom));
     if (yEnd < cr.Bottom) cv->FillRect(TRect(0, yEnd, xEnd, cr.Bottom));
+    // While the mouse sizes a column or row: where its edge will be; while it moves one: where it goes.
+    cv->Brush()->SetColor(clBlack);
+    if (FGridState == gsColSizing) cv->FillRect(TRect(FSizingPos - 1, 0, FSizingPos + 1, yEnd));
+    if (FGridState == gsRowSizing) cv->FillRect(TRect(0, FSizingPos - 1, xEnd, FSizingPos + 1));
+    if (FGridState == gsColMoving || FGridState == gsRowMoving) {
+        const bool cols = FGridState == gsColMoving;
+        const TRect target = CellRect(cols ? FMovePos : 0, cols ? 0 : FMovePos);
+        if (!target.IsEmpty()) {
+            cv->Brush()->SetColor(clHighlight);
+            const bool after = FMovePos > FMoveIndex;
+            if (cols) {
+                const int x = after ? target.Right : target.Left;
+                cv->FillRect(TRect(x - 1, 0, x + 2, yEnd));
+            } else {
+                const int y = after ? target.Bottom : target.Top;
+                cv->FillRect(TRect(0, y - 1, xEnd, y + 2));
+            }
+        }
+    }
 }
 
 void TCustomGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {

@@ -90,10 +90,11 @@ TEST(GridPaint, CellsFixedCellsAndLines) {
     EXPECT_EQ(Px(*b, 41 * 3 - 1, 21 * 3 + 5), ColorToRGB(clWindow));
     EXPECT_EQ(Px(*b, 40, 10), ColorToRGB(clBlack));
 
-    // The states DrawCell is given.
+    // The states DrawCell is given; the focused current cell has the focus frame, not the selection.
     f.Grid->Calls.clear();
     f.Grid->SetFocus();
     b = f.Shot();
+    EXPECT_EQ(Px(*b, 41 + 20, 21 + 10), ColorToRGB(clWindow));
     bool sawFixed = false, sawCurrent = false;
     for (const auto& c : f.Grid->Calls) {
         if (c.Col == 0 || c.Row == 0) {
@@ -109,6 +110,12 @@ TEST(GridPaint, CellsFixedCellsAndLines) {
     }
     EXPECT_TRUE(sawFixed);
     EXPECT_TRUE(sawCurrent);
+    // Without the focus the current cell shows as selected.
+    auto* other = Place<TEdit>(&f.Form, Bounds(0, 250, 100, 20));
+    other->SetFocus();
+    ASSERT_FALSE(f.Grid->Focused());
+    b = f.Shot();
+    EXPECT_EQ(Px(*b, 41 + 20, 21 + 10), ColorToRGB(clHighlight));
 }
 
 TEST(GridPaint, GeometryAnswers) {

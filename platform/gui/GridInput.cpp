@@ -194,10 +194,16 @@ void TCustomGrid::WMGetDlgCode(TMessage& Message) {
 
 void TCustomGrid::WMChar(TWMKey& Message) {
     const Char ch(static_cast<char16_t>(Message.CharCode()));
-    if (FOptions.Contains(goEditing) && (ch.unicode() == 8 || ch.unicode() >= 32) && !FEditorMode) {
-        // The form's key preview and OnKeyPress see it first, as any typed character.
-        if (DoKeyPress(Message)) return;
-        ShowEditorChar(Char(static_cast<char16_t>(Message.CharCode())));
+    if (FOptions.Contains(goEditing) && (ch.unicode() == 8 || ch.unicode() >= 32)) {
+        // The editor's key press (the form's preview, the grid's KeyPress, the checks) takes it.
+        const Char typed = ch;
+        if (!FEditorMode || !FInplaceEdit || !FInplaceEdit->Visible()) {
+            ShowEditorChar(typed);
+        } else {
+            // The rest of several characters at once (an input method's) follows the first one.
+            TMessage m(WM_CHAR, typed.unicode(), 0);
+            DeliverKeyMessage(FInplaceEdit, m);
+        }
         return;
     }
     TCustomControl::WMChar(Message);

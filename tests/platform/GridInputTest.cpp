@@ -367,6 +367,15 @@ TEST(GridInput, PickListDropsDownAndTheChosenItemIsKnownByIndex) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->EditStyle(), esPickList);
     EXPECT_EQ(e->ButtonWidth(), GetSystemMetrics(SM_CXVSCROLL));
+    {
+        // The editor draws its button at its right edge, with the arrow in it; the text stays left of it.
+        TBitmap b(e->Width(), e->Height());
+        e->PaintTo(b.Canvas(), 0, 0);
+        const int bx = e->Width() - e->ButtonWidth();
+        EXPECT_EQ(b.Canvas()->Pixels(bx + 3, 3), ColorToRGB(clBtnFace));
+        EXPECT_EQ(b.Canvas()->Pixels(bx + e->ButtonWidth() / 2, e->Height() / 2), ColorToRGB(clBtnText));
+        EXPECT_EQ(TGuiAccess::Inner(e)->width(), bx);
+    }
     Press(VK_DOWN, {ssAlt});
     ASSERT_TRUE(e->ListVisible());
     EXPECT_TRUE(e->PickList()->Visible());

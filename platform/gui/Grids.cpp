@@ -67,6 +67,9 @@ TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TCustomGrid::~TCustomGrid() {
+    // The editor goes first: it still knows the grid while it is taken down.
+    delete FInplaceEdit;
+    FInplaceEdit = nullptr;
     if (FClient) FClient->FGrid = nullptr;
     ForgetWidgets();
 }

@@ -419,6 +419,10 @@ protected:
     // The current cell moves (ACol, ARow); MoveAnchor false extends the selection (Shift).
     void FocusCell(int ACol, int ARow, bool MoveAnchor);
     void MoveCurrent(int ACol, int ARow, bool MoveAnchor, bool Show);
+    // The class library's name for MoveCurrent.
+    void MoveColRow(int ACol, int ARow, bool MoveAnchor, bool Show) {
+        MoveCurrent(ACol, ARow, MoveAnchor, Show);
+    }
     void MoveTopLeft(int ALeft, int ATop);
     void ScrollData(int DX, int DY);
     void ClampInView(const TGridCoord& Coord);

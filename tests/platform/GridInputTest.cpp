@@ -415,3 +415,26 @@ TEST(GridInput, PickListDropsDownAndTheChosenItemIsKnownByIndex) {
 }
 
 } // namespace
+
+namespace {
+
+// A grid taken down while its editor is shown and its list is down leaves nothing behind.
+TEST(GridInput, AGridGoesWithItsEditorShownAndItsListDown) {
+    TForm form(nullptr, 0);
+    form.SetBounds(0, 0, 400, 300);
+    auto* g = Place<TListGrid>(&form, Bounds(0, 0, 300, 200));
+    g->SetOptions({goEditing});
+    form.Show();
+    g->SetFocus();
+    Press(VK_F2);
+    Press(VK_DOWN, {ssAlt});
+    auto* e = dynamic_cast<TInplaceEditList*>(g->InplaceEditor());
+    ASSERT_TRUE(e && e->ListVisible());
+    const int before = form.ControlCount();
+    delete g;
+    EXPECT_EQ(form.ControlCount(), before - 2) << "the grid and its list left the form";
+    Press(VK_DOWN);
+    QApplication::processEvents();
+}
+
+} // namespace

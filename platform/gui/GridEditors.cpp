@@ -237,6 +237,10 @@ void TInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
     if (Key != 0) TCustomMaskEdit::KeyUp(Key, Shift);
 }
 
+bool TInplaceEdit::EditCanModify() {
+    return !FGrid || FGrid->CanEditModify();
+}
+
 void TInplaceEdit::Change() {
     TCustomMaskEdit::Change();
 }

@@ -172,6 +172,8 @@ protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(Char& Key) override;
     void KeyUp(Word& Key, TShiftState Shift) override;
+    // A masked text changes only when the grid lets the cell change.
+    bool EditCanModify() override;
     void Change() override;
     void WndProc(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;

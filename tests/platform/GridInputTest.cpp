@@ -246,6 +246,36 @@ TEST(GridInput, PasteAndInputMethodTextPassTheChecksOfTypedKeys) {
     EXPECT_EQ(ro->InplaceEditor()->Text(), QStringLiteral("keep"));
 }
 
+// The cell's mask holds in the editor, whichever way the text comes.
+TEST(GridInput, TheEditorKeepsTheCellsMask) {
+    TGridForm f;
+    f.Grid->SetOptions({goVertLine, goHorzLine, goEditing});
+    f.Grid->OnGetEditMask = [](TObject*, int ACol, int, String& Mask) {
+        if (ACol == 1) Mask = QStringLiteral("00-00;1;_");
+    };
+    f.Grid->SetCells(1, 1, QString());
+    f.Grid->SetFocus();
+    Press(VK_F2);
+    ASSERT_TRUE(f.Editing());
+    EXPECT_EQ(f.Editor()->EditText(), QStringLiteral("__-__"));
+    f.Editor()->SetSelStart(0);
+    Press('1');
+    Press('A');
+    Press('2');
+    EXPECT_EQ(f.Editor()->EditText(), QStringLiteral("12-__"));
+    Clipboard()->SetAsText(QStringLiteral("34"));
+    Press('V', {ssCtrl});
+    EXPECT_EQ(f.Editor()->EditText(), QStringLiteral("12-34"));
+    Press(VK_RETURN);
+    EXPECT_EQ(f.Grid->Cells(1, 1), QStringLiteral("12-34"));
+    // The next column has no mask: the editor takes anything there.
+    Press(VK_RIGHT);
+    Press(VK_F2);
+    f.Editor()->SetSelStart(0);
+    Press('A');
+    EXPECT_EQ(f.Editor()->Text().left(1), QStringLiteral("a"));
+}
+
 TEST(GridInput, ColumnsMoveAndSizeByMouseWithAVeto) {
     TGridForm f;
     f.Grid->SetOptions({goFixedVertLine, goFixedHorzLine, goColMoving, goColSizing});

@@ -769,7 +769,3 @@ void TCustomGrid::DeleteRow(int ARow) {
     MoveRow(ARow, FRowCount - 1);
     SetRowCount(FRowCount - 1);
 }
-
-void TCustomGrid::DrawMove() {
-    InvalidateGrid();
-}

@@ -34,7 +34,8 @@ protected:
 // construction
 // ====================================================================================================
 TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
-    FControlStyle = {csCaptureMouse, csOpaque, csDoubleClicks, csClickEvents};
+    // No csClickEvents: the grid clicks itself when the current cell moves or a selection ends.
+    FControlStyle = {csCaptureMouse, csOpaque, csDoubleClicks};
     FWidth = 320;
     FHeight = 120;
     FTabStop = true;
@@ -100,6 +101,11 @@ TPoint TCustomGrid::ClientOrigin() const {
 
 void TCustomGrid::UpdateWidgetGeometry() {
     TCustomControl::UpdateWidgetGeometry();
+    LayoutParts();
+}
+
+// The client area and the scroll bars inside the border.
+void TCustomGrid::LayoutParts() {
     if (!FClient) return;
     const int b = BorderOf(FBorderStyle);
     const TRect c = ClientRect();
@@ -545,26 +551,28 @@ void TCustomGrid::SetTopRow(int v) {
     MoveTopLeft(FTopLeft.X, v);
 }
 
+// The last first scrollable cell that still fills the view (a row or column past it leaves room below or
+// right of the last one).
+int TCustomGrid::MaxFirst(bool Horizontal) const {
+    const int count = Horizontal ? FColCount : FRowCount;
+    const int fixed = Horizontal ? FFixedCols : FFixedRows;
+    const TRect c = ClientRect();
+    int fixedExtent = 0;
+    for (int i = 0; i < fixed; ++i)
+        fixedExtent += Extent(Horizontal, i) + FGridLineWidth;
+    const int avail = (Horizontal ? c.Width() : c.Height()) - fixedExtent;
+    int used = 0, first = count - 1;
+    while (first >= fixed) {
+        used += Extent(Horizontal, first) + FGridLineWidth;
+        if (used > avail) break;
+        --first;
+    }
+    return std::clamp(first + 1, fixed, std::max(fixed, count - 1));
+}
+
 void TCustomGrid::MoveTopLeft(int ALeft, int ATop) {
-    // The last top-left that still fills the view.
-    auto maxFirst = [&](bool h) {
-        const int count = h ? FColCount : FRowCount;
-        const int fixed = h ? FFixedCols : FFixedRows;
-        const TRect c = ClientRect();
-        int fixedExtent = 0;
-        for (int i = 0; i < fixed; ++i)
-            fixedExtent += Extent(h, i) + FGridLineWidth;
-        const int avail = (h ? c.Width() : c.Height()) - fixedExtent;
-        int used = 0, first = count - 1;
-        while (first >= fixed) {
-            used += Extent(h, first) + FGridLineWidth;
-            if (used > avail) break;
-            --first;
-        }
-        return std::clamp(first + 1, fixed, std::max(fixed, count - 1));
-    };
-    ALeft = std::clamp(ALeft, FFixedCols, maxFirst(true));
-    ATop = std::clamp(ATop, FFixedRows, maxFirst(false));
+    ALeft = std::clamp(ALeft, FFixedCols, MaxFirst(true));
+    ATop = std::clamp(ATop, FFixedRows, MaxFirst(false));
     if (ALeft == FTopLeft.X && ATop == FTopLeft.Y) return;
     const TGridCoord old = FTopLeft;
     FTopLeft = TGridCoord{ALeft, ATop};
@@ -829,17 +837,14 @@ void TCustomGrid::UpdateScrollBars() {
     };
     TGridScrollInfo info;
     const bool driven = GetVertScrollInfo(info);
-    FVertDriven = driven;
     const bool wantV = FScrollBars == ssVertical || FScrollBars == ssBoth;
     const bool wantH = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+    const bool hadV = !FVertBar->isHidden(), hadH = !FHorzBar->isHidden();
     for (int pass = 0; pass < 2; ++pass) {
         FVertBar->setVisible(wantV && (driven ? info.Max > info.Min : needed(false)));
         FHorzBar->setVisible(wantH && needed(true));
-        UpdateWidgetGeometry();
     }
-    if (!FWidget->isVisible()) {
-        // Hidden widgets report as hidden only when explicitly hidden; setVisible above marked them.
-    }
+    if (hadV != !FVertBar->isHidden() || hadH != !FHorzBar->isHidden()) LayoutParts();
     {
         QSignalBlocker block(FVertBar);
         if (driven) {
@@ -848,25 +853,7 @@ void TCustomGrid::UpdateScrollBars() {
             FVertBar->setSingleStep(1);
             FVertBar->setValue(info.Pos);
         } else {
-            const int maxTop = [&] {
-                int top = FTopLeft.Y;
-                TGridCoord keep = FTopLeft;
-                (void)keep;
-                // The largest top row that still fills the view.
-                const TRect c = ClientRect();
-                int fixedExtent = 0;
-                for (int i = 0; i < FFixedRows; ++i)
-                    fixedExtent += Extent(false, i) + FGridLineWidth;
-                const int avail = c.Height() - fixedExtent;
-                int used = 0;
-                top = FRowCount - 1;
-                while (top >= FFixedRows) {
-                    used += Extent(false, top) + FGridLineWidth;
-                    if (used > avail) break;
-                    --top;
-                }
-                return std::clamp(top + 1, FFixedRows, std::max(FFixedRows, FRowCount - 1));
-            }();
+            const int maxTop = MaxFirst(false);
             FVertBar->setRange(0, std::max(0, maxTop - FFixedRows));
             FVertBar->setPageStep(std::max(1, VisibleRowCount()));
             FVertBar->setSingleStep(1);
@@ -875,31 +862,12 @@ void TCustomGrid::UpdateScrollBars() {
     }
     {
         QSignalBlocker block(FHorzBar);
-        const TRect c = ClientRect();
-        int fixedExtent = 0;
-        for (int i = 0; i < FFixedCols; ++i)
-            fixedExtent += Extent(true, i) + FGridLineWidth;
-        const int avail = c.Width() - fixedExtent;
-        int used = 0, left = FColCount - 1;
-        while (left >= FFixedCols) {
-            used += Extent(true, left) + FGridLineWidth;
-            if (used > avail) break;
-            --left;
-        }
-        const int maxLeft = std::clamp(left + 1, FFixedCols, std::max(FFixedCols, FColCount - 1));
+        const int maxLeft = MaxFirst(true);
         FHorzBar->setRange(0, std::max(0, maxLeft - FFixedCols));
         FHorzBar->setPageStep(std::max(1, VisibleColCount()));
         FHorzBar->setSingleStep(1);
         FHorzBar->setValue(FTopLeft.X - FFixedCols);
     }
-}
-
-void TCustomGrid::UpdateScrollPos() {
-    UpdateScrollBars();
-}
-
-void TCustomGrid::UpdateScrollRange() {
-    UpdateScrollBars();
 }
 
 void TCustomGrid::ScrollBarAction(bool Vertical, int Action) {

@@ -187,7 +187,6 @@ protected:
 
     TCustomGrid* FGrid = nullptr;
     bool FPosChanging = false;
-    bool FClickTime = false;
 };
 
 // A list that drops down under an in-place editor.
@@ -426,9 +425,12 @@ protected:
         MoveCurrent(ACol, ARow, MoveAnchor, Show);
     }
     void MoveTopLeft(int ALeft, int ATop);
-    void ScrollData(int DX, int DY);
+    int MaxFirst(bool Horizontal) const;
+    // Moves what is drawn from the old top-left to the current one (see ScrollData in Grids.cpp).
+    void ScrollData(int OldLeft, int OldTop);
+    // Scrolls so that the cell is in view whole.
     void ClampInView(const TGridCoord& Coord);
-    // The widths and heights as laid out in the grid's visible area.
+    // The grid or its editor has the focus.
     bool IsActiveControl() const;
     void DeleteColumn(int ACol);
     void DeleteRow(int ARow);
@@ -507,28 +509,23 @@ protected:
     int FSizingOfs = 0;
     int FMoveIndex = 0;
     int FMovePos = 0;
-    TPoint FHitTest;
     bool FTimerActive = false;
     int FWheelAccumulator = 0;
     bool FCanEditModify = true;
-    bool FSettingTopLeft = false;
 
 private:
-    void UpdateScrollPos();
-    void UpdateScrollRange();
     void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos);
     void ChangeSize(int NewColCount, int NewRowCount);
-    void DrawMove();
     void HideEdit();
     void InitializeTabStops();
     void ClientPaint(class QWidget* Surface);
     void ScrollBarAction(bool Vertical, int Action);
+    void LayoutParts();
     class TGridClient* FClient = nullptr;
     class QScrollBar* FVertBar = nullptr;
     class QScrollBar* FHorzBar = nullptr;
     bool FPaintingClient = false;
     bool FUpdatingBars = false;
-    bool FVertDriven = false;
 };
 
 // A grid whose cells are drawn by OnDrawCell (with DefaultDrawing, the cell is filled first).

@@ -318,10 +318,17 @@ TEST(GridInput, ColumnsMoveAndSizeByMouseWithAVeto) {
 TEST(GridInput, ClickingSelectsAndDraggingPastTheEdgeScrollsOnTheTimer) {
     TGridForm f;
     f.Grid->SetOptions({goVertLine, goHorzLine, goRangeSelect});
+    int clicks = 0, doubles = 0;
+    f.Grid->OnClick = [&](TObject*) { ++clicks; };
+    f.Grid->OnDblClick = [&](TObject*) { ++doubles; };
     const TRect c = f.Grid->CellRect(2, 3);
     Click(f.Grid, TPoint(c.Left + 5, c.Top + 5));
     EXPECT_EQ(f.Grid->Col(), 2);
     EXPECT_EQ(f.Grid->Row(), 3);
+    EXPECT_EQ(clicks, 1) << "one click, from the end of the selection";
+    Mouse(f.Grid, QEvent::MouseButtonDblClick, TPoint(c.Left + 5, c.Top + 5));
+    Mouse(f.Grid, QEvent::MouseButtonRelease, TPoint(c.Left + 5, c.Top + 5));
+    EXPECT_EQ(doubles, 1);
     // Held below the last row: the rows scroll on their own.
     Mouse(f.Grid, QEvent::MouseButtonPress, TPoint(c.Left + 5, c.Top + 5));
     Mouse(f.Grid, QEvent::MouseMove, TPoint(c.Left + 5, 250));

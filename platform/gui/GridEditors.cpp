@@ -683,8 +683,7 @@ void TStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
     FCells.resize(static_cast<std::size_t>(FColCount));
     for (auto& col : FCells)
         col.resize(static_cast<std::size_t>(FRowCount));
-    FColLists.clear();
-    FRowLists.clear();
+    // The column and row lists handed out stay valid: they read the grid's size as they go.
 }
 
 TStringGrid::TCell* TStringGrid::CellAt(int ACol, int ARow) {

@@ -363,8 +363,13 @@ TEST(GridInput, StringGridCellsRowsAndColumns) {
     TObject marker;
     g.SetObjects(1, 2, &marker);
     EXPECT_EQ(g.Cols(1)->Objects(2), &marker);
+    TStrings* lastRow = g.Rows(3);
     g.SetRowCount(2);
     EXPECT_EQ(g.Rows(1)->Strings(2), QStringLiteral("c")) << "cells kept when the grid shrinks";
+    EXPECT_EQ(g.Cols(2)->Count(), 2);
+    EXPECT_THROW(lastRow->SetStrings(0, "x"), Exception) << "a list kept past the grid's end";
+    g.SetRowCount(4);
+    EXPECT_EQ(lastRow->Strings(2), QString()) << "the row came back empty";
     EXPECT_EQ(g.Cells(2, 3), QString()) << "a cell outside the grid is empty";
     EXPECT_THROW(g.SetCells(5, 0, "x"), Exception);
     EXPECT_THROW(g.Cols(1)->Strings(9), Exception);

@@ -13,7 +13,9 @@
 //   and handles WM_VSCROLL itself; it calls UpdateScrollBars when its answer changes.
 // - The wheel is summed to whole notches (120 units) before DoMouseWheelDown/Up act, once per notch.
 // - The in-place editor is made once (CreateEditor) and moved from cell to cell. Keys it does not take
-//   (Tab, Enter, Escape, arrows past its text's ends, PgUp/PgDn, F2) go to the grid's KeyDown.
+//   go to the grid: Tab (with goTabs), Up, Down, PgUp, PgDn, Escape (drops what was typed), Enter (by
+//   way of KeyPress: stores and closes), and, with goAlwaysShowEditor, Left/Right/Home/End at its text's
+//   ends or with Ctrl. Pasted text passes KeyPress a character at a time, as typed text does.
 // - Window timers: 1 is the drag-scrolling timer of a selection or a moving row/column.
 #include "platform/gui/StdCtrls.h"
 

@@ -313,6 +313,18 @@ TEST(GridInput, ColumnsMoveAndSizeByMouseWithAVeto) {
     EXPECT_EQ(f.Grid->ColWidths(2), 65);
     EXPECT_EQ(f.Grid->ColWidths(3), 40);
     EXPECT_EQ(f.Grid->Moves.size(), 1u) << "sizing moved nothing";
+
+    // A title held past the right edge scrolls the columns on the timer, and goes where it is let go.
+    f.Grid->VetoDestination = -1;
+    const TPoint from3 = title(1), past(f.Grid->ClientWidth() - 1, from3.Y);
+    Mouse(f.Grid, QEvent::MouseButtonPress, from3);
+    Mouse(f.Grid, QEvent::MouseMove, past);
+    SendMouseInput(miMove, f.Grid->ClientToScreen(past));
+    EXPECT_TRUE(ProcessUntil([&] { return f.Grid->LeftCol() > 2; }));
+    Mouse(f.Grid, QEvent::MouseButtonRelease, past);
+    ASSERT_EQ(f.Grid->Moves.size(), 2u);
+    EXPECT_EQ(f.Grid->Moves[1].first, 1);
+    EXPECT_GT(f.Grid->Moves[1].second, 5);
 }
 
 TEST(GridInput, ClickingSelectsAndDraggingPastTheEdgeScrollsOnTheTimer) {

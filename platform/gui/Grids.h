@@ -226,6 +226,8 @@ public:
     // The item chosen in the list when it last closed (-1: none or cancelled).
     int ChosenIndex() const { return FChosenIndex; }
 
+    // Shows the list under the editor; the pick list takes its items from OnGetPickListItems the first
+    // time it drops down over a cell, unless they are there already.
     virtual void DropDown();
     // Closes the list; Accept stores the chosen item's text (ChosenIndex tells which item it was).
     virtual void CloseUp(bool Accept);
@@ -237,6 +239,7 @@ public:
 
 protected:
     friend class TPopupListbox;
+    void DoGetPickListItems();
     TRect ButtonRect() const;
     bool OverButton(TPoint P) const;
     TRect EditRect() const override;

@@ -472,6 +472,80 @@ TEST(GridInput, PickListDropsDownAndTheChosenItemIsKnownByIndex) {
 
 namespace {
 
+// An editor that fills its list itself, as a data grid's does from its column.
+class TOwnListEdit : public TInplaceEditList {
+public:
+    using TInplaceEditList::TInplaceEditList;
+
+protected:
+    void DropDown() override {
+        if (!ListVisible()) {
+            PickList()->Items()->Clear();
+            PickList()->Items()->Add("own");
+        }
+        TInplaceEditList::DropDown();
+    }
+};
+
+class TOwnListGrid : public TStringGrid {
+public:
+    using TStringGrid::TStringGrid;
+    int Asked = 0;
+
+protected:
+    TInplaceEdit* CreateEditor() override {
+        auto* e = new TOwnListEdit(this);
+        e->OnGetPickListItems = [this](int, int, TStrings* Items) {
+            ++Asked;
+            Items->Add("asked");
+        };
+        return e;
+    }
+    TEditStyle GetEditStyle(int, int) override { return esPickList; }
+};
+
+TEST(GridInput, TheItemsOfAListAreAskedForOncePerCellAndThoseFilledInByTheEditorStay) {
+    TForm form(nullptr, 0);
+    form.SetBounds(0, 0, 400, 300);
+    auto* g = Place<TOwnListGrid>(&form, Bounds(0, 0, 300, 200));
+    g->SetOptions({goEditing, goAlwaysShowEditor});
+    form.Show();
+    g->SetFocus();
+    auto* e = dynamic_cast<TInplaceEditList*>(g->InplaceEditor());
+    ASSERT_NE(e, nullptr);
+    e->DropDown();
+    ASSERT_EQ(e->PickList()->Items()->Count(), 1);
+    EXPECT_EQ(e->PickList()->Items()->Strings(0), QStringLiteral("own"));
+    EXPECT_EQ(g->Asked, 0) << "the list had its items";
+    e->CloseUp(false);
+
+    // Without the editor's own items the hook is asked, once for the cell.
+    TForm form2(nullptr, 0);
+    form2.SetBounds(0, 0, 400, 300);
+    auto* g2 = Place<TListGrid>(&form2, Bounds(0, 0, 300, 200));
+    int asked = 0;
+    g2->SetOptions({goEditing, goAlwaysShowEditor});
+    form2.Show();
+    g2->SetFocus();
+    auto* e2 = dynamic_cast<TInplaceEditList*>(g2->InplaceEditor());
+    ASSERT_NE(e2, nullptr);
+    auto hook = e2->OnGetPickListItems;
+    e2->OnGetPickListItems = [&](int c, int r, TStrings* Items) {
+        ++asked;
+        hook(c, r, Items);
+    };
+    e2->DropDown();
+    e2->CloseUp(false);
+    e2->DropDown();
+    e2->CloseUp(false);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(e2->PickList()->Items()->Count(), 3);
+    g2->SetCol(2);
+    e2->DropDown();
+    EXPECT_EQ(asked, 2) << "another cell asks again";
+    EXPECT_EQ(e2->PickList()->Items()->Count(), 3);
+}
+
 // A grid taken down while its editor is shown and its list is down leaves nothing behind.
 TEST(GridInput, AGridGoesWithItsEditorShownAndItsListDown) {
     TForm form(nullptr, 0);

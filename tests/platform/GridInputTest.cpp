@@ -563,6 +563,19 @@ TEST(GridInput, AGridGoesWithItsEditorShownAndItsListDown) {
     EXPECT_EQ(form.ControlCount(), before - 2) << "the grid and its list left the form";
     Press(VK_DOWN);
     QApplication::processEvents();
+
+    // And a form that goes with the list down takes everything with it.
+    auto* form2 = new TForm(nullptr, 0);
+    form2->SetBounds(0, 0, 400, 300);
+    auto* g2 = Place<TListGrid>(form2, Bounds(0, 0, 300, 200));
+    g2->SetOptions({goEditing});
+    form2->Show();
+    g2->SetFocus();
+    Press(VK_F2);
+    Press(VK_DOWN, {ssAlt});
+    ASSERT_TRUE(dynamic_cast<TInplaceEditList*>(g2->InplaceEditor())->ListVisible());
+    delete form2;
+    QApplication::processEvents();
 }
 
 } // namespace

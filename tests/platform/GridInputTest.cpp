@@ -314,6 +314,20 @@ TEST(GridInput, ColumnsMoveAndSizeByMouseWithAVeto) {
     EXPECT_EQ(f.Grid->ColWidths(3), 40);
     EXPECT_EQ(f.Grid->Moves.size(), 1u) << "sizing moved nothing";
 
+    // Rows size by the line below their fixed cell when goRowSizing is set, and only then.
+    const TRect r3 = f.Grid->CellRect(0, 3);
+    Mouse(f.Grid, QEvent::MouseButtonPress, TPoint(10, r3.Bottom));
+    Mouse(f.Grid, QEvent::MouseMove, TPoint(10, r3.Bottom + 15));
+    Mouse(f.Grid, QEvent::MouseButtonRelease, TPoint(10, r3.Bottom + 15));
+    EXPECT_EQ(f.Grid->RowHeights(3), 20);
+    TGridOptions o = f.Grid->Options();
+    o.Include(goRowSizing);
+    f.Grid->SetOptions(o);
+    Mouse(f.Grid, QEvent::MouseButtonPress, TPoint(10, r3.Bottom));
+    Mouse(f.Grid, QEvent::MouseMove, TPoint(10, r3.Bottom + 15));
+    Mouse(f.Grid, QEvent::MouseButtonRelease, TPoint(10, r3.Bottom + 15));
+    EXPECT_EQ(f.Grid->RowHeights(3), 35);
+
     // A title held past the right edge scrolls the columns on the timer, and goes where it is let go.
     f.Grid->VetoDestination = -1;
     const TPoint from3 = title(1), past(f.Grid->ClientWidth() - 1, from3.Y);

@@ -448,6 +448,7 @@ TEST(GridInput, PickListDropsDownAndTheChosenItemIsKnownByIndex) {
     ASSERT_TRUE(e->ListVisible());
     EXPECT_TRUE(e->PickList()->Visible());
     EXPECT_EQ(e->PickList()->Items()->Count(), 3);
+    EXPECT_EQ(e->PickList()->Height(), 3 * e->PickList()->ItemHeight() + 4) << "as high as its items";
     EXPECT_TRUE(e->Focused()) << "the editor keeps the keys while the list is down";
     Press(VK_DOWN);
     Press(VK_DOWN);
@@ -457,7 +458,9 @@ TEST(GridInput, PickListDropsDownAndTheChosenItemIsKnownByIndex) {
     EXPECT_EQ(e->ChosenIndex(), 1);
     EXPECT_EQ(e->Text(), QStringLiteral("doi"));
     EXPECT_TRUE(e->Visible()) << "Enter closed the list, not the editor";
+    e->SetDropDownRows(2);
     Press(VK_DOWN, {ssAlt});
+    EXPECT_EQ(e->PickList()->Height(), 2 * e->PickList()->ItemHeight() + 4) << "DropDownRows at most";
     Press(VK_UP);
     Press(VK_ESCAPE);
     EXPECT_EQ(e->ChosenIndex(), -1) << "Escape chooses nothing";

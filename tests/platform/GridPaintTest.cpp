@@ -125,6 +125,15 @@ TEST(GridPaint, CellsFixedCellsAndLines) {
     }
     EXPECT_TRUE(sawFixed);
     EXPECT_TRUE(sawCurrent);
+    // With goRowSelect the whole current row shows selected, focused or not.
+    f.Grid->SetOptions({goVertLine, goHorzLine, goRowSelect});
+    f.Grid->SetRow(3);
+    b = f.Shot();
+    EXPECT_EQ(Px(*b, 41 * 1 + 20, 21 * 3 + 10), ColorToRGB(clHighlight));
+    EXPECT_EQ(Px(*b, 41 * 5 + 20, 21 * 3 + 10), ColorToRGB(clHighlight));
+    EXPECT_EQ(Px(*b, 41 * 5 + 20, 21 * 4 + 10), TProbeGrid::RowColor(4));
+    f.Grid->SetOptions({goVertLine, goHorzLine});
+    f.Grid->SetRow(1);
     // Without the focus the current cell shows as selected.
     auto* other = Place<TEdit>(&f.Form, Bounds(0, 250, 100, 20));
     other->SetFocus();

@@ -522,6 +522,7 @@ private:
     void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos);
     void ChangeSize(int NewColCount, int NewRowCount);
     void HideEdit();
+    void UpdateText();
     void InitializeTabStops();
     void ClientPaint(class QWidget* Surface);
     void ScrollBarAction(bool Vertical, int Action);

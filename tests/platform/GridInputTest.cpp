@@ -185,6 +185,19 @@ TEST(GridInput, EditorKeysThroughTheRealInputPath) {
     }
 }
 
+// A text a descendant puts into the editor (a computed value) reaches the cell like a typed one.
+TEST(GridInput, TextSetInTheEditorGoesToTheCell) {
+    TGridForm f;
+    f.Grid->SetOptions({goVertLine, goHorzLine, goEditing});
+    f.Grid->SetFocus();
+    Press(VK_F2);
+    ASSERT_TRUE(f.Editing());
+    Press('1');
+    f.Editor()->SetText(QStringLiteral("36"));
+    Press(VK_DOWN);
+    EXPECT_EQ(f.Grid->Cells(1, 1), QStringLiteral("36"));
+}
+
 TEST(GridInput, TypingIntoTheGridOpensTheEditorWithTheCharacter) {
     TGridForm f;
     f.Grid->SetOptions({goVertLine, goHorzLine, goEditing});

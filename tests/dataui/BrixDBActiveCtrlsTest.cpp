@@ -213,7 +213,9 @@ TEST_F(TActiveFixture, PickedDatesAndTheWorkingPeriod) {
         TDateTime v = -1;
         EXPECT_EQ(BrixDBAcceptPickedDate(c.Output, c.Date, c.Hour, c.Minute, v), c.Ok)
             << c.Luna << " " << c.Hour << ":" << c.Minute;
-        if (c.Ok) EXPECT_DOUBLE_EQ(v, c.Date + (c.Hour * 60 + c.Minute) / 1440.0);
+        if (c.Ok) {
+            EXPECT_DOUBLE_EQ(v, c.Date + (c.Hour * 60 + c.Minute) / 1440.0);
+        }
     }
     ASSERT_EQ(dialogs.Shown.size(), 1u);
     EXPECT_EQ(dialogs.Shown[0].Text, "Nu poti seta o data ce nu apartine lunii de lucru");

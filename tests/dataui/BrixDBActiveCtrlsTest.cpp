@@ -230,6 +230,9 @@ TEST_F(TActiveFixture, APasswordIsNeitherCapitalisedNorTraced) {
     ASSERT_NE(MsgHolder, nullptr);
     MsgHolder->BTrace->SetChecked(true);
     auto* name = Bound<TBrixDBActiveEdit>("Name");
+    Data->Edit();
+    F("Pass")->SetAsString("vechi");
+    Data->Post();
     auto* pass = Bound<TBrixDBActiveEdit>("Pass", 40);
     pass->SetPasswordChar('*');
     for (auto* edit : {name, pass}) {

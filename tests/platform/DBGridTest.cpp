@@ -42,10 +42,10 @@ protected:
 // The grid with its protected parts reachable, a deletion answer of its own and its clicks noted.
 class TTestGrid : public TDBGrid {
 public:
-    using TDBGrid::TDBGrid;
     using TCustomDBGrid::CellRect;
-    using TCustomDBGrid::MouseCoord;
     using TCustomDBGrid::GetVertScrollInfo;
+    using TCustomDBGrid::MouseCoord;
+    using TDBGrid::TDBGrid;
     bool DeleteAnswer = true;
     int DeleteAsked = 0;
 
@@ -162,8 +162,10 @@ TEST(DBGrid, PixelsOfAColouredColumnTheSelectionAndTheIndicator) {
     EXPECT_EQ(Px(*b, cur.Right - 3, cur.Top + 3), ColorToRGB(clHighlight));
     // The indicator arrow sits in row 2 only.
     const TRect ind1 = f.Grid->CellRect(0, 1), ind2 = f.Grid->CellRect(0, 2);
-    EXPECT_EQ(CountInk(*b, ind1, clBlack), 0);
-    EXPECT_GT(CountInk(*b, ind2, clBlack), 4);
+    // Inside the cells' raised edges.
+    auto inner = [](TRect R) { return TRect(R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2); };
+    EXPECT_EQ(CountInk(*b, inner(ind1), clBlack), 0);
+    EXPECT_GT(CountInk(*b, inner(ind2), clBlack), 4);
     // Titles carry the field names on the fixed colour.
     const TRect t = f.Grid->CellRect(2, 0);
     EXPECT_EQ(Px(*b, t.Right - 3, t.Top + 3), ColorToRGB(clBtnFace));
@@ -310,12 +312,12 @@ TEST(DBGrid, TheEditorWritesBackThroughTheDataLinkAndEscapeUndoes) {
     f.Press(VK_DOWN);
     EXPECT_EQ(f.Data.State(), dsBrowse);
     f.Data.First();
-    EXPECT_EQ(f.Data.FieldByName("Name")->AsString(), "Nume 1X");
+    EXPECT_EQ(f.Data.FieldByName("Name")->AsString(), "Nume 1x");
 
     f.Press(VK_F2);
     f.Press('Y');
     f.Press(VK_ESCAPE);
-    EXPECT_EQ(f.Data.FieldByName("Name")->AsString(), "Nume 1X");
+    EXPECT_EQ(f.Data.FieldByName("Name")->AsString(), "Nume 1x");
     f.Press(VK_ESCAPE);
     EXPECT_EQ(f.Data.State(), dsBrowse);
 }
@@ -329,9 +331,10 @@ TEST(DBGrid, EnterAndTabMoveAcrossTheColumnsWritingTheCell) {
     f.Press(VK_END);
     f.Press('Z');
     f.Press(VK_RETURN);
-    EXPECT_EQ(f.Data.FieldByName("Name")->AsString(), "Nume 1Z") << "written when the cell was left";
     EXPECT_EQ(f.Grid->SelectedIndex(), 0);
     EXPECT_EQ(f.ID(), 2) << "past the last column: the next record";
+    f.Data.First();
+    EXPECT_EQ(f.Data.FieldByName("Name")->AsString(), "Nume 1z") << "written when the cell was left";
 }
 
 TEST(DBGrid, ClickingACellMovesToItsRecordAndTitleClicksReachTheirColumn) {

@@ -525,12 +525,12 @@ bool TCustomDBGrid::GetVertScrollInfo(TGridScrollInfo& Info) {
     Info = TGridScrollInfo();
     if (!FDataLink->Active()) return true;
     TDataSet* ds = FDataLink->DataSet();
-    if (ds->IsSequenced()) {
-        const int count = ds->RecordCount();
+    int pos = 0, range = 0;
+    if (ds->GetScrollPosition(pos, range)) {
         Info.Min = 0;
         Info.Page = 1;
-        Info.Max = std::max(0, count - 1) + Info.Page - 1;
-        Info.Pos = std::clamp(ds->RecNo() - 1, 0, std::max(0, count - 1));
+        Info.Max = range;
+        Info.Pos = pos;
     } else {
         // No cheap position: first, somewhere between, last.
         Info.Min = 0;
@@ -563,14 +563,14 @@ void TCustomDBGrid::WMVScroll(TWMScroll& Message) {
     case SB_THUMBTRACK: {
         if (Message.ScrollCode() == SB_THUMBTRACK && !TCustomGrid::Options().Contains(goThumbTracking)) break;
         const int pos = Message.Pos();
-        if (ds->IsSequenced()) {
-            const int count = ds->RecordCount();
+        int current = 0, range = 0;
+        if (ds->GetScrollPosition(current, range)) {
             if (pos <= 0)
                 ds->First();
-            else if (pos >= count - 1)
+            else if (pos >= range)
                 ds->Last();
             else
-                ds->SetRecNo(pos + 1);
+                ds->SetScrollPosition(pos);
         } else {
             switch (pos) {
             case 0:

@@ -237,6 +237,10 @@ void TInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
     if (Key != 0) TCustomMaskEdit::KeyUp(Key, Shift);
 }
 
+bool TInplaceEdit::EditCanModify() {
+    return !FGrid || FGrid->CanEditModify();
+}
+
 void TInplaceEdit::Change() {
     TCustomMaskEdit::Change();
 }
@@ -490,10 +494,14 @@ void TInplaceEditList::WndProc(TMessage& Message) {
             }
             if ((code == VK_RETURN || code == VK_ESCAPE) && FListVisible && !shift.Contains(ssAlt)) {
                 CloseUp(code == VK_RETURN);
+                FClosingKey = code;
                 return;
             }
-        } else if ((code == 13 || code == 27) && !FListVisible && FChosenIndex >= -1) {
-            // The character of the key that closed the list.
+            FClosingKey = 0;
+        } else if (FClosingKey != 0 && code == FClosingKey) {
+            // The character of the key that closed the list closes nothing more.
+            FClosingKey = 0;
+            return;
         }
         if (FListVisible && FActiveList && code != 0) {
             FActiveList->Perform(Message.Msg, Message.WParam, Message.LParam);
@@ -675,8 +683,7 @@ void TStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
     FCells.resize(static_cast<std::size_t>(FColCount));
     for (auto& col : FCells)
         col.resize(static_cast<std::size_t>(FRowCount));
-    FColLists.clear();
-    FRowLists.clear();
+    // The column and row lists handed out stay valid: they read the grid's size as they go.
 }
 
 TStringGrid::TCell* TStringGrid::CellAt(int ACol, int ARow) {

@@ -172,6 +172,8 @@ protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(Char& Key) override;
     void KeyUp(Word& Key, TShiftState Shift) override;
+    // A masked text changes only when the grid lets the cell change.
+    bool EditCanModify() override;
     void Change() override;
     void WndProc(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
@@ -185,7 +187,6 @@ protected:
 
     TCustomGrid* FGrid = nullptr;
     bool FPosChanging = false;
-    bool FClickTime = false;
 };
 
 // A list that drops down under an in-place editor.
@@ -261,6 +262,7 @@ protected:
     bool FPressed = false;
     bool FTracking = false;
     int FChosenIndex = -1;
+    Word FClosingKey = 0;
 };
 
 // --- the grid ------------------------------------------------------------------------------------------
@@ -418,10 +420,17 @@ protected:
     // The current cell moves (ACol, ARow); MoveAnchor false extends the selection (Shift).
     void FocusCell(int ACol, int ARow, bool MoveAnchor);
     void MoveCurrent(int ACol, int ARow, bool MoveAnchor, bool Show);
+    // The class library's name for MoveCurrent.
+    void MoveColRow(int ACol, int ARow, bool MoveAnchor, bool Show) {
+        MoveCurrent(ACol, ARow, MoveAnchor, Show);
+    }
     void MoveTopLeft(int ALeft, int ATop);
-    void ScrollData(int DX, int DY);
+    int MaxFirst(bool Horizontal) const;
+    // Moves what is drawn from the old top-left to the current one (see ScrollData in Grids.cpp).
+    void ScrollData(int OldLeft, int OldTop);
+    // Scrolls so that the cell is in view whole.
     void ClampInView(const TGridCoord& Coord);
-    // The widths and heights as laid out in the grid's visible area.
+    // The grid or its editor has the focus.
     bool IsActiveControl() const;
     void DeleteColumn(int ACol);
     void DeleteRow(int ARow);
@@ -500,28 +509,23 @@ protected:
     int FSizingOfs = 0;
     int FMoveIndex = 0;
     int FMovePos = 0;
-    TPoint FHitTest;
     bool FTimerActive = false;
     int FWheelAccumulator = 0;
     bool FCanEditModify = true;
-    bool FSettingTopLeft = false;
 
 private:
-    void UpdateScrollPos();
-    void UpdateScrollRange();
     void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos);
     void ChangeSize(int NewColCount, int NewRowCount);
-    void DrawMove();
     void HideEdit();
     void InitializeTabStops();
     void ClientPaint(class QWidget* Surface);
     void ScrollBarAction(bool Vertical, int Action);
+    void LayoutParts();
     class TGridClient* FClient = nullptr;
     class QScrollBar* FVertBar = nullptr;
     class QScrollBar* FHorzBar = nullptr;
     bool FPaintingClient = false;
     bool FUpdatingBars = false;
-    bool FVertDriven = false;
 };
 
 // A grid whose cells are drawn by OnDrawCell (with DefaultDrawing, the cell is filled first).

@@ -476,10 +476,16 @@ TEST(DBGridColumns, AssignCopiesTheSetValuesIntoTheListsOwnClass) {
 
 // A higher layer's column class is made by the lists it is handed to, and by lists outside a grid once
 // it is the default.
+class TOwnTitle : public TColumnTitle {
+public:
+    using TColumnTitle::TColumnTitle;
+};
+
 class TOwnColumn : public TColumn {
 public:
     explicit TOwnColumn(TCollection* C) : TColumn(C) {}
     int Extra = 5;
+    TColumnTitle* CreateTitle() override { return new TOwnTitle(this); }
     void Assign(TPersistent* Source) override {
         TColumn::Assign(Source);
         if (auto* o = dynamic_cast<TOwnColumn*>(Source)) Extra = o->Extra;
@@ -491,6 +497,7 @@ TEST(DBGridColumns, TheColumnClassIsTheListsAndTheDefaultOneCanBeReplaced) {
     TDBGridColumns list(nullptr, DefaultColumnClass());
     auto* c = dynamic_cast<TOwnColumn*>(list.Add());
     ASSERT_NE(c, nullptr);
+    EXPECT_NE(dynamic_cast<TOwnTitle*>(c->Title()), nullptr) << "the column's own title class";
     c->Extra = 9;
     TDBGridColumns copy(nullptr, DefaultColumnClass());
     copy.Assign(&list);

@@ -370,6 +370,11 @@ void TCustomDBGrid::InternalLayout() {
     FLaidOut = true;
     UpdateActive();
     UpdateScrollBars();
+    // A scroll bar that came or went changed the rows that fit.
+    if (FDataLink->Active() && FDataLink->BufferCount() != VisibleDataRowCount()) {
+        UpdateRowCount();
+        UpdateActive();
+    }
     InvalidateGrid();
 }
 

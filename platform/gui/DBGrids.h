@@ -350,7 +350,10 @@ protected:
     virtual void LinkActive(bool Value);
     // The dataset changed as a whole (opened, posted, records inserted or deleted).
     virtual void DataChanged();
-    // The window moved by Distance records (0: the dataset went somewhere new).
+    // The window moved by Distance records (0: the dataset went somewhere new, or the current record moved
+    // within the window). The rows already drawn move by Distance rows and only those that came into view
+    // are painted: a descendant whose painting depends on the screen row (alternating row colours)
+    // repaints the grid after calling this.
     virtual void Scroll(int Distance);
     virtual void RecordChanged(TField* Field);
     virtual void EditingChanged();

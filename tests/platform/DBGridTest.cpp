@@ -536,3 +536,49 @@ TEST(Collection, ChangesReachUpdateOnceWhileHeldAndItemsMoveAndGo) {
     delete list.Items(0);
     EXPECT_EQ(list.Count(), 2) << "an item freed leaves its list";
 }
+
+TEST(DBGrid, AHiddenColumnTakesNoRoomAndTabPassesOverIt) {
+    TFixture f(5);
+    f.Grid->Columns()->SetState(TDBGridColumnsState::csCustomized);
+    TColumn* extra = f.Grid->Columns()->Add();
+    extra->SetFieldName("ID");
+    f.Grid->Columns()->Items(0)->SetVisible(false);
+    const TRect name = f.Grid->CellRect(2, 1);
+    const TRect indicator = f.Grid->CellRect(0, 1);
+    EXPECT_EQ(name.Left, indicator.Right + f.Grid->GridLineWidth()) << "the name right after the indicator";
+    f.Grid->SetSelectedIndex(1);
+    f.Press(VK_TAB);
+    EXPECT_EQ(f.Grid->SelectedIndex(), 2);
+    f.Press(VK_TAB);
+    EXPECT_EQ(f.Grid->SelectedIndex(), 1) << "the hidden first column passed over";
+    EXPECT_EQ(f.ID(), 2);
+}
+
+TEST(DBGrid, AnUntouchedNewRecordIsCancelledWhenTheGridLosesTheFocus) {
+    TFixture f(3);
+    auto* other = Place<TDBGrid>(&f.Form, Bounds(0, 210, 100, 80));
+    f.Press(VK_INSERT);
+    ASSERT_EQ(f.Data.State(), dsInsert);
+    other->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.Data.State(), dsBrowse);
+    EXPECT_EQ(f.Data.RecordCount(), 3);
+}
+
+TEST(DBGrid, TheEllipsisButtonOfAColumnReachesOnEditButtonClick) {
+    TFixture f(3);
+    f.Grid->Columns()->SetState(TDBGridColumnsState::csCustomized);
+    f.Grid->Columns()->Items(1)->SetButtonStyle(TColumnButtonStyle::cbsEllipsis);
+    int clicks = 0;
+    f.Grid->OnEditButtonClick = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, f.Grid);
+        ++clicks;
+    };
+    f.Grid->SetSelectedIndex(1);
+    f.Press(VK_F2);
+    auto* editor = dynamic_cast<TInplaceEditList*>(f.Grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->EditStyle(), esEllipsis);
+    editor->DoEditButtonClick();
+    EXPECT_EQ(clicks, 1);
+}

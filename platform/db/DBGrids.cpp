@@ -1060,10 +1060,14 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
         if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
         break;
     case VK_F2:
-        if (EditorMode())
+        if (EditorMode()) {
             HideEditor();
-        else
+        } else {
             SetEditorMode(true);
+            // F2 puts the caret after the text instead of selecting it, as typing over would.
+            if (TInplaceEdit* e = InplaceEditor(); e && e->Visible())
+                e->SetSelStart(static_cast<int>(e->Text().size()));
+        }
         break;
     default:
         Key = key;

@@ -306,7 +306,6 @@ TEST(DBGrid, TheEditorWritesBackThroughTheDataLinkAndEscapeUndoes) {
     ASSERT_TRUE(f.Grid->EditorMode());
     ASSERT_NE(f.Grid->InplaceEditor(), nullptr);
     EXPECT_EQ(f.Grid->InplaceEditor()->Text(), "Nume 1");
-    f.Press(VK_END);
     f.Press('X');
     EXPECT_EQ(f.Data.State(), dsEdit);
     f.Press(VK_DOWN);

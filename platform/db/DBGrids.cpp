@@ -14,19 +14,28 @@ namespace {
 
 constexpr int kIndicatorWidth = 11;
 
-// Shows the link's record Row for the length of a scope, whatever happens.
+// Shows the link's record Row for the length of a scope, whatever happens. Shown() is false when the
+// window does not hold the row (a dataset moved while its controls were disabled tells its links later).
 class TActiveRecordScope {
 public:
     TActiveRecordScope(TDataLink* Link, int Row) : FLink(Link), FOld(Link->ActiveRecord()) {
-        Link->SetActiveRecord(Row);
+        try {
+            Link->SetActiveRecord(Row);
+            FShown = true;
+        } catch (const EListError&) {
+        }
     }
-    ~TActiveRecordScope() { FLink->SetActiveRecord(FOld); }
+    ~TActiveRecordScope() {
+        if (FShown && FOld >= 0 && FOld < FLink->RecordCount()) FLink->SetActiveRecord(FOld);
+    }
     TActiveRecordScope(const TActiveRecordScope&) = delete;
     TActiveRecordScope& operator=(const TActiveRecordScope&) = delete;
+    bool Shown() const { return FShown; }
 
 private:
     TDataLink* FLink;
     int FOld;
+    bool FShown = false;
 };
 
 // Holds a grid's layout for a scope.
@@ -732,6 +741,10 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState ASt
             cv->FillRect(ARect);
         } else {
             TActiveRecordScope show(FDataLink.get(), dataRow);
+            if (!show.Shown()) {
+                cv->FillRect(ARect);
+                return;
+            }
             TField* f = column->Field();
             const String value = f ? f->DisplayText() : String();
             if (HighlightCell(dataCol, dataRow, value, AState) && DefaultDrawing()) {

@@ -581,3 +581,69 @@ TEST(DBGrid, TheEllipsisButtonOfAColumnReachesOnEditButtonClick) {
     editor->DoEditButtonClick();
     EXPECT_EQ(clicks, 1);
 }
+
+// The options decide which raw row and column hold the first record and the first column.
+TEST(DBGrid, TitlesAndIndicatorOptionsShiftRawRowsAndColumns) {
+    struct TCase {
+        TDBGridOptions Options;
+        int IndicatorOffset, TitleOffset;
+    };
+    for (const TCase& c : {TCase{{dgTitles, dgIndicator}, 1, 1}, TCase{{dgTitles}, 0, 1},
+                           TCase{{dgIndicator}, 1, 0}, TCase{{}, 0, 0}}) {
+        TFixture f(20);
+        f.Grid->SetOptions(c.Options);
+        EXPECT_EQ(f.Grid->IndicatorOffset(), c.IndicatorOffset);
+        EXPECT_EQ(f.Grid->TitleOffset(), c.TitleOffset);
+        EXPECT_EQ(f.Grid->RawToDataColumn(c.IndicatorOffset), 0);
+        EXPECT_EQ(f.Grid->DataToRawColumn(1), 1 + c.IndicatorOffset);
+        EXPECT_EQ(f.Grid->ColCount(), 2 + c.IndicatorOffset);
+        EXPECT_EQ(f.Grid->RowCount(), f.Grid->VisibleDataRowCount() + c.TitleOffset);
+        f.Data.SetRecNo(3);
+        EXPECT_EQ(f.Grid->Row(), f.Grid->DataLink()->ActiveRecord() + c.TitleOffset);
+        // A click on the second data row goes to the record shown there.
+        const int first = 3 - f.Grid->DataLink()->ActiveRecord();
+        Click(f.Grid, f.CellCentre(1, 1));
+        EXPECT_EQ(f.ID(), first + 1);
+    }
+}
+
+// Without default drawing the grid leaves the cell to OnDrawColumnCell; OnDrawDataCell is for default
+// columns only.
+TEST(DBGrid, WithoutDefaultDrawingTheHandlersPaintTheCells) {
+    TFixture f(5);
+    int dataCells = 0;
+    f.Grid->OnDrawDataCell = [&](TObject*, const TRect&, TField*, TGridDrawState) { ++dataCells; };
+    f.Grid->SetDefaultDrawing(false);
+    f.Grid->OnDrawColumnCell = [&](TObject* Sender, const TRect& R, int, TColumn*, TGridDrawState) {
+        auto* g = static_cast<TDBGrid*>(Sender);
+        g->Canvas()->Brush()->SetColor(clLime);
+        g->Canvas()->FillRect(R);
+    };
+    auto b = f.Shot();
+    const TRect r = f.Grid->CellRect(2, 2);
+    EXPECT_EQ(Px(*b, r.Left + 3, r.Top + 3), ColorToRGB(clLime));
+    EXPECT_EQ(CountInk(*b, r, clWindowText), 0) << "no text of the grid's own";
+    EXPECT_GT(dataCells, 0);
+    f.Grid->Columns()->SetState(TDBGridColumnsState::csCustomized);
+    dataCells = 0;
+    f.Shot();
+    EXPECT_EQ(dataCells, 0);
+}
+
+// A dataset moved far while its controls are disabled: a paint meanwhile shows nothing wrong and raises
+// nothing; once enabled the grid shows the new place.
+TEST(DBGrid, PaintingWhileTheControlsAreDisabledRaisesNothing) {
+    TFixture f(100);
+    f.Data.DisableControls();
+    f.Data.MoveBy(60);
+    EXPECT_NO_THROW(f.Shot());
+    f.Data.EnableControls();
+    std::vector<String> shown;
+    f.Grid->OnDrawColumnCell = [&](TObject*, const TRect&, int DataCol, TColumn* Column, TGridDrawState) {
+        if (DataCol == 0) shown.push_back(Column->Field()->DisplayText());
+    };
+    f.Shot();
+    const int first = 61 - f.Grid->DataLink()->ActiveRecord();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), QString::number(first));
+}

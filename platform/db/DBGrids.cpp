@@ -1073,6 +1073,7 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
         if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
         break;
     case VK_F2:
+        if (!FOptions.Contains(dgEditing) || FOptions.Contains(dgRowSelect)) break;
         if (EditorMode()) {
             HideEditor();
         } else {

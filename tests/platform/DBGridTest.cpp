@@ -647,3 +647,38 @@ TEST(DBGrid, PaintingWhileTheControlsAreDisabledRaisesNothing) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), QString::number(first));
 }
+
+// With the editor always shown it follows the current cell from record to record, showing each one's text.
+TEST(DBGrid, AnEditorAlwaysShownFollowsTheRecords) {
+    TFixture f(10);
+    f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
+    f.Grid->SetSelectedIndex(1);
+    QApplication::processEvents();
+    ASSERT_NE(f.Grid->InplaceEditor(), nullptr);
+    EXPECT_TRUE(f.Grid->InplaceEditor()->Visible());
+    EXPECT_EQ(f.Grid->InplaceEditor()->Text(), "Nume 1");
+    f.Press(VK_DOWN);
+    f.Press(VK_DOWN);
+    EXPECT_EQ(f.ID(), 3);
+    EXPECT_TRUE(f.Grid->InplaceEditor()->Visible());
+    EXPECT_EQ(f.Grid->InplaceEditor()->Text(), "Nume 3");
+    EXPECT_EQ(f.Data.State(), dsBrowse) << "showing the editor edits nothing";
+}
+
+// Row selection highlights the whole current row and keeps the editor away.
+TEST(DBGrid, RowSelectHighlightsTheWholeRow) {
+    TFixture f(10);
+    f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgRowSelect});
+    EXPECT_FALSE(f.Grid->Options().Contains(dgEditing));
+    f.Data.Next();
+    QApplication::processEvents();
+    auto b = f.Shot();
+    for (int raw : {1, 2}) {
+        const TRect r = f.Grid->CellRect(raw, 2);
+        EXPECT_EQ(Px(*b, r.Right - 3, r.Top + 3), ColorToRGB(clHighlight)) << "column " << raw;
+        const TRect other = f.Grid->CellRect(raw, 3);
+        EXPECT_EQ(Px(*b, other.Right - 3, other.Top + 3), ColorToRGB(clWindow)) << "column " << raw;
+    }
+    f.Press(VK_F2);
+    EXPECT_FALSE(f.Grid->EditorMode());
+}

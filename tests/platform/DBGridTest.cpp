@@ -12,6 +12,9 @@
 #include "common/TestInput.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,22 @@ struct TFixture {
         QApplication::processEvents();
     }
     int ID() { return Data.FieldByName("ID")->AsInteger(); }
+    // The IDs the grid paints, row by row.
+    std::vector<int> Shown() {
+        std::vector<int> ids;
+        Grid->OnDrawColumnCell = [&](TObject*, const TRect&, int, TColumn* Column, TGridDrawState) {
+            if (Column->FieldName() == "ID") ids.push_back(Column->Field()->AsInteger());
+        };
+        Shot();
+        Grid->OnDrawColumnCell = nullptr;
+        return ids;
+    }
+    static std::vector<int> Expected(int First, int Count) {
+        std::vector<int> v;
+        for (int i = 0; i < Count; ++i)
+            v.push_back(First + i);
+        return v;
+    }
     // The centre of a data cell (data column, data row).
     TPoint CellCentre(int DataCol, int DataRow) {
         const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), DataRow + Grid->TitleOffset());
@@ -195,6 +214,19 @@ TEST(DBGrid, DownAtTheWindowsEdgeReadsOneRecordAndNeverCounts) {
             EXPECT_EQ(f.Data.Counts, 0);
         }
         EXPECT_EQ(f.Grid->DataLink()->ActiveRecord(), rows - 1);
+        EXPECT_EQ(f.Shown(), f.Expected(51, rows)) << "the rows the scroll moved and the one painted";
+
+        // Up at the top edge likewise.
+        for (int i = 1; i < rows; ++i)
+            f.Press(VK_UP);
+        ASSERT_EQ(f.Grid->DataLink()->ActiveRecord(), 0);
+        f.Data.Reads = 0;
+        for (int i = 0; i < 20; ++i) {
+            f.Press(VK_UP);
+            f.Shot();
+        }
+        EXPECT_LE(f.Data.Reads, 20 * 2);
+        EXPECT_EQ(f.Shown(), f.Expected(31, rows));
     }
 }
 
@@ -681,4 +713,44 @@ TEST(DBGrid, RowSelectHighlightsTheWholeRow) {
     }
     f.Press(VK_F2);
     EXPECT_FALSE(f.Grid->EditorMode());
+}
+
+// A move by one past the window's edge scrolls the rows already on the screen and paints only the one that
+// came into view (and the rows whose current mark changed); what the window shows is each row's record.
+TEST(DBGrid, AScrollByOneRecordMovesThePixelsAndPaintsTheNewRow) {
+    TFixture f(200);
+    auto colourOf = [](int Id) { return RGB(Id * 37 % 256, Id * 91 % 256, 128); };
+    std::vector<int> painted;
+    f.Grid->OnDrawColumnCell = [&](TObject* Sender, const TRect& R, int DataCol, TColumn* Column,
+                                   TGridDrawState) {
+        auto* g = static_cast<TDBGrid*>(Sender);
+        const int id = Column->Field()->DataSet()->FieldByName("ID")->AsInteger();
+        if (DataCol == 0) painted.push_back(id);
+        g->Canvas()->Brush()->SetColor(colourOf(id));
+        g->Canvas()->FillRect(R);
+    };
+    const int rows = f.Grid->VisibleDataRowCount();
+    for (int i = 1; i < rows; ++i)
+        f.Press(VK_DOWN);
+    QApplication::processEvents();
+    f.Grid->Update();
+    for (int step = 0; step < 5; ++step) {
+        painted.clear();
+        f.Press(VK_DOWN);
+        f.Grid->Update();
+        EXPECT_LE(painted.size(), 3u) << "step " << step;
+        EXPECT_NE(std::find(painted.begin(), painted.end(), f.ID()), painted.end()) << "the new row";
+    }
+    QWidget* window = TGuiAccess::Widget(f.Grid)->window();
+    const QImage all = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+    const QPoint o = TGuiAccess::Widget(f.Grid)->mapTo(window, QPoint(0, 0));
+    const int first = f.ID() - f.Grid->DataLink()->ActiveRecord();
+    for (int r = 0; r < rows; ++r) {
+        const TRect cell = f.Grid->CellRect(2, r + 1);
+        const TColor c = colourOf(first + r);
+        const QRgb p = all.pixel(o.x() + cell.Right - 3, o.y() + cell.Top + 3);
+        EXPECT_EQ(static_cast<unsigned>(p & 0xFFFFFF),
+                  static_cast<unsigned>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)))
+            << "row " << r << " shows record " << first + r;
+    }
 }

@@ -5,7 +5,6 @@
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/Forms.h"
 #include "platform/os/ScopeGuard.h"
-#include "platform/os/StringList.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -377,6 +376,8 @@ void TInplaceEditList::BoundsChanged() {
 
 void TInplaceEditList::UpdateContents() {
     FActiveList = PickList();
+    // Another cell: its items are asked for again when its list first drops down.
+    FPickList->Items()->Clear();
     if (FGrid) SetEditStyle(FGrid->GetEditStyle(FGrid->Col(), FGrid->Row()));
     TInplaceEdit::UpdateContents();
 }
@@ -412,8 +413,8 @@ void TInplaceEditList::DropDown() {
     TWinControl* host = form ? static_cast<TWinControl*>(form) : Parent();
     if (!host) return;
     if (list == FPickList) {
-        FPickList->Items()->Clear();
-        if (OnGetPickListItems && FGrid) OnGetPickListItems(FGrid->Col(), FGrid->Row(), FPickList->Items());
+        // A descendant may have filled the items itself before coming here.
+        DoGetPickListItems();
         FPickList->SetColor(Color());
         FPickList->Font()->Assign(Font());
         const int count = FPickList->Items()->Count();
@@ -456,6 +457,11 @@ void TInplaceEditList::CloseUp(bool Accept) {
         SetModified(true);
         SelectAll();
     }
+}
+
+void TInplaceEditList::DoGetPickListItems() {
+    if (PickList()->Items()->Count() > 0) return;
+    if (OnGetPickListItems && FGrid) OnGetPickListItems(FGrid->Col(), FGrid->Row(), PickList()->Items());
 }
 
 void TInplaceEditList::DoEditButtonClick() {
@@ -552,15 +558,13 @@ void TInplaceEditList::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
 void TInplaceEditList::DblClick() {
     // A double click on a pick list's text steps to the next item.
     if (FEditStyle == esPickList && FGrid && FGrid->CanEditModify() && !FListVisible) {
-        if (OnGetPickListItems) {
-            TStringList items;
-            OnGetPickListItems(FGrid->Col(), FGrid->Row(), &items);
-            if (items.Count() > 0) {
-                const int i = items.IndexOf(Text());
-                SetText(items.Strings((i + 1) % items.Count()));
-                SetModified(true);
-                SelectAll();
-            }
+        DoGetPickListItems();
+        TStrings* items = PickList()->Items();
+        if (items->Count() > 0) {
+            const int i = items->IndexOf(Text());
+            SetText(items->Strings((i + 1) % items->Count()));
+            SetModified(true);
+            SelectAll();
         }
     }
     TInplaceEdit::DblClick();

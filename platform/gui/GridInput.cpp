@@ -116,17 +116,18 @@ void TCustomGrid::HideEditor() {
 
 void TCustomGrid::HideEdit() {
     if (!FInplaceEdit) return;
-    // What was typed goes to the cell before the editor leaves it.
-    // (Also when the cell was scrolled out of view, which hid the editor.)
-    if (FInplaceCol >= 0 && FInplaceRow >= 0 && FInplaceEdit->Modified()) {
-        const String text = FInplaceEdit->Text();
-        const int c = FInplaceCol, r = FInplaceRow;
-        FInplaceEdit->SetModified(false);
-        SetEditText(c, r, text);
-    }
+    UpdateText();
     FInplaceCol = -1;
     FInplaceRow = -1;
     FInplaceEdit->Hide();
+}
+
+// The editor's text goes to its cell before the editor leaves it, whether typed or set by a descendant
+// (also when the cell was scrolled out of view, which hid the editor).
+void TCustomGrid::UpdateText() {
+    if (!FInplaceEdit || FInplaceCol < 0 || FInplaceRow < 0) return;
+    const int c = FInplaceCol, r = FInplaceRow;
+    SetEditText(c, r, FInplaceEdit->Text());
 }
 
 void TCustomGrid::UpdateEditor() {
@@ -153,11 +154,7 @@ void TCustomGrid::UpdateEdit() {
     }
     const bool moved = FInplaceCol != FCurrent.X || FInplaceRow != FCurrent.Y;
     if (moved) {
-        if (FInplaceCol >= 0 && FInplaceEdit->Modified()) {
-            const String text = FInplaceEdit->Text();
-            FInplaceEdit->SetModified(false);
-            SetEditText(FInplaceCol, FInplaceRow, text);
-        }
+        UpdateText();
         FInplaceCol = FCurrent.X;
         FInplaceRow = FCurrent.Y;
         FInplaceEdit->UpdateContents();

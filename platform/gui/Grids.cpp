@@ -718,7 +718,9 @@ void TCustomGrid::Paint() {
                     const int w = Extent(true, c);
                     const TRect where(x, y, x + w, y + h);
                     const TRect withLines(x, y, x + w + lw, y + h + lw);
-                    if (withLines.Right > clip.Left && withLines.Left < clip.Right) {
+                    // A column or row of no width (a hidden one: -GridLineWidth) is not drawn at all.
+                    if (withLines.Right > withLines.Left && withLines.Bottom > withLines.Top &&
+                        withLines.Right > clip.Left && withLines.Left < clip.Right) {
                         TGridDrawState state;
                         const bool fixed = c < FFixedCols || r < FFixedRows;
                         if (fixed) {
@@ -754,15 +756,18 @@ void TCustomGrid::Paint() {
                         } else {
                             cv->Brush()->SetColor(FColor);
                         }
-                        if (FDefaultDrawing) cv->FillRect(where);
-                        DrawCell(c, r, where, state);
-                        if (FDefaultDrawing && fixed) {
-                            TRect e = where;
-                            DrawEdge(cv, e, BDR_RAISEDINNER, BF_RECT);
+                        if (w > 0 && h > 0) {
+                            if (FDefaultDrawing) cv->FillRect(where);
+                            DrawCell(c, r, where, state);
+                            if (FDefaultDrawing && fixed) {
+                                TRect e = where;
+                                DrawEdge(cv, e, BDR_RAISEDINNER, BF_RECT);
+                            }
+                            if (FDefaultDrawing && state.Contains(gdFocused) &&
+                                !FOptions.Contains(goRowSelect) &&
+                                !(FOptions.Contains(goEditing) && FOptions.Contains(goAlwaysShowEditor)))
+                                cv->DrawFocusRect(where);
                         }
-                        if (FDefaultDrawing && state.Contains(gdFocused) && !FOptions.Contains(goRowSelect) &&
-                            !(FOptions.Contains(goEditing) && FOptions.Contains(goAlwaysShowEditor)))
-                            cv->DrawFocusRect(where);
                     }
                     x += w + lw;
                 }

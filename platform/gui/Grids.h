@@ -13,7 +13,9 @@
 //   and handles WM_VSCROLL itself; it calls UpdateScrollBars when its answer changes.
 // - The wheel is summed to whole notches (120 units) before DoMouseWheelDown/Up act, once per notch.
 // - The in-place editor is made once (CreateEditor) and moved from cell to cell. Keys it does not take
-//   (Tab, Enter, Escape, arrows past its text's ends, PgUp/PgDn, F2) go to the grid's KeyDown.
+//   go to the grid: Tab (with goTabs), Up, Down, PgUp, PgDn, Escape (drops what was typed), Enter (by
+//   way of KeyPress: stores and closes), and, with goAlwaysShowEditor, Left/Right/Home/End at its text's
+//   ends or with Ctrl. Pasted text passes KeyPress a character at a time, as typed text does.
 // - Window timers: 1 is the drag-scrolling timer of a selection or a moving row/column.
 #include "platform/gui/StdCtrls.h"
 
@@ -224,6 +226,8 @@ public:
     // The item chosen in the list when it last closed (-1: none or cancelled).
     int ChosenIndex() const { return FChosenIndex; }
 
+    // Shows the list under the editor; the pick list takes its items from OnGetPickListItems the first
+    // time it drops down over a cell, unless they are there already.
     virtual void DropDown();
     // Closes the list; Accept stores the chosen item's text (ChosenIndex tells which item it was).
     virtual void CloseUp(bool Accept);
@@ -235,6 +239,7 @@ public:
 
 protected:
     friend class TPopupListbox;
+    void DoGetPickListItems();
     TRect ButtonRect() const;
     bool OverButton(TPoint P) const;
     TRect EditRect() const override;
@@ -517,6 +522,7 @@ private:
     void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos);
     void ChangeSize(int NewColCount, int NewRowCount);
     void HideEdit();
+    void UpdateText();
     void InitializeTabStops();
     void ClientPaint(class QWidget* Surface);
     void ScrollBarAction(bool Vertical, int Action);

@@ -185,6 +185,19 @@ TEST(GridInput, EditorKeysThroughTheRealInputPath) {
     }
 }
 
+// A text a descendant puts into the editor (a computed value) reaches the cell like a typed one.
+TEST(GridInput, TextSetInTheEditorGoesToTheCell) {
+    TGridForm f;
+    f.Grid->SetOptions({goVertLine, goHorzLine, goEditing});
+    f.Grid->SetFocus();
+    Press(VK_F2);
+    ASSERT_TRUE(f.Editing());
+    Press('1');
+    f.Editor()->SetText(QStringLiteral("36"));
+    Press(VK_DOWN);
+    EXPECT_EQ(f.Grid->Cells(1, 1), QStringLiteral("36"));
+}
+
 TEST(GridInput, TypingIntoTheGridOpensTheEditorWithTheCharacter) {
     TGridForm f;
     f.Grid->SetOptions({goVertLine, goHorzLine, goEditing});
@@ -313,6 +326,32 @@ TEST(GridInput, ColumnsMoveAndSizeByMouseWithAVeto) {
     EXPECT_EQ(f.Grid->ColWidths(2), 65);
     EXPECT_EQ(f.Grid->ColWidths(3), 40);
     EXPECT_EQ(f.Grid->Moves.size(), 1u) << "sizing moved nothing";
+
+    // Rows size by the line below their fixed cell when goRowSizing is set, and only then.
+    const TRect r3 = f.Grid->CellRect(0, 3);
+    Mouse(f.Grid, QEvent::MouseButtonPress, TPoint(10, r3.Bottom));
+    Mouse(f.Grid, QEvent::MouseMove, TPoint(10, r3.Bottom + 15));
+    Mouse(f.Grid, QEvent::MouseButtonRelease, TPoint(10, r3.Bottom + 15));
+    EXPECT_EQ(f.Grid->RowHeights(3), 20);
+    TGridOptions o = f.Grid->Options();
+    o.Include(goRowSizing);
+    f.Grid->SetOptions(o);
+    Mouse(f.Grid, QEvent::MouseButtonPress, TPoint(10, r3.Bottom));
+    Mouse(f.Grid, QEvent::MouseMove, TPoint(10, r3.Bottom + 15));
+    Mouse(f.Grid, QEvent::MouseButtonRelease, TPoint(10, r3.Bottom + 15));
+    EXPECT_EQ(f.Grid->RowHeights(3), 35);
+
+    // A title held past the right edge scrolls the columns on the timer, and goes where it is let go.
+    f.Grid->VetoDestination = -1;
+    const TPoint from3 = title(1), past(f.Grid->ClientWidth() - 1, from3.Y);
+    Mouse(f.Grid, QEvent::MouseButtonPress, from3);
+    Mouse(f.Grid, QEvent::MouseMove, past);
+    SendMouseInput(miMove, f.Grid->ClientToScreen(past));
+    EXPECT_TRUE(ProcessUntil([&] { return f.Grid->LeftCol() > 2; }));
+    Mouse(f.Grid, QEvent::MouseButtonRelease, past);
+    ASSERT_EQ(f.Grid->Moves.size(), 2u);
+    EXPECT_EQ(f.Grid->Moves[1].first, 1);
+    EXPECT_GT(f.Grid->Moves[1].second, 5);
 }
 
 TEST(GridInput, ClickingSelectsAndDraggingPastTheEdgeScrollsOnTheTimer) {
@@ -422,6 +461,7 @@ TEST(GridInput, PickListDropsDownAndTheChosenItemIsKnownByIndex) {
     ASSERT_TRUE(e->ListVisible());
     EXPECT_TRUE(e->PickList()->Visible());
     EXPECT_EQ(e->PickList()->Items()->Count(), 3);
+    EXPECT_EQ(e->PickList()->Height(), 3 * e->PickList()->ItemHeight() + 4) << "as high as its items";
     EXPECT_TRUE(e->Focused()) << "the editor keeps the keys while the list is down";
     Press(VK_DOWN);
     Press(VK_DOWN);
@@ -431,7 +471,9 @@ TEST(GridInput, PickListDropsDownAndTheChosenItemIsKnownByIndex) {
     EXPECT_EQ(e->ChosenIndex(), 1);
     EXPECT_EQ(e->Text(), QStringLiteral("doi"));
     EXPECT_TRUE(e->Visible()) << "Enter closed the list, not the editor";
+    e->SetDropDownRows(2);
     Press(VK_DOWN, {ssAlt});
+    EXPECT_EQ(e->PickList()->Height(), 2 * e->PickList()->ItemHeight() + 4) << "DropDownRows at most";
     Press(VK_UP);
     Press(VK_ESCAPE);
     EXPECT_EQ(e->ChosenIndex(), -1) << "Escape chooses nothing";
@@ -460,6 +502,80 @@ TEST(GridInput, PickListDropsDownAndTheChosenItemIsKnownByIndex) {
 
 namespace {
 
+// An editor that fills its list itself, as a data grid's does from its column.
+class TOwnListEdit : public TInplaceEditList {
+public:
+    using TInplaceEditList::TInplaceEditList;
+
+protected:
+    void DropDown() override {
+        if (!ListVisible()) {
+            PickList()->Items()->Clear();
+            PickList()->Items()->Add("own");
+        }
+        TInplaceEditList::DropDown();
+    }
+};
+
+class TOwnListGrid : public TStringGrid {
+public:
+    using TStringGrid::TStringGrid;
+    int Asked = 0;
+
+protected:
+    TInplaceEdit* CreateEditor() override {
+        auto* e = new TOwnListEdit(this);
+        e->OnGetPickListItems = [this](int, int, TStrings* Items) {
+            ++Asked;
+            Items->Add("asked");
+        };
+        return e;
+    }
+    TEditStyle GetEditStyle(int, int) override { return esPickList; }
+};
+
+TEST(GridInput, TheItemsOfAListAreAskedForOncePerCellAndThoseFilledInByTheEditorStay) {
+    TForm form(nullptr, 0);
+    form.SetBounds(0, 0, 400, 300);
+    auto* g = Place<TOwnListGrid>(&form, Bounds(0, 0, 300, 200));
+    g->SetOptions({goEditing, goAlwaysShowEditor});
+    form.Show();
+    g->SetFocus();
+    auto* e = dynamic_cast<TInplaceEditList*>(g->InplaceEditor());
+    ASSERT_NE(e, nullptr);
+    e->DropDown();
+    ASSERT_EQ(e->PickList()->Items()->Count(), 1);
+    EXPECT_EQ(e->PickList()->Items()->Strings(0), QStringLiteral("own"));
+    EXPECT_EQ(g->Asked, 0) << "the list had its items";
+    e->CloseUp(false);
+
+    // Without the editor's own items the hook is asked, once for the cell.
+    TForm form2(nullptr, 0);
+    form2.SetBounds(0, 0, 400, 300);
+    auto* g2 = Place<TListGrid>(&form2, Bounds(0, 0, 300, 200));
+    int asked = 0;
+    g2->SetOptions({goEditing, goAlwaysShowEditor});
+    form2.Show();
+    g2->SetFocus();
+    auto* e2 = dynamic_cast<TInplaceEditList*>(g2->InplaceEditor());
+    ASSERT_NE(e2, nullptr);
+    auto hook = e2->OnGetPickListItems;
+    e2->OnGetPickListItems = [&](int c, int r, TStrings* Items) {
+        ++asked;
+        hook(c, r, Items);
+    };
+    e2->DropDown();
+    e2->CloseUp(false);
+    e2->DropDown();
+    e2->CloseUp(false);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(e2->PickList()->Items()->Count(), 3);
+    g2->SetCol(2);
+    e2->DropDown();
+    EXPECT_EQ(asked, 2) << "another cell asks again";
+    EXPECT_EQ(e2->PickList()->Items()->Count(), 3);
+}
+
 // A grid taken down while its editor is shown and its list is down leaves nothing behind.
 TEST(GridInput, AGridGoesWithItsEditorShownAndItsListDown) {
     TForm form(nullptr, 0);
@@ -476,6 +592,19 @@ TEST(GridInput, AGridGoesWithItsEditorShownAndItsListDown) {
     delete g;
     EXPECT_EQ(form.ControlCount(), before - 2) << "the grid and its list left the form";
     Press(VK_DOWN);
+    QApplication::processEvents();
+
+    // And a form that goes with the list down takes everything with it.
+    auto* form2 = new TForm(nullptr, 0);
+    form2->SetBounds(0, 0, 400, 300);
+    auto* g2 = Place<TListGrid>(form2, Bounds(0, 0, 300, 200));
+    g2->SetOptions({goEditing});
+    form2->Show();
+    g2->SetFocus();
+    Press(VK_F2);
+    Press(VK_DOWN, {ssAlt});
+    ASSERT_TRUE(dynamic_cast<TInplaceEditList*>(g2->InplaceEditor())->ListVisible());
+    delete form2;
     QApplication::processEvents();
 }
 

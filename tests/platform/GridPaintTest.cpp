@@ -125,6 +125,15 @@ TEST(GridPaint, CellsFixedCellsAndLines) {
     }
     EXPECT_TRUE(sawFixed);
     EXPECT_TRUE(sawCurrent);
+    // With goRowSelect the whole current row shows selected, focused or not.
+    f.Grid->SetOptions({goVertLine, goHorzLine, goRowSelect});
+    f.Grid->SetRow(3);
+    b = f.Shot();
+    EXPECT_EQ(Px(*b, 41 * 1 + 20, 21 * 3 + 10), ColorToRGB(clHighlight));
+    EXPECT_EQ(Px(*b, 41 * 5 + 20, 21 * 3 + 10), ColorToRGB(clHighlight));
+    EXPECT_EQ(Px(*b, 41 * 5 + 20, 21 * 4 + 10), TProbeGrid::RowColor(4));
+    f.Grid->SetOptions({goVertLine, goHorzLine});
+    f.Grid->SetRow(1);
     // Without the focus the current cell shows as selected.
     auto* other = Place<TEdit>(&f.Form, Bounds(0, 250, 100, 20));
     other->SetFocus();
@@ -150,6 +159,22 @@ TEST(GridPaint, GeometryAnswers) {
     EXPECT_EQ(f.Grid->VisibleRowCount(), (200 - 21) / 21);
     f.Grid->SetTopRow(1000);
     EXPECT_EQ(f.Grid->TopRow(), 50 - f.Grid->VisibleRowCount()) << "the last rows fill the view";
+}
+
+// A column of width -GridLineWidth (a data grid's hidden column) takes no room and is never drawn.
+TEST(GridPaint, AColumnOfNoWidthIsNotThere) {
+    TGridForm f;
+    f.Grid->SetColWidths(2, -1);
+    f.Grid->Calls.clear();
+    auto b = f.Shot();
+    ASSERT_FALSE(f.Grid->Calls.empty());
+    for (const auto& c : f.Grid->Calls)
+        EXPECT_NE(c.Col, 2);
+    EXPECT_EQ(f.Grid->CellRect(3, 1).Left, 41 * 2);
+    EXPECT_TRUE(f.Grid->CellRect(2, 1).IsEmpty());
+    EXPECT_EQ(f.Grid->MouseCoord(41 * 2 + 1, 30).X, 3);
+    EXPECT_EQ(Px(*b, 41 * 2 - 1, 21 * 3 + 5), ColorToRGB(clSilver)) << "column 1's line";
+    EXPECT_EQ(Px(*b, 41 * 2 + 5, 21 * 3 + 5), TProbeGrid::RowColor(3)) << "column 3 right after it";
 }
 
 TEST(GridPaint, ScrollingPaintsOnlyTheRowsThatCameIntoView) {

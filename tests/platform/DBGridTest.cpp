@@ -445,6 +445,8 @@ TEST(DBGrid, ALayoutReadsTheColumnsCollection) {
                           "        Expanded = False\n"
                           "        FieldName = 'Name'\n"
                           "        Title.Caption = 'Numele'\n"
+                          "        Title.Font.Style = [fsBold]\n"
+                          "        Font.Color = clRed\n"
                           "        Width = 120\n"
                           "        Visible = True\n"
                           "      end\n"
@@ -458,6 +460,9 @@ TEST(DBGrid, ALayoutReadsTheColumnsCollection) {
                           "        Color = clYellow\n"
                           "      end>\n"
                           "  end\n"
+                          "  object Empty: TDBGrid\n"
+                          "    Columns = <>\n"
+                          "  end\n"
                           "end\n");
     auto* g = static_cast<TDBGrid*>(form.FindComponent("G"));
     ASSERT_NE(g, nullptr);
@@ -469,6 +474,12 @@ TEST(DBGrid, ALayoutReadsTheColumnsCollection) {
     EXPECT_EQ(c0->Title()->Caption(), "Numele");
     EXPECT_EQ(c0->Width(), 120);
     EXPECT_FALSE(c0->Expanded());
+    EXPECT_TRUE(c0->Title()->Font()->Style().Contains(fsBold));
+    EXPECT_EQ(c0->Font()->Color(), clRed);
+    EXPECT_FALSE(c1->Title()->Font()->Style().Contains(fsBold)) << "the grid's title font";
+    auto* empty = static_cast<TDBGrid*>(form.FindComponent("Empty"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->Columns()->Count(), 0);
     EXPECT_EQ(c1->Title()->Alignment(), taRightJustify);
     EXPECT_EQ(c1->PickList()->Count(), 2);
     EXPECT_TRUE(c1->ReadOnly());

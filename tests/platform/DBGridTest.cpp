@@ -765,3 +765,46 @@ TEST(DBGrid, AScrollByOneRecordMovesThePixelsAndPaintsTheNewRow) {
             << "row " << r << " shows record " << first + r;
     }
 }
+
+// Enter inside a record writes the edited cell into its field at once and goes to the next column; the
+// record stays in edit until it is left.
+TEST(DBGrid, EnterWritesTheCellAndMovesToTheNextColumnOfTheSameRecord) {
+    TFixture f(3);
+    f.Grid->SetSelectedIndex(0);
+    f.Press(VK_F2);
+    f.Press('2');
+    f.Press(VK_RETURN);
+    EXPECT_EQ(f.Grid->SelectedIndex(), 1);
+    EXPECT_EQ(f.Data.State(), dsEdit);
+    EXPECT_EQ(f.Data.FieldByName("ID")->AsInteger(), 12);
+    EXPECT_FALSE(f.Grid->DataLink()->IsModified()) << "nothing left to write";
+    f.Press(VK_DOWN);
+    EXPECT_EQ(f.Data.State(), dsBrowse);
+    f.Data.First();
+    EXPECT_EQ(f.Data.FieldByName("ID")->AsInteger(), 12);
+}
+
+// A text the field refuses stays in the editor; the cell is not left.
+TEST(DBGrid, ATextTheFieldRefusesKeepsTheCell) {
+    TFixture f(3);
+    f.Data.FieldByName("ID")->OnValidate = [](TField* F) {
+        if (F->AsInteger() > 100) throw EDatabaseError("Too big");
+    };
+    f.Grid->SetSelectedIndex(0);
+    f.Press(VK_F2);
+    f.Press('0');
+    f.Press('0');
+    f.Press('0');
+    std::vector<String> errors;
+    Application->OnException = [&](TObject*, const Exception& E) { errors.push_back(E.Message()); };
+    for (Word key : {Word(VK_RETURN), Word(VK_TAB)}) {
+        errors.clear();
+        f.Press(key);
+        EXPECT_EQ(errors, std::vector<String>{"Too big"});
+        EXPECT_EQ(f.Grid->SelectedIndex(), 0);
+        ASSERT_TRUE(f.Grid->InplaceEditor()->Visible());
+        EXPECT_EQ(f.Grid->InplaceEditor()->Text(), "1000");
+        EXPECT_EQ(f.Data.FieldByName("ID")->AsInteger(), 1);
+    }
+    Application->OnException = nullptr;
+}

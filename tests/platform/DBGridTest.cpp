@@ -808,3 +808,23 @@ TEST(DBGrid, ATextTheFieldRefusesKeepsTheCell) {
     }
     Application->OnException = nullptr;
 }
+
+// A taller grid shows more records at once, a shorter one fewer, each row its own record.
+TEST(DBGrid, ResizingChangesTheRecordsInView) {
+    TFixture f(100);
+    f.Data.SetRecNo(50);
+    QApplication::processEvents();
+    const int before = f.Grid->VisibleDataRowCount();
+    for (int height : {400, 120, 200}) {
+        f.Grid->SetBounds(0, 0, 300, height);
+        QApplication::processEvents();
+        const int rows = f.Grid->VisibleDataRowCount();
+        EXPECT_EQ(f.Grid->DataLink()->BufferCount(), rows) << height;
+        EXPECT_EQ(f.ID(), 50) << "resizing moves no record";
+        const int first = 50 - f.Grid->DataLink()->ActiveRecord();
+        EXPECT_EQ(f.Shown(), TFixture::Expected(first, rows)) << height;
+        if (height == 400) {
+            EXPECT_GT(rows, before);
+        }
+    }
+}

@@ -57,12 +57,13 @@ using TDblClickInPoint = std::function<void(TObject* Sender, TPoint Point)>;
 using TOnDoConfigEvent = std::function<void(TObject* Sender)>;
 // Around writing an edited text to its field: the handler may change the text.
 using TBrixDBUpdateDataEvent = std::function<void(TObject* Sender, String& aText)>;
-using TBrixDBDrawACellEvent =
+// The painting hooks; a data view's drawing events carry the same parameters and are handed over as they are.
+using TBrixDBGridDrawACellEvent =
     std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect, int DataCol, TColumn* Column,
                        TGridDrawState State, bool& Handled)>;
-using TBrixDBCheckNodeTypeEvent =
+using TBrixDBGridCheckNodeTypeEvent =
     std::function<void(TObject* Sender, TColumn* Column, int ACol, int ARow, bool& IsLeaf, int& Level)>;
-using TBrixDBDrawTreeIconEvent =
+using TBrixDBGridDrawTreeIconEvent =
     std::function<void(TObject* Sender, TCanvas* Canvas, TBitmap* Icon, TColumn* Column, int ACol, int ARow,
                        bool IsLeaf, int Level, bool& Painted)>;
 using TBrixDBPaintInplaceEditEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect)>;
@@ -131,9 +132,9 @@ public:
     TDataDblClickEvent OnDataDblClick;
     TOnDoConfigEvent OnStartConfig;
     TOnDoConfigEvent OnStopConfig;
-    TBrixDBDrawTreeIconEvent OnDrawTreeIcon;
-    TBrixDBCheckNodeTypeEvent OnCheckNodeType;
-    TBrixDBDrawACellEvent OnDrawACell;
+    TBrixDBGridDrawTreeIconEvent OnDrawTreeIcon;
+    TBrixDBGridCheckNodeTypeEvent OnCheckNodeType;
+    TBrixDBGridDrawACellEvent OnDrawACell;
     TNotifyEvent OnRefreshButtonClick;
     TDblClickInPoint OnDblClickInPoint;
     TBrixDBSelectCellEvent OnSelectCell;

@@ -68,7 +68,6 @@ TBrixDBCustomGrid::TBrixDBCustomGrid(TComponent* AOwner) : TCustomDBGrid(AOwner)
     FScratch = UsesBitmap();
     if (!ComponentState().Contains(csDesigning)) CreateIndicators();
     CreateTextExtension();
-    if (ColumnEditorCallBack) ColumnEditorCallBack(this, false);
 }
 
 TBrixDBCustomGrid::~TBrixDBCustomGrid() {
@@ -144,8 +143,6 @@ void TBrixDBCustomGrid::Loaded() {
 
 void TBrixDBCustomGrid::SetParent(TWinControl* AParent) {
     TCustomDBGrid::SetParent(AParent);
-    if (FTextExtension && FTextExtension->Parent() && FTextExtension->Parent() != this)
-        FTextExtension->SetParent(nullptr);
 }
 
 // --- properties --------------------------------------------------------------------------------------------
@@ -661,19 +658,20 @@ void TBrixDBCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     TCustomDBGrid::MouseDown(Button, Shift, X, Y);
 
     if (hadKey && cell.Y >= titleRows) {
-        TDataSet* ds = DataLink()->DataSet();
-        if (Button == mbRight && Shift == TShiftState{ssRight}) {
+        // The keys held, exactly.
+        const TShiftState keys = Shift - TShiftState{ssLeft, ssRight, ssMiddle, ssDouble};
+        if (Button == mbRight && keys.Empty()) {
             ClearSelection();
             InvalidateGrid();
-        } else if (Button == mbLeft && Shift == TShiftState{ssCtrl, ssLeft}) {
+        } else if (Button == mbLeft && keys == TShiftState{ssCtrl}) {
             InvertRowSelected();
             InvalidateGrid();
-        } else if (Button == mbLeft && Shift == TShiftState{ssShift, ssLeft}) {
+        } else if (Button == mbLeft && keys == TShiftState{ssShift}) {
             SelectRange(oldRow);
             InvalidateGrid();
         }
     }
-    ShowFullText(cell.Y < titleRows, X, cell.Y, cell.X);
+    if (cell.Y >= titleRows && cell.X >= IndicatorOffset()) ShowFullText(false, X, cell.Y, cell.X);
 }
 
 void TBrixDBCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
@@ -683,7 +681,7 @@ void TBrixDBCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
     if (FScrollTimerOn && DataLink() && DataLink()->Active()) {
         const int titleRows = Options().Contains(dgTitles) ? 1 : 0;
         if (cell.X >= IndicatorOffset() + FNewFixedCols && cell.X != Col()) MoveCol(cell.X, 0);
-        if (!FColumnMoving && !Shift.Contains(ssShift) && cell.Y >= titleRows && cell.Y != Row())
+        if (GridState() != gsColMoving && !Shift.Contains(ssShift) && cell.Y >= titleRows && cell.Y != Row())
             DataLink()->DataSet()->MoveBy(cell.Y - Row());
     }
     TCustomDBGrid::MouseMove(Shift, X, Y);
@@ -727,17 +725,18 @@ void TBrixDBCustomGrid::ScrollTick() {
     TPoint p;
     GetCursorPos(p);
     p = ScreenToClient(p);
-    const TGridCoord cell = MouseCoord(p.X, p.Y);
     const bool shift = GetKeyState(VK_SHIFT) < 0;
-    if (!shift && !FColumnMoving) {
-        const int firstRow = Options().Contains(dgTitles) ? 1 : 0;
+    if (!shift && GridState() != gsColMoving) {
         const TRect first = CellRect(0, TopRow());
         const TRect last = CellRect(0, std::min(RowCount() - 1, TopRow() + VisibleRowCount() - 1));
+        // A row a tick inside the grid, a page outside it.
         const bool inside = p.Y >= 0 && p.Y < Height();
         const int step = inside ? 1 : std::max(1, VisibleRowCount());
-        if (p.Y < first.Top && (cell.Y < firstRow || !inside))
+        const int top = first.IsEmpty() ? TitleOffset() : first.Top;
+        const int bottom = last.IsEmpty() ? ClientHeight() : last.Bottom;
+        if (p.Y < top)
             DataLink()->DataSet()->MoveBy(-step);
-        else if (p.Y >= last.Bottom)
+        else if (p.Y >= bottom)
             DataLink()->DataSet()->MoveBy(step);
     }
     const TRect left = CellRect(LeftCol(), 0);

@@ -110,6 +110,10 @@ class TBrixDBCustomGrid : public TCustomDBGrid {
 public:
     explicit TBrixDBCustomGrid(TComponent* AOwner);
     ~TBrixDBCustomGrid() override;
+    void SetParent(TWinControl* AParent) override;
+    // The click on a cell may open the editor (and readies an exact decimal for typing over).
+    void Click() override;
+    void DblClick() override;
 
     // --- published ---
     TColor ZebraColor() const { return FZebraColor; }
@@ -307,7 +311,6 @@ protected:
     friend class TMyDBGridColumns;
 
     void Loaded() override;
-    void SetParent(TWinControl* AParent) override;
     TInplaceEdit* CreateEditor() override;
     TDBGridColumns* CreateColumns() override;
     TGridDataLink* CreateDataLink() override;
@@ -336,8 +339,6 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
-    void DblClick() override;
-    void Click() override;
     void WMTimer(TWMTimer& Message) override;
     void WMKillFocus(TWMKillFocus& Message) override;
     void WMChar(TWMKey& Message) override;
@@ -416,7 +417,6 @@ private:
 
     // Mouse.
     bool FScrollTimerOn = false;
-    bool FColumnMoving = false;
     bool FRefreshPressed = false;
     // The column whose title the mouse went down on, the release's X, and whether the release fell on
     // the title's note mark (held only while the layer's mouse-up runs).
@@ -443,6 +443,8 @@ private:
     bool FSearchRemovedEditing = false;
     bool FChangeCase = true;
     String FEditedText;
+    // The text as typed, before the checks changed it.
+    String FTypedText;
     String FLastUpdateError;
     bool FInClick = false;
 

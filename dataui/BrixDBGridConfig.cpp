@@ -64,7 +64,8 @@ bool TBrixDBCustomGrid::WriteConfigFile(const String& FileName) {
     } catch (Exception& e) {
         // The user's layout stays on the screen; that it is not kept must be said.
         try {
-            throw Exception(MLCtrl32()->mlEroareLaSalvareOptiuni->Text() + "#" + FileName + "#" + e.Message());
+            throw Exception(MLCtrl32()->mlEroareLaSalvareOptiuni->Text() + "#" + FileName + "#" +
+                            e.Message());
         } catch (...) {
             Application->HandleException(this);
         }
@@ -122,7 +123,8 @@ void TBrixDBCustomGrid::BConfigClick(TObject*) {
         SetOptions(Options() + dgColumnResize);
         for (int i = FSeparatorColumn + 1; FSeparatorColumn > 0 && i < Columns()->Count(); ++i)
             if (TBrixDBColumn* c = BrixColumn(i))
-                if (TBrixDBColumnTitleCtrl* ctrl = c->BrixTitle()->Ctrl()) ctrl->CtrlProps()->SetActive(false);
+                if (TBrixDBColumnTitleCtrl* ctrl = c->BrixTitle()->Ctrl())
+                    ctrl->CtrlProps()->SetActive(false);
         if (OnStartConfig) OnStartConfig(this);
         return;
     }

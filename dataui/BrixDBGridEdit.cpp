@@ -445,7 +445,8 @@ void TBrixDBCustomGrid::SetEditText(int ACol, int ARow, const String& Value) {
 void TBrixDBCustomGrid::DoBeforeUpdateData() {
     TField* f = SelectedField();
     if (!f) return;
-    String text = FEditedText;
+    String text = EditingText();
+    FTypedText = text;
     auto* c = BrixColumn(SelectedIndex());
     if (IsTimeStamp(f) && c && c->DefaultMonthYear()) CompleteazaDataLucru(text);
     if (IsFractional(f)) {
@@ -468,14 +469,22 @@ void TBrixDBCustomGrid::DoAfterUpdateData() {
 }
 
 void TBrixDBCustomGrid::DoErrorUpdateData(const String& Message) {
-    String text = FEditedText;
+    String text = FTypedText;
     if (OnErrorUpdateData) OnErrorUpdateData(this, text);
     TField* f = SelectedField();
     FLastUpdateError = IsTimeStamp(f) ? MLCtrl32()->mlDataEsteEronata->Text() : Message;
-    // The typed text stays in the editor, so nothing the user typed is lost.
-    if (InplaceEditor()) {
-        InplaceEditor()->SetText(text);
-        if (IsTimeStamp(f)) InplaceEditor()->SelectAll();
+    if (FLastUpdateError.isEmpty()) FLastUpdateError = MLCtrl32()->mlValoareEronata->Text();
+    // The editor stays open with what was typed, still to be written: nothing typed is dropped.
+    TCustomDBGrid::SetEditText(Col(), Row(), text);
+    FEditedText = text;
+    DataLink()->Modified();
+    if (Options().Contains(dgEditing)) {
+        SetEditorMode(true);
+        if (TInplaceEdit* e = InplaceEditor()) {
+            e->SetText(text);
+            e->SetModified(true);
+            e->SelectAll();
+        }
     }
     SHOW_ERROR_MESSAGE(FLastUpdateError);
     throw EAbort(String());

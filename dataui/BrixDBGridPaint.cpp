@@ -131,7 +131,7 @@ void TBrixDBCustomGrid::PaintIndicatorCell(int ACol, int ARow, TRect ARect) {
     }
     const bool lines = Options().Contains(dgColLines) && Options().Contains(dgRowLines);
     const int frame = lines ? 1 : 2;
-    const int x = ARect.Right + 1 - FIndicators->Width() - frame;
+    const int x = ARect.Right - FIndicators->Width() - frame;
     const int y = ARect.Top + (ARect.Height() - FIndicators->Height()) / 2;
     FIndicators->Draw(c, x, y, index);
 }

@@ -2,15 +2,22 @@
 
 #include "dataui/BrixDBGrid.h"
 #include "data/BrixDBCtrl32Tools.h"
+#include "framework/BrixCtrl32Global.h"
+#include "framework/BrixMsgHolder.h"
 #include "data/BrixDBDataView.h"
 #include "data/BrixDBSearchTable.h"
 #include "platform/db/DBClient.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/TypInfo.h"
 #include "platform/os/ScopeGuard.h"
+
+#include <optional>
 
 // --- the column ------------------------------------------------------------------------------------------
 
-TBrixDBColumn::TBrixDBColumn(TCollection* Collection) : TColumn(Collection) {}
+TBrixDBColumn::TBrixDBColumn(TCollection* Collection) : TColumn(Collection) {
+    RecreateTitle();
+}
 
 TBrixDBColumn::~TBrixDBColumn() {
     if (TBrixDBCustomGrid* grid = BrixGrid()) grid->ColumnGone(this);
@@ -24,23 +31,16 @@ TBrixDBColumnTitle* TBrixDBColumn::BrixTitle() const {
     return static_cast<TBrixDBColumnTitle*>(Title());
 }
 
-TCustomDBGrid* TBrixDBColumn::Grid() const {
-    return GetGrid();
-}
-
 TBrixDBCustomGrid* TBrixDBColumn::BrixGrid() const {
-    return dynamic_cast<TBrixDBCustomGrid*>(GetGrid());
+    return dynamic_cast<TBrixDBCustomGrid*>(Grid());
 }
 
 void TBrixDBColumn::Assign(TPersistent* Source) {
     TColumn::Assign(Source);
     auto* s = dynamic_cast<TBrixDBColumn*>(Source);
     if (!s) return;
-    TCollection* c = Collection();
-    if (c) c->BeginUpdate();
-    const auto done = TScopeExit([c] {
-        if (c) c->EndUpdate();
-    });
+    std::optional<TCollectionUpdate> update;
+    if (Collection()) update.emplace(Collection());
     FSortable = s->FSortable;
     SetButtonStyle(s->FButtonStyle);
     SetTranslateValue(s->FTranslateValue);
@@ -66,11 +66,11 @@ void TBrixDBColumn::Assign(TPersistent* Source) {
     SetTreeIconLeaf(s->TreeIconLeaf());
 }
 
-#define BRX_COLUMN_SETTER(Name, Type)                                                                       \
-    void TBrixDBColumn::Set##Name(Type Value) {                                                            \
-        if (F##Name == Value) return;                                                                      \
-        F##Name = Value;                                                                                   \
-        Changed(false);                                                                                    \
+#define BRX_COLUMN_SETTER(Name, Type)                                                                        \
+    void TBrixDBColumn::Set##Name(Type Value) {                                                              \
+        if (F##Name == Value) return;                                                                        \
+        F##Name = Value;                                                                                     \
+        Changed(false);                                                                                      \
     }
 BRX_COLUMN_SETTER(ButtonStyle, TBrixDBColumnButtonStyle)
 BRX_COLUMN_SETTER(Observatii, const String&)
@@ -110,9 +110,9 @@ void TBrixDBColumn::SetTitlu(const String& Value) {
 void TBrixDBColumn::SetBoldOf(TFont* Font, int Value) {
     TFontStyles style = Font->Style();
     if (Value == 0)
-        style -= fsBold;
+        style.Exclude(fsBold);
     else if (Value == 1)
-        style += fsBold;
+        style.Include(fsBold);
     else
         return;
     Font->SetStyle(style);
@@ -141,7 +141,6 @@ void TBrixDBColumn::SetIsAutoComplete(bool Value) {
         p->SetActive(true);
         p->SetAlign(alClient);
         p->Font()->SetStyle(TFontStyles());
-        p->FontChanged();
         p->SetAlignment(taLeftJustify);
         p->SetCtrlType(ctctButton);
         p->SetLeft(0);
@@ -249,8 +248,8 @@ void TBrixDBColumn::SetSortedWay(int Way) {
     if (!ds || !ds->Active() || FieldName().isEmpty()) return;
     if (Way <= 0) {
         // Unsorted is what it shows: the rows go back to the order they had before this column sorted them.
-        if (was > 0 && FOrderKept && ds == FOrderOf) Reorder(ds, TOrder{FDefaultIndexName, FDefaultIndexFields,
-                                                                   FDefaultSearchField});
+        if (was > 0 && FOrderKept && ds == FOrderOf)
+            Reorder(ds, TOrder{FDefaultIndexName, FDefaultIndexFields, FDefaultSearchField});
         FOrderKept = false;
         return;
     }
@@ -292,7 +291,9 @@ TBrixDBColumnRows TBrixDBColumn::LayoutRows() const {
     r.Width = IntToStr(Visible() && Width() > 0 ? Width() : FInvisibleWidth);
     r.SortedWay = IntToStr(FSortedWay);
     r.Visible = BoolText(Visible());
-    r.OldVisible = BoolText(FOldVisible);
+    // Without column sets the visibility outside them is the one shown.
+    const TBrixDBCustomGrid* grid = BrixGrid();
+    r.OldVisible = BoolText(grid && grid->SeparatorMode() == 0 ? Visible() : FOldVisible);
     r.IsSecondary = BoolText(FIsSecondary);
     r.IsTertiary = BoolText(FIsTertiary);
     r.Observatii = FObservatii;
@@ -422,7 +423,7 @@ void TBrixDBColumn::AutoComplete(TObject*) {
 // --- the collection --------------------------------------------------------------------------------------
 
 TMyDBGridColumns::TMyDBGridColumns(TCustomDBGrid* Grid)
-    : TDBGridColumns(Grid, [](TCollection* C) -> TCollectionItem* { return new TBrixDBColumn(C); }) {}
+    : TDBGridColumns(Grid, ItemClassOf<TBrixDBColumn>("TBrixDBColumn")) {}
 
 void TMyDBGridColumns::Update(TCollectionItem* Item) {
     TCustomDBGrid* grid = Grid();
@@ -433,14 +434,58 @@ void TMyDBGridColumns::Update(TCollectionItem* Item) {
 }
 
 void RegisterBrixDBColumnClass() {
-    SetDataViewColumnClass([](TCollection* C) -> TCollectionItem* { return new TBrixDBColumn(C); });
+    SetDefaultColumnClass(ItemClassOf<TBrixDBColumn>("TBrixDBColumn"));
+    RegisterColumnClass(ItemClassOf<TBrixDBColumn>("TBrixDBColumn"));
 }
 
 namespace {
+
 const bool registered = [] {
+    using B = TBrixDBColumnButtonStyle;
+    RegisterEnum<TBrixDBColumnButtonStyle>({{"cbsNone", B::cbsNone},
+                                            {"cbsComboOnly", B::cbsComboOnly},
+                                            {"cbsComboEdit", B::cbsComboEdit},
+                                            {"cbsLookupOnly", B::cbsLookupOnly},
+                                            {"cbsLookupEdit", B::cbsLookupEdit}});
+    RegisterEnum<TBrixDBLookupColumnStyle>({{"lcsView", lcsView}, {"lcsDialog", lcsDialog}});
+    using C = TBrixDBColumn;
+    RegisterClassInfo<C, TColumn>("TBrixDBColumn")
+        .Prop("ButtonStyle", &C::ButtonStyle, &C::SetButtonStyle)
+        .Prop("Observatii", &C::Observatii, &C::SetObservatii)
+        .Prop("Titlu", &C::Titlu, &C::SetTitlu)
+        .Prop("ColBold", &C::ColBold, &C::SetColBold)
+        .Prop("TitluBold", &C::TitluBold, &C::SetTitluBold)
+        .Prop("DisplayFormat", &C::DisplayFormat, &C::SetDisplayFormat)
+        .Prop("TranslateValue", &C::GetTranslateValue, &C::SetTranslateValue)
+        .Prop("Hidden", &C::Hidden, &C::SetHidden)
+        .Prop("UseZebraColor", &C::UseZebraColor, &C::SetUseZebraColor)
+        .Prop("IsSelector", &C::IsSelector, &C::SetIsSelector)
+        .Prop("IsFiltered", &C::IsFiltered, &C::SetIsFiltered)
+        .Prop("IsAutoComplete", &C::IsAutoComplete, &C::SetIsAutoComplete)
+        .Prop("IsSecondary", &C::IsSecondary, &C::SetIsSecondary)
+        .Prop("IsTertiary", &C::IsTertiary, &C::SetIsTertiary)
+        .Prop("DynamicWidth", &C::DynamicWidth, &C::SetDynamicWidth)
+        .Prop("InvisibleWidth", &C::InvisibleWidth, &C::SetInvisibleWidth)
+        .Prop("LookupField", &C::LookupField, &C::SetLookupField)
+        .Prop("LookupDisplay", &C::LookupDisplay, &C::SetLookupDisplay)
+        .RefProp("LookupSource", &C::LookupSource, &C::SetLookupSource)
+        .Prop("LookupStyle", &C::LookupStyle, &C::SetLookupStyle)
+        .Prop("DefaultMonthYear", &C::DefaultMonthYear, &C::SetDefaultMonthYear)
+        .Prop("MonthYearReadOnly", &C::MonthYearReadOnly, &C::SetMonthYearReadOnly)
+        .Prop("Separator", &C::Separator, &C::SetSeparator)
+        .Prop("DataType", &C::DataType, &C::SetDataType)
+        .Prop("Lockable", &C::Lockable, &C::SetLockable)
+        .Prop("LockableCheck", &C::LockableCheck, &C::SetLockableCheck)
+        .EventProp("LockCheck", &C::LockCheck)
+        .Prop("TreeColumn", &C::TreeColumn, &C::SetTreeColumn)
+        .Prop("OldVisible", &C::OldVisible, &C::SetOldVisible)
+        .Prop("CanSelect", &C::CanSelect, &C::SetCanSelect)
+        .Prop("Sortable", &C::Sortable, &C::SetSortable)
+        .EventProp("OnTitleButtonClick", &C::OnTitleButtonClick);
     RegisterBrixDBColumnClass();
     return true;
 }();
+
 } // namespace
 
 // --- the grid's column side ------------------------------------------------------------------------------
@@ -623,7 +668,6 @@ void TBrixDBCustomGrid::InitSelector() {
     p->SetActive(true);
     p->SetAlign(alRight);
     p->Font()->SetStyle(TFontStyles{fsBold});
-    p->FontChanged();
     p->SetAlignment(taRightJustify);
     p->SetCtrlType(ctctButton);
     p->SetCaption("");
@@ -684,7 +728,8 @@ int TBrixDBCustomGrid::GetMultiselectField() {
     if (FMultiSelectField < 0 && !FMultiSelectProbed && DataLink()->Active()) {
         FMultiSelectProbed = true;
         TDataSet* ds = DataLink()->DataSet();
-        if (ds && ds->FieldCount() > 0 && ds->Fields()->Fields(0)->DataType() == ftFMTBcd) FMultiSelectField = 0;
+        if (ds && ds->FieldCount() > 0 && ds->Fields()->Fields(0)->DataType() == ftFMTBcd)
+            FMultiSelectField = 0;
     }
     return FMultiSelectField;
 }

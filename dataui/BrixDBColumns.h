@@ -124,7 +124,6 @@ public:
 
     // The framework grid the column belongs to (nullptr in a data view's list or another grid).
     TBrixDBCustomGrid* BrixGrid() const;
-    TCustomDBGrid* Grid() const;
     TBrixDBColumnTitle* BrixTitle() const;
     // The field name recorded when the grid was loaded (the title's caption rule uses it).
     const String& LoadedFieldName() const { return FLoadedFieldName; }

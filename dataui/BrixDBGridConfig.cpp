@@ -89,7 +89,6 @@ void TBrixDBCustomGrid::InitConfig(const String& A, const String& B) {
         BConfig->SetShowHint(true);
         BConfig->SetHint("START#" + BConfig->Caption());
         BConfig->SetKind(TBrixButtonKind(63));
-        BConfig->SetNumGlyphs(3);
         BConfig->OnClick = [this](TObject* Sender) { BConfigClick(Sender); };
     }
     OnColumnMoved = [this](TObject* Sender, int FromIndex, int ToIndex) {
@@ -120,7 +119,7 @@ void TBrixDBCustomGrid::BConfigClick(TObject*) {
         }
         OldPopup = PopupMenu();
         SetPopupMenu(AccesGranted("CONFIGGRILE", "@") ? PopupConfig : nullptr);
-        SetOptions(Options() + dgColumnResize);
+        SetOptions(Options() + TDBGridOptions{dgColumnResize});
         for (int i = FSeparatorColumn + 1; FSeparatorColumn > 0 && i < Columns()->Count(); ++i)
             if (TBrixDBColumn* c = BrixColumn(i))
                 if (TBrixDBColumnTitleCtrl* ctrl = c->BrixTitle()->Ctrl())
@@ -132,13 +131,14 @@ void TBrixDBCustomGrid::BConfigClick(TObject*) {
     if (BConfig) BConfig->SetHint("START#" + BConfig->Caption());
     SetColor(OldColor);
     SetPopupMenu(OldPopup);
-    SetOptions(Options() - dgColumnResize);
+    SetOptions(Options() - TDBGridOptions{dgColumnResize});
     for (int i = FSeparatorColumn + 1; FSeparatorColumn > 0 && i < Columns()->Count(); ++i)
         if (TBrixDBColumn* c = BrixColumn(i))
             if (TBrixDBColumnTitleCtrl* ctrl = c->BrixTitle()->Ctrl())
                 ctrl->CtrlProps()->SetActive(c->BrixTitle()->ButtonProps()->Active());
-    // Read back only what was written: after a failed save the screen keeps the edited layout.
-    if (WriteConfigFile(ConfigFile())) ReadConfigFile(ConfigFile());
+    // After a failed save the screen keeps the layout as the user left it (the failure is reported).
+    if (!WriteConfigFile(ConfigFile())) return;
+    ReadConfigFile(ConfigFile());
     ExpandToGridWidth();
 }
 
@@ -251,6 +251,8 @@ void TBrixDBCustomGrid::ResetVisibleColls() {
             c->SetVisible(false);
         }
     }
+    // The switch's hint names the set F3 shows next from the start, not only after the first F3.
+    InitSeparatorHint();
     AfterColumnSetChange();
 }
 
@@ -298,7 +300,7 @@ void TBrixDBCustomGrid::ShowHideSecundaryColls() {
     FShowTertiary = next == TBrixColumnSet::csTertiary;
     InitSeparatorHint();
     AfterColumnSetChange();
-    if (CanFocus()) SetFocus();
+    if (Showing() && CanFocus()) SetFocus();
 }
 
 void TBrixDBCustomGrid::InitSeparatorHint() {

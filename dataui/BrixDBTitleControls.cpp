@@ -3,14 +3,20 @@
 #include "dataui/BrixDBColumns.h"
 #include "dataui/BrixDBGrid.h"
 #include "framework/BrixImageSource.h"
+#include "platform/gui/TypInfo.h"
 #include "platform/os/ScopeGuard.h"
 
 // --- properties ------------------------------------------------------------------------------------------
 
 TBrixDBColumnTitleCtrlProps::TBrixDBColumnTitleCtrlProps(TPersistent* AOwner)
-    : FOwner(AOwner), FGlyph(std::make_unique<TBitmap>()), FFont(std::make_unique<TFont>()) {}
+    : FOwner(AOwner), FGlyph(std::make_unique<TBitmap>()), FFont(std::make_unique<TFont>()) {
+    // A change made through Font (a layout's "Font.Style") refreshes the control as an assignment does.
+    FFont->OnChange = [this](TObject*) { Changed(); };
+}
 
-TBrixDBColumnTitleCtrlProps::~TBrixDBColumnTitleCtrlProps() = default;
+TBrixDBColumnTitleCtrlProps::~TBrixDBColumnTitleCtrlProps() {
+    FFont->OnChange = nullptr;
+}
 
 void TBrixDBColumnTitleCtrlProps::Changed() {
     if (FAssigning) return;
@@ -46,11 +52,11 @@ void TBrixDBColumnTitleCtrlProps::Assign(TPersistent* Source) {
     Changed();
 }
 
-#define BRX_TITLE_PROP_SETTER(Name, Type)                                                                   \
-    void TBrixDBColumnTitleCtrlProps::Set##Name(Type Value) {                                              \
-        if (F##Name == Value) return;                                                                      \
-        F##Name = Value;                                                                                   \
-        Changed();                                                                                         \
+#define BRX_TITLE_PROP_SETTER(Name, Type)                                                                    \
+    void TBrixDBColumnTitleCtrlProps::Set##Name(Type Value) {                                                \
+        if (F##Name == Value) return;                                                                        \
+        F##Name = Value;                                                                                     \
+        Changed();                                                                                           \
     }
 BRX_TITLE_PROP_SETTER(Active, bool)
 BRX_TITLE_PROP_SETTER(Align, TAlign)
@@ -79,7 +85,10 @@ void TBrixDBColumnTitleCtrlProps::SetGlyph(TBitmap* Value) {
 
 void TBrixDBColumnTitleCtrlProps::SetFont(TFont* Value) {
     if (!Value || Value == FFont.get()) return;
-    FFont->Assign(Value);
+    {
+        const TScopedValue<bool> assigning(FAssigning, true);
+        FFont->Assign(Value);
+    }
     Changed();
 }
 
@@ -265,8 +274,9 @@ void TBrixDBColumnTitleCtrl::CreateControl() {
         FProps->DefaultCheckboxProps();
 }
 
+// A new control type, met in the middle of the copy, makes the control anew with its type's defaults; what
+// the copy sets after it (state, hint, activity) wins over those.
 void TBrixDBColumnTitleCtrl::SetCtrlProps(TBrixDBColumnTitleCtrlProps* Props) {
-    if (Props->CtrlType() != FProps->CtrlType()) FProps->SetCtrlType(Props->CtrlType());
     FProps->Assign(Props);
 }
 
@@ -372,7 +382,7 @@ void TBrixDBColumnTitle::DrawControl(const TRect& CellRect) {
 }
 
 void TBrixDBColumnTitle::GetPatchCaption(String& Caption) const {
-    if (CaptionAssigned())
+    if (IsCaptionStored())
         Caption = this->Caption();
     else
         DefaultPatchCaption(Caption);
@@ -389,3 +399,35 @@ void TBrixDBColumnTitle::DefaultPatchCaption(String& Caption) const {
         Caption = column->FieldName();
     }
 }
+
+// --- published properties, for layouts -------------------------------------------------------------------
+
+namespace {
+
+const bool registered = [] {
+    RegisterEnum<TBrixDBColumnTitleCtrlType>({{"ctctButton", ctctButton}, {"ctctCheckbox", ctctCheckbox}});
+    using P = TBrixDBColumnTitleCtrlProps;
+    RegisterClassInfo<P, TPersistent>("TBrixDBColumnTitleCtrlProps")
+        .Prop("Active", &P::Active, &P::SetActive)
+        .Prop("Align", &P::Align, &P::SetAlign)
+        .Prop("Left", &P::Left, &P::SetLeft)
+        .Prop("Top", &P::Top, &P::SetTop)
+        .Prop("Width", &P::Width, &P::SetWidth)
+        .Prop("Height", &P::Height, &P::SetHeight)
+        .Prop("Caption", &P::Caption, &P::SetCaption)
+        .ObjectProp("Glyph", &P::Glyph)
+        .Prop("Kind", &P::Kind, &P::SetKind)
+        .Prop("ButtonLayout", &P::ButtonLayout, &P::SetButtonLayout)
+        .ObjectProp("Font", &P::Font)
+        .Prop("Checked", &P::Checked, &P::SetChecked)
+        .Prop("Alignment", &P::Alignment, &P::SetAlignment)
+        .Prop("CtrlType", &P::CtrlType, &P::SetCtrlType)
+        .Prop("ShowHint", &P::ShowHint, &P::SetShowHint)
+        .Prop("Hint", &P::Hint, &P::SetHint)
+        .Prop("Enabled", &P::Enabled, &P::SetEnabled);
+    RegisterClassInfo<TBrixDBColumnTitle, TColumnTitle>("TBrixDBColumnTitle")
+        .ObjectProp("ButtonProps", &TBrixDBColumnTitle::ButtonProps);
+    return true;
+}();
+
+} // namespace

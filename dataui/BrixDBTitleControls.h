@@ -60,8 +60,6 @@ public:
 
     void DefaultButtonProps() { SetDefaults(false); }
     void DefaultCheckboxProps() { SetDefaults(true); }
-    // A font style change made through Font() directly: refreshes the control as a Font assignment does.
-    void FontChanged() { Changed(); }
 
 private:
     void Changed();

@@ -12,7 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& S, std::ostream* Os) {
+    *Os << '"' << S.toStdString() << '"';
+}
 
 class TGridOnForm {
 public:
@@ -48,7 +54,13 @@ public:
     }
 
     TBrixDBColumn* Add(const String& Field, int Width, const String& Caption = String()) {
-        auto* c = static_cast<TBrixDBColumn*>(Grid->Columns()->Add());
+        TBrixDBColumn* c = nullptr;
+        {
+            // The grid's own columns for the fields go: the test's are the persistent ones.
+            TCollectionUpdate hold(Grid->Columns());
+            if (Grid->Columns()->State() == TDBGridColumnsState::csDefault) Grid->Columns()->Clear();
+            c = static_cast<TBrixDBColumn*>(Grid->Columns()->Add());
+        }
         c->SetFieldName(Field);
         c->SetWidth(Width);
         if (!Caption.isEmpty()) c->Title()->SetCaption(Caption);

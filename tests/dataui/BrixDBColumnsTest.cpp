@@ -4,6 +4,7 @@
 
 #include "data/BrixDBCtrl32Tools.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/TypInfo.h"
 
 #include <QFile>
 
@@ -87,7 +88,7 @@ TEST_F(BrixDBColumns, TwoColumnsOnOneFieldAndColumnsWithoutOneKeepTheirOwnRows) 
 // One stored row (or a few) and what the column makes of it.
 struct TRowCase {
     const char* Name;
-    std::function<void(TGridOnForm&)> Design;    // before the layout is read
+    std::function<void(TGridOnForm&)> Design;     // before the layout is read
     std::vector<std::array<const char*, 3>> Rows; // field, property, value
     std::function<void(TGridOnForm&)> Check;
 };
@@ -192,7 +193,10 @@ const TRowCase kRowCases[] = {
      }},
     {"PermutedIndexesPutTheColumnsInThatOrder",
      nullptr,
-     {{"Cod", "Index", "4"}, {"Denumire", "Index", "3"}, {"Pret", "Index", "0"}, {"Cant", "Index", "1"},
+     {{"Cod", "Index", "4"},
+      {"Denumire", "Index", "3"},
+      {"Pret", "Index", "0"},
+      {"Cant", "Index", "1"},
       {"Obs", "Index", "2"}},
      [](TGridOnForm& g) {
          EXPECT_EQ(g.Order(), (std::vector<String>{"Pret", "Cant", "Obs", "Denumire", "Cod"}));
@@ -226,7 +230,9 @@ const TRowCase kRowCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, BrixDBColumnRowCases, ::testing::ValuesIn(kRowCases),
-                         [](const ::testing::TestParamInfo<TRowCase>& I) { return std::string(I.param.Name); });
+                         [](const ::testing::TestParamInfo<TRowCase>& I) {
+                             return std::string(I.param.Name);
+                         });
 
 TEST_F(BrixDBColumns, ThreeTitleClicksSortAscendingDescendingAndBackToTheDefaultOrder) {
     TGridOnForm g;
@@ -360,6 +366,26 @@ TEST_F(BrixDBColumns, AssigningAViewsColumnsMakesFrameworkColumnsWithTheirSettin
     EXPECT_TRUE(g.Col(0)->Sortable());
     EXPECT_EQ(g.Col(0)->Titlu(), "");
     EXPECT_EQ(g.Col(0)->Width(), 80);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BrixDBColumnsLayout, AFormLayoutSetsTheFrameworkPropertiesOfAColumnAndItsTitleButton) {
+    TGridOnForm g;
+    TBrixDBColumn* c = g.Add("Pret", 70);
+    SetPropValue(c, "Titlu", TValue(String("Pret unitar")));
+    SetPropValue(c, "IsSecondary", TValue(true));
+    SetPropValue(c, "ButtonStyle", TValue::Ident("cbsLookupOnly"));
+    SetPropValue(c, "Title.ButtonProps.Active", TValue(true));
+    SetPropValue(c, "Title.ButtonProps.CtrlType", TValue::Ident("ctctCheckbox"));
+    EXPECT_EQ(c->Titlu(), "Pret unitar");
+    EXPECT_TRUE(c->IsSecondary());
+    EXPECT_EQ(c->ButtonStyle(), TBrixDBColumnButtonStyle::cbsLookupOnly);
+    EXPECT_TRUE(c->BrixTitle()->ButtonProps()->Active());
+    ASSERT_NE(c->BrixTitle()->Ctrl(), nullptr);
+    EXPECT_NE(dynamic_cast<TBrixDBColumnTitleCheckbox*>(c->BrixTitle()->Ctrl()->Control()), nullptr);
 }
 
 } // namespace

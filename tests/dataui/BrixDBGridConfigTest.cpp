@@ -56,9 +56,10 @@ TEST_F(BrixDBGridConfig, LeavingConfigurationModeSavesAndReadsTheLayoutBack) {
     TGridOnForm again;
     again.AddStandard();
     again.Grid->InitConfig("FrmX", "0");
-    EXPECT_EQ(again.Order()[0], "Obs");
-    // ExpandToGridWidth may widen it; it never comes back narrower.
-    EXPECT_GE(again.ByField("Denumire")->Width(), 210);
+    // The same columns, fitted to the grid the same way.
+    EXPECT_EQ(again.Order(), g.Order());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(again.Col(i)->Width(), g.Col(i)->Width()) << i;
 }
 
 // Fault: a layout that could not be saved was dropped without a word.
@@ -83,7 +84,7 @@ TEST_F(BrixDBGridConfig, ALayoutThatCannotBeSavedIsReportedAndStaysOnTheScreen) 
         EXPECT_TRUE(reported[0].startsWith("Eroare la salvare optiuni")) << reported[0].toStdString();
         EXPECT_TRUE(reported[0].contains("FrmX_Grid_0")) << reported[0].toStdString();
         EXPECT_EQ(g.Order()[4], "Cod");
-        EXPECT_GE(g.ByField("Pret")->Width(), 133);
+        EXPECT_EQ(g.ByField("Pret")->Width(), 133);
     };
     EXPECT_TRUE(brx::test::RunUnprivileged(check));
 }

@@ -312,8 +312,8 @@ void TDataSet::CheckFieldWrite(const TField* Field) const {
     // While calculating, a computed field's value goes into the buffer being calculated.
     // While a key is edited, the stored fields hold the key.
     const bool allowed = FState == dsCalcFields || FState == dsInternalCalc ? kind != fkData
-                         : FState == dsSetKey                                ? kind == fkData
-                                                                             : EditModes();
+                         : FState == dsSetKey                               ? kind == fkData
+                                                                            : EditModes();
     if (!allowed) DatabaseError("Dataset not in edit or insert mode", this);
     if (EditModes() && Field->ReadOnly())
         DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(Field->DisplayName()), this);
@@ -746,6 +746,8 @@ void TDataSet::CheckBrowseMode() {
     CheckActive();
     if (FState == dsSetKey) return LeaveKeyState(true);
     if (EditModes()) {
+        // A control's value not yet written (a grid's edited cell) counts as a change.
+        DataEvent(deUpdateRecord);
         if (FModified)
             Post();
         else

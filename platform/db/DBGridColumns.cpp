@@ -34,12 +34,14 @@ void RegisterColumnClass(const TColumnClass& ColumnClass) {
 }
 
 TColumnClass FindColumnClass(const String& Name) {
-    if (Name.compare(QLatin1String("TColumn"), Qt::CaseInsensitive) == 0) return ItemClassOf<TColumn>("TColumn");
+    if (Name.compare(QLatin1String("TColumn"), Qt::CaseInsensitive) == 0)
+        return ItemClassOf<TColumn>("TColumn");
     auto it = Classes().ByName.find(Name.toLower());
     return it == Classes().ByName.end() ? TColumnClass{} : it->second;
 }
 
-// --- TColumnTitle -------------------------------------------------------------------------------------------
+// --- TColumnTitle
+// -------------------------------------------------------------------------------------------
 
 TColumnTitle::TColumnTitle(TColumn* Column) : FColumn(Column), FFont(std::make_unique<TFont>()) {
     FFont->OnChange = [this](TObject*) { FontChanged(); };
@@ -144,10 +146,12 @@ void TColumnTitle::RestoreDefaults() {
     Changed(false);
 }
 
-// --- TColumn ------------------------------------------------------------------------------------------------
+// --- TColumn
+// ------------------------------------------------------------------------------------------------
 
 TColumn::TColumn(TCollection* Collection)
-    : TCollectionItem(Collection), FTitle(std::make_unique<TColumnTitle>(this)), FFont(std::make_unique<TFont>()) {
+    : TCollectionItem(Collection), FTitle(std::make_unique<TColumnTitle>(this)),
+      FFont(std::make_unique<TFont>()) {
     FFont->OnChange = [this](TObject*) { FontChanged(); };
 }
 
@@ -373,7 +377,8 @@ void TColumn::RestoreDefaults() {
     if (changed) Changed(false);
 }
 
-// --- TDBGridColumns ---------------------------------------------------------------------------------------------
+// --- TDBGridColumns
+// ---------------------------------------------------------------------------------------------
 
 TDBGridColumns::TDBGridColumns(TCustomDBGrid* Grid, TColumnClass ColumnClass)
     : TCollection(Grid, std::move(ColumnClass)), FGrid(Grid) {}
@@ -429,7 +434,8 @@ void TDBGridColumns::Notify(TCollectionItem* Item, TCollectionNotification Actio
     if (FGrid) FGrid->ColumnNotify(static_cast<TColumn*>(Item), Action);
 }
 
-// --- published properties, for layouts ---------------------------------------------------------------------------
+// --- published properties, for layouts
+// ---------------------------------------------------------------------------
 
 namespace {
 

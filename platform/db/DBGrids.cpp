@@ -47,7 +47,8 @@ String SDeleteRecordQuestion() {
     return QStringLiteral("Delete record?");
 }
 
-// --- TGridDataLink ------------------------------------------------------------------------------------------
+// --- TGridDataLink
+// ------------------------------------------------------------------------------------------
 
 TGridDataLink::TGridDataLink(TCustomDBGrid* Grid) : FGrid(Grid) {}
 
@@ -121,7 +122,8 @@ void TGridDataLink::UpdateData() {
     FModified = false;
 }
 
-// --- TCustomDBGrid: construction ------------------------------------------------------------------------------
+// --- TCustomDBGrid: construction
+// ------------------------------------------------------------------------------
 
 TCustomDBGrid::TCustomDBGrid(TComponent* AOwner)
     : TCustomGrid(AOwner), FColumns(std::make_unique<TDBGridColumns>(this, ItemClassOf<TColumn>("TColumn"))),
@@ -266,7 +268,8 @@ void TCustomDBGrid::SetSelectedIndex(int Value) {
     MoveCol(DataToRawColumn(Value), 0);
 }
 
-// --- layout ------------------------------------------------------------------------------------------------------
+// --- layout
+// ------------------------------------------------------------------------------------------------------
 
 bool TCustomDBGrid::AcquireLayoutLock() {
     const bool free = FUpdateLock == 0 && FLayoutLock == 0;
@@ -441,7 +444,8 @@ void TCustomDBGrid::Loaded() {
     LayoutChanged();
 }
 
-// --- the data link's notifications -------------------------------------------------------------------------------
+// --- the data link's notifications
+// -------------------------------------------------------------------------------
 
 void TCustomDBGrid::LinkActive(bool Value) {
     if (!Value) HideEditor();
@@ -463,7 +467,8 @@ void TCustomDBGrid::DataChanged() {
 void TCustomDBGrid::Scroll(int Distance) {
     if (!FLaidOut) return;
     const int oldRow = Row();
-    if (FDataLink->ActiveRecord() >= RowCount() - FTitleOffset || FDataLink->RecordCount() + FTitleOffset != RowCount())
+    if (FDataLink->ActiveRecord() >= RowCount() - FTitleOffset ||
+        FDataLink->RecordCount() + FTitleOffset != RowCount())
         UpdateRowCount();
     const int newRow = FDataLink->ActiveRecord() + FTitleOffset;
     if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
@@ -478,7 +483,8 @@ void TCustomDBGrid::Scroll(int Distance) {
     InvalidateRow(oldRow);
     InvalidateRow(oldRow - Distance);
     InvalidateRow(newRow);
-    if (newRow != Row() && newRow < RowCount()) MoveCurrent(std::max(Col(), FIndicatorOffset), newRow, true, false);
+    if (newRow != Row() && newRow < RowCount())
+        MoveCurrent(std::max(Col(), FIndicatorOffset), newRow, true, false);
     UpdateScrollBars();
     if (FOptions.Contains(dgAlwaysShowEditor)) ShowEditor();
     InvalidateEditor();
@@ -512,7 +518,8 @@ void TCustomDBGrid::UpdateData() {
     if (TField* f = SelectedField()) f->SetText(FEditText);
 }
 
-// --- the scroll bar -------------------------------------------------------------------------------------------------
+// --- the scroll bar
+// -------------------------------------------------------------------------------------------------
 
 bool TCustomDBGrid::GetVertScrollInfo(TGridScrollInfo& Info) {
     Info = TGridScrollInfo();
@@ -596,7 +603,8 @@ void TCustomDBGrid::WMVScroll(TWMScroll& Message) {
     UpdateScrollBars();
 }
 
-// --- painting ---------------------------------------------------------------------------------------------------------
+// --- painting
+// ---------------------------------------------------------------------------------------------------------
 
 void TCustomDBGrid::WriteText(TCanvas* ACanvas, const TRect& ARect, int DX, int DY, const String& Text,
                               TAlignment Alignment) {
@@ -658,7 +666,8 @@ void TCustomDBGrid::DrawTitleCell(int, int, TColumn* Column, TRect ARect, TGridD
 
 void TCustomDBGrid::DefaultDrawColumnCell(const TRect& Rect, int, TColumn* Column, TGridDrawState) {
     TField* f = Column ? Column->Field() : nullptr;
-    WriteText(Canvas(), Rect, 2, 2, f ? f->DisplayText() : String(), Column ? Column->Alignment() : taLeftJustify);
+    WriteText(Canvas(), Rect, 2, 2, f ? f->DisplayText() : String(),
+              Column ? Column->Alignment() : taLeftJustify);
 }
 
 void TCustomDBGrid::DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) {
@@ -730,8 +739,8 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState ASt
             DrawColumnCell(ARect, dataCol, column, AState);
         }
         if (!fixed && dataRow >= 0 && DefaultDrawing() && AState.Contains(gdSelected) &&
-            (FOptions.Contains(dgAlwaysShowSelection) || IsActiveControl()) && !FOptions.Contains(dgRowSelect) &&
-            FUpdateLock == 0 && !EditorMode() && IsActiveControl())
+            (FOptions.Contains(dgAlwaysShowSelection) || IsActiveControl()) &&
+            !FOptions.Contains(dgRowSelect) && FUpdateLock == 0 && !EditorMode() && IsActiveControl())
             cv->DrawFocusRect(ARect);
     } else {
         cv->Brush()->SetColor(fixed ? FixedColor() : Color());
@@ -744,7 +753,8 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState ASt
     }
 }
 
-// --- editing ------------------------------------------------------------------------------------------------------------
+// --- editing
+// ------------------------------------------------------------------------------------------------------------
 
 bool TCustomDBGrid::CanEditShow() {
     if (FLayoutLock != 0 || !FDataLink->Active() || !FOptions.Contains(dgEditing)) return false;
@@ -831,7 +841,8 @@ void TCustomDBGrid::EditButtonClick() {
     if (OnEditButtonClick) OnEditButtonClick(this);
 }
 
-// --- clicks, moves, keys ---------------------------------------------------------------------------------------------------
+// --- clicks, moves, keys
+// ---------------------------------------------------------------------------------------------------
 
 void TCustomDBGrid::TitleClick(TColumn* Column) {
     if (OnTitleClick) OnTitleClick(Column);
@@ -1039,12 +1050,6 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
     case VK_TAB:
         if (!Shift.Contains(ssAlt)) Tab(!Shift.Contains(ssShift));
         break;
-    case VK_RETURN:
-        // Enter writes the cell and moves on to the next column, as Tab does.
-        if (EditorMode()) HideEditor();
-        FDataLink->UpdateDataNow();
-        Tab(!Shift.Contains(ssShift));
-        break;
     case VK_ESCAPE:
         FDataLink->Reset();
         if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
@@ -1062,9 +1067,13 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TCustomDBGrid::KeyPress(Char& Key) {
-    // Enter is a key of KeyDown (the next column); its character goes nowhere.
+    // Enter (typed in the grid or in its editor) writes the cell and moves on to the next column, as Tab.
     if (Key == QChar(13)) {
         Key = QChar(0);
+        if (!FDataLink->Active()) return;
+        if (EditorMode()) HideEditor();
+        FDataLink->UpdateDataNow();
+        Tab(true);
         return;
     }
     TCustomGrid::KeyPress(Key);
@@ -1088,7 +1097,8 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
         // Titles and edges: sizing and moving columns are the grid's own.
         FDataLink->UpdateDataNow();
         if (cell.Y >= 0 && cell.Y < FTitleOffset && state == gsNormal) FTitlePressCol = cell.X;
-        if (FOptions.Contains(dgColumnResize) || state != gsNormal) TCustomGrid::MouseDown(Button, Shift, X, Y);
+        if (FOptions.Contains(dgColumnResize) || state != gsNormal)
+            TCustomGrid::MouseDown(Button, Shift, X, Y);
         return;
     }
     if (cell.X < 0 || cell.Y < 0 || !FDataLink->Active()) {
@@ -1105,7 +1115,8 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     if (EditorMode() && (cell.X != oldCol || cell.Y != oldRow)) HideEditor();
     if (cell.Y - Row() != 0) FDataLink->MoveBy(cell.Y - Row());
     if (cell.X >= FIndicatorOffset) MoveCol(cell.X, 0);
-    if (Button == mbLeft && ((cell.X == oldCol && cell.Y == oldRow) || FOptions.Contains(dgAlwaysShowEditor)) &&
+    if (Button == mbLeft &&
+        ((cell.X == oldCol && cell.Y == oldRow) || FOptions.Contains(dgAlwaysShowEditor)) &&
         FOptions.Contains(dgEditing))
         ShowEditor();
     else
@@ -1118,7 +1129,8 @@ void TCustomDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
     FTitlePressCol = -1;
     TCustomGrid::MouseUp(Button, Shift, X, Y);
     if (state == gsColSizing || state == gsRowSizing) return;
-    if (TInplaceEdit* e = InplaceEditor(); e && e->Visible() && e->BoundsRect().Contains(TPoint(X, Y))) return;
+    if (TInplaceEdit* e = InplaceEditor(); e && e->Visible() && e->BoundsRect().Contains(TPoint(X, Y)))
+        return;
     const TGridCoord cell = MouseCoord(X, Y);
     if (Button != mbLeft || cell.X < FIndicatorOffset || cell.Y < 0) return;
     const int i = RawToDataColumn(cell.X);
@@ -1152,7 +1164,8 @@ void TCustomDBGrid::DoExit() {
     TCustomGrid::DoExit();
 }
 
-// --- published properties, for layouts --------------------------------------------------------------------------------------
+// --- published properties, for layouts
+// --------------------------------------------------------------------------------------
 
 namespace {
 
@@ -1172,10 +1185,7 @@ const bool registered = [] {
                                  {"dgMultiSelect", dgMultiSelect}});
     RegisterClassInfo<TCustomDBGrid, TCustomGrid>("TCustomDBGrid")
         .CollectionProp(
-            "Columns",
-            [](TCustomDBGrid* G) {
-                G->Columns()->Clear();
-            },
+            "Columns", [](TCustomDBGrid* G) { G->Columns()->Clear(); },
             [](TCustomDBGrid* G) -> TObject* { return G->Columns()->Add(); })
         .RefProp("DataSource", &TCustomDBGrid::DataSource, &TCustomDBGrid::SetDataSource)
         .Prop("Options", &TCustomDBGrid::Options, &TCustomDBGrid::SetOptions)

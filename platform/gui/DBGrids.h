@@ -205,7 +205,8 @@ const TColumnClass& DefaultColumnClass();
 void RegisterColumnClass(const TColumnClass& ColumnClass);
 TColumnClass FindColumnClass(const String& Name);
 
-// --- the grid -------------------------------------------------------------------------------------------------
+// --- the grid
+// -------------------------------------------------------------------------------------------------
 
 enum TDBGridOption {
     dgEditing,
@@ -224,8 +225,8 @@ enum TDBGridOption {
 };
 using TDBGridOptions = TSet<TDBGridOption>;
 
-using TDrawColumnCellEvent = std::function<void(TObject* Sender, const TRect& Rect, int DataCol, TColumn* Column,
-                                                TGridDrawState State)>;
+using TDrawColumnCellEvent = std::function<void(TObject* Sender, const TRect& Rect, int DataCol,
+                                                TColumn* Column, TGridDrawState State)>;
 using TDrawDataCellEvent =
     std::function<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
 using TDBGridClickEvent = std::function<void(TColumn* Column)>;

@@ -111,3 +111,45 @@ TEST(BrixDBColumnTitleControls, AnAutoCompleteColumnGetsItsButtonOverTheWholeTit
 }
 
 } // namespace
+
+namespace {
+
+// Pixels of the title row in the auto-complete button's own colour, from X0 to X1.
+int ButtonInk(TBitmap& B, int X0, int X1) {
+    int n = 0;
+    for (int y = 4; y < 12; ++y)
+        for (int x = std::max(X0, 0); x < std::min(X1, B.Width()); ++x)
+            n += Px(B, x, y) == TColor(12639424);
+    return n;
+}
+
+TEST(BrixDBColumnTitleControls, TitleControlsFollowAHorizontalScrollAndLeaveWithTheirTitle) {
+    TGridOnForm g;
+    for (const char* f : {"Cod", "Denumire", "Pret", "Cant", "Obs"})
+        g.Add(f, 100, f);
+    g.Grid->SetWidth(330);
+    g.ByField("Pret")->SetIsAutoComplete(true);
+    g.Form.Show();
+    TBitmap b;
+    b.SetSize(g.Grid->Width(), g.Grid->Height());
+    const auto shot = [&] { g.Grid->PaintTo(b.Canvas(), 0, 0); };
+    const int x0 = g.Grid->CellRect(1, 0).Left; // the first scrolled column's place
+    shot();
+    // Pret is the third column: its button covers its title, nowhere else.
+    EXPECT_GT(ButtonInk(b, x0 + 210, x0 + 290), 400);
+    EXPECT_EQ(ButtonInk(b, x0 + 10, x0 + 190), 0);
+    g.Grid->SetLeftCol(2);
+    shot();
+    // One column to the left: the button is over Pret's title again, not where it was.
+    EXPECT_GT(ButtonInk(b, x0 + 110, x0 + 190), 400);
+    EXPECT_EQ(ButtonInk(b, x0 + 210, x0 + 300), 0);
+    g.Grid->SetLeftCol(4);
+    shot();
+    // Pret out of view: no button anywhere.
+    EXPECT_EQ(ButtonInk(b, 0, b.Width()), 0);
+    g.Grid->SetLeftCol(1);
+    shot();
+    EXPECT_GT(ButtonInk(b, x0 + 210, x0 + 290), 400);
+}
+
+} // namespace

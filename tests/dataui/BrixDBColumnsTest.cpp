@@ -3,6 +3,7 @@
 #include "BrixDBColumnsFixture.h"
 
 #include "data/BrixDBCtrl32Tools.h"
+#include "data/BrixDBDataView.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 
@@ -351,21 +352,25 @@ TEST_F(BrixDBColumns, ExpandToGridWidthFillsTheGridAndGivesTheLeftoverToAVisible
     }
 }
 
-TEST_F(BrixDBColumns, AssigningAViewsColumnsMakesFrameworkColumnsWithTheirSettings) {
-    TGridOnForm view;
-    TBrixDBColumn* c = view.Add("Pret", 80, "Pret");
+TEST_F(BrixDBColumns, AViewsColumnsAreFrameworkColumnsAndAGridTakesThemWithTheirSettings) {
+    TBrixDBDataViewInfo info(nullptr);
+    auto* c = dynamic_cast<TBrixDBColumn*>(info.Columns()->Add());
+    ASSERT_NE(c, nullptr) << "the data views' column class is the framework's";
+    c->SetFieldName("Pret");
+    c->SetWidth(80);
     c->SetIsSecondary(true);
     c->SetHidden(true);
     c->SetSortable(true);
     c->SetTitlu("not copied");
     TGridOnForm g;
-    g.Grid->Columns()->Assign(view.Grid->Columns());
+    g.Grid->SetColumns(info.Columns());
     ASSERT_EQ(g.Grid->Columns()->Count(), 1);
     EXPECT_TRUE(g.Col(0)->IsSecondary());
     EXPECT_TRUE(g.Col(0)->Hidden());
     EXPECT_TRUE(g.Col(0)->Sortable());
     EXPECT_EQ(g.Col(0)->Titlu(), "");
     EXPECT_EQ(g.Col(0)->Width(), 80);
+    EXPECT_EQ(g.Col(0)->FieldName(), "Pret");
 }
 
 } // namespace

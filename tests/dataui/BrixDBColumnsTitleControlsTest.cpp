@@ -3,6 +3,7 @@
 #include "BrixDBColumnsFixture.h"
 
 #include "common/Pixels.h"
+#include "common/TestInput.h"
 
 namespace {
 
@@ -150,6 +151,77 @@ TEST(BrixDBColumnTitleControls, TitleControlsFollowAHorizontalScrollAndLeaveWith
     g.Grid->SetLeftCol(1);
     shot();
     EXPECT_GT(ButtonInk(b, x0 + 210, x0 + 290), 400);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BrixDBColumnTitleControls, WithAStateSourceInBrowseTheAutoCompleteButtonIsOffAndTheSeparatorsOn) {
+    TGridOnForm g;
+    TClientDataSet state(nullptr);
+    state.FieldDefs()->Add("X", ftInteger);
+    state.CreateDataSet();
+    TDataSource stateSource(nullptr);
+    stateSource.SetDataSet(&state);
+    g.Add("Cod", 60, "Cod");
+    TBrixDBColumn* sep = g.Add("", 14);
+    sep->SetIsSelector(true);
+    TBrixDBColumn* cant = g.Add("Cant", 80, "Cant");
+    cant->SetIsAutoComplete(true);
+    for (int i = 0; i < 3; ++i)
+        g.Col(i)->SetOldVisible(true);
+    g.Grid->LoadedColumns();
+    g.Grid->ResetVisibleColls();
+    g.Grid->SetStateDataSource(&stateSource);
+    g.Form.Show();
+    TBitmap b;
+    b.SetSize(g.Grid->Width(), g.Grid->Height());
+    g.Grid->PaintTo(b.Canvas(), 0, 0);
+    TWinControl* complete = cant->BrixTitle()->Ctrl()->Control();
+    TWinControl* separator = sep->BrixTitle()->Ctrl()->Control();
+    EXPECT_FALSE(complete->Enabled());
+    EXPECT_TRUE(separator->Enabled());
+    // Browsing, the button's action does nothing either.
+    const int before = g.Data.FieldByName("Cant")->AsInteger();
+    g.Data.Last();
+    cant->OnTitleButtonClick(nullptr);
+    g.Data.First();
+    EXPECT_EQ(g.Data.FieldByName("Cant")->AsInteger(), before);
+    state.Append();
+    g.Grid->PaintTo(b.Canvas(), 0, 0);
+    EXPECT_TRUE(complete->Enabled());
+    EXPECT_TRUE(separator->Enabled());
+    state.Cancel();
+}
+
+TEST(BrixDBColumnTitleControls, ThreeMouseClicksOnASortableTitleSortUpDownAndBack) {
+    TGridOnForm g;
+    g.AddStandard();
+    TBrixDBColumn* name = g.ByField("Denumire");
+    name->SetSortable(true);
+    g.Form.Show();
+    const TRect title = g.Grid->CellRect(2, 0);
+    const TPoint at(title.Left + 20, (title.Top + title.Bottom) / 2);
+    const auto firstName = [&] {
+        g.Data.First();
+        return g.Data.FieldByName("Denumire")->AsString();
+    };
+    Click(g.Grid, at);
+    EXPECT_EQ(name->SortedWay(), 1);
+    EXPECT_EQ(firstName(), "N0");
+    Click(g.Grid, at);
+    EXPECT_EQ(name->SortedWay(), 2);
+    EXPECT_EQ(firstName(), "N4");
+    Click(g.Grid, at);
+    EXPECT_EQ(name->SortedWay(), 0);
+    g.Data.First();
+    EXPECT_EQ(g.Data.FieldByName("Cod")->AsInteger(), 1);
+    // A click on the note mark of a column with a note shows the note instead of sorting.
+    name->SetObservatii("Denumirea#articolului");
+    Click(g.Grid, TPoint(title.Right - 10, at.Y));
+    EXPECT_EQ(name->SortedWay(), 0);
+    EXPECT_TRUE(g.Grid->TextExtensionShowing());
 }
 
 } // namespace

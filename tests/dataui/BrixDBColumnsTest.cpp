@@ -94,6 +94,10 @@ struct TRowCase {
     std::function<void(TGridOnForm&)> Check;
 };
 
+void PrintTo(const TRowCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
+
 class BrixDBColumnRowCases : public BrixDBColumns, public ::testing::WithParamInterface<TRowCase> {};
 
 TEST_P(BrixDBColumnRowCases, StoredRowsAreReadAsTheColumnKeepsThem) {

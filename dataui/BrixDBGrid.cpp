@@ -203,6 +203,18 @@ void TBrixDBCustomGrid::ResizeFilterColumns() {}
 
 void TBrixDBCustomGrid::InitFilter() {}
 
+void TBrixDBCustomGrid::InitFilterAfterConfig() {}
+
+void TBrixDBCustomGrid::ClearAndResizeFilter() {
+    ResizeFilterColumns();
+}
+
+void TBrixDBCustomGrid::AfterColumnSetChange() {
+    SetRowHeights();
+    ResizeFilterColumns();
+    InvalidateGrid();
+}
+
 void TBrixDBCustomGrid::FindText() {
     if (OnFindText) OnFindText(this);
 }

@@ -656,7 +656,7 @@ void TBrixDBInplaceEdit::CloseUp(bool Accept) {
     if (!g->DataLink()->Edit()) return;
     StoreChosenItem(c->Field(), c->PickList(), chosen);
     // The field holds the item now: no edited text is left to write over it.
-    g->DataLink()->Reset();
+    if (g->DataLink()->IsModified()) g->DataLink()->Reset();
     String shown = c->Field()->DisplayText();
     DecodeField(c->Field(), c->PickList(), shown);
     SetText(shown);

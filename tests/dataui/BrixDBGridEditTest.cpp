@@ -174,6 +174,9 @@ TEST_F(BrixDBGridKeys, MultiSelectionKeys) {
     Key(VK_DOWN, {ssShift});
     Key(VK_DOWN, {ssShift});
     EXPECT_EQ(Grid->MultiSelectCount(), 2);
+    // Shift+Up takes the current record out, then moves up.
+    Key(VK_UP, {ssShift});
+    EXPECT_EQ(Grid->MultiSelectCount(), 2);
     Key(VK_UP, {ssShift});
     EXPECT_EQ(Grid->MultiSelectCount(), 1);
     Key(VK_DOWN, {ssCtrl});

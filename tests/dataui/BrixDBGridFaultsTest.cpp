@@ -135,7 +135,7 @@ TEST_F(BrixDBGridFaults, ARefusedValueIsShownAndStaysInTheEditor) {
     struct {
         int Col;
         const char* Typed;
-    } cases[] = {{4, "99999999999"}, {5, "45.13.2020"}, {2, "10000000000000000000000000000000000000000.5"}};
+    } cases[] = {{4, "99999999999"}, {5, "45.13.2020"}, {2, "1.2.3"}, {3, "1.2.3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Typed);
         Data->First();

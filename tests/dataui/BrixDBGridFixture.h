@@ -108,17 +108,27 @@ protected:
 
     // Raw column of data column I.
     int Raw(int I) const { return Grid->DataToRawColumn(I); }
-    // A point of the cell clear of its text: near its right edge, half way down.
+    // A point of the cell clear of its text: inside its margin, at its top left.
     TPoint Clear(int RawCol, int RawRow) const {
         const TRect r = Grid->CellRect(RawCol, RawRow);
-        return TPoint(r.Right - 4, r.Top + r.Height() / 2);
+        return TPoint(r.Left + 1, r.Top + 1);
     }
     TPoint Middle(int RawCol, int RawRow) const {
         const TRect r = Grid->CellRect(RawCol, RawRow);
         return TPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
     }
+    // Where the grid's client point lies in a shot (the shot holds the border too).
+    TPoint InShot(TPoint P) const {
+        const TPoint origin = Grid->ClientToScreen(TPoint(0, 0));
+        const TPoint corner = Grid->Parent()->ClientToScreen(TPoint(Grid->Left(), Grid->Top()));
+        return TPoint(P.X + origin.X - corner.X, P.Y + origin.Y - corner.Y);
+    }
+    TRect InShot(TRect R) const {
+        const TPoint d = InShot(TPoint(0, 0));
+        return TRect(R.Left + d.X, R.Top + d.Y, R.Right + d.X, R.Bottom + d.Y);
+    }
     TColor Background(TBitmap& B, int RawCol, int RawRow) const {
-        const TPoint p = Clear(RawCol, RawRow);
+        const TPoint p = InShot(Clear(RawCol, RawRow));
         return Px(B, p.X, p.Y);
     }
 

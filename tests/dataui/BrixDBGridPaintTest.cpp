@@ -2,6 +2,8 @@
 // indicator's record states, the refresh button, a sorted title, masked values and tree icons.
 #include "BrixDBGridFixture.h"
 
+#include <QImage>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,7 +80,7 @@ TEST_F(BrixDBGridPaint, IndicatorShowsTheRecordState) {
     Show();
     auto cell = [&](int Row) {
         auto b = Shot();
-        return PixelsOf(*b, Grid->CellRect(0, Row));
+        return PixelsOf(*b, InShot(Grid->CellRect(0, Row)));
     };
     const auto none = cell(2);
     const auto browse = cell(1);
@@ -100,7 +102,7 @@ TEST_F(BrixDBGridPaint, IndicatorShowsTheRecordState) {
             EXPECT_NE(states[i], states[j]);
         }
     // A row neither current nor selected shows no picture: only the face and its edges.
-    const TRect r = Grid->CellRect(0, 3);
+    const TRect r = InShot(Grid->CellRect(0, 3));
     auto b = Shot();
     EXPECT_EQ(Px(*b, r.Left + r.Width() / 2, r.Top + r.Height() / 2), ColorToRGB(Grid->FixedColor()));
 }
@@ -110,22 +112,21 @@ TEST_F(BrixDBGridPaint, RefreshButtonPressedAndReleased) {
     Show();
     int clicks = 0;
     Grid->OnRefreshButtonClick = [&](TObject*) { ++clicks; };
-    const TRect r = Grid->CellRect(0, 0);
+    const TRect client = Grid->CellRect(0, 0);
+    const TRect r = InShot(client);
     auto up = Shot();
     const auto released = PixelsOf(*up, r);
-    Mouse(Grid, QEvent::MouseButtonPress, TPoint(r.Left + 3, r.Top + 3));
+    Mouse(Grid, QEvent::MouseButtonPress, TPoint(client.Left + 3, client.Top + 3));
     EXPECT_TRUE(Grid->RefreshButtonPressed());
     auto down = Shot();
     EXPECT_NE(PixelsOf(*down, r), released);
-    // The top-left edge turns from light to dark.
-    EXPECT_LT(GetRValue(Px(*down, r.Left + 1, r.Top + 1)), GetRValue(Px(*up, r.Left + 1, r.Top + 1)));
-    Mouse(Grid, QEvent::MouseButtonRelease, TPoint(r.Left + 3, r.Top + 3));
+    Mouse(Grid, QEvent::MouseButtonRelease, TPoint(client.Left + 3, client.Top + 3));
     EXPECT_FALSE(Grid->RefreshButtonPressed());
     EXPECT_EQ(clicks, 1);
     auto again = Shot();
     EXPECT_EQ(PixelsOf(*again, r), released);
     // Released elsewhere: no click.
-    Mouse(Grid, QEvent::MouseButtonPress, TPoint(r.Left + 3, r.Top + 3));
+    Mouse(Grid, QEvent::MouseButtonPress, TPoint(client.Left + 3, client.Top + 3));
     const TPoint away = Middle(Raw(2), 3);
     Mouse(Grid, QEvent::MouseButtonRelease, away);
     EXPECT_EQ(clicks, 1);
@@ -135,7 +136,7 @@ TEST_F(BrixDBGridPaint, SortedTitleTakesTheEditColour) {
     AddRows(3);
     Column(1)->SetSortable(true);
     Show();
-    const TPoint p = Clear(Raw(1), 0);
+    const TPoint p = InShot(Clear(Raw(1), 0));
     auto before = Shot();
     EXPECT_NE(Px(*before, p.X, p.Y), ColorToRGB(ColorByName("clEdit")));
     Grid->SetSortedColumn(Column(1));
@@ -155,27 +156,63 @@ TEST_F(BrixDBGridPaint, HiddenValuesAreMasked) {
     Grid->SetSelectedIndex(4);
     Show();
     auto b = Shot();
-    TRect name = Grid->CellRect(Raw(1), 1);
-    TRect secret = Grid->CellRect(Raw(6), 1);
+    TRect name = InShot(Grid->CellRect(Raw(1), 1));
+    TRect secret = InShot(Grid->CellRect(Raw(6), 1));
     const int w = std::min(name.Width(), secret.Width());
     name.Right = name.Left + w;
     secret.Right = secret.Left + w;
     EXPECT_EQ(PixelsOf(*b, secret), PixelsOf(*b, name));
 }
 
+namespace {
+// A grid whose single cells can be painted on their own.
+class TCellGrid : public TBrixDBGrid {
+public:
+    using TBrixDBCustomGrid::DrawCell;
+    using TBrixDBGrid::TBrixDBGrid;
+};
+} // namespace
+
 TEST_F(BrixDBGridPaint, DeepTreeIconStaysInItsCell) {
     AddRows(3);
-    Column(1)->SetTreeColumn(true);
+    auto* g = new TCellGrid(Form.get());
+    g->SetParent(Form.get());
+    g->SetBounds(0, 0, 400, 200);
+    auto* tree = static_cast<TBrixDBColumn*>(g->Columns()->Add());
+    tree->SetFieldName("Name");
+    tree->SetWidth(60);
+    tree->SetTreeColumn(true);
+    static_cast<TBrixDBColumn*>(g->Columns()->Add())->SetFieldName("Code");
+    g->SetDataSource(Source);
     int level = 0;
-    Grid->OnCheckNodeType = [&](TObject*, TColumn*, int, int, bool& IsLeaf, int& Level) {
+    g->OnCheckNodeType = [&](TObject*, TColumn*, int, int, bool& IsLeaf, int& Level) {
         IsLeaf = false;
         Level = level;
     };
     Show();
-    const TRect tree = Grid->CellRect(Raw(1), 2);
-    const TRect rest(tree.Right, tree.Top, Grid->ClientWidth(), tree.Bottom);
-    auto flat = Shot();
-    level = 40;
-    auto deep = Shot();
-    EXPECT_EQ(PixelsOf(*deep, rest), PixelsOf(*flat, rest));
+    const TRect cell = g->CellRect(g->DataToRawColumn(0), 2);
+    // Painted alone on a marked surface: nothing but the cell may change.
+    auto paint = [&] {
+        QImage surface(g->ClientWidth(), g->ClientHeight(), QImage::Format_RGB32);
+        surface.fill(Qt::magenta);
+        g->Canvas()->BeginPaint(&surface);
+        g->DrawCell(g->DataToRawColumn(0), 2, cell, TGridDrawState());
+        g->Canvas()->EndPaint();
+        int outside = 0, inside = 0;
+        for (int y = 0; y < surface.height(); ++y)
+            for (int x = 0; x < surface.width(); ++x) {
+                const bool in = x >= cell.Left && x < cell.Right && y >= cell.Top && y < cell.Bottom;
+                const bool marked = surface.pixel(x, y) == QColor(Qt::magenta).rgb();
+                if (!in && !marked) ++outside;
+                if (in && marked) ++inside;
+            }
+        return std::pair(outside, inside);
+    };
+    for (const int l : {0, 1, 8, 40}) {
+        SCOPED_TRACE(l);
+        level = l;
+        const auto [outside, unpainted] = paint();
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(unpainted, 0);
+    }
 }

@@ -51,7 +51,7 @@ struct TScreen {
 
     void Select(std::int64_t Count) {
         Grid->ClearSelection();
-        auto& keys = Grid->SelectedRows();
+        auto& keys = Grid->SelectedKeys();
         keys.reserve(static_cast<size_t>(Count));
         for (std::int64_t k = 0; k < Count; ++k)
             keys.insert((std::int64_t(1) << 32) + k);

@@ -186,11 +186,9 @@ public:
     // The find dialog (F4) and repeating its last find (F5): hooks for the find work.
     TNotifyEvent OnFindText;
     TNotifyEvent OnFindNext;
-    // The data-bound touch keyboard: edits the field and answers whether it stored a value. Hook for the
-    // touch work; without it the touch path stores nothing.
+    // The data-bound touch keyboard, opened by an editor click in touch-screen mode: edits the field and
+    // answers whether it stored a value. Hook for the touch work; without it the touch path stores nothing.
     std::function<bool(TBrixDBCustomGrid* Grid, TField* Field, bool Hidden)> OnTouchScreenEdit;
-    // The touch path is taken on editor clicks while this is set.
-    bool TouchMode = false;
 
     // --- selection ---
     void ClearSelection();

@@ -5,6 +5,7 @@
 #include "data/BrixDBCtrl32Tools.h"
 #include "data/Rotunjiri.h"
 #include "dataui/BrixDBColumns.h"
+#include "framework/BrixActiveCtrls.h"
 #include "framework/BrixCtrl32Tools.h"
 #include "framework/BrixMsgDlg.h"
 #include "framework/BrixMsgHolder.h"
@@ -639,7 +640,7 @@ void TBrixDBInplaceEdit::Click() {
     TInplaceEditList::Click();
     TBrixDBCustomGrid* g = BrixGrid();
     TColumn* c = g->CurrentColumn();
-    if (g->TouchMode && c && !c->ReadOnly() && (EditStyle() == esSimple || EditStyle() == esPickList))
+    if (TouchScreenMode && c && !c->ReadOnly() && (EditStyle() == esSimple || EditStyle() == esPickList))
         g->DoLikeTouchScreen();
 }
 

@@ -485,6 +485,8 @@ protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(Char& Key) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // The layer's button, then the grid's OnPaintInplaceEdit with the editor's canvas and rectangle.
+    void PaintButton(TCanvas* Canvas) override;
 
 private:
     // Hands Key to the grid's key handling; answers true (the editor consumed it).

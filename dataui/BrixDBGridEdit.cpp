@@ -706,6 +706,12 @@ void TBrixDBInplaceEdit::BoundsChanged() {
     TInplaceEditList::BoundsChanged();
 }
 
+void TBrixDBInplaceEdit::PaintButton(TCanvas* Canvas) {
+    TInplaceEditList::PaintButton(Canvas);
+    FPainted = true;
+    if (OnPaintInplaceEdit) OnPaintInplaceEdit(BrixGrid(), Canvas, ClientRect());
+}
+
 void TBrixDBInplaceEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TInplaceEditList::MouseUp(Button, Shift, X, Y);
 }

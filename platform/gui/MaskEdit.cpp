@@ -47,9 +47,8 @@ void TCustomMaskEdit::SetTextBuf(const String& Value) {
     TCustomEdit::SetTextBuf(IsMasked() ? FMask.Format(Value) : Value);
 }
 
-void TCustomMaskEdit::ApplyEditorSettings() {
-    TCustomEdit::ApplyEditorSettings();
-    if (FLine && IsMasked()) FLine->setMaxLength(FMask.Size());
+int TCustomMaskEdit::EditorMaxLength() const {
+    return IsMasked() ? FMask.Size() : TCustomEdit::EditorMaxLength();
 }
 
 void TCustomMaskEdit::ValidateEdit() {
@@ -128,7 +127,7 @@ void TCustomMaskEdit::MaskApply(const String& Text, int Caret) {
 }
 
 void TCustomMaskEdit::MaskInput(const String& S) {
-    if (FReadOnly) return;
+    if (!EditCanModify() || FReadOnly) return;
     String text = EditText();
     if (text.size() != FMask.Size()) text = FMask.Format(FMask.Value(text));
     int caret = EditorSelStart(), sel = EditorSelLength();
@@ -151,7 +150,7 @@ void TCustomMaskEdit::MaskInput(const String& S) {
 }
 
 void TCustomMaskEdit::MaskErase(bool Backward) {
-    if (FReadOnly) return;
+    if (!EditCanModify() || FReadOnly) return;
     String text = EditText();
     if (text.size() != FMask.Size()) text = FMask.Format(FMask.Value(text));
     int caret = EditorSelStart();
@@ -210,7 +209,7 @@ void TCustomMaskEdit::DefaultHandler(TMessage& Message) {
         }
         break;
     case WM_CUT:
-        if (FReadOnly || EditorSelLength() == 0 || FPasswordChar.unicode()) return;
+        if (FReadOnly || EditorSelLength() == 0 || FPasswordChar.unicode() || !EditCanModify()) return;
         FLine->copy();
         MaskInput(String());
         return;

@@ -380,6 +380,7 @@ void TBrixDBCustomGrid::SetColumnAttributes() {
 
 void TBrixDBCustomGrid::LayoutChanged() {
     TCustomDBGrid::LayoutChanged();
+    HideTitleControlsOutOfView(this);
     if (FNewFixedCols >= 1 && (Col() < FixedCols() || Col() > ColCount() - 1))
         SetCol(std::clamp(Col(), FixedCols(), ColCount() - 1));
     SetRowHeights();
@@ -395,6 +396,7 @@ void TBrixDBCustomGrid::ColWidthsChanged() {
 void TBrixDBCustomGrid::TopLeftChanged() {
     if (LeftCol() < FixedCols() && FixedCols() < ColCount()) SetLeftCol(FixedCols());
     TCustomDBGrid::TopLeftChanged();
+    HideTitleControlsOutOfView(this);
 }
 
 void TBrixDBCustomGrid::Scroll(int Distance) {

@@ -20,6 +20,7 @@
 //   lookup editor    the cbsLookupOnly / cbsLookupEdit button styles and the columns' LookupSource: the
 //                    editor answers them with an ellipsis button and hands the click to OnEditButtonClick
 #include "data/BrixDBDataLink.h"
+#include "data/BrixDBGridEvents.h"
 #include "platform/gui/DBGrids.h"
 
 #include <cstdint>
@@ -32,6 +33,7 @@ class IBrixReader;
 class IBrixWriter;
 class TBitmap;
 class TBrixButton;
+class TBrixNiceButton;
 class TBrixDBColumn;
 class TBrixDBCustomGrid;
 class TCheckBox;
@@ -57,15 +59,6 @@ using TDblClickInPoint = std::function<void(TObject* Sender, TPoint Point)>;
 using TOnDoConfigEvent = std::function<void(TObject* Sender)>;
 // Around writing an edited text to its field: the handler may change the text.
 using TBrixDBUpdateDataEvent = std::function<void(TObject* Sender, String& aText)>;
-// The painting hooks; a data view's drawing events carry the same parameters and are handed over as they are.
-using TBrixDBGridDrawACellEvent =
-    std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect, int DataCol, TColumn* Column,
-                       TGridDrawState State, bool& Handled)>;
-using TBrixDBGridCheckNodeTypeEvent =
-    std::function<void(TObject* Sender, TColumn* Column, int ACol, int ARow, bool& IsLeaf, int& Level)>;
-using TBrixDBGridDrawTreeIconEvent =
-    std::function<void(TObject* Sender, TCanvas* Canvas, TBitmap* Icon, TColumn* Column, int ACol, int ARow,
-                       bool IsLeaf, int Level, bool& Painted)>;
 using TBrixDBPaintInplaceEditEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect)>;
 // Column index (into Columns) and grid row; the handler may refuse the cell.
 using TBrixDBSelectCellEvent = std::function<void(TObject* Sender, int Index, bool& CanSelect, int ARow)>;
@@ -136,9 +129,9 @@ public:
     TDataDblClickEvent OnDataDblClick;
     TOnDoConfigEvent OnStartConfig;
     TOnDoConfigEvent OnStopConfig;
-    TBrixDBGridDrawTreeIconEvent OnDrawTreeIcon;
-    TBrixDBGridCheckNodeTypeEvent OnCheckNodeType;
-    TBrixDBGridDrawACellEvent OnDrawACell;
+    TBrixDBDrawTreeIconEvent OnDrawTreeIcon;
+    TBrixDBCheckNodeTypeEvent OnCheckNodeType;
+    TBrixDBDrawACellEvent OnDrawACell;
     TNotifyEvent OnRefreshButtonClick;
     TDblClickInPoint OnDblClickInPoint;
     TBrixDBSelectCellEvent OnSelectCell;
@@ -166,6 +159,12 @@ public:
     // Keeps the filter row's cells in step with the columns; nothing without a filter row.
     void ResizeFilterColumns();
     void InitFilter();
+    // After a layout is read: the filter row's fixed column, current cell and editor.
+    void InitFilterAfterConfig();
+    // Columns moved: every filter cell emptied and re-sized.
+    void ClearAndResizeFilter();
+    // A column set was switched: row heights, filter-row widths, the filter cells right of the separator.
+    void AfterColumnSetChange();
 
     // --- public state ---
     // Index of the field whose integer value identifies a selected row; -1: no multi-selection.
@@ -187,11 +186,9 @@ public:
     // The find dialog (F4) and repeating its last find (F5): hooks for the find work.
     TNotifyEvent OnFindText;
     TNotifyEvent OnFindNext;
-    // The data-bound touch keyboard: edits the field and answers whether it stored a value. Hook for the
-    // touch work; without it the touch path stores nothing.
+    // The data-bound touch keyboard, opened by an editor click in touch-screen mode: edits the field and
+    // answers whether it stored a value. Hook for the touch work; without it the touch path stores nothing.
     std::function<bool(TBrixDBCustomGrid* Grid, TField* Field, bool Hidden)> OnTouchScreenEdit;
-    // The touch path is taken on editor clicks while this is set.
-    bool TouchMode = false;
 
     // --- selection ---
     void ClearSelection();
@@ -285,7 +282,13 @@ public:
     // Read / write a layout file; false (and the grid as it was) when that failed.
     bool ReadConfigFile(const String& FileName);
     bool WriteConfigFile(const String& FileName);
-    TBrixButton* BConfig() const { return FBConfig; }
+    // The configuration button (made by InitConfig when the grid has no refresh button), its popup menu,
+    // and the grid's popup menu and colour held while configuring.
+    TBrixNiceButton* BConfig = nullptr;
+    TBrixNiceButton* ConfigButton() const { return BConfig; }
+    TPopupMenu* PopupConfig = nullptr;
+    TPopupMenu* OldPopup = nullptr;
+    TColor OldColor = 0;
     void ReadChildObj(const String& Root, IBrixReader* Reader);
     void WriteChildObj(const String& Root, IBrixWriter* Writer);
     // One key per column under Root.
@@ -302,6 +305,8 @@ public:
     int GetMultiselectField();
     // A column is going: the grid forgets it.
     void ColumnGone(TBrixDBColumn* Column);
+    // The column part of Loaded: fonts, widths kept while hidden, column sets, the separator column.
+    void LoadedColumns();
     void SetOnSortedOrderChanged(TNotifyEvent Value) { FOnSortedOrderChanged = std::move(Value); }
     // --- end of the layout and column side ---
 
@@ -330,8 +335,6 @@ protected:
     void ColWidthsChanged() override;
     // (column side) sorting or the note on a title click.
     void TitleClick(TColumn* Column) override;
-    // (column side) the column part of Loaded: fonts, widths kept while hidden, column sets, separator.
-    void LoadedColumns();
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(Char& Key) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -451,10 +454,6 @@ private:
     // Layout and column sets.
     bool FConfigState = false;
     String FConfigName;
-    TBrixButton* FBConfig = nullptr;
-    TPopupMenu* FPopupConfig = nullptr;
-    TPopupMenu* FOldPopup = nullptr;
-    TColor FOldColor = 0;
     int FSeparatorColumn = 0;
     int FSeparatorMode = 0;
     int FSecondaryCount = 0;
@@ -486,6 +485,8 @@ protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(Char& Key) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // The layer's button, then the grid's OnPaintInplaceEdit with the editor's canvas and rectangle.
+    void PaintButton(TCanvas* Canvas) override;
 
 private:
     // Hands Key to the grid's key handling; answers true (the editor consumed it).

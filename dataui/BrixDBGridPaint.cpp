@@ -39,10 +39,13 @@ private:
     TCanvas* FCanvas;
 };
 
+// A raised button face filled with the brush's colour.
 void RaisedFace(TCanvas* C, TRect& R) {
+    const TColor face = C->Brush()->Color();
     DrawEdge(C, R, BDR_RAISEDINNER, BF_BOTTOMLEFT);
     DrawEdge(C, R, BDR_RAISEDINNER, BF_TOPRIGHT);
     InflateRect(R, -1, -1);
+    C->Brush()->SetColor(face);
     C->FillRect(R);
 }
 } // namespace
@@ -93,6 +96,7 @@ void TBrixDBCustomGrid::PaintIndicatorCell(int ACol, int ARow, TRect ARect) {
             DrawEdge(c, ARect, BDR_RAISEDINNER, BF_TOPRIGHT);
         }
         InflateRect(ARect, -1, -1);
+        c->Brush()->SetColor(FixedColor());
         c->FillRect(ARect);
         TFont saved;
         saved.Assign(c->Font());

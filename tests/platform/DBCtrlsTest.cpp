@@ -298,3 +298,58 @@ TEST_F(TDBCtrlsFixture, LayoutsBindTheControlsByName) {
 }
 
 } // namespace
+
+namespace {
+
+// The bevel around an edit: each kind's rings on the chosen edges, the editor inside them.
+TEST(Bevel, TheKindsPaintTheirRingsAroundTheEditor) {
+    struct TCase {
+        TBevelKind Kind;
+        TBevelEdges Edges;
+        TBevelCut Inner, Outer;
+        TRect Inside;
+        TColor TopLeftOuter, BottomRightOuter;
+    };
+    const TBevelEdges all = {beLeft, beTop, beRight, beBottom};
+    const TCase cases[] = {
+        {bkNone, all, bvRaised, bvLowered, TRect(0, 0, 100, 20), clNone, clNone},
+        {bkFlat, all, bvRaised, bvLowered, TRect(2, 2, 98, 18), clBtnShadow, clBtnShadow},
+        {bkFlat, {beBottom}, bvRaised, bvLowered, TRect(0, 0, 100, 18), clNone, clBtnShadow},
+        {bkTile, all, bvNone, bvRaised, TRect(1, 1, 99, 19), cl3DLight, cl3DDkShadow},
+        {bkSoft, all, bvNone, bvRaised, TRect(1, 1, 99, 19), clBtnHighlight, cl3DDkShadow},
+        {bkTile, {beLeft, beTop}, bvLowered, bvLowered, TRect(2, 2, 100, 20), clBtnShadow, clNone},
+    };
+    TForm form(nullptr, 0);
+    form.SetBounds(0, 0, 200, 100);
+    auto* edit = Place<TEdit>(&form, Bounds(10, 10, 100, 20));
+    edit->SetBorderStyle(bsNone);
+    edit->SetColor(clWhite);
+    form.Show();
+    for (const TCase& c : cases) {
+        edit->SetBevelKind(c.Kind);
+        edit->SetBevelEdges(c.Edges);
+        edit->SetBevelInner(c.Inner);
+        edit->SetBevelOuter(c.Outer);
+        EXPECT_EQ(edit->BevelInside(), c.Inside) << c.Kind;
+        const QRect g = TGuiAccess::Inner(edit)->geometry();
+        EXPECT_EQ(TRect(g.left(), g.top(), g.right() + 1, g.bottom() + 1), c.Inside) << c.Kind;
+        TBitmap bmp;
+        bmp.SetSize(100, 20);
+        edit->PaintTo(bmp.Canvas(), 0, 0);
+        if (c.TopLeftOuter != clNone) {
+            EXPECT_EQ(bmp.Canvas()->Pixels(0, 5), ColorToRGB(c.TopLeftOuter)) << c.Kind;
+            EXPECT_EQ(bmp.Canvas()->Pixels(50, 0), ColorToRGB(c.TopLeftOuter)) << c.Kind;
+        } else {
+            EXPECT_EQ(bmp.Canvas()->Pixels(0, 5), ColorToRGB(clWhite)) << c.Kind;
+        }
+        if (c.BottomRightOuter != clNone)
+            EXPECT_EQ(bmp.Canvas()->Pixels(50, 19), ColorToRGB(c.BottomRightOuter)) << c.Kind;
+        else
+            EXPECT_EQ(bmp.Canvas()->Pixels(50, 19), ColorToRGB(clWhite)) << c.Kind;
+    }
+    // Layouts set the bevel by name.
+    SetPropValue(edit, "BevelKind", TValue(String("bkSoft")));
+    EXPECT_EQ(edit->BevelKind(), bkSoft);
+}
+
+} // namespace

@@ -33,7 +33,6 @@ class IBrixReader;
 class IBrixWriter;
 class TBitmap;
 class TBrixButton;
-class TBrixNiceButton;
 class TBrixDBColumn;
 class TBrixDBCustomGrid;
 class TCheckBox;
@@ -282,13 +281,8 @@ public:
     // Read / write a layout file; false (and the grid as it was) when that failed.
     bool ReadConfigFile(const String& FileName);
     bool WriteConfigFile(const String& FileName);
-    // The configuration button (made by InitConfig when the grid has no refresh button), its popup menu,
-    // and the grid's popup menu and colour held while configuring.
-    TBrixNiceButton* BConfig = nullptr;
-    TBrixNiceButton* ConfigButton() const { return BConfig; }
-    TPopupMenu* PopupConfig = nullptr;
-    TPopupMenu* OldPopup = nullptr;
-    TColor OldColor = 0;
+    // The configuration button (made by InitConfig when the grid has no refresh button).
+    TBrixButton* BConfig() const { return FBConfig; }
     void ReadChildObj(const String& Root, IBrixReader* Reader);
     void WriteChildObj(const String& Root, IBrixWriter* Writer);
     // One key per column under Root.
@@ -453,6 +447,10 @@ private:
 
     // Layout and column sets.
     bool FConfigState = false;
+    TBrixButton* FBConfig = nullptr;
+    TPopupMenu* FPopupConfig = nullptr;
+    TPopupMenu* FOldPopup = nullptr;
+    TColor FOldColor = 0;
     String FConfigName;
     int FSeparatorColumn = 0;
     int FSeparatorMode = 0;

@@ -12,6 +12,7 @@
 #include "platform/gui/Grids.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/TypInfo.h"
 #include "platform/os/ScopeGuard.h"
 
 #include <algorithm>
@@ -786,3 +787,43 @@ void TBrixDBCustomGrid::CMMouseLeave(TMessage& Message) {
     HideTextExtension();
     TCustomDBGrid::CMMouseLeave(Message);
 }
+
+// --- published properties ---------------------------------------------------------------------------------
+
+namespace {
+const bool Registered = [] {
+    RegisterEnum<TBrixDBAllowedOp>({{"aoInsert", aoInsert}, {"aoDelete", aoDelete}, {"aoSearch", aoSearch}});
+    RegisterEnum<TBrixDBGridWorkingModifier>({{"gwmROOnEmptyDS", gwmROOnEmptyDS},
+                                              {"gwmAutoResizeOnColChange", gwmAutoResizeOnColChange},
+                                              {"gwmFocusOnTitleClick", gwmFocusOnTitleClick}});
+    using G = TBrixDBCustomGrid;
+    RegisterClassInfo<G, TCustomDBGrid>("TBrixDBCustomGrid")
+        .ColorProp("ZebraColor", &G::ZebraColor, &G::SetZebraColor)
+        .Prop("UseFilter", &G::UseFilter, &G::SetUseFilter)
+        .RefProp("FilterGrid", &G::FilterGrid, &G::SetFilterGrid)
+        .Prop("HeightFactor", &G::HeightFactor, &G::SetHeightFactor)
+        .Prop("NewFixedCols", &G::NewFixedCols, &G::SetNewFixedCols)
+        .Prop("HasRefreshButton", &G::HasRefreshButton, &G::SetHasRefreshButton)
+        .RefProp("StateDataSource", &G::StateDataSource, &G::SetStateDataSource)
+        .Prop("AutoAppendOnMove", &G::AutoAppendOnMove, &G::SetAutoAppendOnMove)
+        .Prop("AllowedOps", &G::AllowedOps, &G::SetAllowedOps)
+        .Prop("GridWorkingMods", &G::GridWorkingMods, &G::SetGridWorkingMods)
+        .EventProp("OnDataDblClick", &G::OnDataDblClick)
+        .EventProp("OnStartConfig", &G::OnStartConfig)
+        .EventProp("OnStopConfig", &G::OnStopConfig)
+        .EventProp("OnDrawTreeIcon", &G::OnDrawTreeIcon)
+        .EventProp("OnCheckNodeType", &G::OnCheckNodeType)
+        .EventProp("OnDrawACell", &G::OnDrawACell)
+        .EventProp("OnRefreshButtonClick", &G::OnRefreshButtonClick)
+        .EventProp("OnDblClickInPoint", &G::OnDblClickInPoint)
+        .EventProp("OnSelectCell", &G::OnSelectCell)
+        .EventProp("OnBeforeUpdateData", &G::OnBeforeUpdateData)
+        .EventProp("OnAfterUpdateData", &G::OnAfterUpdateData)
+        .EventProp("OnErrorUpdateData", &G::OnErrorUpdateData)
+        .EventProp("OnDoToate", &G::OnDoToate)
+        .EventProp("OnDoFiltrare", &G::OnDoFiltrare)
+        .EventProp("OnCreateFiltered", &G::OnCreateFiltered);
+    RegisterClassInfo<TBrixDBGrid, G>("TBrixDBGrid");
+    return true;
+}();
+} // namespace

@@ -699,7 +699,6 @@ void TBrixDBCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X,
 void TBrixDBCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
     const TGridCoord cell = MouseCoord(X, Y);
     if (cell.X != FTextExtCol || cell.Y != FTextExtRow) HideTextExtension(cell.X, cell.Y);
-    FLastMouseCell = cell;
     if (FScrollTimerOn && DataLink() && DataLink()->Active()) {
         const int titleRows = Options().Contains(dgTitles) ? 1 : 0;
         if (cell.X >= IndicatorOffset() + FNewFixedCols && cell.X != Col()) MoveCol(cell.X, 0);

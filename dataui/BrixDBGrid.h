@@ -421,10 +421,7 @@ private:
     int FMouseUpX = 0;
     int FLastDownCol = -1;
     TGridCoord FLastUpCell{-1, -1};
-    TBookmark FRowBeforePress;
-    bool FHadRowBeforePress = false;
     bool FNoteMarkClick = false;
-    TGridCoord FLastMouseCell{-1, -1};
 
     // Read-only held before gwmROOnEmptyDS acted.
     bool FROHeld = false;

@@ -421,6 +421,24 @@ void TBrixDBCustomGrid::TryCopyToClipboard(int Index) {
 TInplaceEdit* TBrixDBCustomGrid::CreateEditor() {
     auto* e = new TBrixDBInplaceEdit(this);
     e->OnPaintInplaceEdit = FOnPaintInplaceEdit;
+    e->OnEditButtonClick = [this](TObject*) {
+        HideTextExtension();
+        EditButtonClick();
+    };
+    // A translated pick list shows the text part of each item, in the column's order.
+    e->OnGetPickListItems = [this](int ACol, int, TStrings* Items) {
+        Items->Clear();
+        const int i = RawToDataColumn(ACol);
+        TColumn* c = i >= 0 && i < Columns()->Count() ? Columns()->Items(i) : nullptr;
+        if (!c || !c->PickList()) return;
+        auto* bc = dynamic_cast<TBrixDBColumn*>(c);
+        if (!bc || !bc->GetTranslateValue()) {
+            Items->Assign(c->PickList());
+            return;
+        }
+        for (int k = 0; k < c->PickList()->Count(); ++k)
+            Items->Add(ExtractPickListText(c->PickList()->Strings(k)));
+    };
     return e;
 }
 
@@ -669,15 +687,7 @@ void TBrixDBInplaceEdit::DoEditButtonClick() {
 }
 
 void TBrixDBInplaceEdit::DropDown() {
-    TBrixDBCustomGrid* g = BrixGrid();
-    auto* c = g->BrixColumn(g->SelectedIndex());
     TInplaceEditList::DropDown();
-    if (c && c->GetTranslateValue() && PickList()) {
-        // The list shows the text part of each item, in the column's order.
-        PickList()->Items()->Clear();
-        for (int i = 0; i < c->PickList()->Count(); ++i)
-            PickList()->Items()->Add(ExtractPickListText(c->PickList()->Strings(i)));
-    }
 }
 
 void TBrixDBInplaceEdit::UpdateContents() {

@@ -464,7 +464,10 @@ void TBrixDBCustomGrid::SetEditText(int ACol, int ARow, const String& Value) {
 void TBrixDBCustomGrid::DoBeforeUpdateData() {
     TField* f = SelectedField();
     if (!f) return;
-    String text = EditingText();
+    // The editor's text is the latest when it still shows.
+    TInplaceEdit* e = InplaceEditor();
+    const bool shown = e && e->Visible() && EditorMode();
+    String text = shown ? e->Text() : EditingText();
     FTypedText = text;
     auto* c = BrixColumn(SelectedIndex());
     if (IsTimeStamp(f) && c && c->DefaultMonthYear()) CompleteazaDataLucru(text);
@@ -476,6 +479,12 @@ void TBrixDBCustomGrid::DoBeforeUpdateData() {
     ValidateEditingField(f, text);
     FEditedText = text;
     TCustomDBGrid::SetEditText(Col(), Row(), text);
+    // The layer writes what the editor holds.
+    if (shown && e->Text() != text) {
+        const bool modified = e->Modified();
+        e->SetText(text);
+        e->SetModified(modified);
+    }
     String first;
     if (DataLink()->DataSet()->FieldCount() > 0)
         first = DataLink()->DataSet()->Fields()->Fields(0)->AsString();

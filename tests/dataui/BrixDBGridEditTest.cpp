@@ -188,6 +188,7 @@ TEST_F(BrixDBGridKeys, ExpressionsInNumberCells) {
     Grid->SetOptions(Grid->Options() + TDBGridOptions{dgEditing});
     Show();
     Grid->SetSelectedIndex(3);
+    TShownDialogs shown;
     // Ended with Enter: the value is stored.
     Type("12*3");
     ASSERT_TRUE(Grid->EditorMode());
@@ -200,6 +201,7 @@ TEST_F(BrixDBGridKeys, ExpressionsInNumberCells) {
     Type("12*3=");
     ASSERT_TRUE(Grid->EditorMode());
     EXPECT_EQ(Grid->InplaceEditor()->Text(), "36");
+    EXPECT_TRUE(shown.Shown.empty());
 }
 
 TEST_F(BrixDBGridKeys, PasteAndInputMethodTextPassTheChecksOfTyping) {

@@ -170,6 +170,9 @@ public:
     // A column set was switched: row heights, filter-row widths, the filter cells right of the separator.
     void AfterColumnSetChange();
 
+    // The framework column at Index; nullptr for an index outside the columns or another class.
+    TBrixDBColumn* ColumnAt(int Index) const;
+
     // --- public state ---
     // Index of the field whose integer value identifies a selected row; -1: no multi-selection.
     int MultiSelectField() { return GetMultiselectField(); }
@@ -487,6 +490,8 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     // The layer's button, then the grid's OnPaintInplaceEdit with the editor's canvas and rectangle.
     void PaintButton(TCanvas* Canvas) override;
+    // A lookup-only column's editor ignores mouse moves; it and a read-only column's select nothing.
+    void WndProc(TMessage& Message) override;
 
 private:
     // Hands Key to the grid's key handling; answers true (the editor consumed it).

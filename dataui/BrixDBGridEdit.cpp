@@ -302,7 +302,7 @@ void TBrixDBCustomGrid::KeyPress(Char& Key) {
 }
 
 void TBrixDBCustomGrid::TypeToSearch(Char /*Key*/) {
-    auto* c = BrixColumn(SelectedIndex());
+    auto* c = ColumnAt(SelectedIndex());
     if (!c) return;
     if (!EditorMode() && c->Sortable() && c != FSortedColumn) SetSortedColumn(c);
     if (FSearchMode || c != FSortedColumn || c->SortedWay() == 0) return;
@@ -387,7 +387,7 @@ bool TBrixDBCustomGrid::SelectCell(int ACol, int ARow) {
     const int dc = RawToDataColumn(ACol);
     bool allowed = true;
     if (dc >= 0 && dc < Columns()->Count()) {
-        if (auto* c = BrixColumn(dc)) allowed = c->CanSelect();
+        if (auto* c = ColumnAt(dc)) allowed = c->CanSelect();
         if (OnSelectCell) OnSelectCell(this, dc, allowed, ARow);
     }
     if (!allowed) return false;
@@ -469,7 +469,7 @@ void TBrixDBCustomGrid::DoBeforeUpdateData() {
     const bool shown = e && e->Visible() && EditorMode();
     String text = shown ? e->Text() : EditingText();
     FTypedText = text;
-    auto* c = BrixColumn(SelectedIndex());
+    auto* c = ColumnAt(SelectedIndex());
     if (IsTimeStamp(f) && c && c->DefaultMonthYear()) CompleteazaDataLucru(text);
     if (IsFractional(f)) {
         String error;
@@ -550,7 +550,7 @@ bool TBrixDBInplaceEdit::SendToGrid(Word& Key, TShiftState Shift) {
 
 void TBrixDBInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     TBrixDBCustomGrid* g = BrixGrid();
-    auto* c = g->BrixColumn(g->SelectedIndex());
+    auto* c = g->ColumnAt(g->SelectedIndex());
     if (ListVisible() || !c) {
         TInplaceEditList::KeyDown(Key, Shift);
         return;
@@ -612,7 +612,7 @@ void TBrixDBInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
 void TBrixDBInplaceEdit::KeyPress(Char& Key) {
     TBrixDBCustomGrid* g = BrixGrid();
     TField* f = g->SelectedField();
-    auto* c = g->BrixColumn(g->SelectedIndex());
+    auto* c = g->ColumnAt(g->SelectedIndex());
     if (f && IsFractional(f)) {
         if (Key == '.' && FormatSettings.DecimalSeparator != '.') {
             if (Text().contains(FormatSettings.DecimalSeparator)) {
@@ -673,7 +673,7 @@ void TBrixDBInplaceEdit::Click() {
 
 void TBrixDBInplaceEdit::CloseUp(bool Accept) {
     TBrixDBCustomGrid* g = BrixGrid();
-    auto* c = g->BrixColumn(g->SelectedIndex());
+    auto* c = g->ColumnAt(g->SelectedIndex());
     const int chosen = PickList() ? PickList()->ItemIndex() : -1;
     if (!(Accept && c && c->GetTranslateValue() && c->Field() && chosen >= 0 && EditStyle() == esPickList)) {
         TInplaceEditList::CloseUp(Accept);
@@ -702,7 +702,7 @@ void TBrixDBInplaceEdit::DropDown() {
 void TBrixDBInplaceEdit::UpdateContents() {
     TInplaceEditList::UpdateContents();
     TBrixDBCustomGrid* g = BrixGrid();
-    auto* c = g->BrixColumn(g->SelectedIndex());
+    auto* c = g->ColumnAt(g->SelectedIndex());
     if (!c) return;
     SetReadOnly(c->ReadOnly());
     if (c->ReadOnly()) SetColor(clBtnFace);
@@ -725,6 +725,20 @@ void TBrixDBInplaceEdit::BoundsChanged() {
     TInplaceEditList::BoundsChanged();
 }
 
+void TBrixDBInplaceEdit::WndProc(TMessage& Message) {
+    if (Message.Msg == EM_SETSEL || Message.Msg == WM_MOUSEMOVE) {
+        TBrixDBCustomGrid* g = BrixGrid();
+        TBrixDBColumn* c = g ? g->ColumnAt(g->SelectedIndex()) : nullptr;
+        const bool lookupOnly = c && c->ButtonStyle() == TBrixDBColumnButtonStyle::cbsLookupOnly;
+        if (Message.Msg == WM_MOUSEMOVE && lookupOnly) return;
+        if (Message.Msg == EM_SETSEL && (lookupOnly || (c && c->ReadOnly()))) {
+            Message.WParam = 0;
+            Message.LParam = 0;
+        }
+    }
+    TInplaceEditList::WndProc(Message);
+}
+
 void TBrixDBInplaceEdit::PaintButton(TCanvas* Canvas) {
     TInplaceEditList::PaintButton(Canvas);
     FPainted = true;
@@ -742,7 +756,7 @@ void TBrixDBCustomGrid::ClickCell() {
     TScopedValue<bool> busy(FInClick, true);
     if (!EditorMode()) {
         const int dc = SelectedIndex();
-        auto* c = BrixColumn(dc);
+        auto* c = ColumnAt(dc);
         const bool opts = Options().Contains(dgEditing) && Options().Contains(dgAlwaysShowEditor);
         if (opts && (dc < 0 || (c && !c->ReadOnly() && !ColumnIsHidden(c) && !c->DoLockCheck(Col(), Row()))))
             ShowEditor();

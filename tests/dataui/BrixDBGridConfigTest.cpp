@@ -34,7 +34,7 @@ TEST_F(BrixDBGridConfig, InitConfigNamesTheFileAfterFormAndGridAndReadsIt) {
     EXPECT_EQ(g.Grid->ConfigFile(), Folder.File("FrmX_Grid_0"));
     EXPECT_EQ(g.Order()[3], "Cod");
     // A grid with the refresh button gets no configuration button, but its layout is read all the same.
-    EXPECT_EQ(g.Grid->ConfigButton(), nullptr);
+    EXPECT_EQ(g.Grid->BConfig(), nullptr);
 }
 
 TEST_F(BrixDBGridConfig, LeavingConfigurationModeSavesAndReadsTheLayoutBack) {
@@ -42,7 +42,7 @@ TEST_F(BrixDBGridConfig, LeavingConfigurationModeSavesAndReadsTheLayoutBack) {
     g.AddStandard();
     g.Grid->SetHasRefreshButton(false);
     g.Grid->InitConfig("FrmX", "0");
-    ASSERT_NE(g.Grid->ConfigButton(), nullptr);
+    ASSERT_NE(g.Grid->BConfig(), nullptr);
     const TColor color = g.Grid->Color();
     g.Grid->BConfigClick(nullptr);
     EXPECT_TRUE(g.Grid->ConfigState());

@@ -1,4 +1,5 @@
 #include "platform/db/DataSource.h"
+#include "platform/gui/TypInfo.h"
 
 #include <algorithm>
 
@@ -295,3 +296,11 @@ void TFieldDataLink::UpdateData() {
     if (FField) Notify(OnUpdateData);
     FModified = false;
 }
+
+static const bool registered = [] {
+    RegisterClassInfo<TDataSource, TComponent>("TDataSource")
+        .RefProp("DataSet", &TDataSource::DataSet, &TDataSource::SetDataSet)
+        .Prop("AutoEdit", &TDataSource::AutoEdit, &TDataSource::SetAutoEdit)
+        .Prop("Enabled", &TDataSource::Enabled, &TDataSource::SetEnabled);
+    return true;
+}();

@@ -18,6 +18,7 @@ object BrixABOEditFrm: TBrixABOEditFrm
     Width = 1154
     Height = 31
     Align = alTop
+    Caption = 'Colectia de obiecte ActiveBoard'
     IconStyle = isVert
   end
   object PBottom: TPanel

@@ -165,6 +165,9 @@ public:
     // No current record (a record being inserted counts).
     bool IsEmpty() const { return !FHasRecord; }
     virtual int RecordCount() const;
+    // RecNo and RecordCount answer cheaply, without counting on a server or walking the records (a grid's
+    // scroll bar follows them only then).
+    virtual bool IsSequenced() const { return false; }
     // 1-based position of the current record; -1 while a new record is edited.
     virtual int RecNo() const;
     virtual void SetRecNo(int Value);

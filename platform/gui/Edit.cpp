@@ -186,7 +186,8 @@ void TCustomEdit::SetSelText(const String& v) {
     EditorReplaceSel(v);
 }
 void TCustomEdit::SelectAll() {
-    EditorSetSel(0, static_cast<int>(Text().size()));
+    // The editor's own text: a masked value can be shorter than what it shows.
+    EditorSetSel(0, static_cast<int>(FLine ? FLine->text().size() : Text().size()));
 }
 void TCustomEdit::ClearSelection() {
     EditorReplaceSel(String());
@@ -325,7 +326,7 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
     case EM_SETSEL: {
         int s = static_cast<int>(static_cast<std::intptr_t>(Message.WParam));
         int e = static_cast<int>(Message.LParam);
-        int n = static_cast<int>(Text().size());
+        int n = static_cast<int>(FLine ? FLine->text().size() : Text().size());
         if (s < 0) {
             EditorSetSel(EditorSelStart(), 0);
             return;

@@ -10,10 +10,8 @@
 #include "platform/gui/Graphics.h"
 #include "platform/gui/TypInfo.h"
 
-#if __has_include("dataui/BrixDBGrid.h")
-#define BRX_ABO_GRID 1
+#include "dataui/BrixDBColumns.h"
 #include "dataui/BrixDBGrid.h"
-#endif
 
 #include <memory>
 #include <optional>
@@ -28,6 +26,18 @@ template <class T> T* LayoutComponent(TComponent* Root, const char* Name) {
 
 bool IsColorField(const TField* Field) {
     return UpperCase(Field->FieldName()).contains(QLatin1String("COLOR"));
+}
+
+bool OpensColorChooser(const String& FieldName) {
+    return SameText(FieldName, "Color") || SameText(FieldName, "FONTCOLOR");
+}
+
+bool Toggles(const String& FieldName) {
+    return SameText(FieldName, "Is3D") || SameText(FieldName, "TxtShadow");
+}
+
+bool HasEditButton(const String& FieldName) {
+    return OpensColorChooser(FieldName) || Toggles(FieldName);
 }
 
 } // namespace
@@ -48,9 +58,7 @@ void TBrixABOEditFrm::ReadLayout() {
     BApply = LayoutComponent<TBrixButton>(this, "BApply");
     BOk = LayoutComponent<TBrixButton>(this, "BOk");
     BCancel = LayoutComponent<TBrixButton>(this, "BCancel");
-#ifdef BRX_ABO_GRID
     Grid = LayoutComponent<TBrixDBGrid>(this, "Grid");
-#endif
     // Whatever changes the table (a typed value, a posted or deleted row) makes closing without OK ask.
     DataSource1->OnDataChange = [this](TObject*, TField* Field) {
         if (Field) Modificat = true;
@@ -75,16 +83,13 @@ void TBrixABOEditFrm::FormShow(TObject*) {
     CD->LoadFromFile(FPath);
     InstallChecks();
     CD->AfterScroll = [this](TDataSet* DataSet) { DoAfterScroll(DataSet); };
-#ifdef BRX_ABO_GRID
-    Grid->InitConfig(Grid, Name(), "0");
-    SetMultiselectField(Grid, 0);
-#endif
+    Grid->InitConfig(Name(), "0");
+    Grid->SetMultiselectField(0);
+    ShowEditButtons();
 }
 
 void TBrixABOEditFrm::FormResize(TObject*) {
-#ifdef BRX_ABO_GRID
-    if (Grid) ExpandToGridWidth(Grid);
-#endif
+    if (Grid) Grid->ExpandToGridWidth();
 }
 
 void TBrixABOEditFrm::FormCloseQuery(TObject*, bool& CanClose) {
@@ -132,9 +137,24 @@ void TBrixABOEditFrm::DoAfterScroll(TDataSet* DataSet) {
 }
 
 void TBrixABOEditFrm::GridEditButtonClick(TObject*) {
-#ifdef BRX_ABO_GRID
-    if (TField* field = Grid->SelectedField()) EditButtonFor(field);
-#endif
+    EditButtonFor(Grid->SelectedField());
+}
+
+void TBrixABOEditFrm::GridDrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColumn* Column,
+                                         TGridDrawState State) {
+    if (SetColorCell(Grid->Canvas(), Column->Field()))
+        Grid->DefaultDrawColumnCell(Rect, DataCol, Column, State);
+}
+
+void TBrixABOEditFrm::ShowEditButtons() {
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) {
+        TColumn* column = Grid->Columns()->Items(i);
+        if (!column->Field() || !HasEditButton(column->Field()->FieldName())) continue;
+        if (TBrixDBColumn* own = Grid->BrixColumn(i))
+            own->SetButtonStyle(TBrixDBColumnButtonStyle::cbsComboEdit);
+        else
+            column->SetButtonStyle(TColumnButtonStyle::cbsEllipsis);
+    }
 }
 
 // --- the grid's halves -----------------------------------------------------------------------------------
@@ -150,10 +170,10 @@ bool TBrixABOEditFrm::SetColorCell(TCanvas* Canvas, TField* Field) {
 void TBrixABOEditFrm::EditButtonFor(TField* Field) {
     if (!Field || CD->IsEmpty()) return;
     const String name = Field->FieldName();
-    if (SameText(name, "Color") || SameText(name, "FONTCOLOR")) {
+    if (OpensColorChooser(name)) {
         const TColor chosen = BrixChooseColor(static_cast<TColor>(Field->AsInteger()));
         StoreValue(Field, static_cast<int>(chosen));
-    } else if (SameText(name, "Is3D") || SameText(name, "TxtShadow")) {
+    } else if (Toggles(name)) {
         // A null flag counts as off.
         StoreValue(Field, (Field->AsInteger() + 1) % 2);
     }
@@ -194,6 +214,9 @@ void TBrixABOEditFrm::InstallChecks() {
 
 namespace {
 const bool registered = [] {
+    // The framework grid as a layout names it (a second registration adds to the first).
+    RegisterClassInfo<TBrixDBCustomGrid, TCustomDBGrid>("TBrixDBCustomGrid");
+    RegisterClassInfo<TBrixDBGrid, TBrixDBCustomGrid>("TBrixDBGrid");
     RegisterClassInfo<TBrixABOEditFrm, TBrixDBEditForm>("TBrixABOEditFrm");
     RegisterMethod<TBrixABOEditFrm>("FormShow", &TBrixABOEditFrm::FormShow);
     RegisterMethod<TBrixABOEditFrm>("FormResize", &TBrixABOEditFrm::FormResize);
@@ -201,6 +224,7 @@ const bool registered = [] {
     RegisterMethod<TBrixABOEditFrm>("BDelClick", &TBrixABOEditFrm::BDelClick);
     RegisterMethod<TBrixABOEditFrm>("BApplyClick", &TBrixABOEditFrm::BApplyClick);
     RegisterMethod<TBrixABOEditFrm>("GridEditButtonClick", &TBrixABOEditFrm::GridEditButtonClick);
+    RegisterMethod<TBrixABOEditFrm>("GridDrawColumnCell", &TBrixABOEditFrm::GridDrawColumnCell);
     return true;
 }();
 } // namespace

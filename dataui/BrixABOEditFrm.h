@@ -7,10 +7,12 @@
 // that the launcher needs nothing of this layer.
 #include "framework/BrixBoardHooks.h"
 #include "framework/BrixDBEditForm.h"
+#include "platform/gui/Grids.h"
 
 class TBrixButton;
 class TBrixDBGrid;
 class TCanvas;
+class TColumn;
 class TClientDataSet;
 class TDataSource;
 class TField;
@@ -54,6 +56,8 @@ public:
     void BApplyClick(TObject* Sender);
     void DoAfterScroll(TDataSet* DataSet);
     void GridEditButtonClick(TObject* Sender);
+    void GridDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumn* Column,
+                            TGridDrawState State);
 
     // --- the grid's halves, by field ---
     // A colour field's cell shows as a plain patch of its colour: brush and text both take it. False (and
@@ -69,6 +73,8 @@ public:
 private:
     // Puts the row into edit when it is not, stores Value and posts.
     void StoreValue(TField* Field, int Value);
+    // The columns whose edit button does something show it.
+    void ShowEditButtons();
     // Every field with bounds (sizes, places, shape, font size) refuses a value outside them.
     void InstallChecks();
 };

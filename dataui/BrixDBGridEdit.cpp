@@ -420,6 +420,8 @@ void TBrixDBCustomGrid::TryCopyToClipboard(int Index) {
 TInplaceEdit* TBrixDBCustomGrid::CreateEditor() {
     auto* e = new TBrixDBInplaceEdit(this);
     e->OnPaintInplaceEdit = FOnPaintInplaceEdit;
+    // The editor's button (and Ctrl+Enter) is the grid's edit-button event.
+    e->OnEditButtonClick = [this](TObject*) { EditButtonClick(); };
     return e;
 }
 

@@ -36,7 +36,7 @@ object BrixABOEditFrm: TBrixABOEditFrm
       Height = 36
       Kind = mkDelete
       Caption = '&Sterg'
-      TabOrder = 0
+      TabOrder = 1
       OnClick = BDelClick
     end
     object BApply: TBrixButton
@@ -72,6 +72,18 @@ object BrixABOEditFrm: TBrixABOEditFrm
       ModalResult = 2
       TabOrder = 3
     end
+  end
+  object Grid: TBrixDBGrid
+    Left = 0
+    Top = 31
+    Width = 1154
+    Height = 563
+    Align = alClient
+    DataSource = DataSource1
+    Options = [dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+    TabOrder = 0
+    OnDrawColumnCell = GridDrawColumnCell
+    OnEditButtonClick = GridEditButtonClick
   end
   object CD: TClientDataSet
   end

@@ -140,27 +140,33 @@ inline void ClickButton(TBrixButton* B) {
     ::Click(B, TPoint(B->Width() / 2, B->Height() / 2));
 }
 
-// Answers the next message dialog with its button Name ("Yes", "No", "OK") and writes down its text.
+// Answers every message dialog with its button Answer ("Yes", "No"), else with the one it has ("OK",
+// "Cancel"), and writes down its text.
 class TMsgAnswer {
 public:
-    explicit TMsgAnswer(const char* Name) : FName(Name) {
+    explicit TMsgAnswer(const char* Name) : Answer(Name) {
         FTimer.SetInterval(10);
         FTimer.OnTimer = [this](TObject*) {
             for (int i = 0; i < Screen->FormCount(); ++i) {
                 auto* f = dynamic_cast<TBrixMsgDlgForm*>(Screen->Forms(i));
-                if (!f || !f->Visible() || !f->FormState().Contains(fsModal)) continue;
-                FTimer.SetEnabled(false);
+                // A dialog clicked already may still show while its click is handled.
+                if (!f || !f->Visible() || !f->FormState().Contains(fsModal) || f->ModalResult() != mrNone)
+                    continue;
                 ++Asked;
-                auto* b = dynamic_cast<TWinControl*>(f->FindComponent(QLatin1String(FName)));
-                if (b) ::Click(b, TPoint(b->Width() / 2, b->Height() / 2));
+                Texts.push_back(f->CurrentMess.toStdString());
+                for (const char* name : {Answer, "OK", "Cancel"})
+                    if (auto* b = dynamic_cast<TWinControl*>(f->FindComponent(QLatin1String(name)))) {
+                        ::Click(b, TPoint(b->Width() / 2, b->Height() / 2));
+                        break;
+                    }
                 return;
             }
         };
     }
-    void Rearm() { FTimer.SetEnabled(true); }
+    const char* Answer;
     int Asked = 0;
+    std::vector<std::string> Texts;
 
 private:
-    const char* FName;
     TTimer FTimer{nullptr};
 };

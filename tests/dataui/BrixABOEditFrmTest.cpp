@@ -166,8 +166,7 @@ TEST_F(ABOEditTest, OKWithARefusedCellKeepsTheEditorOpen) {
 
 TEST_F(ABOEditTest, CancellingAChangeAsksAndNoKeepsTheEditorOpen) {
     WriteBoard(kThree);
-    TMsgAnswer no("No");
-    std::unique_ptr<TMsgAnswer> yes;
+    TMsgAnswer answer("No");
     int result = Run({[](Form* f) {
                           f->CD->Edit();
                           f->CD->FieldByName("Text")->SetAsString("Schimbat");
@@ -175,14 +174,15 @@ TEST_F(ABOEditTest, CancellingAChangeAsksAndNoKeepsTheEditorOpen) {
                           ClickButton(f->BCancel);
                       },
                       [&](Form* f) {
-                          EXPECT_EQ(no.Asked, 1);
+                          EXPECT_EQ(answer.Asked, 1);
                           EXPECT_TRUE(f->Visible()) << "No keeps the editor";
-                          yes = std::make_unique<TMsgAnswer>("Yes");
+                          answer.Answer = "Yes";
                           ClickButton(f->BCancel);
                       }});
     EXPECT_EQ(result, mrCancel);
-    ASSERT_TRUE(yes);
-    EXPECT_EQ(yes->Asked, 1);
+    EXPECT_EQ(answer.Asked, 2);
+    ASSERT_FALSE(answer.Texts.empty());
+    EXPECT_NE(answer.Texts[0].find("Renunti la modificarile facute"), std::string::npos) << answer.Texts[0];
     EXPECT_EQ(FileColumn("Text"), (std::vector<std::string>{"5:Unu", "2:Doi", "9:Trei"}))
         << "the file keeps what it had";
     EXPECT_TRUE(Board.Loaded.empty());

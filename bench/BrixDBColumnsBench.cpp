@@ -1,14 +1,13 @@
 // Opening a framework grid of 150 columns (made, layout read, fitted, shown and painted once) with a
-// saved layout that moves every column, resizes and retitles it, side by side with the same grid whose
-// form has no layout file yet.
+// saved layout that moves every column, retitles it and sorts on one, side by side with the same grid
+// whose form has no layout file yet.
+#include <QTemporaryDir>
+
 #include "bench/GuiBenchMain.h"
 #include "dataui/BrixDBColumns.h"
 #include "dataui/BrixDBGrid.h"
 #include "framework/BrixCtrl32Global.h"
 #include "platform/db/DBClient.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +50,10 @@ void OpenGrid(const String& FormName) {
     grid->SetDataSource(&source);
     grid->InitConfig(FormName, "0");
     form.Show();
-    grid->Repaint();
+    // The first paint, into a picture of the grid's size.
+    TBitmap shot;
+    shot.SetSize(grid->Width(), grid->Height());
+    grid->PaintTo(shot.Canvas(), 0, 0);
     benchmark::DoNotOptimize(grid->Columns()->Count());
     delete grid;
 }
@@ -70,7 +72,7 @@ void Prepare() {
         Data->Post();
     }
     Data->First();
-    // The saved layout: every column at another place, its own width and title, one sort.
+    // The saved layout: every column at another place, its own title, one sort.
     std::vector<int> place(kColumns);
     for (int i = 0; i < kColumns; ++i)
         place[i] = i;
@@ -80,10 +82,11 @@ void Prepare() {
     for (int i = 0; i < kColumns; ++i) {
         TBrixDBColumnRows rows;
         rows.Index = IntToStr(place[i]);
-        rows.Width = IntToStr(40 + i % 50);
+        // The design's width, so that both grids fit the same columns to the screen and paint alike.
+        rows.Width = "60";
         rows.SortedWay = i == 7 ? "1" : "0";
         rows.Visible = "True";
-        rows.OldVisible = i % 10 == 3 ? "False" : "True";
+        rows.OldVisible = "True";
         rows.IsSecondary = rows.IsTertiary = "False";
         rows.Titlu = "Titlul " + IntToStr(i);
         WriteColumnRows(*writer, "Grid@Grid@" + FieldName(i), rows);

@@ -28,20 +28,22 @@ void WriteColumnRows(IBrixWriter& Writer, const String& Key, const TBrixDBColumn
 }
 
 TBrixDBColumnRows ReadColumnRows(IBrixReader& Reader, const String& Key, bool WithSets) {
+    // The store upper-cases what it is asked; asked in upper case already, it has nothing to convert.
+    const String key = AnsiUpperCase(Key);
     TBrixDBColumnRows r;
-    Reader.ReadProperty(Key, "Index", r.Index);
-    Reader.ReadProperty(Key, "Width", r.Width);
-    Reader.ReadProperty(Key, "SortedWay", r.SortedWay);
-    Reader.ReadProperty(Key, "Visible", r.Visible);
-    Reader.ReadProperty(Key, "OldVisible", r.OldVisible);
-    Reader.ReadProperty(Key, "Observatii", r.Observatii);
-    Reader.ReadProperty(Key, "Titlu", r.Titlu);
-    Reader.ReadProperty(Key, "DisplayFormat", r.DisplayFormat);
-    Reader.ReadProperty(Key, "TitluBold", r.TitluBold);
-    Reader.ReadProperty(Key, "ColBold", r.ColBold);
+    Reader.ReadProperty(key, "INDEX", r.Index);
+    Reader.ReadProperty(key, "WIDTH", r.Width);
+    Reader.ReadProperty(key, "SORTEDWAY", r.SortedWay);
+    Reader.ReadProperty(key, "VISIBLE", r.Visible);
+    Reader.ReadProperty(key, "OLDVISIBLE", r.OldVisible);
+    Reader.ReadProperty(key, "OBSERVATII", r.Observatii);
+    Reader.ReadProperty(key, "TITLU", r.Titlu);
+    Reader.ReadProperty(key, "DISPLAYFORMAT", r.DisplayFormat);
+    Reader.ReadProperty(key, "TITLUBOLD", r.TitluBold);
+    Reader.ReadProperty(key, "COLBOLD", r.ColBold);
     if (WithSets) {
-        Reader.ReadProperty(Key, "IsSecondary", r.IsSecondary);
-        Reader.ReadProperty(Key, "IsTertiary", r.IsTertiary);
+        Reader.ReadProperty(key, "ISSECONDARY", r.IsSecondary);
+        Reader.ReadProperty(key, "ISTERTIARY", r.IsTertiary);
     }
     return r;
 }

@@ -15,9 +15,7 @@
 
 // --- the column ------------------------------------------------------------------------------------------
 
-TBrixDBColumn::TBrixDBColumn(TCollection* Collection) : TColumn(Collection) {
-    RecreateTitle();
-}
+TBrixDBColumn::TBrixDBColumn(TCollection* Collection) : TColumn(Collection) {}
 
 TBrixDBColumn::~TBrixDBColumn() {
     if (TBrixDBCustomGrid* grid = BrixGrid()) grid->ColumnGone(this);

@@ -20,8 +20,9 @@
 
 TBrixDBGridDataLink::TBrixDBGridDataLink(TCustomDBGrid* AGrid) : TGridDataLink(AGrid) {}
 
+// Nil while the grid is being taken down (only the layer's part of it is left then).
 TBrixDBCustomGrid* TBrixDBGridDataLink::BrixGrid() const {
-    return static_cast<TBrixDBCustomGrid*>(Grid());
+    return dynamic_cast<TBrixDBCustomGrid*>(Grid());
 }
 
 void TBrixDBGridDataLink::ActiveChanged() {
@@ -44,8 +45,12 @@ void TBrixDBGridDataLink::EditingChanged() {
 
 void TBrixDBGridDataLink::UpdateData() {
     if (FInUpdateData || !IsModified()) return;
-    TScopedValue<bool> busy(FInUpdateData, true);
     TBrixDBCustomGrid* g = BrixGrid();
+    if (!g) {
+        TGridDataLink::UpdateData();
+        return;
+    }
+    TScopedValue<bool> busy(FInUpdateData, true);
     try {
         g->DoBeforeUpdateData();
         TGridDataLink::UpdateData();
@@ -375,6 +380,7 @@ void TBrixDBCustomGrid::SetColumnAttributes() {
 
 void TBrixDBCustomGrid::LayoutChanged() {
     TCustomDBGrid::LayoutChanged();
+    HideTitleControlsOutOfView(this);
     if (FNewFixedCols >= 1 && (Col() < FixedCols() || Col() > ColCount() - 1))
         SetCol(std::clamp(Col(), FixedCols(), ColCount() - 1));
     SetRowHeights();
@@ -390,6 +396,7 @@ void TBrixDBCustomGrid::ColWidthsChanged() {
 void TBrixDBCustomGrid::TopLeftChanged() {
     if (LeftCol() < FixedCols() && FixedCols() < ColCount()) SetLeftCol(FixedCols());
     TCustomDBGrid::TopLeftChanged();
+    HideTitleControlsOutOfView(this);
 }
 
 void TBrixDBCustomGrid::Scroll(int Distance) {
@@ -498,6 +505,8 @@ String TBrixDBCustomGrid::GetEditText(int ACol, int ARow) {
     String text = TCustomDBGrid::GetEditText(ACol, ARow);
     auto* c = BrixColumn(RawToDataColumn(ACol));
     if (c && c->Field() && c->GetTranslateValue()) DecodeField(c->Field(), c->PickList(), text);
+    // A masked column opens only the lookup editor, which takes no typing: it shows the value masked.
+    if (c && ColumnIsHidden(c)) text = String(text.size(), QChar('*'));
     return text;
 }
 

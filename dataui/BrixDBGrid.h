@@ -33,7 +33,6 @@ class IBrixReader;
 class IBrixWriter;
 class TBitmap;
 class TBrixButton;
-class TBrixNiceButton;
 class TBrixDBColumn;
 class TBrixDBCustomGrid;
 class TCheckBox;
@@ -186,11 +185,9 @@ public:
     // The find dialog (F4) and repeating its last find (F5): hooks for the find work.
     TNotifyEvent OnFindText;
     TNotifyEvent OnFindNext;
-    // The data-bound touch keyboard: edits the field and answers whether it stored a value. Hook for the
-    // touch work; without it the touch path stores nothing.
+    // The data-bound touch keyboard, opened by an editor click in touch-screen mode: edits the field and
+    // answers whether it stored a value. Hook for the touch work; without it the touch path stores nothing.
     std::function<bool(TBrixDBCustomGrid* Grid, TField* Field, bool Hidden)> OnTouchScreenEdit;
-    // The touch path is taken on editor clicks while this is set.
-    bool TouchMode = false;
 
     // --- selection ---
     void ClearSelection();
@@ -284,13 +281,8 @@ public:
     // Read / write a layout file; false (and the grid as it was) when that failed.
     bool ReadConfigFile(const String& FileName);
     bool WriteConfigFile(const String& FileName);
-    // The configuration button (made by InitConfig when the grid has no refresh button), its popup menu,
-    // and the grid's popup menu and colour held while configuring.
-    TBrixNiceButton* BConfig = nullptr;
-    TBrixNiceButton* ConfigButton() const { return BConfig; }
-    TPopupMenu* PopupConfig = nullptr;
-    TPopupMenu* OldPopup = nullptr;
-    TColor OldColor = 0;
+    // The configuration button (made by InitConfig when the grid has no refresh button).
+    TBrixButton* BConfig() const { return FBConfig; }
     void ReadChildObj(const String& Root, IBrixReader* Reader);
     void WriteChildObj(const String& Root, IBrixWriter* Writer);
     // One key per column under Root.
@@ -455,6 +447,10 @@ private:
 
     // Layout and column sets.
     bool FConfigState = false;
+    TBrixButton* FBConfig = nullptr;
+    TPopupMenu* FPopupConfig = nullptr;
+    TPopupMenu* FOldPopup = nullptr;
+    TColor FOldColor = 0;
     String FConfigName;
     int FSeparatorColumn = 0;
     int FSeparatorMode = 0;
@@ -487,6 +483,8 @@ protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(Char& Key) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // The layer's button, then the grid's OnPaintInplaceEdit with the editor's canvas and rectangle.
+    void PaintButton(TCanvas* Canvas) override;
 
 private:
     // Hands Key to the grid's key handling; answers true (the editor consumed it).

@@ -75,50 +75,52 @@ bool TBrixDBCustomGrid::WriteConfigFile(const String& FileName) {
 
 void TBrixDBCustomGrid::InitConfig(const String& A, const String& B) {
     FConfigName = A + "_" + Name() + "_" + B;
-    if (!HasRefreshButton() && !BConfig && Parent()) {
-        BConfig = new TBrixNiceButton(nullptr);
-        BConfig->SetParent(Parent());
+    if (!HasRefreshButton() && !FBConfig && Parent()) {
+        FBConfig = new TBrixButton(nullptr);
+        FBConfig->SetParent(Parent());
         const int h = RowHeights(0) - 2;
-        BConfig->SetBounds(Left() + 1, Top() + 1, 10, h > 0 ? h : 10);
-        BConfig->SetModalResult(mrNone);
-        BConfig->SetTabOrder(0);
-        BConfig->SetTabStop(false);
-        BConfig->SetColor(TColor(0xFFFFFF));
-        BConfig->SetCaptionVisible(false);
-        BConfig->SetCaption(MLCtrl32()->mlConfigurareGrila->Text());
-        BConfig->SetShowHint(true);
-        BConfig->SetHint("START#" + BConfig->Caption());
-        BConfig->SetKind(TBrixButtonKind(63));
-        BConfig->OnClick = [this](TObject* Sender) { BConfigClick(Sender); };
+        FBConfig->SetBounds(Left() + 1, Top() + 1, 10, h > 0 ? h : 10);
+        FBConfig->SetModalResult(mrNone);
+        FBConfig->SetTabOrder(0);
+        FBConfig->SetTabStop(false);
+        FBConfig->SetColor(TColor(0xFFFFFF));
+        FBConfig->SetCaptionVisible(false);
+        FBConfig->SetCaption(MLCtrl32()->mlConfigurareGrila->Text());
+        FBConfig->SetShowHint(true);
+        FBConfig->SetHint("START#" + FBConfig->Caption());
+        FBConfig->SetKind(TBrixButtonKind(63));
+        FBConfig->SetNumGlyphs(3);
+        FBConfig->OnClick = [this](TObject* Sender) { BConfigClick(Sender); };
     }
     OnColumnMoved = [this](TObject* Sender, int FromIndex, int ToIndex) {
         CfgColumnMoved(Sender, FromIndex, ToIndex);
     };
     ReadConfigFile(ConfigFile());
     ExpandToGridWidth();
-    InitFilterAfterConfig();
+    // The filter row (a later piece of work) takes its place once the columns stand.
+    if (FilterGrid()) InitFilter();
 }
 
 void TBrixDBCustomGrid::BConfigClick(TObject*) {
     FConfigState = !FConfigState;
     if (FConfigState) {
-        if (BConfig) BConfig->SetHint("STOP#" + BConfig->Caption());
-        OldColor = Color();
+        if (FBConfig) FBConfig->SetHint("STOP#" + FBConfig->Caption());
+        FOldColor = Color();
         SetColor(kConfigColor);
-        if (!PopupConfig) {
-            PopupConfig = new TPopupMenu(this);
+        if (!FPopupConfig) {
+            FPopupConfig = new TPopupMenu(this);
             const auto add = [this](const String& Caption, TNotifyEvent Click) {
-                auto* item = new TMenuItem(PopupConfig);
+                auto* item = new TMenuItem(FPopupConfig);
                 item->SetCaption(Caption);
                 item->OnClick = std::move(Click);
-                PopupConfig->Items()->Add(item);
+                FPopupConfig->Items()->Add(item);
             };
             add(MLCtrl32()->mlConfigurareColoane->Text(), [this](TObject* S) { AratacoloaneClick(S); });
             add(MLCtrl32()->mlImportConfigurari->Text(), [this](TObject* S) { ImportconfigurariClick(S); });
             add(MLCtrl32()->mlResetareConfigurari->Text(), [this](TObject* S) { DelconfigurariClick(S); });
         }
-        OldPopup = PopupMenu();
-        SetPopupMenu(AccesGranted("CONFIGGRILE", "@") ? PopupConfig : nullptr);
+        FOldPopup = PopupMenu();
+        SetPopupMenu(AccesGranted("CONFIGGRILE", "@") ? FPopupConfig : nullptr);
         SetOptions(Options() + TDBGridOptions{dgColumnResize});
         for (int i = FSeparatorColumn + 1; FSeparatorColumn > 0 && i < Columns()->Count(); ++i)
             if (TBrixDBColumn* c = BrixColumn(i))
@@ -128,9 +130,9 @@ void TBrixDBCustomGrid::BConfigClick(TObject*) {
         return;
     }
     if (OnStopConfig) OnStopConfig(this);
-    if (BConfig) BConfig->SetHint("START#" + BConfig->Caption());
-    SetColor(OldColor);
-    SetPopupMenu(OldPopup);
+    if (FBConfig) FBConfig->SetHint("START#" + FBConfig->Caption());
+    SetColor(FOldColor);
+    SetPopupMenu(FOldPopup);
     SetOptions(Options() - TDBGridOptions{dgColumnResize});
     for (int i = FSeparatorColumn + 1; FSeparatorColumn > 0 && i < Columns()->Count(); ++i)
         if (TBrixDBColumn* c = BrixColumn(i))
@@ -192,7 +194,7 @@ void TBrixDBCustomGrid::CfgColumnMoved(TObject*, int FromIndex, int ToIndex) {
     FSeparatorColumn = -1;
     SetSeparatorColumn(next);
     if (TBrixDBColumn* c = BrixColumn(next)) c->SetDynamicWidth(false);
-    ClearAndResizeFilter();
+    ResizeFilterColumns();
 }
 
 TBrixColumnSetCounts TBrixDBCustomGrid::ColumnSetCounts() const {
@@ -206,7 +208,8 @@ TBrixColumnSetCounts TBrixDBCustomGrid::ColumnSetCounts() const {
 void TBrixDBCustomGrid::ResetVisibleColls() {
     FSecondaryCount = FTertiaryCount = FPrincipalCount = 0;
     if (FSeparatorMode == 0) {
-        AfterColumnSetChange();
+        SetRowHeights();
+        ResizeFilterColumns();
         return;
     }
     const int count = Columns()->Count();
@@ -253,7 +256,8 @@ void TBrixDBCustomGrid::ResetVisibleColls() {
     }
     // The switch's hint names the set F3 shows next from the start, not only after the first F3.
     InitSeparatorHint();
-    AfterColumnSetChange();
+    SetRowHeights();
+    ResizeFilterColumns();
 }
 
 bool TBrixDBCustomGrid::InColumnSet(const TBrixDBColumn* Column, int Mode) {
@@ -299,7 +303,8 @@ void TBrixDBCustomGrid::ShowHideSecundaryColls() {
     FShowSecundary = next == TBrixColumnSet::csSecondary;
     FShowTertiary = next == TBrixColumnSet::csTertiary;
     InitSeparatorHint();
-    AfterColumnSetChange();
+    SetRowHeights();
+    ResizeFilterColumns();
     if (Showing() && CanFocus()) SetFocus();
 }
 

@@ -5,6 +5,7 @@
 #include "data/BrixDBCtrl32Tools.h"
 #include "data/Rotunjiri.h"
 #include "dataui/BrixDBColumns.h"
+#include "framework/BrixActiveCtrls.h"
 #include "framework/BrixCtrl32Tools.h"
 #include "framework/BrixMsgDlg.h"
 #include "framework/BrixMsgHolder.h"
@@ -641,7 +642,7 @@ void TBrixDBInplaceEdit::Click() {
     TInplaceEditList::Click();
     TBrixDBCustomGrid* g = BrixGrid();
     TColumn* c = g->CurrentColumn();
-    if (g->TouchMode && c && !c->ReadOnly() && (EditStyle() == esSimple || EditStyle() == esPickList))
+    if (TouchScreenMode && c && !c->ReadOnly() && (EditStyle() == esSimple || EditStyle() == esPickList))
         g->DoLikeTouchScreen();
 }
 
@@ -705,6 +706,12 @@ void TBrixDBInplaceEdit::UpdateContents() {
 
 void TBrixDBInplaceEdit::BoundsChanged() {
     TInplaceEditList::BoundsChanged();
+}
+
+void TBrixDBInplaceEdit::PaintButton(TCanvas* Canvas) {
+    TInplaceEditList::PaintButton(Canvas);
+    FPainted = true;
+    if (OnPaintInplaceEdit) OnPaintInplaceEdit(BrixGrid(), Canvas, ClientRect());
 }
 
 void TBrixDBInplaceEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -316,7 +316,13 @@ bool TBrixDBColumnTitleCtrl::ControlEnabled() const {
 }
 
 bool TBrixDBColumnTitleCtrl::GetVisible() const {
-    return FVisible && FColumn && FColumn->Visible();
+    if (!FVisible || !FColumn || !FColumn->Visible()) return false;
+    // A title scrolled out of view takes its control with it: the control would otherwise stay where it
+    // was drawn last, over another column's title.
+    const int raw = FGrid->DataToRawColumn(FColumn->Index());
+    if (raw >= FGrid->ColCount()) return false;
+    const TRect cell = FGrid->CellRect(raw, 0);
+    return cell.Right > cell.Left;
 }
 
 void TBrixDBColumnTitleCtrl::Draw(const TRect& Rect) {
@@ -373,7 +379,8 @@ void TBrixDBColumnTitle::UpdateCtrlProps() {
     if (!ctrl) return;
     ctrl->SetCtrlProps(FButtonProps.get());
     ctrl->SetVisible(FButtonProps->Active());
-    ctrl->UpdateControl();
+    // Placed only once the title was drawn: before that there is no cell to put it in.
+    if (ctrl->Painted()) ctrl->UpdateControl();
 }
 
 void TBrixDBColumnTitle::DrawControl(const TRect& CellRect) {
@@ -397,6 +404,16 @@ void TBrixDBColumnTitle::DefaultPatchCaption(String& Caption) const {
             Caption = column->LoadedFieldName();
     } else {
         Caption = column->FieldName();
+    }
+}
+
+void HideTitleControlsOutOfView(TCustomDBGrid* Grid) {
+    TDBGridColumns* columns = Grid->Columns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        auto* title = dynamic_cast<TBrixDBColumnTitle*>(columns->Items(i)->Title());
+        TBrixDBColumnTitleCtrl* ctrl = title ? title->Ctrl() : nullptr;
+        if (ctrl && ctrl->Control() && ctrl->Control()->Visible() && !ctrl->GetVisible())
+            ctrl->Control()->SetVisible(false);
     }
 }
 

@@ -187,3 +187,7 @@ private:
     std::unique_ptr<TBrixDBColumnTitleCtrlProps> FButtonProps;
     TBrixDBColumnTitleCtrl* FCtrl = nullptr;
 };
+
+// After a scroll or a layout change: the controls of titles out of view (or of hidden columns) hide at once;
+// the titles in view place theirs when they are painted.
+void HideTitleControlsOutOfView(TCustomDBGrid* Grid);

@@ -733,6 +733,17 @@ int TDataSet::RecNo() const {
 
 void TDataSet::SetRecNo(int) {}
 
+bool TDataSet::GetScrollPosition(int& Position, int& Range) const {
+    if (!Active() || !IsSequenced()) return false;
+    Range = std::max(0, RecordCount() - 1);
+    Position = std::clamp(RecNo() - 1, 0, Range);
+    return true;
+}
+
+void TDataSet::SetScrollPosition(int Position) {
+    SetRecNo(Position + 1);
+}
+
 // --- editing ---------------------------------------------------------------------------------------------
 
 void TDataSet::SetKeyState(bool On) {

@@ -149,9 +149,7 @@ void TColumnTitle::RestoreDefaults() {
 // --- TColumn
 // ------------------------------------------------------------------------------------------------
 
-TColumn::TColumn(TCollection* Collection)
-    : TCollectionItem(Collection), FTitle(std::make_unique<TColumnTitle>(this)),
-      FFont(std::make_unique<TFont>()) {
+TColumn::TColumn(TCollection* Collection) : TCollectionItem(Collection), FFont(std::make_unique<TFont>()) {
     FFont->OnChange = [this](TObject*) { FontChanged(); };
 }
 
@@ -159,8 +157,9 @@ TColumn::~TColumn() {
     FFont->OnChange = nullptr;
 }
 
-void TColumn::RecreateTitle() {
-    FTitle.reset(CreateTitle());
+TColumnTitle* TColumn::Title() const {
+    if (!FTitle) FTitle.reset(const_cast<TColumn*>(this)->CreateTitle());
+    return FTitle.get();
 }
 
 TColumnTitle* TColumn::CreateTitle() {
@@ -168,7 +167,7 @@ TColumnTitle* TColumn::CreateTitle() {
 }
 
 String TColumn::GetDisplayName() const {
-    return FTitle->Caption().isEmpty() ? TCollectionItem::GetDisplayName() : FTitle->Caption();
+    return Title()->Caption().isEmpty() ? TCollectionItem::GetDisplayName() : Title()->Caption();
 }
 
 void TColumn::Assign(TPersistent* Source) {
@@ -193,7 +192,7 @@ void TColumn::Assign(TPersistent* Source) {
         SetDropDownRows(src->DropDownRows());
         SetExpanded(src->Expanded());
         if (src->FPickList) PickList()->Assign(src->FPickList.get());
-        FTitle->Assign(src->Title());
+        Title()->Assign(src->Title());
     } catch (...) {
         if (list) list->EndUpdate();
         throw;
@@ -242,8 +241,8 @@ int TColumn::DefaultWidth() const {
     canvas->Font()->Assign(Font());
     int w = f->DisplayWidth() * canvas->TextWidth("0") + 4;
     if (grid->Options().Contains(dgTitles)) {
-        canvas->Font()->Assign(FTitle->Font());
-        w = std::max(w, canvas->TextWidth(FTitle->Caption()) + 4);
+        canvas->Font()->Assign(Title()->Font());
+        w = std::max(w, canvas->TextWidth(Title()->Caption()) + 4);
     }
     return w;
 }
@@ -373,7 +372,7 @@ void TColumn::SetExpanded(bool Value) {
 void TColumn::RestoreDefaults() {
     const bool changed = !FAssigned.Empty();
     FAssigned = TColumnValues();
-    FTitle->FCaption.clear();
+    Title()->FCaption.clear();
     if (changed) Changed(false);
 }
 

@@ -14,19 +14,28 @@ namespace {
 
 constexpr int kIndicatorWidth = 11;
 
-// Shows the link's record Row for the length of a scope, whatever happens.
+// Shows the link's record Row for the length of a scope, whatever happens. Shown() is false when the
+// window does not hold the row (a dataset moved while its controls were disabled tells its links later).
 class TActiveRecordScope {
 public:
     TActiveRecordScope(TDataLink* Link, int Row) : FLink(Link), FOld(Link->ActiveRecord()) {
-        Link->SetActiveRecord(Row);
+        try {
+            Link->SetActiveRecord(Row);
+            FShown = true;
+        } catch (const EListError&) {
+        }
     }
-    ~TActiveRecordScope() { FLink->SetActiveRecord(FOld); }
+    ~TActiveRecordScope() {
+        if (FShown && FOld >= 0 && FOld < FLink->RecordCount()) FLink->SetActiveRecord(FOld);
+    }
     TActiveRecordScope(const TActiveRecordScope&) = delete;
     TActiveRecordScope& operator=(const TActiveRecordScope&) = delete;
+    bool Shown() const { return FShown; }
 
 private:
     TDataLink* FLink;
     int FOld;
+    bool FShown = false;
 };
 
 // Holds a grid's layout for a scope.
@@ -370,6 +379,11 @@ void TCustomDBGrid::InternalLayout() {
     FLaidOut = true;
     UpdateActive();
     UpdateScrollBars();
+    // A scroll bar that came or went changed the rows that fit.
+    if (FDataLink->Active() && FDataLink->BufferCount() != VisibleDataRowCount()) {
+        UpdateRowCount();
+        UpdateActive();
+    }
     InvalidateGrid();
 }
 
@@ -525,12 +539,12 @@ bool TCustomDBGrid::GetVertScrollInfo(TGridScrollInfo& Info) {
     Info = TGridScrollInfo();
     if (!FDataLink->Active()) return true;
     TDataSet* ds = FDataLink->DataSet();
-    if (ds->IsSequenced()) {
-        const int count = ds->RecordCount();
+    int pos = 0, range = 0;
+    if (ds->GetScrollPosition(pos, range)) {
         Info.Min = 0;
         Info.Page = 1;
-        Info.Max = std::max(0, count - 1) + Info.Page - 1;
-        Info.Pos = std::clamp(ds->RecNo() - 1, 0, std::max(0, count - 1));
+        Info.Max = range;
+        Info.Pos = pos;
     } else {
         // No cheap position: first, somewhere between, last.
         Info.Min = 0;
@@ -563,14 +577,14 @@ void TCustomDBGrid::WMVScroll(TWMScroll& Message) {
     case SB_THUMBTRACK: {
         if (Message.ScrollCode() == SB_THUMBTRACK && !TCustomGrid::Options().Contains(goThumbTracking)) break;
         const int pos = Message.Pos();
-        if (ds->IsSequenced()) {
-            const int count = ds->RecordCount();
+        int current = 0, range = 0;
+        if (ds->GetScrollPosition(current, range)) {
             if (pos <= 0)
                 ds->First();
-            else if (pos >= count - 1)
+            else if (pos >= range)
                 ds->Last();
             else
-                ds->SetRecNo(pos + 1);
+                ds->SetScrollPosition(pos);
         } else {
             switch (pos) {
             case 0:
@@ -727,6 +741,10 @@ void TCustomDBGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState ASt
             cv->FillRect(ARect);
         } else {
             TActiveRecordScope show(FDataLink.get(), dataRow);
+            if (!show.Shown()) {
+                cv->FillRect(ARect);
+                return;
+            }
             TField* f = column->Field();
             const String value = f ? f->DisplayText() : String();
             if (HighlightCell(dataCol, dataRow, value, AState) && DefaultDrawing()) {
@@ -1055,10 +1073,15 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
         if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
         break;
     case VK_F2:
-        if (EditorMode())
+        if (!FOptions.Contains(dgEditing) || FOptions.Contains(dgRowSelect)) break;
+        if (EditorMode()) {
             HideEditor();
-        else
+        } else {
             SetEditorMode(true);
+            // F2 puts the caret after the text instead of selecting it, as typing over would.
+            if (TInplaceEdit* e = InplaceEditor(); e && e->Visible())
+                e->SetSelStart(static_cast<int>(e->Text().size()));
+        }
         break;
     default:
         Key = key;

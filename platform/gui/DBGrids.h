@@ -94,8 +94,9 @@ public:
     void SetField(TField* Value);
     const String& FieldName() const { return FFieldName; }
     void SetFieldName(const String& Value);
-    TColumnTitle* Title() const { return FTitle.get(); }
-    void SetTitle(TColumnTitle* Value) { FTitle->Assign(Value); }
+    // Made by CreateTitle on first use (so that a descendant's title class is the one made).
+    TColumnTitle* Title() const;
+    void SetTitle(TColumnTitle* Value) { Title()->Assign(Value); }
     // Set width, else the field's display width in characters of the grid's font, else the grid's
     // default column width.
     int Width() const;
@@ -132,11 +133,10 @@ public:
     bool IsDefaultColumn() const { return FStored == false; }
 
 protected:
-    // Makes the column's title; the framework's columns make their own title class.
+    // Makes the column's title, once, when it is first asked for; the framework's columns make their own
+    // title class.
     virtual TColumnTitle* CreateTitle();
     String GetDisplayName() const override;
-    // For the title constructor of a descendant: the title is made once the column stands.
-    void RecreateTitle();
 
 private:
     friend class TDBGridColumns;
@@ -148,7 +148,7 @@ private:
     String FFieldName;
     mutable TField* FField = nullptr;
     mutable bool FFieldLooked = false;
-    std::unique_ptr<TColumnTitle> FTitle;
+    mutable std::unique_ptr<TColumnTitle> FTitle;
     int FWidth = 64;
     bool FVisible = true;
     bool FReadOnly = false;
@@ -350,7 +350,10 @@ protected:
     virtual void LinkActive(bool Value);
     // The dataset changed as a whole (opened, posted, records inserted or deleted).
     virtual void DataChanged();
-    // The window moved by Distance records (0: the dataset went somewhere new).
+    // The window moved by Distance records (0: the dataset went somewhere new, or the current record moved
+    // within the window). The rows already drawn move by Distance rows and only those that came into view
+    // are painted: a descendant whose painting depends on the screen row (alternating row colours)
+    // repaints the grid after calling this.
     virtual void Scroll(int Distance);
     virtual void RecordChanged(TField* Field);
     virtual void EditingChanged();

@@ -5,7 +5,6 @@
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/Forms.h"
 #include "platform/os/ScopeGuard.h"
-#include "platform/os/StringList.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -237,6 +236,10 @@ void TInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
     if (Key != 0) TCustomMaskEdit::KeyUp(Key, Shift);
 }
 
+bool TInplaceEdit::EditCanModify() {
+    return !FGrid || FGrid->CanEditModify();
+}
+
 void TInplaceEdit::Change() {
     TCustomMaskEdit::Change();
 }
@@ -373,6 +376,8 @@ void TInplaceEditList::BoundsChanged() {
 
 void TInplaceEditList::UpdateContents() {
     FActiveList = PickList();
+    // Another cell: its items are asked for again when its list first drops down.
+    FPickList->Items()->Clear();
     if (FGrid) SetEditStyle(FGrid->GetEditStyle(FGrid->Col(), FGrid->Row()));
     TInplaceEdit::UpdateContents();
 }
@@ -408,8 +413,8 @@ void TInplaceEditList::DropDown() {
     TWinControl* host = form ? static_cast<TWinControl*>(form) : Parent();
     if (!host) return;
     if (list == FPickList) {
-        FPickList->Items()->Clear();
-        if (OnGetPickListItems && FGrid) OnGetPickListItems(FGrid->Col(), FGrid->Row(), FPickList->Items());
+        // A descendant may have filled the items itself before coming here.
+        DoGetPickListItems();
         FPickList->SetColor(Color());
         FPickList->Font()->Assign(Font());
         const int count = FPickList->Items()->Count();
@@ -454,6 +459,11 @@ void TInplaceEditList::CloseUp(bool Accept) {
     }
 }
 
+void TInplaceEditList::DoGetPickListItems() {
+    if (PickList()->Items()->Count() > 0) return;
+    if (OnGetPickListItems && FGrid) OnGetPickListItems(FGrid->Col(), FGrid->Row(), PickList()->Items());
+}
+
 void TInplaceEditList::DoEditButtonClick() {
     if (OnEditButtonClick) OnEditButtonClick(FGrid);
 }
@@ -490,10 +500,14 @@ void TInplaceEditList::WndProc(TMessage& Message) {
             }
             if ((code == VK_RETURN || code == VK_ESCAPE) && FListVisible && !shift.Contains(ssAlt)) {
                 CloseUp(code == VK_RETURN);
+                FClosingKey = code;
                 return;
             }
-        } else if ((code == 13 || code == 27) && !FListVisible && FChosenIndex >= -1) {
-            // The character of the key that closed the list.
+            FClosingKey = 0;
+        } else if (FClosingKey != 0 && code == FClosingKey) {
+            // The character of the key that closed the list closes nothing more.
+            FClosingKey = 0;
+            return;
         }
         if (FListVisible && FActiveList && code != 0) {
             FActiveList->Perform(Message.Msg, Message.WParam, Message.LParam);
@@ -544,15 +558,13 @@ void TInplaceEditList::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
 void TInplaceEditList::DblClick() {
     // A double click on a pick list's text steps to the next item.
     if (FEditStyle == esPickList && FGrid && FGrid->CanEditModify() && !FListVisible) {
-        if (OnGetPickListItems) {
-            TStringList items;
-            OnGetPickListItems(FGrid->Col(), FGrid->Row(), &items);
-            if (items.Count() > 0) {
-                const int i = items.IndexOf(Text());
-                SetText(items.Strings((i + 1) % items.Count()));
-                SetModified(true);
-                SelectAll();
-            }
+        DoGetPickListItems();
+        TStrings* items = PickList()->Items();
+        if (items->Count() > 0) {
+            const int i = items->IndexOf(Text());
+            SetText(items->Strings((i + 1) % items->Count()));
+            SetModified(true);
+            SelectAll();
         }
     }
     TInplaceEdit::DblClick();
@@ -675,8 +687,7 @@ void TStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
     FCells.resize(static_cast<std::size_t>(FColCount));
     for (auto& col : FCells)
         col.resize(static_cast<std::size_t>(FRowCount));
-    FColLists.clear();
-    FRowLists.clear();
+    // The column and row lists handed out stay valid: they read the grid's size as they go.
 }
 
 TStringGrid::TCell* TStringGrid::CellAt(int ACol, int ARow) {

@@ -116,22 +116,28 @@ void TCustomGrid::HideEditor() {
 
 void TCustomGrid::HideEdit() {
     if (!FInplaceEdit) return;
-    // What was typed goes to the cell before the editor leaves it.
-    if (FInplaceEdit->Visible() && FInplaceCol >= 0 && FInplaceRow >= 0 && FInplaceEdit->Modified()) {
-        const String text = FInplaceEdit->Text();
-        const int c = FInplaceCol, r = FInplaceRow;
-        FInplaceEdit->SetModified(false);
-        SetEditText(c, r, text);
-    }
+    UpdateText();
     FInplaceCol = -1;
     FInplaceRow = -1;
     FInplaceEdit->Hide();
 }
 
+// The editor's text goes to its cell before the editor leaves it, whether typed or set by a descendant
+// (also when the cell was scrolled out of view, which hid the editor).
+void TCustomGrid::UpdateText() {
+    if (!FInplaceEdit || FInplaceCol < 0 || FInplaceRow < 0) return;
+    const int c = FInplaceCol, r = FInplaceRow;
+    SetEditText(c, r, FInplaceEdit->Text());
+}
+
 void TCustomGrid::UpdateEditor() {
-    FInplaceCol = -1;
-    FInplaceRow = -1;
-    UpdateEdit();
+    // Over the current cell again (after a scroll, a resize or a width change), with what was typed.
+    if (!FInplaceEdit || !FEditorMode) return;
+    if (FInplaceCol != FCurrent.X || FInplaceRow != FCurrent.Y) {
+        UpdateEdit();
+        return;
+    }
+    FInplaceEdit->UpdateLoc(CellRect(FCurrent.X, FCurrent.Y));
 }
 
 void TCustomGrid::UpdateEdit() {
@@ -148,11 +154,7 @@ void TCustomGrid::UpdateEdit() {
     }
     const bool moved = FInplaceCol != FCurrent.X || FInplaceRow != FCurrent.Y;
     if (moved) {
-        if (FInplaceCol >= 0 && FInplaceEdit->Modified()) {
-            const String text = FInplaceEdit->Text();
-            FInplaceEdit->SetModified(false);
-            SetEditText(FInplaceCol, FInplaceRow, text);
-        }
+        UpdateText();
         FInplaceCol = FCurrent.X;
         FInplaceRow = FCurrent.Y;
         FInplaceEdit->UpdateContents();
@@ -189,10 +191,16 @@ void TCustomGrid::WMGetDlgCode(TMessage& Message) {
 
 void TCustomGrid::WMChar(TWMKey& Message) {
     const Char ch(static_cast<char16_t>(Message.CharCode()));
-    if (FOptions.Contains(goEditing) && (ch.unicode() == 8 || ch.unicode() >= 32) && !FEditorMode) {
-        // The form's key preview and OnKeyPress see it first, as any typed character.
-        if (DoKeyPress(Message)) return;
-        ShowEditorChar(Char(static_cast<char16_t>(Message.CharCode())));
+    if (FOptions.Contains(goEditing) && (ch.unicode() == 8 || ch.unicode() >= 32)) {
+        // The editor's key press (the form's preview, the grid's KeyPress, the checks) takes it.
+        const Char typed = ch;
+        if (!FEditorMode || !FInplaceEdit || !FInplaceEdit->Visible()) {
+            ShowEditorChar(typed);
+        } else {
+            // The rest of several characters at once (an input method's) follows the first one.
+            TMessage m(WM_CHAR, typed.unicode(), 0);
+            DeliverKeyMessage(FInplaceEdit, m);
+        }
         return;
     }
     TCustomControl::WMChar(Message);
@@ -656,13 +664,14 @@ bool TCustomGrid::CanFocus() const {
 
 void TCustomGrid::SetFocus() {
     TCustomControl::SetFocus();
+    // An editor shown over the current cell takes the focus on (the window system's focus cannot move
+    // again while it is arriving).
+    if (FInplaceEdit && FInplaceEdit->Visible() && Focused()) FInplaceEdit->SetFocus();
 }
 
 void TCustomGrid::WMSetFocus(TWMSetFocus& Message) {
     TCustomControl::WMSetFocus(Message);
     InvalidateCell(FCurrent.X, FCurrent.Y);
-    if (FInplaceEdit && FInplaceEdit->Visible() && Message.FocusedWnd() != FInplaceEdit)
-        FInplaceEdit->SetFocus();
 }
 
 void TCustomGrid::WMKillFocus(TWMKillFocus& Message) {
@@ -756,8 +765,4 @@ void TCustomGrid::DeleteColumn(int ACol) {
 void TCustomGrid::DeleteRow(int ARow) {
     MoveRow(ARow, FRowCount - 1);
     SetRowCount(FRowCount - 1);
-}
-
-void TCustomGrid::DrawMove() {
-    InvalidateGrid();
 }

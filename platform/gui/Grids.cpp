@@ -34,7 +34,8 @@ protected:
 // construction
 // ====================================================================================================
 TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
-    FControlStyle = {csCaptureMouse, csOpaque, csDoubleClicks, csClickEvents};
+    // No csClickEvents: the grid clicks itself when the current cell moves or a selection ends.
+    FControlStyle = {csCaptureMouse, csOpaque, csDoubleClicks};
     FWidth = 320;
     FHeight = 120;
     FTabStop = true;
@@ -67,6 +68,9 @@ TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TCustomGrid::~TCustomGrid() {
+    // The editor goes first: it still knows the grid while it is taken down.
+    delete FInplaceEdit;
+    FInplaceEdit = nullptr;
     if (FClient) FClient->FGrid = nullptr;
     ForgetWidgets();
 }
@@ -97,6 +101,11 @@ TPoint TCustomGrid::ClientOrigin() const {
 
 void TCustomGrid::UpdateWidgetGeometry() {
     TCustomControl::UpdateWidgetGeometry();
+    LayoutParts();
+}
+
+// The client area and the scroll bars inside the border.
+void TCustomGrid::LayoutParts() {
     if (!FClient) return;
     const int b = BorderOf(FBorderStyle);
     const TRect c = ClientRect();
@@ -542,26 +551,28 @@ void TCustomGrid::SetTopRow(int v) {
     MoveTopLeft(FTopLeft.X, v);
 }
 
+// The last first scrollable cell that still fills the view (a row or column past it leaves room below or
+// right of the last one).
+int TCustomGrid::MaxFirst(bool Horizontal) const {
+    const int count = Horizontal ? FColCount : FRowCount;
+    const int fixed = Horizontal ? FFixedCols : FFixedRows;
+    const TRect c = ClientRect();
+    int fixedExtent = 0;
+    for (int i = 0; i < fixed; ++i)
+        fixedExtent += Extent(Horizontal, i) + FGridLineWidth;
+    const int avail = (Horizontal ? c.Width() : c.Height()) - fixedExtent;
+    int used = 0, first = count - 1;
+    while (first >= fixed) {
+        used += Extent(Horizontal, first) + FGridLineWidth;
+        if (used > avail) break;
+        --first;
+    }
+    return std::clamp(first + 1, fixed, std::max(fixed, count - 1));
+}
+
 void TCustomGrid::MoveTopLeft(int ALeft, int ATop) {
-    // The last top-left that still fills the view.
-    auto maxFirst = [&](bool h) {
-        const int count = h ? FColCount : FRowCount;
-        const int fixed = h ? FFixedCols : FFixedRows;
-        const TRect c = ClientRect();
-        int fixedExtent = 0;
-        for (int i = 0; i < fixed; ++i)
-            fixedExtent += Extent(h, i) + FGridLineWidth;
-        const int avail = (h ? c.Width() : c.Height()) - fixedExtent;
-        int used = 0, first = count - 1;
-        while (first >= fixed) {
-            used += Extent(h, first) + FGridLineWidth;
-            if (used > avail) break;
-            --first;
-        }
-        return std::clamp(first + 1, fixed, std::max(fixed, count - 1));
-    };
-    ALeft = std::clamp(ALeft, FFixedCols, maxFirst(true));
-    ATop = std::clamp(ATop, FFixedRows, maxFirst(false));
+    ALeft = std::clamp(ALeft, FFixedCols, MaxFirst(true));
+    ATop = std::clamp(ATop, FFixedRows, MaxFirst(false));
     if (ALeft == FTopLeft.X && ATop == FTopLeft.Y) return;
     const TGridCoord old = FTopLeft;
     FTopLeft = TGridCoord{ALeft, ATop};
@@ -584,6 +595,12 @@ void TCustomGrid::ScrollData(int OldLeft, int OldTop) {
             s += Extent(h, i) + FGridLineWidth;
         return from < to ? -s : s;
     };
+    // A jump past a screen is drawn anew whatever its length: no need to add it up.
+    const int far = std::max(d.Horz.GridExtent, d.Vert.GridExtent);
+    if (std::abs(FTopLeft.X - OldLeft) > far || std::abs(FTopLeft.Y - OldTop) > far) {
+        InvalidateGrid();
+        return;
+    }
     const int dx = distance(true, OldLeft, FTopLeft.X), dy = distance(false, OldTop, FTopLeft.Y);
     const int w = d.Horz.GridExtent - d.Horz.FixedBoundary, h = d.Vert.GridExtent - d.Vert.FixedBoundary;
     if (std::abs(dx) >= w || std::abs(dy) >= h || (dx != 0 && dy != 0)) {
@@ -625,6 +642,7 @@ void TCustomGrid::InvalidateCol(int ACol) {
     InvalidateRect(TGridRect{ACol, 0, ACol, FRowCount - 1});
 }
 
+// The editor takes the cell's text again (what was typed is dropped).
 void TCustomGrid::InvalidateEditor() {
     FInplaceCol = -1;
     FInplaceRow = -1;
@@ -700,7 +718,9 @@ void TCustomGrid::Paint() {
                     const int w = Extent(true, c);
                     const TRect where(x, y, x + w, y + h);
                     const TRect withLines(x, y, x + w + lw, y + h + lw);
-                    if (withLines.Right > clip.Left && withLines.Left < clip.Right) {
+                    // A column or row of no width (a hidden one: -GridLineWidth) is not drawn at all.
+                    if (withLines.Right > withLines.Left && withLines.Bottom > withLines.Top &&
+                        withLines.Right > clip.Left && withLines.Left < clip.Right) {
                         TGridDrawState state;
                         const bool fixed = c < FFixedCols || r < FFixedRows;
                         if (fixed) {
@@ -709,7 +729,6 @@ void TCustomGrid::Paint() {
                             if (c == FCurrent.X && r == FCurrent.Y && focused) state.Include(gdFocused);
                             if (c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom)
                                 state.Include(gdSelected);
-                            if (c == FCurrent.X && r == FCurrent.Y) state.Include(gdSelected);
                         }
                         // The lines right of and below the cell.
                         if (lw > 0) {
@@ -731,25 +750,24 @@ void TCustomGrid::Paint() {
                             cv->Brush()->SetColor(FFixedColor);
                         } else if (state.Contains(gdSelected) &&
                                    (!state.Contains(gdFocused) || FOptions.Contains(goDrawFocusSelected) ||
-                                    FOptions.Contains(goRowSelect)) &&
-                                   !(c == FCurrent.X && r == FCurrent.Y && !FOptions.Contains(goRowSelect) &&
-                                     !FOptions.Contains(goDrawFocusSelected) &&
-                                     !(c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom &&
-                                       (sel.Left != sel.Right || sel.Top != sel.Bottom)))) {
+                                    FOptions.Contains(goRowSelect))) {
                             cv->Brush()->SetColor(clHighlight);
                             cv->Font()->SetColor(clHighlightText);
                         } else {
                             cv->Brush()->SetColor(FColor);
                         }
-                        if (FDefaultDrawing) cv->FillRect(where);
-                        DrawCell(c, r, where, state);
-                        if (FDefaultDrawing && fixed) {
-                            TRect e = where;
-                            DrawEdge(cv, e, BDR_RAISEDINNER, BF_RECT);
+                        if (w > 0 && h > 0) {
+                            if (FDefaultDrawing) cv->FillRect(where);
+                            DrawCell(c, r, where, state);
+                            if (FDefaultDrawing && fixed) {
+                                TRect e = where;
+                                DrawEdge(cv, e, BDR_RAISEDINNER, BF_RECT);
+                            }
+                            if (FDefaultDrawing && state.Contains(gdFocused) &&
+                                !FOptions.Contains(goRowSelect) &&
+                                !(FOptions.Contains(goEditing) && FOptions.Contains(goAlwaysShowEditor)))
+                                cv->DrawFocusRect(where);
                         }
-                        if (FDefaultDrawing && state.Contains(gdFocused) && !FOptions.Contains(goRowSelect) &&
-                            !(FOptions.Contains(goEditing) && FOptions.Contains(goAlwaysShowEditor)))
-                            cv->DrawFocusRect(where);
                     }
                     x += w + lw;
                 }
@@ -769,6 +787,25 @@ void TCustomGrid::Paint() {
     cv->Brush()->SetColor(FColor);
     if (xEnd < cr.Right) cv->FillRect(TRect(xEnd, 0, cr.Right, cr.Bottom));
     if (yEnd < cr.Bottom) cv->FillRect(TRect(0, yEnd, xEnd, cr.Bottom));
+    // While the mouse sizes a column or row: where its edge will be; while it moves one: where it goes.
+    cv->Brush()->SetColor(clBlack);
+    if (FGridState == gsColSizing) cv->FillRect(TRect(FSizingPos - 1, 0, FSizingPos + 1, yEnd));
+    if (FGridState == gsRowSizing) cv->FillRect(TRect(0, FSizingPos - 1, xEnd, FSizingPos + 1));
+    if (FGridState == gsColMoving || FGridState == gsRowMoving) {
+        const bool cols = FGridState == gsColMoving;
+        const TRect target = CellRect(cols ? FMovePos : 0, cols ? 0 : FMovePos);
+        if (!target.IsEmpty()) {
+            cv->Brush()->SetColor(clHighlight);
+            const bool after = FMovePos > FMoveIndex;
+            if (cols) {
+                const int x = after ? target.Right : target.Left;
+                cv->FillRect(TRect(x - 1, 0, x + 2, yEnd));
+            } else {
+                const int y = after ? target.Bottom : target.Top;
+                cv->FillRect(TRect(0, y - 1, xEnd, y + 2));
+            }
+        }
+    }
 }
 
 void TCustomGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
@@ -805,17 +842,14 @@ void TCustomGrid::UpdateScrollBars() {
     };
     TGridScrollInfo info;
     const bool driven = GetVertScrollInfo(info);
-    FVertDriven = driven;
     const bool wantV = FScrollBars == ssVertical || FScrollBars == ssBoth;
     const bool wantH = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+    const bool hadV = !FVertBar->isHidden(), hadH = !FHorzBar->isHidden();
     for (int pass = 0; pass < 2; ++pass) {
         FVertBar->setVisible(wantV && (driven ? info.Max > info.Min : needed(false)));
         FHorzBar->setVisible(wantH && needed(true));
-        UpdateWidgetGeometry();
     }
-    if (!FWidget->isVisible()) {
-        // Hidden widgets report as hidden only when explicitly hidden; setVisible above marked them.
-    }
+    if (hadV != !FVertBar->isHidden() || hadH != !FHorzBar->isHidden()) LayoutParts();
     {
         QSignalBlocker block(FVertBar);
         if (driven) {
@@ -824,25 +858,7 @@ void TCustomGrid::UpdateScrollBars() {
             FVertBar->setSingleStep(1);
             FVertBar->setValue(info.Pos);
         } else {
-            const int maxTop = [&] {
-                int top = FTopLeft.Y;
-                TGridCoord keep = FTopLeft;
-                (void)keep;
-                // The largest top row that still fills the view.
-                const TRect c = ClientRect();
-                int fixedExtent = 0;
-                for (int i = 0; i < FFixedRows; ++i)
-                    fixedExtent += Extent(false, i) + FGridLineWidth;
-                const int avail = c.Height() - fixedExtent;
-                int used = 0;
-                top = FRowCount - 1;
-                while (top >= FFixedRows) {
-                    used += Extent(false, top) + FGridLineWidth;
-                    if (used > avail) break;
-                    --top;
-                }
-                return std::clamp(top + 1, FFixedRows, std::max(FFixedRows, FRowCount - 1));
-            }();
+            const int maxTop = MaxFirst(false);
             FVertBar->setRange(0, std::max(0, maxTop - FFixedRows));
             FVertBar->setPageStep(std::max(1, VisibleRowCount()));
             FVertBar->setSingleStep(1);
@@ -851,31 +867,12 @@ void TCustomGrid::UpdateScrollBars() {
     }
     {
         QSignalBlocker block(FHorzBar);
-        const TRect c = ClientRect();
-        int fixedExtent = 0;
-        for (int i = 0; i < FFixedCols; ++i)
-            fixedExtent += Extent(true, i) + FGridLineWidth;
-        const int avail = c.Width() - fixedExtent;
-        int used = 0, left = FColCount - 1;
-        while (left >= FFixedCols) {
-            used += Extent(true, left) + FGridLineWidth;
-            if (used > avail) break;
-            --left;
-        }
-        const int maxLeft = std::clamp(left + 1, FFixedCols, std::max(FFixedCols, FColCount - 1));
+        const int maxLeft = MaxFirst(true);
         FHorzBar->setRange(0, std::max(0, maxLeft - FFixedCols));
         FHorzBar->setPageStep(std::max(1, VisibleColCount()));
         FHorzBar->setSingleStep(1);
         FHorzBar->setValue(FTopLeft.X - FFixedCols);
     }
-}
-
-void TCustomGrid::UpdateScrollPos() {
-    UpdateScrollBars();
-}
-
-void TCustomGrid::UpdateScrollRange() {
-    UpdateScrollBars();
 }
 
 void TCustomGrid::ScrollBarAction(bool Vertical, int Action) {

@@ -13,7 +13,9 @@
 //   and handles WM_VSCROLL itself; it calls UpdateScrollBars when its answer changes.
 // - The wheel is summed to whole notches (120 units) before DoMouseWheelDown/Up act, once per notch.
 // - The in-place editor is made once (CreateEditor) and moved from cell to cell. Keys it does not take
-//   (Tab, Enter, Escape, arrows past its text's ends, PgUp/PgDn, F2) go to the grid's KeyDown.
+//   go to the grid: Tab (with goTabs), Up, Down, PgUp, PgDn, Escape (drops what was typed), Enter (by
+//   way of KeyPress: stores and closes), and, with goAlwaysShowEditor, Left/Right/Home/End at its text's
+//   ends or with Ctrl. Pasted text passes KeyPress a character at a time, as typed text does.
 // - Window timers: 1 is the drag-scrolling timer of a selection or a moving row/column.
 #include "platform/gui/StdCtrls.h"
 
@@ -172,6 +174,8 @@ protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(Char& Key) override;
     void KeyUp(Word& Key, TShiftState Shift) override;
+    // A masked text changes only when the grid lets the cell change.
+    bool EditCanModify() override;
     void Change() override;
     void WndProc(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
@@ -185,7 +189,6 @@ protected:
 
     TCustomGrid* FGrid = nullptr;
     bool FPosChanging = false;
-    bool FClickTime = false;
 };
 
 // A list that drops down under an in-place editor.
@@ -223,6 +226,8 @@ public:
     // The item chosen in the list when it last closed (-1: none or cancelled).
     int ChosenIndex() const { return FChosenIndex; }
 
+    // Shows the list under the editor; the pick list takes its items from OnGetPickListItems the first
+    // time it drops down over a cell, unless they are there already.
     virtual void DropDown();
     // Closes the list; Accept stores the chosen item's text (ChosenIndex tells which item it was).
     virtual void CloseUp(bool Accept);
@@ -234,6 +239,7 @@ public:
 
 protected:
     friend class TPopupListbox;
+    void DoGetPickListItems();
     TRect ButtonRect() const;
     bool OverButton(TPoint P) const;
     TRect EditRect() const override;
@@ -261,6 +267,7 @@ protected:
     bool FPressed = false;
     bool FTracking = false;
     int FChosenIndex = -1;
+    Word FClosingKey = 0;
 };
 
 // --- the grid ------------------------------------------------------------------------------------------
@@ -418,10 +425,17 @@ protected:
     // The current cell moves (ACol, ARow); MoveAnchor false extends the selection (Shift).
     void FocusCell(int ACol, int ARow, bool MoveAnchor);
     void MoveCurrent(int ACol, int ARow, bool MoveAnchor, bool Show);
+    // The class library's name for MoveCurrent.
+    void MoveColRow(int ACol, int ARow, bool MoveAnchor, bool Show) {
+        MoveCurrent(ACol, ARow, MoveAnchor, Show);
+    }
     void MoveTopLeft(int ALeft, int ATop);
-    void ScrollData(int DX, int DY);
+    int MaxFirst(bool Horizontal) const;
+    // Moves what is drawn from the old top-left to the current one (see ScrollData in Grids.cpp).
+    void ScrollData(int OldLeft, int OldTop);
+    // Scrolls so that the cell is in view whole.
     void ClampInView(const TGridCoord& Coord);
-    // The widths and heights as laid out in the grid's visible area.
+    // The grid or its editor has the focus.
     bool IsActiveControl() const;
     void DeleteColumn(int ACol);
     void DeleteRow(int ARow);
@@ -500,28 +514,24 @@ protected:
     int FSizingOfs = 0;
     int FMoveIndex = 0;
     int FMovePos = 0;
-    TPoint FHitTest;
     bool FTimerActive = false;
     int FWheelAccumulator = 0;
     bool FCanEditModify = true;
-    bool FSettingTopLeft = false;
 
 private:
-    void UpdateScrollPos();
-    void UpdateScrollRange();
     void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos);
     void ChangeSize(int NewColCount, int NewRowCount);
-    void DrawMove();
     void HideEdit();
+    void UpdateText();
     void InitializeTabStops();
     void ClientPaint(class QWidget* Surface);
     void ScrollBarAction(bool Vertical, int Action);
+    void LayoutParts();
     class TGridClient* FClient = nullptr;
     class QScrollBar* FVertBar = nullptr;
     class QScrollBar* FHorzBar = nullptr;
     bool FPaintingClient = false;
     bool FUpdatingBars = false;
-    bool FVertDriven = false;
 };
 
 // A grid whose cells are drawn by OnDrawCell (with DefaultDrawing, the cell is filled first).

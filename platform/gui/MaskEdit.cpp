@@ -44,12 +44,17 @@ String TCustomMaskEdit::GetText() const {
 }
 
 void TCustomMaskEdit::SetTextBuf(const String& Value) {
-    TCustomEdit::SetTextBuf(IsMasked() ? FMask.Format(Value) : Value);
+    if (!IsMasked()) {
+        TCustomEdit::SetTextBuf(Value);
+        return;
+    }
+    // A value shown as the editor shows it already changes nothing: the selection and caret stay.
+    const String shown = FMask.Format(Value);
+    if (shown != EditText()) TCustomEdit::SetTextBuf(shown);
 }
 
-void TCustomMaskEdit::ApplyEditorSettings() {
-    TCustomEdit::ApplyEditorSettings();
-    if (FLine && IsMasked()) FLine->setMaxLength(FMask.Size());
+int TCustomMaskEdit::EditorMaxLength() const {
+    return IsMasked() ? FMask.Size() : TCustomEdit::EditorMaxLength();
 }
 
 void TCustomMaskEdit::ValidateEdit() {
@@ -128,7 +133,7 @@ void TCustomMaskEdit::MaskApply(const String& Text, int Caret) {
 }
 
 void TCustomMaskEdit::MaskInput(const String& S) {
-    if (FReadOnly) return;
+    if (!EditCanModify() || FReadOnly) return;
     String text = EditText();
     if (text.size() != FMask.Size()) text = FMask.Format(FMask.Value(text));
     int caret = EditorSelStart(), sel = EditorSelLength();
@@ -151,7 +156,7 @@ void TCustomMaskEdit::MaskInput(const String& S) {
 }
 
 void TCustomMaskEdit::MaskErase(bool Backward) {
-    if (FReadOnly) return;
+    if (!EditCanModify() || FReadOnly) return;
     String text = EditText();
     if (text.size() != FMask.Size()) text = FMask.Format(FMask.Value(text));
     int caret = EditorSelStart();
@@ -210,7 +215,7 @@ void TCustomMaskEdit::DefaultHandler(TMessage& Message) {
         }
         break;
     case WM_CUT:
-        if (FReadOnly || EditorSelLength() == 0 || FPasswordChar.unicode()) return;
+        if (FReadOnly || EditorSelLength() == 0 || FPasswordChar.unicode() || !EditCanModify()) return;
         FLine->copy();
         MaskInput(String());
         return;

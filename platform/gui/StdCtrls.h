@@ -246,6 +246,8 @@ protected:
         return FLine;
     }
     virtual void ApplyEditorSettings();
+    // The most characters the editor takes.
+    virtual int EditorMaxLength() const;
     // Selection and text access over whichever editor the control holds.
     virtual int EditorSelStart() const;
     virtual int EditorSelLength() const;
@@ -306,13 +308,15 @@ public:
 protected:
     String GetText() const override;
     void SetTextBuf(const String& Value) override;
-    void ApplyEditorSettings() override;
+    int EditorMaxLength() const override;
     void EditorReplaceSel(const String& S) override;
     void DefaultHandler(TMessage& Message) override;
     void CMExit(TMessage& Message) override;
     void CMEnter(TMessage& Message) override;
     // A character refused by the mask (the window system's beep).
     virtual void MaskRefused();
+    // Asked before a key, a paste or a cut changes the masked text; false leaves the text alone.
+    virtual bool EditCanModify() { return true; }
     const TEditMask& Mask() const { return FMask; }
 
 private:
@@ -524,7 +528,11 @@ protected:
     virtual void Change();
     virtual void Select();
     virtual void DropDown();
+    // The list went up (by a choice, Escape, a click elsewhere or SetDroppedDown(false)): the one way
+    // the close-up arrives; no CBN_CLOSEUP is sent.
     virtual void CloseUp();
+    // Takes the list down without telling anybody (a combo that is going).
+    void CloseUpQuietly();
     void WMGetDlgCode(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
 
@@ -538,6 +546,7 @@ private:
     bool FSorted = false;
     int FMaxLength = 0;
     TEditCharCase FCharCase = ecNormal;
+    bool FEditReadOnly = false;
     class QComboBox* FCombo = nullptr;
 };
 

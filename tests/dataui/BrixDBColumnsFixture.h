@@ -20,6 +20,14 @@ inline void PrintTo(const QString& S, std::ostream* Os) {
     *Os << '"' << S.toStdString() << '"';
 }
 
+// The grid with its column part of Loaded in reach (a grid made in code is never loaded from a layout).
+class TTestGrid : public TBrixDBGrid {
+public:
+    using TBrixDBCustomGrid::LoadedColumns;
+    using TBrixDBCustomGrid::TitleClick;
+    using TBrixDBGrid::TBrixDBGrid;
+};
+
 class TGridOnForm {
 public:
     explicit TGridOnForm(int Rows = 5) : Form(nullptr, 0), Data(nullptr), Source(nullptr) {
@@ -42,7 +50,7 @@ public:
         }
         Data.First();
         Source.SetDataSet(&Data);
-        Grid = new TBrixDBGrid(&Form);
+        Grid = new TTestGrid(&Form);
         Grid->SetName("Grid");
         Grid->SetParent(&Form);
         Grid->SetBounds(0, 0, 600, 300);
@@ -90,7 +98,7 @@ public:
     TForm Form;
     TClientDataSet Data;
     TDataSource Source;
-    TBrixDBGrid* Grid = nullptr;
+    TTestGrid* Grid = nullptr;
 };
 
 // Layout files go to a folder of their own, as the per-user application-data folder.

@@ -3,6 +3,7 @@
 #include "BrixDBColumnsFixture.h"
 
 #include "data/BrixDBCtrl32Tools.h"
+#include "data/BrixDBDataView.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 
@@ -92,6 +93,10 @@ struct TRowCase {
     std::vector<std::array<const char*, 3>> Rows; // field, property, value
     std::function<void(TGridOnForm&)> Check;
 };
+
+void PrintTo(const TRowCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
 
 class BrixDBColumnRowCases : public BrixDBColumns, public ::testing::WithParamInterface<TRowCase> {};
 
@@ -351,21 +356,25 @@ TEST_F(BrixDBColumns, ExpandToGridWidthFillsTheGridAndGivesTheLeftoverToAVisible
     }
 }
 
-TEST_F(BrixDBColumns, AssigningAViewsColumnsMakesFrameworkColumnsWithTheirSettings) {
-    TGridOnForm view;
-    TBrixDBColumn* c = view.Add("Pret", 80, "Pret");
+TEST_F(BrixDBColumns, AViewsColumnsAreFrameworkColumnsAndAGridTakesThemWithTheirSettings) {
+    TBrixDBDataViewInfo info(nullptr);
+    auto* c = dynamic_cast<TBrixDBColumn*>(info.Columns()->Add());
+    ASSERT_NE(c, nullptr) << "the data views' column class is the framework's";
+    c->SetFieldName("Pret");
+    c->SetWidth(80);
     c->SetIsSecondary(true);
     c->SetHidden(true);
     c->SetSortable(true);
     c->SetTitlu("not copied");
     TGridOnForm g;
-    g.Grid->Columns()->Assign(view.Grid->Columns());
+    g.Grid->SetColumns(info.Columns());
     ASSERT_EQ(g.Grid->Columns()->Count(), 1);
     EXPECT_TRUE(g.Col(0)->IsSecondary());
     EXPECT_TRUE(g.Col(0)->Hidden());
     EXPECT_TRUE(g.Col(0)->Sortable());
     EXPECT_EQ(g.Col(0)->Titlu(), "");
     EXPECT_EQ(g.Col(0)->Width(), 80);
+    EXPECT_EQ(g.Col(0)->FieldName(), "Pret");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "BrixDBColumnsFixture.h"
 
 #include "common/Pixels.h"
+#include "common/TestInput.h"
 
 namespace {
 
@@ -108,6 +109,119 @@ TEST(BrixDBColumnTitleControls, AnAutoCompleteColumnGetsItsButtonOverTheWholeTit
     EXPECT_EQ(p->CtrlType(), ctctButton);
     EXPECT_EQ(c->Title()->Alignment(), taCenter);
     EXPECT_TRUE(c->OnTitleButtonClick);
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of the title row in the auto-complete button's own colour, from X0 to X1.
+int ButtonInk(TBitmap& B, int X0, int X1) {
+    int n = 0;
+    for (int y = 4; y < 12; ++y)
+        for (int x = std::max(X0, 0); x < std::min(X1, B.Width()); ++x)
+            n += Px(B, x, y) == TColor(12639424);
+    return n;
+}
+
+TEST(BrixDBColumnTitleControls, TitleControlsFollowAHorizontalScrollAndLeaveWithTheirTitle) {
+    TGridOnForm g;
+    for (const char* f : {"Cod", "Denumire", "Pret", "Cant", "Obs"})
+        g.Add(f, 100, f);
+    g.Grid->SetWidth(330);
+    g.ByField("Pret")->SetIsAutoComplete(true);
+    g.Form.Show();
+    TBitmap b;
+    b.SetSize(g.Grid->Width(), g.Grid->Height());
+    const auto shot = [&] { g.Grid->PaintTo(b.Canvas(), 0, 0); };
+    const int x0 = g.Grid->CellRect(1, 0).Left; // the first scrolled column's place
+    shot();
+    // Pret is the third column: its button covers its title, nowhere else.
+    EXPECT_GT(ButtonInk(b, x0 + 210, x0 + 290), 400);
+    EXPECT_EQ(ButtonInk(b, x0 + 10, x0 + 190), 0);
+    g.Grid->SetLeftCol(2);
+    shot();
+    // One column to the left: the button is over Pret's title again, not where it was.
+    EXPECT_GT(ButtonInk(b, x0 + 110, x0 + 190), 400);
+    EXPECT_EQ(ButtonInk(b, x0 + 210, x0 + 300), 0);
+    g.Grid->SetLeftCol(4);
+    shot();
+    // Pret out of view: no button anywhere.
+    EXPECT_EQ(ButtonInk(b, 0, b.Width()), 0);
+    g.Grid->SetLeftCol(1);
+    shot();
+    EXPECT_GT(ButtonInk(b, x0 + 210, x0 + 290), 400);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BrixDBColumnTitleControls, WithAStateSourceInBrowseTheAutoCompleteButtonIsOffAndTheSeparatorsOn) {
+    TGridOnForm g;
+    TClientDataSet state(nullptr);
+    state.FieldDefs()->Add("X", ftInteger);
+    state.CreateDataSet();
+    TDataSource stateSource(nullptr);
+    stateSource.SetDataSet(&state);
+    g.Add("Cod", 60, "Cod");
+    TBrixDBColumn* sep = g.Add("", 14);
+    sep->SetIsSelector(true);
+    TBrixDBColumn* cant = g.Add("Cant", 80, "Cant");
+    cant->SetIsAutoComplete(true);
+    for (int i = 0; i < 3; ++i)
+        g.Col(i)->SetOldVisible(true);
+    g.Grid->LoadedColumns();
+    g.Grid->ResetVisibleColls();
+    g.Grid->SetStateDataSource(&stateSource);
+    g.Form.Show();
+    TBitmap b;
+    b.SetSize(g.Grid->Width(), g.Grid->Height());
+    g.Grid->PaintTo(b.Canvas(), 0, 0);
+    TWinControl* complete = cant->BrixTitle()->Ctrl()->Control();
+    TWinControl* separator = sep->BrixTitle()->Ctrl()->Control();
+    EXPECT_FALSE(complete->Enabled());
+    EXPECT_TRUE(separator->Enabled());
+    // Browsing, the button's action does nothing either.
+    const int before = g.Data.FieldByName("Cant")->AsInteger();
+    g.Data.Last();
+    cant->OnTitleButtonClick(nullptr);
+    g.Data.First();
+    EXPECT_EQ(g.Data.FieldByName("Cant")->AsInteger(), before);
+    state.Append();
+    g.Grid->PaintTo(b.Canvas(), 0, 0);
+    EXPECT_TRUE(complete->Enabled());
+    EXPECT_TRUE(separator->Enabled());
+    state.Cancel();
+}
+
+TEST(BrixDBColumnTitleControls, ThreeMouseClicksOnASortableTitleSortUpDownAndBack) {
+    TGridOnForm g;
+    g.AddStandard();
+    TBrixDBColumn* name = g.ByField("Denumire");
+    name->SetSortable(true);
+    g.Form.Show();
+    const TRect title = g.Grid->CellRect(2, 0);
+    const TPoint at(title.Left + 20, (title.Top + title.Bottom) / 2);
+    const auto firstName = [&] {
+        g.Data.First();
+        return g.Data.FieldByName("Denumire")->AsString();
+    };
+    Click(g.Grid, at);
+    EXPECT_EQ(name->SortedWay(), 1);
+    EXPECT_EQ(firstName(), "N0");
+    Click(g.Grid, at);
+    EXPECT_EQ(name->SortedWay(), 2);
+    EXPECT_EQ(firstName(), "N4");
+    Click(g.Grid, at);
+    EXPECT_EQ(name->SortedWay(), 0);
+    g.Data.First();
+    EXPECT_EQ(g.Data.FieldByName("Cod")->AsInteger(), 1);
+    // A click on the note mark of a column with a note shows the note instead of sorting.
+    name->SetObservatii("Denumirea#articolului");
+    Click(g.Grid, TPoint(title.Right - 10, at.Y));
+    EXPECT_EQ(name->SortedWay(), 0);
+    EXPECT_TRUE(g.Grid->TextExtensionShowing());
 }
 
 } // namespace

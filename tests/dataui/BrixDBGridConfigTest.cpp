@@ -2,9 +2,14 @@
 #include "BrixDBColumnsFixture.h"
 
 #include "common/Unprivileged.h"
+#include "framework/BrixOpenDlg.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/FileCtrl.h"
+#include "platform/gui/ShellCtrls.h"
 #include "platform/gui/Forms.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -29,7 +34,7 @@ TEST_F(BrixDBGridConfig, InitConfigNamesTheFileAfterFormAndGridAndReadsIt) {
     EXPECT_EQ(g.Grid->ConfigFile(), Folder.File("FrmX_Grid_0"));
     EXPECT_EQ(g.Order()[3], "Cod");
     // A grid with the refresh button gets no configuration button, but its layout is read all the same.
-    EXPECT_EQ(g.Grid->ConfigButton(), nullptr);
+    EXPECT_EQ(g.Grid->BConfig(), nullptr);
 }
 
 TEST_F(BrixDBGridConfig, LeavingConfigurationModeSavesAndReadsTheLayoutBack) {
@@ -37,7 +42,7 @@ TEST_F(BrixDBGridConfig, LeavingConfigurationModeSavesAndReadsTheLayoutBack) {
     g.AddStandard();
     g.Grid->SetHasRefreshButton(false);
     g.Grid->InitConfig("FrmX", "0");
-    ASSERT_NE(g.Grid->ConfigButton(), nullptr);
+    ASSERT_NE(g.Grid->BConfig(), nullptr);
     const TColor color = g.Grid->Color();
     g.Grid->BConfigClick(nullptr);
     EXPECT_TRUE(g.Grid->ConfigState());
@@ -261,6 +266,56 @@ TEST_F(BrixDBGridConfig, MovingAColumnAcrossTheSeparatorChangesItsSet) {
     g.Grid->CfgColumnMoved(nullptr, 2, 1);
     EXPECT_EQ(g.Grid->SeparatorColumn(), 1);
     EXPECT_FALSE(g.Col(1)->DynamicWidth());
+}
+
+} // namespace
+
+namespace {
+
+// Importing: the chooser offers only files of the grid's own configuration name; the chosen layout is
+// applied and becomes the user's file only when configuration mode is left.
+TEST_F(BrixDBGridConfig, ImportAppliesAnotherFoldersLayoutOfTheSameNameAndSavesItOnLeaving) {
+    QTemporaryDir other;
+    const String otherFile = other.filePath("FrmX_Grid_0");
+    {
+        TGridOnForm g;
+        g.AddStandard();
+        g.ByField("Cant")->SetIndex(0);
+        g.ByField("Cant")->SetTitlu("Bucati");
+        WriteLayout(g.Grid, otherFile);
+    }
+    TGridOnForm g;
+    g.AddStandard();
+    g.Grid->SetHasRefreshButton(false);
+    g.Grid->InitConfig("FrmX", "0");
+    g.Grid->BConfigClick(nullptr);
+    String mask;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (int i = 0; i < Screen->FormCount(); ++i) {
+            auto* d = dynamic_cast<TBrixOpenDlg*>(Screen->Forms(i));
+            if (!d || !d->Visible() || d->ModalResult() != mrNone) continue;
+            mask = d->FilterComboBox1->Mask();
+            d->Tree->SetPath(other.path());
+            d->EFileName->SetText("FrmX_Grid_0");
+            d->BOk->Click();
+            if (d->ModalResult() == mrNone) d->SetModalResult(mrCancel);
+        }
+    });
+    answer.start();
+    g.Grid->ImportconfigurariClick(nullptr);
+    answer.stop();
+    EXPECT_EQ(mask, "FrmX_Grid_0");
+    EXPECT_EQ(g.Order()[0], "Cant");
+    EXPECT_EQ(g.ByField("Cant")->Titlu(), "Bucati");
+    EXPECT_FALSE(QFile::exists(Folder.File("FrmX_Grid_0")));
+    g.Grid->BConfigClick(nullptr);
+    TGridOnForm again;
+    again.AddStandard();
+    again.Grid->InitConfig("FrmX", "0");
+    EXPECT_EQ(again.Order()[0], "Cant");
+    EXPECT_EQ(again.ByField("Cant")->Titlu(), "Bucati");
 }
 
 } // namespace

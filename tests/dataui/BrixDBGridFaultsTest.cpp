@@ -58,6 +58,19 @@ TEST_F(BrixDBGridFaults, MaskedValuesNeverLeaveTheScreen) {
     }
 }
 
+TEST_F(BrixDBGridFaults, AMaskedLookupColumnsEditorShowsTheValueMasked) {
+    AddRows(2);
+    Column(6)->SetButtonStyle(TBrixDBColumnButtonStyle::cbsLookupOnly);
+    Show();
+    Grid->SetSelectedIndex(6);
+    Key(VK_F2);
+    ASSERT_TRUE(Grid->EditorMode());
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), "****");
+    Clipboard()->SetAsText("before");
+    Key(VK_INSERT, {ssCtrl});
+    EXPECT_EQ(Clipboard()->AsText(), "before");
+}
+
 TEST_F(BrixDBGridFaults, ClickingAnExactDecimalKeepsItsValue) {
     struct {
         QChar Decimal, Thousands;

@@ -12,6 +12,9 @@
 #include "common/TestInput.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,22 @@ struct TFixture {
         QApplication::processEvents();
     }
     int ID() { return Data.FieldByName("ID")->AsInteger(); }
+    // The IDs the grid paints, row by row.
+    std::vector<int> Shown() {
+        std::vector<int> ids;
+        Grid->OnDrawColumnCell = [&](TObject*, const TRect&, int, TColumn* Column, TGridDrawState) {
+            if (Column->FieldName() == "ID") ids.push_back(Column->Field()->AsInteger());
+        };
+        Shot();
+        Grid->OnDrawColumnCell = nullptr;
+        return ids;
+    }
+    static std::vector<int> Expected(int First, int Count) {
+        std::vector<int> v;
+        for (int i = 0; i < Count; ++i)
+            v.push_back(First + i);
+        return v;
+    }
     // The centre of a data cell (data column, data row).
     TPoint CellCentre(int DataCol, int DataRow) {
         const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), DataRow + Grid->TitleOffset());
@@ -195,6 +214,19 @@ TEST(DBGrid, DownAtTheWindowsEdgeReadsOneRecordAndNeverCounts) {
             EXPECT_EQ(f.Data.Counts, 0);
         }
         EXPECT_EQ(f.Grid->DataLink()->ActiveRecord(), rows - 1);
+        EXPECT_EQ(f.Shown(), f.Expected(51, rows)) << "the rows the scroll moved and the one painted";
+
+        // Up at the top edge likewise.
+        for (int i = 1; i < rows; ++i)
+            f.Press(VK_UP);
+        ASSERT_EQ(f.Grid->DataLink()->ActiveRecord(), 0);
+        f.Data.Reads = 0;
+        for (int i = 0; i < 20; ++i) {
+            f.Press(VK_UP);
+            f.Shot();
+        }
+        EXPECT_LE(f.Data.Reads, 20 * 2);
+        EXPECT_EQ(f.Shown(), f.Expected(31, rows));
     }
 }
 
@@ -306,7 +338,6 @@ TEST(DBGrid, TheEditorWritesBackThroughTheDataLinkAndEscapeUndoes) {
     ASSERT_TRUE(f.Grid->EditorMode());
     ASSERT_NE(f.Grid->InplaceEditor(), nullptr);
     EXPECT_EQ(f.Grid->InplaceEditor()->Text(), "Nume 1");
-    f.Press(VK_END);
     f.Press('X');
     EXPECT_EQ(f.Data.State(), dsEdit);
     f.Press(VK_DOWN);
@@ -476,10 +507,16 @@ TEST(DBGridColumns, AssignCopiesTheSetValuesIntoTheListsOwnClass) {
 
 // A higher layer's column class is made by the lists it is handed to, and by lists outside a grid once
 // it is the default.
+class TOwnTitle : public TColumnTitle {
+public:
+    using TColumnTitle::TColumnTitle;
+};
+
 class TOwnColumn : public TColumn {
 public:
     explicit TOwnColumn(TCollection* C) : TColumn(C) {}
     int Extra = 5;
+    TColumnTitle* CreateTitle() override { return new TOwnTitle(this); }
     void Assign(TPersistent* Source) override {
         TColumn::Assign(Source);
         if (auto* o = dynamic_cast<TOwnColumn*>(Source)) Extra = o->Extra;
@@ -491,6 +528,7 @@ TEST(DBGridColumns, TheColumnClassIsTheListsAndTheDefaultOneCanBeReplaced) {
     TDBGridColumns list(nullptr, DefaultColumnClass());
     auto* c = dynamic_cast<TOwnColumn*>(list.Add());
     ASSERT_NE(c, nullptr);
+    EXPECT_NE(dynamic_cast<TOwnTitle*>(c->Title()), nullptr) << "the column's own title class";
     c->Extra = 9;
     TDBGridColumns copy(nullptr, DefaultColumnClass());
     copy.Assign(&list);
@@ -528,4 +566,191 @@ TEST(Collection, ChangesReachUpdateOnceWhileHeldAndItemsMoveAndGo) {
     EXPECT_EQ(list.Count(), 3);
     delete list.Items(0);
     EXPECT_EQ(list.Count(), 2) << "an item freed leaves its list";
+}
+
+TEST(DBGrid, AHiddenColumnTakesNoRoomAndTabPassesOverIt) {
+    TFixture f(5);
+    f.Grid->Columns()->SetState(TDBGridColumnsState::csCustomized);
+    TColumn* extra = f.Grid->Columns()->Add();
+    extra->SetFieldName("ID");
+    f.Grid->Columns()->Items(0)->SetVisible(false);
+    const TRect name = f.Grid->CellRect(2, 1);
+    const TRect indicator = f.Grid->CellRect(0, 1);
+    EXPECT_EQ(name.Left, indicator.Right + f.Grid->GridLineWidth()) << "the name right after the indicator";
+    f.Grid->SetSelectedIndex(1);
+    f.Press(VK_TAB);
+    EXPECT_EQ(f.Grid->SelectedIndex(), 2);
+    f.Press(VK_TAB);
+    EXPECT_EQ(f.Grid->SelectedIndex(), 1) << "the hidden first column passed over";
+    EXPECT_EQ(f.ID(), 2);
+}
+
+TEST(DBGrid, AnUntouchedNewRecordIsCancelledWhenTheGridLosesTheFocus) {
+    TFixture f(3);
+    auto* other = Place<TDBGrid>(&f.Form, Bounds(0, 210, 100, 80));
+    f.Press(VK_INSERT);
+    ASSERT_EQ(f.Data.State(), dsInsert);
+    other->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.Data.State(), dsBrowse);
+    EXPECT_EQ(f.Data.RecordCount(), 3);
+}
+
+TEST(DBGrid, TheEllipsisButtonOfAColumnReachesOnEditButtonClick) {
+    TFixture f(3);
+    f.Grid->Columns()->SetState(TDBGridColumnsState::csCustomized);
+    f.Grid->Columns()->Items(1)->SetButtonStyle(TColumnButtonStyle::cbsEllipsis);
+    int clicks = 0;
+    f.Grid->OnEditButtonClick = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, f.Grid);
+        ++clicks;
+    };
+    f.Grid->SetSelectedIndex(1);
+    f.Press(VK_F2);
+    auto* editor = dynamic_cast<TInplaceEditList*>(f.Grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->EditStyle(), esEllipsis);
+    editor->DoEditButtonClick();
+    EXPECT_EQ(clicks, 1);
+}
+
+// The options decide which raw row and column hold the first record and the first column.
+TEST(DBGrid, TitlesAndIndicatorOptionsShiftRawRowsAndColumns) {
+    struct TCase {
+        TDBGridOptions Options;
+        int IndicatorOffset, TitleOffset;
+    };
+    for (const TCase& c : {TCase{{dgTitles, dgIndicator}, 1, 1}, TCase{{dgTitles}, 0, 1},
+                           TCase{{dgIndicator}, 1, 0}, TCase{{}, 0, 0}}) {
+        TFixture f(20);
+        f.Grid->SetOptions(c.Options);
+        EXPECT_EQ(f.Grid->IndicatorOffset(), c.IndicatorOffset);
+        EXPECT_EQ(f.Grid->TitleOffset(), c.TitleOffset);
+        EXPECT_EQ(f.Grid->RawToDataColumn(c.IndicatorOffset), 0);
+        EXPECT_EQ(f.Grid->DataToRawColumn(1), 1 + c.IndicatorOffset);
+        EXPECT_EQ(f.Grid->ColCount(), 2 + c.IndicatorOffset);
+        EXPECT_EQ(f.Grid->RowCount(), f.Grid->VisibleDataRowCount() + c.TitleOffset);
+        f.Data.SetRecNo(3);
+        EXPECT_EQ(f.Grid->Row(), f.Grid->DataLink()->ActiveRecord() + c.TitleOffset);
+        // A click on the second data row goes to the record shown there.
+        const int first = 3 - f.Grid->DataLink()->ActiveRecord();
+        Click(f.Grid, f.CellCentre(1, 1));
+        EXPECT_EQ(f.ID(), first + 1);
+    }
+}
+
+// Without default drawing the grid leaves the cell to OnDrawColumnCell; OnDrawDataCell is for default
+// columns only.
+TEST(DBGrid, WithoutDefaultDrawingTheHandlersPaintTheCells) {
+    TFixture f(5);
+    int dataCells = 0;
+    f.Grid->OnDrawDataCell = [&](TObject*, const TRect&, TField*, TGridDrawState) { ++dataCells; };
+    f.Grid->SetDefaultDrawing(false);
+    f.Grid->OnDrawColumnCell = [&](TObject* Sender, const TRect& R, int, TColumn*, TGridDrawState) {
+        auto* g = static_cast<TDBGrid*>(Sender);
+        g->Canvas()->Brush()->SetColor(clLime);
+        g->Canvas()->FillRect(R);
+    };
+    auto b = f.Shot();
+    const TRect r = f.Grid->CellRect(2, 2);
+    EXPECT_EQ(Px(*b, r.Left + 3, r.Top + 3), ColorToRGB(clLime));
+    EXPECT_EQ(CountInk(*b, r, clWindowText), 0) << "no text of the grid's own";
+    EXPECT_GT(dataCells, 0);
+    f.Grid->Columns()->SetState(TDBGridColumnsState::csCustomized);
+    dataCells = 0;
+    f.Shot();
+    EXPECT_EQ(dataCells, 0);
+}
+
+// A dataset moved far while its controls are disabled: a paint meanwhile shows nothing wrong and raises
+// nothing; once enabled the grid shows the new place.
+TEST(DBGrid, PaintingWhileTheControlsAreDisabledRaisesNothing) {
+    TFixture f(100);
+    f.Data.DisableControls();
+    f.Data.MoveBy(60);
+    EXPECT_NO_THROW(f.Shot());
+    f.Data.EnableControls();
+    std::vector<String> shown;
+    f.Grid->OnDrawColumnCell = [&](TObject*, const TRect&, int DataCol, TColumn* Column, TGridDrawState) {
+        if (DataCol == 0) shown.push_back(Column->Field()->DisplayText());
+    };
+    f.Shot();
+    const int first = 61 - f.Grid->DataLink()->ActiveRecord();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), QString::number(first));
+}
+
+// With the editor always shown it follows the current cell from record to record, showing each one's text.
+TEST(DBGrid, AnEditorAlwaysShownFollowsTheRecords) {
+    TFixture f(10);
+    f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
+    f.Grid->SetSelectedIndex(1);
+    QApplication::processEvents();
+    ASSERT_NE(f.Grid->InplaceEditor(), nullptr);
+    EXPECT_TRUE(f.Grid->InplaceEditor()->Visible());
+    EXPECT_EQ(f.Grid->InplaceEditor()->Text(), "Nume 1");
+    f.Press(VK_DOWN);
+    f.Press(VK_DOWN);
+    EXPECT_EQ(f.ID(), 3);
+    EXPECT_TRUE(f.Grid->InplaceEditor()->Visible());
+    EXPECT_EQ(f.Grid->InplaceEditor()->Text(), "Nume 3");
+    EXPECT_EQ(f.Data.State(), dsBrowse) << "showing the editor edits nothing";
+}
+
+// Row selection highlights the whole current row and keeps the editor away.
+TEST(DBGrid, RowSelectHighlightsTheWholeRow) {
+    TFixture f(10);
+    f.Grid->SetOptions(f.Grid->Options() + TDBGridOptions{dgRowSelect});
+    EXPECT_FALSE(f.Grid->Options().Contains(dgEditing));
+    f.Data.Next();
+    QApplication::processEvents();
+    auto b = f.Shot();
+    for (int raw : {1, 2}) {
+        const TRect r = f.Grid->CellRect(raw, 2);
+        EXPECT_EQ(Px(*b, r.Right - 3, r.Top + 3), ColorToRGB(clHighlight)) << "column " << raw;
+        const TRect other = f.Grid->CellRect(raw, 3);
+        EXPECT_EQ(Px(*b, other.Right - 3, other.Top + 3), ColorToRGB(clWindow)) << "column " << raw;
+    }
+    f.Press(VK_F2);
+    EXPECT_FALSE(f.Grid->EditorMode());
+}
+
+// A move by one past the window's edge scrolls the rows already on the screen and paints only the one that
+// came into view (and the rows whose current mark changed); what the window shows is each row's record.
+TEST(DBGrid, AScrollByOneRecordMovesThePixelsAndPaintsTheNewRow) {
+    TFixture f(200);
+    auto colourOf = [](int Id) { return RGB(Id * 37 % 256, Id * 91 % 256, 128); };
+    std::vector<int> painted;
+    f.Grid->OnDrawColumnCell = [&](TObject* Sender, const TRect& R, int DataCol, TColumn* Column,
+                                   TGridDrawState) {
+        auto* g = static_cast<TDBGrid*>(Sender);
+        const int id = Column->Field()->DataSet()->FieldByName("ID")->AsInteger();
+        if (DataCol == 0) painted.push_back(id);
+        g->Canvas()->Brush()->SetColor(colourOf(id));
+        g->Canvas()->FillRect(R);
+    };
+    const int rows = f.Grid->VisibleDataRowCount();
+    for (int i = 1; i < rows; ++i)
+        f.Press(VK_DOWN);
+    QApplication::processEvents();
+    f.Grid->Update();
+    for (int step = 0; step < 5; ++step) {
+        painted.clear();
+        f.Press(VK_DOWN);
+        f.Grid->Update();
+        EXPECT_LE(painted.size(), 3u) << "step " << step;
+        EXPECT_NE(std::find(painted.begin(), painted.end(), f.ID()), painted.end()) << "the new row";
+    }
+    QWidget* window = TGuiAccess::Widget(f.Grid)->window();
+    const QImage all = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+    const QPoint o = TGuiAccess::Widget(f.Grid)->mapTo(window, QPoint(0, 0));
+    const int first = f.ID() - f.Grid->DataLink()->ActiveRecord();
+    for (int r = 0; r < rows; ++r) {
+        const TRect cell = f.Grid->CellRect(2, r + 1);
+        const TColor c = colourOf(first + r);
+        const QRgb p = all.pixel(o.x() + cell.Right - 3, o.y() + cell.Top + 3);
+        EXPECT_EQ(static_cast<unsigned>(p & 0xFFFFFF),
+                  static_cast<unsigned>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)))
+            << "row " << r << " shows record " << first + r;
+    }
 }

@@ -8,6 +8,7 @@
 #include "common/TestInput.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,14 @@ struct TGridForm {
         Grid->PaintTo(b->Canvas(), 0, 0);
         return b;
     }
+    // What the window shows of the grid (its client area), as the window system has it.
+    QImage Screen() {
+        QApplication::processEvents();
+        QWidget* window = TGuiAccess::Widget(Grid)->window();
+        const QImage all = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+        const QPoint o = TGuiAccess::Widget(Grid)->mapTo(window, QPoint(0, 0));
+        return all.copy(o.x(), o.y(), Grid->Width(), Grid->Height());
+    }
     // Lets the pending paints run, and answers the cells drawn meanwhile.
     std::vector<TProbeGrid::TCall> Painted() {
         Grid->Calls.clear();
@@ -70,6 +79,12 @@ struct TGridForm {
         return Grid->Calls;
     }
 };
+
+QScrollBar* VerticalBar(TWinControl* Grid) {
+    for (QScrollBar* b : TGuiAccess::Widget(Grid)->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical) return b;
+    return nullptr;
+}
 
 TEST(GridPaint, CellsFixedCellsAndLines) {
     TGridForm f;
@@ -90,10 +105,11 @@ TEST(GridPaint, CellsFixedCellsAndLines) {
     EXPECT_EQ(Px(*b, 41 * 3 - 1, 21 * 3 + 5), ColorToRGB(clWindow));
     EXPECT_EQ(Px(*b, 40, 10), ColorToRGB(clBlack));
 
-    // The states DrawCell is given.
+    // The states DrawCell is given; the focused current cell has the focus frame, not the selection.
     f.Grid->Calls.clear();
     f.Grid->SetFocus();
     b = f.Shot();
+    EXPECT_EQ(Px(*b, 41 + 20, 21 + 10), ColorToRGB(clWindow));
     bool sawFixed = false, sawCurrent = false;
     for (const auto& c : f.Grid->Calls) {
         if (c.Col == 0 || c.Row == 0) {
@@ -109,6 +125,21 @@ TEST(GridPaint, CellsFixedCellsAndLines) {
     }
     EXPECT_TRUE(sawFixed);
     EXPECT_TRUE(sawCurrent);
+    // With goRowSelect the whole current row shows selected, focused or not.
+    f.Grid->SetOptions({goVertLine, goHorzLine, goRowSelect});
+    f.Grid->SetRow(3);
+    b = f.Shot();
+    EXPECT_EQ(Px(*b, 41 * 1 + 20, 21 * 3 + 10), ColorToRGB(clHighlight));
+    EXPECT_EQ(Px(*b, 41 * 5 + 20, 21 * 3 + 10), ColorToRGB(clHighlight));
+    EXPECT_EQ(Px(*b, 41 * 5 + 20, 21 * 4 + 10), TProbeGrid::RowColor(4));
+    f.Grid->SetOptions({goVertLine, goHorzLine});
+    f.Grid->SetRow(1);
+    // Without the focus the current cell shows as selected.
+    auto* other = Place<TEdit>(&f.Form, Bounds(0, 250, 100, 20));
+    other->SetFocus();
+    ASSERT_FALSE(f.Grid->Focused());
+    b = f.Shot();
+    EXPECT_EQ(Px(*b, 41 + 20, 21 + 10), ColorToRGB(clHighlight));
 }
 
 TEST(GridPaint, GeometryAnswers) {
@@ -130,6 +161,22 @@ TEST(GridPaint, GeometryAnswers) {
     EXPECT_EQ(f.Grid->TopRow(), 50 - f.Grid->VisibleRowCount()) << "the last rows fill the view";
 }
 
+// A column of width -GridLineWidth (a data grid's hidden column) takes no room and is never drawn.
+TEST(GridPaint, AColumnOfNoWidthIsNotThere) {
+    TGridForm f;
+    f.Grid->SetColWidths(2, -1);
+    f.Grid->Calls.clear();
+    auto b = f.Shot();
+    ASSERT_FALSE(f.Grid->Calls.empty());
+    for (const auto& c : f.Grid->Calls)
+        EXPECT_NE(c.Col, 2);
+    EXPECT_EQ(f.Grid->CellRect(3, 1).Left, 41 * 2);
+    EXPECT_TRUE(f.Grid->CellRect(2, 1).IsEmpty());
+    EXPECT_EQ(f.Grid->MouseCoord(41 * 2 + 1, 30).X, 3);
+    EXPECT_EQ(Px(*b, 41 * 2 - 1, 21 * 3 + 5), ColorToRGB(clSilver)) << "column 1's line";
+    EXPECT_EQ(Px(*b, 41 * 2 + 5, 21 * 3 + 5), TProbeGrid::RowColor(3)) << "column 3 right after it";
+}
+
 TEST(GridPaint, ScrollingPaintsOnlyTheRowsThatCameIntoView) {
     TGridForm f;
     f.Painted();
@@ -140,17 +187,41 @@ TEST(GridPaint, ScrollingPaintsOnlyTheRowsThatCameIntoView) {
     ASSERT_FALSE(calls.empty());
     for (const auto& c : calls)
         EXPECT_GT(c.Row, lastBefore) << "row " << c.Row << " was in view already";
-    // What moved is where the rows now are.
-    auto b = f.Shot();
-    EXPECT_EQ(Px(*b, 41 * 2 + 5, 21 + 5), rowTwo);
-    EXPECT_EQ(Px(*b, 41 * 2 + 5, 21 * 2 + 5), TProbeGrid::RowColor(3));
-    EXPECT_EQ(Px(*b, 10, 21 + 5), ColorToRGB(clBtnFace)) << "the fixed column moved with the rows";
+    // What moved is where the rows now are, on the screen (what the window shows, not a new painting).
+    const QImage screen = f.Screen();
+    auto at = [&](int X, int Y) { return screen.pixel(X, Y) & 0xFFFFFF; };
+    auto rgb = [](TColor C) {
+        C = ColorToRGB(C);
+        return static_cast<unsigned>(GetRValue(C) << 16 | GetGValue(C) << 8 | GetBValue(C));
+    };
+    EXPECT_EQ(at(41 * 2 + 5, 21 + 5), rgb(rowTwo));
+    EXPECT_EQ(at(41 * 2 + 5, 21 * 2 + 5), rgb(TProbeGrid::RowColor(3)));
+    EXPECT_EQ(at(41 * 2 + 5, 21 * 8 + 5), rgb(TProbeGrid::RowColor(9))) << "a row that came into view";
+    EXPECT_EQ(at(10, 21 + 5), rgb(clBtnFace)) << "the fixed column moved with the rows";
+    EXPECT_EQ(at(41 * 2 + 5, 5), rgb(clBtnFace)) << "the title stayed";
 
     // Sideways only the new column is drawn.
     f.Painted();
     f.Grid->SetLeftCol(2);
     for (const auto& c : f.Painted())
         EXPECT_GE(c.Col, 5) << "column " << c.Col << " was in view already";
+}
+
+TEST(GridPaint, RowsOfTheirOwnHeightsScrollToTheirPlaces) {
+    TGridForm f;
+    for (int r = 1; r < 50; ++r)
+        f.Grid->SetRowHeights(r, 10 + (r % 3) * 10);
+    f.Painted();
+    f.Grid->SetTopRow(3);
+    f.Painted();
+    auto b = f.Shot();
+    // Row 3 (10 high) right under the title, then row 4 (20), row 5 (30), row 6 (10).
+    int y = 21;
+    for (int r = 3; r <= 6; ++r) {
+        EXPECT_EQ(f.Grid->CellRect(2, r).Top, y) << r;
+        EXPECT_EQ(Px(*b, 41 * 2 + 5, y + 2), TProbeGrid::RowColor(r)) << r;
+        y += f.Grid->RowHeights(r) + 1;
+    }
 }
 
 TEST(GridPaint, InvalidateCellRepaintsThatCellAlone) {
@@ -192,7 +263,6 @@ public:
     using TDrawGrid::TDrawGrid;
     int Pos = 0;
     std::vector<int> Codes;
-    QScrollBar* Bar() const { return TGuiAccess::Widget(this)->findChildren<QScrollBar*>().value(0); }
 
 protected:
     bool GetVertScrollInfo(TGridScrollInfo& Info) override {
@@ -213,9 +283,7 @@ TEST(GridPaint, AGridWithoutARowCountDrivesItsOwnScrollBar) {
     auto* g = Place<TUncountedGrid>(&form, Bounds(0, 0, 300, 200));
     g->SetRowCount(3);
     form.Show();
-    QScrollBar* bar = nullptr;
-    for (QScrollBar* b : TGuiAccess::Widget(g)->findChildren<QScrollBar*>())
-        if (b->orientation() == Qt::Vertical) bar = b;
+    QScrollBar* bar = VerticalBar(g);
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible()) << "shown although the rows fit";
     EXPECT_EQ(bar->maximum(), 4);
@@ -226,6 +294,35 @@ TEST(GridPaint, AGridWithoutARowCountDrivesItsOwnScrollBar) {
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(bar->value(), 4);
     EXPECT_EQ(g->TopRow(), 1) << "the grid's own rows did not scroll";
+}
+
+TEST(GridPaint, TheScrollBarFollowsTheRowsAndItsThumbMovesThemOnReleaseUnlessTracking) {
+    TGridForm f;
+    f.Grid->SetScrollBars(ssVertical);
+    QScrollBar* bar = VerticalBar(f.Grid);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 50 - f.Grid->VisibleRowCount() - 1);
+    f.Grid->SetTopRow(7);
+    EXPECT_EQ(bar->value(), 6);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(f.Grid->TopRow(), 7 + f.Grid->VisibleRowCount());
+    EXPECT_EQ(bar->value(), f.Grid->TopRow() - 1);
+
+    // Dragging the thumb.
+    bar->setSliderDown(true);
+    bar->setSliderPosition(20);
+    EXPECT_NE(f.Grid->TopRow(), 21) << "without goThumbTracking the rows wait for the release";
+    bar->setSliderDown(false);
+    EXPECT_EQ(f.Grid->TopRow(), 21);
+    TGridOptions o = f.Grid->Options();
+    o.Include(goThumbTracking);
+    f.Grid->SetOptions(o);
+    bar->setSliderDown(true);
+    bar->setSliderPosition(30);
+    EXPECT_EQ(f.Grid->TopRow(), 31) << "with it they follow the thumb";
+    bar->setSliderDown(false);
+    EXPECT_EQ(f.Grid->TopRow(), 31);
 }
 
 TEST(GridPaint, TheGridIsRegisteredUnderTheNameTheFormsLookFor) {

@@ -82,6 +82,7 @@ struct TMaskFixture : ::testing::Test {
     TForm* Form = nullptr;
     TMaskEdit* Edit = nullptr;
     TEdit* Other = nullptr;
+    const TFormatSettings SavedSettings = FormatSettings;
     void SetUp() override {
         FormatSettings.DateSeparator = '.';
         FormatSettings.TimeSeparator = ':';
@@ -97,7 +98,7 @@ struct TMaskFixture : ::testing::Test {
     void TearDown() override {
         SetMessageBeepForTests(nullptr);
         delete Form;
-        FormatSettings.DateSeparator = '/';
+        FormatSettings = SavedSettings;
     }
     void Start(const String& Mask) {
         Edit->SetEditMask(Mask);
@@ -279,6 +280,7 @@ TEST_F(TMaskFixture, ValidateEditRaisesOnARequiredBlankAndKeepsTheFocus) {
 }
 
 TEST(MaskText, FieldFormattingAgreesWithTheEditor) {
+    const TFormatSettings saved = FormatSettings;
     FormatSettings.DateSeparator = '.';
     const struct {
         const char* Mask;
@@ -301,7 +303,7 @@ TEST(MaskText, FieldFormattingAgreesWithTheEditor) {
         EXPECT_EQ(edit->EditText(), c.Shown) << c.Mask << " " << c.Value;
         EXPECT_EQ(FormatMaskText(c.Mask, edit->Text()), c.Shown) << c.Mask << " " << c.Value;
     }
-    FormatSettings.DateSeparator = '/';
+    FormatSettings = saved;
 }
 
 } // namespace

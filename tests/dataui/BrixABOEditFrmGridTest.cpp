@@ -140,8 +140,9 @@ TEST_F(ABOEditTest, ASizeOrShapeTypedIntoTheGridIsCheckedWhenLeavingTheCell) {
                 EXPECT_EQ(f->CD->FieldByName(c.Field)->AsString().toStdString(), c.Typed);
             } else {
                 EXPECT_EQ(answer.Texts.size(), 1u) << "the refusal is told";
-                if (!answer.Texts.empty())
+                if (!answer.Texts.empty()) {
                     EXPECT_NE(answer.Texts.back().find(c.Field), std::string::npos) << answer.Texts.back();
+                }
                 EXPECT_EQ(f->CD->FieldByName(c.Field)->AsString().toStdString(), before);
                 EXPECT_TRUE(f->Grid->EditorMode()) << "the editor stays with the typed text";
             }

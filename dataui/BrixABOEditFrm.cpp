@@ -45,8 +45,13 @@ bool HasEditButton(const String& FieldName) {
 TBrixABOEditFrm::TBrixABOEditFrm(TComponent* AOwner) : TBrixDBEditForm(AOwner) {}
 
 TBrixABOEditFrm::~TBrixABOEditFrm() {
-    // The board hears of no scroll while the table closes.
-    if (CD) CD->AfterScroll = nullptr;
+    // The table closes with the form's parts: neither the board nor this form hears of it.
+    if (CD) {
+        CD->AfterScroll = nullptr;
+        CD->AfterPost = nullptr;
+        CD->AfterDelete = nullptr;
+    }
+    if (DataSource1) DataSource1->OnDataChange = nullptr;
 }
 
 void TBrixABOEditFrm::ReadLayout() {

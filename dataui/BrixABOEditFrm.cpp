@@ -77,6 +77,9 @@ int TBrixABOEditFrm::Execute(IBrixBoardCollection* ABO, const String& FileName) 
     std::unique_ptr<TBrixABOEditFrm> editor(TBrixABOEditFrm::Create(Application));
     editor->FPath = FileName;
     editor->ABO = ABO;
+    // Read before the editor shows: a file that cannot be read gives no editor, and its error reaches the
+    // caller.
+    editor->CD->LoadFromFile(FileName);
     const int result = editor->ShowModal();
     if (result == mrOk) editor->CD->SaveToFile(editor->FPath, dfBinary);
     return result;
@@ -85,7 +88,7 @@ int TBrixABOEditFrm::Execute(IBrixBoardCollection* ABO, const String& FileName) 
 // --- handlers --------------------------------------------------------------------------------------------
 
 void TBrixABOEditFrm::FormShow(TObject*) {
-    CD->LoadFromFile(FPath);
+    if (!CD->Active()) CD->LoadFromFile(FPath);
     InstallChecks();
     CD->AfterScroll = [this](TDataSet* DataSet) { DoAfterScroll(DataSet); };
     Grid->InitConfig(Name(), "0");

@@ -4,6 +4,8 @@
 
 #include "framework/BrixTitleBar.h"
 
+#include <fstream>
+
 namespace {
 
 using Form = TBrixABOEditFrm;
@@ -327,4 +329,16 @@ TEST_F(ABOEditTest, AColourCellTakesItsColourForBrushAndText) {
         EXPECT_EQ(bmp.Canvas()->Brush()->Color(), clWhite);
         ClickButton(f->BCancel);
     }});
+}
+
+// --- failures --------------------------------------------------------------------------------------------
+
+TEST_F(ABOEditTest, AFileThatIsNoBoardReachesTheCaller) {
+    {
+        std::ofstream out(FileName.toStdString(), std::ios::binary);
+        out << "not a table";
+    }
+    EXPECT_THROW(TBrixABOEditFrm::Execute(&Board, FileName), Exception);
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        EXPECT_EQ(dynamic_cast<TBrixABOEditFrm*>(Screen->Forms(i)), nullptr) << "no editor is left";
 }

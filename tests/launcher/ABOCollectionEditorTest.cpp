@@ -167,45 +167,55 @@ TEST_F(ABOCollectionEditor, ARowVisitedSelectsItsButtonAndAnUnknownOneNone) {
 
 struct TEndCase {
     const char* Name;
-    bool Apply; // "Aplica", then cancel (answering Yes)
-    bool ExpectOK;
+    // The buttons pressed, one per turn; before each the second button's colour is changed.
+    std::vector<const char*> Presses;
 };
 
-// The editor's colour reaches the board, is saved when the window closes and shows at the next start.
+// The editor's colour reaches the board (at once by "Aplica", after the editor by OK), is saved when the
+// window closes and shows at the next start.
 TEST_F(ABOCollectionEditor, WhatTheEditorGivesIsSavedAtCloseAndKept) {
-    const TEndCase cases[] = {{"OK", false, true}, {"Aplica then Renunt", true, false}};
+    const TEndCase cases[] = {{"OK", {"BOk"}},
+                              {"Aplica then Renunt", {"BApply", "BCancel"}},
+                              {"Aplica twice then OK", {"BApply", "BApply", "BOk"}}};
+    const TColor colours[] = {0x2040C0, 0x30A050, 0x806020};
     for (const TEndCase& c : cases) {
         SCOPED_TRACE(c.Name);
         std::filesystem::remove(Folder.toStdString() + "/BRX_FrmGroupMain.ABO");
         TWndPtr w = WithThreeButtons();
         TABO_Obj* board = BoardOf(w.get());
         const int index = board->IconsColl()[1]->IndexLocal();
-        TEditorScript script({[&](TBrixABOEditFrm* f) {
-                                  ASSERT_TRUE(f->CD->Locate("IndexLocal", index, {}));
-                                  f->CD->Edit();
-                                  f->CD->FieldByName("Color")->SetAsInteger(0x2040C0);
-                                  ClickButton(c.Apply ? f->BApply : f->BOk);
-                              },
-                              [&](TBrixABOEditFrm* f) {
-                                  // The board already shows what was applied.
-                                  EXPECT_EQ(BoardOf(w.get())->IconsColl()[1]->EnabledColor(), 0x2040C0);
-                                  ClickButton(f->BCancel);
-                              }},
-                             "Yes");
+        TColor last = 0;
+        std::vector<TStep> steps;
+        for (std::size_t i = 0; i < c.Presses.size(); ++i)
+            steps.push_back([&, i](TBrixABOEditFrm* f) {
+                if (i > 0) {
+                    // "Aplica" reloaded the board at once.
+                    EXPECT_EQ(BoardOf(w.get())->IconsColl()[1]->EnabledColor(), last);
+                }
+                const bool cancel = std::string(c.Presses[i]) == "BCancel";
+                if (!cancel) {
+                    ASSERT_TRUE(f->CD->Locate("IndexLocal", index, {}));
+                    f->CD->Edit();
+                    last = colours[i];
+                    f->CD->FieldByName("Color")->SetAsInteger(last);
+                }
+                ClickButton(dynamic_cast<TWinControl*>(f->FindComponent(QLatin1String(c.Presses[i]))));
+            });
+        TEditorScript script(steps, "Yes");
         const TPoint free(20, w->Panel3->Top() + w->Panel3->Height() + 100);
         ASSERT_LT(free.Y, w->Splitter1->Top());
         RightClick(w.get(), free, "Colectia ActiveBoard");
-        EXPECT_EQ(script.Next, c.Apply ? 2u : 1u);
+        EXPECT_EQ(script.Next, c.Presses.size());
         board = BoardOf(w.get());
         ASSERT_EQ(board->IconsColl().size(), 3u);
-        EXPECT_EQ(board->IconsColl()[1]->EnabledColor(), 0x2040C0);
+        EXPECT_EQ(board->IconsColl()[1]->EnabledColor(), last);
         EXPECT_GT(board->Changes(), 0) << "the window saves it when it closes";
         w->Close();
         w.reset();
         w = Shown();
         board = BoardOf(w.get());
         ASSERT_EQ(board->IconsColl().size(), 3u);
-        EXPECT_EQ(board->IconsColl()[1]->EnabledColor(), 0x2040C0);
+        EXPECT_EQ(board->IconsColl()[1]->EnabledColor(), last);
         w->Close();
     }
     EXPECT_TRUE(Errors.empty()) << Errors.front();

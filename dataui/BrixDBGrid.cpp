@@ -12,6 +12,7 @@
 #include "platform/gui/Grids.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/TypInfo.h"
 #include "platform/os/ScopeGuard.h"
 
 #include <algorithm>
@@ -127,6 +128,10 @@ void TBrixDBCustomGrid::CreateTextExtension() {
     auto hide = [this](TObject*) { HideTextExtension(); };
     FTextExtension->OnClick = hide;
     FTextLabel->OnClick = hide;
+}
+
+TBrixDBColumn* TBrixDBCustomGrid::ColumnAt(int Index) const {
+    return Index >= 0 && Index < Columns()->Count() ? BrixColumn(Index) : nullptr;
 }
 
 TBrixDBGridDataLink* TBrixDBCustomGrid::BrixDataLink() const {
@@ -486,7 +491,7 @@ bool TBrixDBCustomGrid::CanEditShow() {
 }
 
 TEditStyle TBrixDBCustomGrid::GetEditStyle(int ACol, int /*ARow*/) {
-    auto* c = BrixColumn(RawToDataColumn(ACol));
+    auto* c = ColumnAt(RawToDataColumn(ACol));
     if (!c) return esSimple;
     switch (c->ButtonStyle()) {
     case TBrixDBColumnButtonStyle::cbsComboEdit:
@@ -503,7 +508,7 @@ TEditStyle TBrixDBCustomGrid::GetEditStyle(int ACol, int /*ARow*/) {
 
 String TBrixDBCustomGrid::GetEditText(int ACol, int ARow) {
     String text = TCustomDBGrid::GetEditText(ACol, ARow);
-    auto* c = BrixColumn(RawToDataColumn(ACol));
+    auto* c = ColumnAt(RawToDataColumn(ACol));
     if (c && c->Field() && c->GetTranslateValue()) DecodeField(c->Field(), c->PickList(), text);
     // A masked column opens only the lookup editor, which takes no typing: it shows the value masked.
     if (c && ColumnIsHidden(c)) text = String(text.size(), QChar('*'));
@@ -669,7 +674,7 @@ void TBrixDBCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X,
         return;
     }
     FTitleDownColumn = (titleRows && cell.Y == 0 && cell.X >= IndicatorOffset())
-                           ? BrixColumn(RawToDataColumn(cell.X))
+                           ? ColumnAt(RawToDataColumn(cell.X))
                            : nullptr;
     FLastDownCol = cell.X;
 
@@ -698,7 +703,6 @@ void TBrixDBCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X,
 void TBrixDBCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
     const TGridCoord cell = MouseCoord(X, Y);
     if (cell.X != FTextExtCol || cell.Y != FTextExtRow) HideTextExtension(cell.X, cell.Y);
-    FLastMouseCell = cell;
     if (FScrollTimerOn && DataLink() && DataLink()->Active()) {
         const int titleRows = Options().Contains(dgTitles) ? 1 : 0;
         if (cell.X >= IndicatorOffset() + FNewFixedCols && cell.X != Col()) MoveCol(cell.X, 0);
@@ -786,3 +790,43 @@ void TBrixDBCustomGrid::CMMouseLeave(TMessage& Message) {
     HideTextExtension();
     TCustomDBGrid::CMMouseLeave(Message);
 }
+
+// --- published properties ---------------------------------------------------------------------------------
+
+namespace {
+const bool Registered = [] {
+    RegisterEnum<TBrixDBAllowedOp>({{"aoInsert", aoInsert}, {"aoDelete", aoDelete}, {"aoSearch", aoSearch}});
+    RegisterEnum<TBrixDBGridWorkingModifier>({{"gwmROOnEmptyDS", gwmROOnEmptyDS},
+                                              {"gwmAutoResizeOnColChange", gwmAutoResizeOnColChange},
+                                              {"gwmFocusOnTitleClick", gwmFocusOnTitleClick}});
+    using G = TBrixDBCustomGrid;
+    RegisterClassInfo<G, TCustomDBGrid>("TBrixDBCustomGrid")
+        .ColorProp("ZebraColor", &G::ZebraColor, &G::SetZebraColor)
+        .Prop("UseFilter", &G::UseFilter, &G::SetUseFilter)
+        .RefProp("FilterGrid", &G::FilterGrid, &G::SetFilterGrid)
+        .Prop("HeightFactor", &G::HeightFactor, &G::SetHeightFactor)
+        .Prop("NewFixedCols", &G::NewFixedCols, &G::SetNewFixedCols)
+        .Prop("HasRefreshButton", &G::HasRefreshButton, &G::SetHasRefreshButton)
+        .RefProp("StateDataSource", &G::StateDataSource, &G::SetStateDataSource)
+        .Prop("AutoAppendOnMove", &G::AutoAppendOnMove, &G::SetAutoAppendOnMove)
+        .Prop("AllowedOps", &G::AllowedOps, &G::SetAllowedOps)
+        .Prop("GridWorkingMods", &G::GridWorkingMods, &G::SetGridWorkingMods)
+        .EventProp("OnDataDblClick", &G::OnDataDblClick)
+        .EventProp("OnStartConfig", &G::OnStartConfig)
+        .EventProp("OnStopConfig", &G::OnStopConfig)
+        .EventProp("OnDrawTreeIcon", &G::OnDrawTreeIcon)
+        .EventProp("OnCheckNodeType", &G::OnCheckNodeType)
+        .EventProp("OnDrawACell", &G::OnDrawACell)
+        .EventProp("OnRefreshButtonClick", &G::OnRefreshButtonClick)
+        .EventProp("OnDblClickInPoint", &G::OnDblClickInPoint)
+        .EventProp("OnSelectCell", &G::OnSelectCell)
+        .EventProp("OnBeforeUpdateData", &G::OnBeforeUpdateData)
+        .EventProp("OnAfterUpdateData", &G::OnAfterUpdateData)
+        .EventProp("OnErrorUpdateData", &G::OnErrorUpdateData)
+        .EventProp("OnDoToate", &G::OnDoToate)
+        .EventProp("OnDoFiltrare", &G::OnDoFiltrare)
+        .EventProp("OnCreateFiltered", &G::OnCreateFiltered);
+    RegisterClassInfo<TBrixDBGrid, G>("TBrixDBGrid");
+    return true;
+}();
+} // namespace

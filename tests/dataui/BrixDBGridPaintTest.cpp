@@ -216,3 +216,30 @@ TEST_F(BrixDBGridPaint, DeepTreeIconStaysInItsCell) {
         EXPECT_EQ(unpainted, 0);
     }
 }
+
+TEST_F(BrixDBGridPaint, TheFoundCellIsMarkedOnce) {
+    AddRows(3);
+    Grid->SetOptions(Grid->Options() + TDBGridOptions{dgAlwaysShowSelection});
+    Show();
+    Grid->SetSelectedIndex(2);
+    Grid->SetFindedColumn(2);
+    auto found = Shot();
+    EXPECT_EQ(Background(*found, Raw(2), 1), ColorToRGB(TColor(0x6060FB)));
+    EXPECT_EQ(Grid->FindedColumn(), -1);
+    auto again = Shot();
+    EXPECT_EQ(Background(*again, Raw(2), 1), ColorToRGB(GetDarker(Zebra(Column(2)->Color()), 5)));
+}
+
+TEST_F(BrixDBGridPaint, ACellHandlerChoosesTheColoursOfItsCells) {
+    AddRows(4);
+    Grid->OnDrawACell = [](TObject*, TCanvas* Canvas, const TRect&, int DataCol, TColumn*, TGridDrawState,
+                           bool&) {
+        if (DataCol == 3) Canvas->Brush()->SetColor(clYellow);
+    };
+    Show();
+    auto b = Shot();
+    // Odd screen rows are shaded from the handler's colour.
+    EXPECT_EQ(Background(*b, Raw(3), 2), ColorToRGB(clYellow));
+    EXPECT_EQ(Background(*b, Raw(3), 3), ColorToRGB(GetDarker(clYellow, 15)));
+    EXPECT_EQ(Background(*b, Raw(4), 2), ColorToRGB(Column(4)->Color()));
+}

@@ -2,6 +2,8 @@
 // deleting selected rows and the read-only state over an empty dataset.
 #include "BrixDBGridFixture.h"
 
+#include "platform/gui/FormLayout.h"
+
 class BrixDBGridCore : public TBrixDBGridFixture {};
 
 TEST_F(BrixDBGridCore, HeightFactorSizesTheRowsInViewAlsoAfterScrolling) {
@@ -138,4 +140,36 @@ TEST_F(BrixDBGridCore, AnEmptyDatasetMakesTheGridReadOnlyUntilRecordsComeBack) {
     EXPECT_FALSE(Grid->ReadOnly());
     Data->Delete();
     EXPECT_TRUE(Grid->ReadOnly());
+}
+
+TEST(BrixDBGridLayout, AFormLayoutSetsTheGridsPublishedProperties) {
+    InitImageSource();
+    {
+        TForm form(nullptr, 0);
+        ReadLayoutText(&form, "object F: TForm\n"
+                              "  object G: TBrixDBGrid\n"
+                              "    ZebraColor = clYellow\n"
+                              "    HeightFactor = 2\n"
+                              "    HasRefreshButton = False\n"
+                              "    AutoAppendOnMove = False\n"
+                              "    AllowedOps = [aoDelete]\n"
+                              "    GridWorkingMods = [gwmROOnEmptyDS]\n"
+                              "    Columns = <\n"
+                              "      item\n"
+                              "        FieldName = 'Name'\n"
+                              "      end>\n"
+                              "  end\n"
+                              "end\n");
+        auto* g = dynamic_cast<TBrixDBGrid*>(form.FindComponent("G"));
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->ZebraColor(), clYellow);
+        EXPECT_EQ(g->HeightFactor(), 2);
+        EXPECT_FALSE(g->HasRefreshButton());
+        EXPECT_FALSE(g->AutoAppendOnMove());
+        EXPECT_EQ(g->AllowedOps(), TBrixDBAllowedOps{aoDelete});
+        EXPECT_EQ(g->GridWorkingMods(), TBrixDBGridWorkingModifiers{gwmROOnEmptyDS});
+        ASSERT_EQ(g->Columns()->Count(), 1);
+        EXPECT_NE(g->BrixColumn(0), nullptr);
+    }
+    DoneImageSource();
 }

@@ -222,9 +222,6 @@ void TBrixABOEditFrm::InstallChecks() {
 
 namespace {
 const bool registered = [] {
-    // The framework grid as a layout names it (a second registration adds to the first).
-    RegisterClassInfo<TBrixDBCustomGrid, TCustomDBGrid>("TBrixDBCustomGrid");
-    RegisterClassInfo<TBrixDBGrid, TBrixDBCustomGrid>("TBrixDBGrid");
     RegisterClassInfo<TBrixABOEditFrm, TBrixDBEditForm>("TBrixABOEditFrm");
     RegisterMethod<TBrixABOEditFrm>("FormShow", &TBrixABOEditFrm::FormShow);
     RegisterMethod<TBrixABOEditFrm>("FormResize", &TBrixABOEditFrm::FormResize);

@@ -326,16 +326,21 @@ editor_window() {
     xdotool search --all --onlyvisible --pid "$PID" --name '^Colectia de obiecte ActiveBoard$' 2>/dev/null | head -n 1
 }
 editor_gone() { [ -z "$(editor_window)" ]; }
-# Closes the collection editor as a user would: Escape until its "Renunt" takes it (the grid takes the
-# first one while a cell is being edited), and Yes (the question's default) when it asks whether to drop
-# the changes.
+# Closes the collection editor as a user would: the dialogs over it answered first (Yes, the default, to
+# the question whether to drop the changes; Escape to the others: a refused value, the colour chooser),
+# then Escape until its "Renunt" takes it (the grid takes the first one while a cell is being edited).
 close_editor() {
-    local e q attempt
-    for attempt in 1 2 3 4 5; do
+    local e q i attempt
+    for attempt in 1 2 3 4 5 6; do
         e=$(editor_window)
         [ -n "$e" ] || return 0
-        for q in $(xdotool search --all --onlyvisible --pid "$PID" --name '^Confirmare' 2>/dev/null); do
-            xdotool windowactivate --sync "$q" key Return >/dev/null 2>&1
+        i=$(inspector_window)
+        for q in $(xdotool search --all --onlyvisible --pid "$PID" --name '.' 2>/dev/null); do
+            { [ "$q" = "$W" ] || [ "$q" = "$e" ] || [ "$q" = "$i" ]; } && continue
+            case $(xdotool getwindowname "$q" 2>/dev/null) in
+            Confirmare*) xdotool windowactivate --sync "$q" key --clearmodifiers Return >/dev/null 2>&1 ;;
+            *) xdotool windowactivate --sync "$q" key --clearmodifiers Escape >/dev/null 2>&1 ;;
+            esac
             sleep 0.3
         done
         xdotool windowactivate --sync "$e" key --clearmodifiers Escape >/dev/null 2>&1

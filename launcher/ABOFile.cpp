@@ -6,7 +6,6 @@
 #include "platform/os/Folders.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -53,22 +52,17 @@ std::vector<TField*> BoardFields(const TClientDataSet& DataSet) {
     return fields;
 }
 
-// No window is this large: a coordinate or size beyond it comes from a damaged file, and bounding them keeps
-// every sum the board makes of them (Left + Width, a paste's offset, a drag) inside the integers.
-constexpr int kMaxCoordinate = 1000000;
-// The largest font size the font dialog offers.
-constexpr int kMaxFontSize = 1638;
-constexpr int kMaxShape = 11;
-
 // Raises for a value of a board file no board writes.
-void CheckRange(const char* Field, int Value, int Min, int Max, int Record) {
-    if (Value < Min || Value > Max)
+void CheckRange(const char* Field, int Value, int Record) {
+    int min = 0, max = 0;
+    if (!BrixBoardValueRange(String(Field), min, max)) return;
+    if (Value < min || Value > max)
         throw Exception(String("button %1: %2 is %3, outside %4 to %5")
                             .arg(Record)
                             .arg(QLatin1String(Field))
                             .arg(Value)
-                            .arg(Min)
-                            .arg(Max));
+                            .arg(min)
+                            .arg(max));
 }
 
 } // namespace
@@ -184,16 +178,12 @@ std::vector<TABO_Obj::TBoardRecord> TABO_Obj::ReadBoardFile(const String& Name) 
 }
 
 void TABO_Obj::CheckRecord(TBoardRecord& R, int Number) {
-    CheckRange("Left", R.Values[bfLeft], -kMaxCoordinate, kMaxCoordinate, Number);
-    CheckRange("Top", R.Values[bfTop], -kMaxCoordinate, kMaxCoordinate, Number);
-    CheckRange("Width", R.Values[bfWidth], std::numeric_limits<int>::min(), kMaxCoordinate, Number);
-    CheckRange("Height", R.Values[bfHeight], std::numeric_limits<int>::min(), kMaxCoordinate, Number);
-    CheckRange("Shape", R.Values[bfShape], 0, kMaxShape, Number);
-    CheckRange("FONTSIZE", R.Values[bfFontSize], -kMaxFontSize, kMaxFontSize, Number);
     // Keys could once shrink a button to nothing, and boards were saved so: such a button comes back at the
     // smallest size the board allows, where the mouse can reach it again.
     R.Values[bfWidth] = std::max(R.Values[bfWidth], TBrixGraph::MinSide);
     R.Values[bfHeight] = std::max(R.Values[bfHeight], TBrixGraph::MinSide);
+    for (int i = 0; i < bfFieldCount; ++i)
+        if (kFields[i].Size == 0) CheckRange(kFields[i].Name, R.Values[i], Number);
 }
 
 void TABO_Obj::PlaceButton(const TBoardRecord& R, bool Replace, int Offset) {

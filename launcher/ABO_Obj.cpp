@@ -345,8 +345,26 @@ void TABO_Obj::PasteIcons() {
 void TABO_Obj::ShowCollExecute(TObject*) {
     if (FEditLevel == -1 || !CollectionEditor()) return;
     SaveIcons(FTempName, true);
-    // Read back from the clipboard file, the board differs from its own file until it is saved.
-    if (CollectionEditor()(FOwner, FTempName)) LoadIcons(FTempName, true);
+    if (CollectionEditor()(this, FTempName)) LoadCollection(FTempName);
+}
+
+void TABO_Obj::ShowIndexLocal(std::optional<int> IndexLocal) {
+    if (FLastIcon) FLastIcon->SetSelectat(false);
+    for (TBrixGraph* b : FIconsColl) {
+        SetLastIcon(b);
+        if (IndexLocal && b->IndexLocal() == *IndexLocal) {
+            b->SetSelectat(true);
+            b->Invalidate();
+            return;
+        }
+    }
+}
+
+void TABO_Obj::LoadCollection(const String& FileName) {
+    LoadIcons(FileName, true);
+    // What the editor gave differs from the board's own file until the board is saved; the window saves a
+    // changed board when it closes.
+    if (FChanges == 0) IncChanges();
 }
 
 void TABO_Obj::SaveCurrentPlan(TObject*) {

@@ -27,9 +27,10 @@ using TExecuteCommandProc =
 void SetExecuteCommand(TExecuteCommandProc Proc);
 void ExecuteCommand(TCustomForm* Form, const String& Title, const String& Command, TField* Blob);
 
-// Edits a board file as a table: the collection editor sets it; answers true when the user ended it with OK.
-// Without one, "Colectia ActiveBoard" does nothing.
-using TBoardCollectionEditor = std::function<bool(TCustomForm* Owner, const String& FileName)>;
+// Edits a board file as a table, showing the board's buttons as its rows are visited: the collection
+// editor sets it; answers true when the user ended it with OK. Without one, "Colectia ActiveBoard" does
+// nothing.
+using TBoardCollectionEditor = std::function<bool(IBrixBoardCollection* Board, const String& FileName)>;
 void SetBoardCollectionEditor(TBoardCollectionEditor Editor);
 
 // The board file's font style bits: 1 bold, 2 italic, 4 underline, 8 strike-out.
@@ -39,7 +40,7 @@ TFontStyles IntToFontStyle(int Value);
 // True when R lies wholly inside Band.
 bool InRect(const TRect& R, const TRect& Band);
 
-class TABO_Obj : public TGroupBoard {
+class TABO_Obj : public TGroupBoard, public IBrixBoardCollection {
 public:
     // Adds the board's entries to Menu (the window's own context menu, which must outlive the board) and
     // reads the window's board file. A file that cannot be read is reported and leaves the board empty.
@@ -61,6 +62,10 @@ public:
     int Changes() const override { return FChanges; }
     String CfgName() const override { return FCfgName; }
     void SaveIcons(const String& Name, bool All) override;
+
+    // --- the collection editor's view of the board (IBrixBoardCollection) ---
+    void ShowIndexLocal(std::optional<int> IndexLocal) override;
+    void LoadCollection(const String& FileName) override;
 
     // --- menu entries ---
     void EditLevelDEXECUTE(TObject* Sender);

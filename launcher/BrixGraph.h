@@ -2,6 +2,7 @@
 // One ActiveBoard button: a coloured shape with a caption, drawn on its window's surface, that runs a
 // window action or a command when clicked while its board is locked, and that is selected, moved and
 // resized with the mouse while the board is being edited.
+#include "framework/BrixBoardHooks.h"
 #include "platform/gui/ActnList.h"
 #include "platform/gui/Controls.h"
 
@@ -110,7 +111,7 @@ public:
     static constexpr int ShadowSize = 2;
     static constexpr int CornerSize = 10;
     // Neither side of a button may become smaller than this with the mouse.
-    static constexpr int MinSide = 21;
+    static constexpr int MinSide = BrixBoardMinSide;
 
 protected:
     void Paint() override;

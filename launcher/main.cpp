@@ -1,4 +1,6 @@
 // BRXGroup: the suite's group launcher. The command line is ignored.
+#include "dataui/BrixABOEditFrm.h"
+#include "launcher/ABO_Obj.h"
 #include "launcher/CommandLauncher.h"
 #include "launcher/Startup.h"
 #include "platform/gui/Forms.h"
@@ -9,6 +11,9 @@ int main() {
         TX11WindowSystem windowSystem;
         TProgramFolderLock lock;
         CommandLauncher::RegisterCommandLauncher();
+        SetBoardCollectionEditor([](IBrixBoardCollection* Board, const String& FileName) {
+            return TBrixABOEditFrm::Execute(Board, FileName) == mrOk;
+        });
         exitCode = RunLauncher(windowSystem, lock);
     } catch (...) {
         // Nothing is running any more to show it: the error goes to the standard error stream.

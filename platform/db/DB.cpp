@@ -753,6 +753,11 @@ void TDataSet::SetKeyState(bool On) {
     DataEvent(deDataSetChange);
 }
 
+void TDataSet::UpdateRecord() {
+    if (!EditModes()) DatabaseError("Dataset not in edit or insert mode", this);
+    DataEvent(deUpdateRecord);
+}
+
 void TDataSet::CheckBrowseMode() {
     CheckActive();
     if (FState == dsSetKey) return LeaveKeyState(true);

@@ -188,6 +188,8 @@ public:
     void Delete();
     // Posts a modified record, cancels an unmodified one.
     void CheckBrowseMode();
+    // The attached controls write the values being typed into the record being edited.
+    void UpdateRecord();
     bool Modified() const { return FModified; }
     bool CanModify() const { return GetCanModify(); }
 

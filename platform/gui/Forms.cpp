@@ -752,6 +752,16 @@ void TCustomForm::SetFormStyle(TFormStyle v) {
     RecreateWnd();
 }
 
+void TCustomForm::SetAlphaBlend(bool v) {
+    FAlphaBlend = v;
+    FFrame->setWindowOpacity(FAlphaBlend ? FAlphaBlendValue / 255.0 : 1.0);
+}
+
+void TCustomForm::SetAlphaBlendValue(int v) {
+    FAlphaBlendValue = std::clamp(v, 0, 255);
+    SetAlphaBlend(FAlphaBlend);
+}
+
 void TCustomForm::SetPosition(TPosition v) {
     FPosition = v;
     FPositionPending = true;
@@ -1056,6 +1066,8 @@ const bool registered = [] {
         .Prop("Position", &TCustomForm::Position, &TCustomForm::SetPosition)
         .Prop("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState)
         .Prop("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview)
+        .Prop("AlphaBlend", &TCustomForm::AlphaBlend, &TCustomForm::SetAlphaBlend)
+        .Prop("AlphaBlendValue", &TCustomForm::AlphaBlendValue, &TCustomForm::SetAlphaBlendValue)
         .Prop("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch)
         .Prop("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled)
         .Prop("OldCreateOrder", &TCustomForm::OldCreateOrder, &TCustomForm::SetOldCreateOrder)

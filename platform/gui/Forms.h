@@ -116,6 +116,12 @@ public:
     void SetWindowState(TWindowState v);
     bool KeyPreview() const { return FKeyPreview; }
     void SetKeyPreview(bool v) { FKeyPreview = v; }
+    // The window is drawn see-through, AlphaBlendValue from 0 (clear) to 255 (opaque), where the window
+    // system can.
+    bool AlphaBlend() const { return FAlphaBlend; }
+    void SetAlphaBlend(bool v);
+    int AlphaBlendValue() const { return FAlphaBlendValue; }
+    void SetAlphaBlendValue(int v);
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int v);
     bool Scaled() const { return FScaled; }
@@ -240,6 +246,8 @@ private:
     TWindowState FRestoreState = wsNormal;
     TFormState FFormState;
     bool FKeyPreview = false;
+    bool FAlphaBlend = false;
+    int FAlphaBlendValue = 255;
     int FPixelsPerInch = 96;
     bool FScaled = true;
     bool FOldCreateOrder = false;

@@ -315,8 +315,8 @@ TEST_F(ABO_Obj, OnlyTheBoardsOwnFileClearsTheChangeCounter) {
     EXPECT_EQ(Board->Changes(), changes) << "the clipboard is not the board's file";
 
     std::string edited;
-    SetBoardCollectionEditor([&](TCustomForm* Owner, const String& FileName) {
-        EXPECT_EQ(Owner, Form);
+    SetBoardCollectionEditor([&](IBrixBoardCollection* Editing, const String& FileName) {
+        EXPECT_EQ(Editing, Board.get());
         EXPECT_EQ(FileName, Board->TempName());
         edited = ReadBytes(FileName);
         return true;
@@ -329,7 +329,7 @@ TEST_F(ABO_Obj, OnlyTheBoardsOwnFileClearsTheChangeCounter) {
     ASSERT_EQ(Board->IconsColl().size(), 1u);
     EXPECT_EQ(Board->IconsColl()[0]->BoundsRect(), Bounds(100, 100, 100, 60));
 
-    SetBoardCollectionEditor([](TCustomForm*, const String&) { return false; });
+    SetBoardCollectionEditor([](IBrixBoardCollection*, const String&) { return false; });
     Board->SaveIcons(Board->CfgName(), true);
     TBrixGraph* before = Board->IconsColl()[0];
     Board->ShowCollExecute(nullptr);

@@ -227,6 +227,11 @@ WORDS=("notice" "meeting at ten" "ș ț ă î â" "x" "12:30" "Call back!" "  []
 # What goes into the board inspector's edits: numbers (also out of range), letters its number edits refuse.
 INSPECTOR_WORDS=("0" "10" "250" "99999" "3" "-5" "abc" "/bin/true" "poza.jpeg")
 INSPECTOR_KEYS=(Return Escape Tab shift+Tab BackSpace Delete Up Down space ctrl+a)
+# What goes into the collection editor's cells: colours, sizes and shapes (also out of their bounds), text.
+EDITOR_WORDS=("255" "16777215" "20" "21" "0" "12" "-1" "99999999" "abc" "ș ț" "")
+# Its keys: moving, editing, the edit button (Ctrl+Enter), a new row, deleting one (with its question).
+EDITOR_KEYS=(Return Escape Tab shift+Tab Left Right Up Down Home End Prior Next F2 Delete BackSpace
+             ctrl+Return Insert ctrl+Delete)
 # The sweep: every letter, digit and punctuation key under each of these, then the keys below.
 SWEEP_KEYS=(a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9
             minus equal bracketleft bracketright semicolon apostrophe grave backslash comma period slash)
@@ -316,13 +321,42 @@ close_inspector() {
     wait_for 5 inspector_gone || fail "the inspector closes neither by its close picture nor by the window manager"
     echo "monkey: event $N: the inspector's close picture took no click; closed by the window manager" >&2
 }
+# The board's collection editor when it shows (else empty).
+editor_window() {
+    xdotool search --all --onlyvisible --pid "$PID" --name '^Colectia de obiecte ActiveBoard$' 2>/dev/null | head -n 1
+}
+editor_gone() { [ -z "$(editor_window)" ]; }
+# Closes the collection editor as a user would: the dialogs over it answered first (Yes, the default, to
+# the question whether to drop the changes; Escape to the others: a refused value, the colour chooser),
+# then Escape until its "Renunt" takes it (the grid takes the first one while a cell is being edited).
+close_editor() {
+    local e q i attempt
+    for attempt in 1 2 3 4 5 6; do
+        e=$(editor_window)
+        [ -n "$e" ] || return 0
+        i=$(inspector_window)
+        for q in $(xdotool search --all --onlyvisible --pid "$PID" --name '.' 2>/dev/null); do
+            { [ "$q" = "$W" ] || [ "$q" = "$e" ] || [ "$q" = "$i" ]; } && continue
+            case $(xdotool getwindowname "$q" 2>/dev/null) in
+            Confirmare*) xdotool windowactivate --sync "$q" key --clearmodifiers Return >/dev/null 2>&1 ;;
+            *) xdotool windowactivate --sync "$q" key --clearmodifiers Escape >/dev/null 2>&1 ;;
+            esac
+            sleep 0.3
+        done
+        xdotool windowactivate --sync "$e" key --clearmodifiers Escape >/dev/null 2>&1
+        sleep 0.4
+    done
+    wait_for 5 editor_gone || fail "the collection editor does not close with Escape and Yes"
+}
 # Every other window of the program (a dialog, the picture viewer) answered as a user would: Escape,
 # and where that is no answer, the window manager's close (Alt+F4). Spared: the main window and $1.
 answer_other_windows() {
     local q
     # Also the windows without a title (the on-screen keyboard, menus).
+    local e
+    e=$(editor_window)
     for q in $(xdotool search --all --onlyvisible --pid "$PID" --name '' 2>/dev/null); do
-        { [ "$q" = "$W" ] || [ "$q" = "${1:-}" ]; } && continue
+        { [ "$q" = "$W" ] || [ "$q" = "${1:-}" ] || [ "$q" = "$e" ]; } && continue
         # The on-screen keyboard (untitled, so named after the program) takes no keys: its Esc key.
         if [ "$(xdotool getwindowname "$q" 2>/dev/null)" = brxgroup ]; then
             # It opens beside the edit that called it, partly off the screen at times: its Esc key back on it.
@@ -339,6 +373,9 @@ answer_other_windows() {
         xdotool windowactivate --sync "$q" key alt+F4 >/dev/null 2>&1
         wait_for 10 window_gone "$q"
     done
+    # The collection editor last: the dialogs it opened answered first.
+    [ -n "$e" ] && close_editor
+    return 0
 }
 inspector_gone() { [ -z "$(inspector_window)" ]; }
 inspector_shown() { [ -n "$(inspector_window)" ]; }
@@ -622,7 +659,7 @@ edge_drags() {
 # to ACTIONS, and BREAK tells that it may move or size the window, so that the batch ends with it.
 DROPS=0
 make_event() {
-    local k=$((RANDOM % 28)) a=$RANDOM b=$RANDOM c=$RANDOM d=$RANDOM area qx qy i
+    local k=$((RANDOM % 29)) a=$RANDOM b=$RANDOM c=$RANDOM d=$RANDOM area qx qy i
     area=${AREAS[$((c % 5))]}
     BREAK=0
     case $k in
@@ -726,6 +763,31 @@ make_event() {
             ACTIONS+=(mousemove $((qx + (PX - qx) * i / 6)) $((qy + (PY - qy) * i / 6)) sleep 0.01)
         done
         ACTIONS+=(mouseup 1)
+        BREAK=1
+        ;;
+    28) # the collection editor: opened from the board's menu on the bar (its fourth entry in edit mode),
+        # else a click into it, typed text and a key, and now and then OK, "Aplica" or "Renunt"
+        local e word=${EDITOR_WORDS[$((c % ${#EDITOR_WORDS[@]}))]} ekey=${EDITOR_KEYS[$((d % ${#EDITOR_KEYS[@]}))]}
+        e=$(editor_window)
+        if [ -z "$e" ]; then
+            DESC="collection editor: open from the bar's menu"
+            read -r PX PY <<<"$(bar_point)"
+            ACTIONS+=(mousemove $PX $PY click --delay 1 3 sleep 0.1 key --delay 1 Down Down Down Down Return)
+        else
+            window_place "$e" $((a % 1000)) $((b % 1000))
+            DESC="collection editor: click at $((a % 1000)) $((b % 1000)), type \"$word\", key $ekey"
+            ACTIONS+=(mousemove $PX $PY click --delay 1 1)
+            [ -n "$word" ] && ACTIONS+=(TYPE "$word")
+            ACTIONS+=(key --clearmodifiers --delay 1 "$ekey")
+            unset X Y WIDTH HEIGHT
+            eval "$(xdotool getwindowgeometry --shell "$e" 2>/dev/null)"
+            # The buttons along its bottom: "Aplica" at the left, OK and "Renunt" at the right.
+            case $((d / 32 % 6)) in
+            0) DESC+=", OK" && ACTIONS+=(mousemove $((X + WIDTH - 220)) $((Y + HEIGHT - 32)) click --delay 1 1) ;;
+            1) DESC+=", Aplica" && ACTIONS+=(mousemove $((X + 216)) $((Y + HEIGHT - 32)) click --delay 1 1) ;;
+            2) DESC+=", Renunt" && ACTIONS+=(mousemove $((X + WIDTH - 80)) $((Y + HEIGHT - 32)) click --delay 1 1) ;;
+            esac
+        fi
         BREAK=1
         ;;
     24)

@@ -364,6 +364,8 @@ TBrixButton* TBrixDBDefNavigatorToolbar::MakeButton(const char* Name, TBrixButto
                                                     int Width, int Height) {
     auto* b = new TBrixButton(this);
     b->SetName(QString::fromLatin1(Name));
+    // Naming a control captions it: the kind's caption is wanted instead.
+    b->SetCaption(String());
     b->SetParent(this);
     b->SetKind(Kind);
     b->SetBounds(Left, Top, Width, Height);

@@ -1,0 +1,122 @@
+#include "sample/SampleControls.h"
+
+#include "platform/db/DB.h"
+#include "platform/gui/Forms.h"
+#include "platform/os/ScopeGuard.h"
+
+#include <vector>
+
+// --- the row list ------------------------------------------------------------------------------------------
+
+void TSampleRowLink::ActiveChanged() {
+    FList->Refill();
+}
+
+void TSampleRowLink::DataSetChanged() {
+    FList->Refill();
+}
+
+void TSampleRowLink::RecordChanged(TField*) {
+    FList->Refill();
+}
+
+TSampleRowList::TSampleRowList(TComponent* AOwner)
+    : TListBox(AOwner), FLink(std::make_unique<TSampleRowLink>(this)) {
+    FLink->SetBufferCount(12);
+}
+
+TSampleRowList::~TSampleRowList() {
+    FLink.reset();
+}
+
+void TSampleRowList::SetDataSource(TDataSource* Value) {
+    FLink->SetDataSource(Value);
+    Refill();
+}
+
+void TSampleRowList::Refill() {
+    TScopeExit done([this] { FFilling = false; });
+    FFilling = true;
+    std::vector<String> lines;
+    int current = -1;
+    TDataSet* d = FLink->DataSet();
+    if (FLink->Active() && d) {
+        const int active = FLink->ActiveRecord();
+        TScopeExit back([&] { FLink->SetActiveRecord(active); });
+        for (int r = 0; r < FLink->RecordCount(); ++r) {
+            FLink->SetActiveRecord(r);
+            String line;
+            for (int i = 0; i < d->FieldCount(); ++i) {
+                if (i) line += "  |  ";
+                line += d->Fields()->Fields(i)->DisplayText();
+            }
+            lines.push_back(line);
+        }
+        current = active;
+    }
+    ReplaceItems(lines);
+    SetItemIndex(current);
+}
+
+void TSampleRowList::Click() {
+    TListBox::Click();
+    if (FFilling || !FLink->Active()) return;
+    const int distance = ItemIndex() - FLink->ActiveRecord();
+    if (distance && FLink->DataSet()) FLink->DataSet()->MoveBy(distance);
+}
+
+void TSampleRowList::KeyDown(Word& Key, TShiftState Shift) {
+    TDataSet* d = FLink->Active() ? FLink->DataSet() : nullptr;
+    if (d && (Key == VK_DOWN || Key == VK_UP)) {
+        if (Key == VK_DOWN)
+            d->Next();
+        else
+            d->Prior();
+        Key = 0;
+        return;
+    }
+    TListBox::KeyDown(Key, Shift);
+}
+
+// --- the field edit ----------------------------------------------------------------------------------------
+
+TSampleFieldEdit::TSampleFieldEdit(TComponent* AOwner)
+    : TEdit(AOwner), FLink(std::make_unique<TFieldDataLink>()) {
+    FLink->SetControl(this);
+    FLink->OnDataChange = [this](TObject*) { ShowField(); };
+    FLink->OnActiveChange = [this](TObject*) { ShowField(); };
+    FLink->OnEditingChange = [this](TObject*) { SetReadOnly(!FLink->FieldEditing()); };
+    SetReadOnly(true);
+}
+
+TSampleFieldEdit::~TSampleFieldEdit() {
+    FLink.reset();
+}
+
+void TSampleFieldEdit::SetDataSource(TDataSource* Value) {
+    FLink->SetDataSource(Value);
+    ShowField();
+}
+
+void TSampleFieldEdit::ShowField() {
+    TScopeExit done([this] { FShowing = false; });
+    FShowing = true;
+    TField* f = FLink->Field();
+    SetText(f ? f->AsString() : String());
+    SetReadOnly(!FLink->FieldEditing());
+}
+
+void TSampleFieldEdit::Change() {
+    TEdit::Change();
+    if (FShowing || !FLink) return;
+    TField* f = FLink->Field();
+    if (!f || !FLink->FieldEditing()) return ShowField();
+    // The field takes the text at once, so that the table knows it was changed.
+    TScopeExit done([this] { FShowing = false; });
+    FShowing = true;
+    const String t = Text();
+    if (t.isEmpty())
+        f->Clear();
+    else
+        f->SetAsString(t);
+}

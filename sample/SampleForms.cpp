@@ -1,0 +1,245 @@
+#include "sample/SampleForms.h"
+
+#include "data/BrixDBTables.h"
+#include "dataui/BrixDBNavigator.h"
+#include "framework/BrixDBEditForm.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/StdCtrls.h"
+#include "sample/SampleControls.h"
+#include "sample/SampleData.h"
+#include "platform/os/ScopeGuard.h"
+
+#include <memory>
+
+namespace {
+
+TPanel* MakePanel(TWinControl* Parent, TAlign Align, int Size) {
+    auto* p = new TPanel(Parent);
+    p->SetParent(Parent);
+    p->SetBevelOuter(bvNone);
+    if (Align == alLeft || Align == alRight)
+        p->SetWidth(Size);
+    else if (Size)
+        p->SetHeight(Size);
+    p->SetAlign(Align);
+    return p;
+}
+
+TLabel* MakeTitle(TWinControl* Parent, const String& Caption) {
+    auto* l = new TLabel(Parent);
+    l->SetParent(Parent);
+    l->SetCaption(Caption);
+    l->SetAlign(alTop);
+    l->Font()->SetStyle(TFontStyles{fsBold});
+    return l;
+}
+
+// A labelled field edit at a row of the form.
+TSampleFieldEdit* MakeFieldEdit(TWinControl* Parent, TDataSource* Source, const String& Field,
+                                const String& Caption, int Top, int Width = 260) {
+    auto* l = new TLabel(Parent);
+    l->SetParent(Parent);
+    l->SetCaption(Caption);
+    l->SetBounds(16, Top + 3, 90, 20);
+    auto* e = new TSampleFieldEdit(Parent);
+    e->SetName("Ed" + Field);
+    e->SetParent(Parent);
+    e->SetBounds(110, Top, Width, 24);
+    e->SetDataSource(Source);
+    e->SetDataField(Field);
+    return e;
+}
+
+// What every edit form of the sample shares: the master table over the view, the form's own source,
+// the navigator, and the post log.
+struct TEditParts {
+    TBrixDBEditForm* Form;
+    TBrixDBMasterTable* Master;
+    TBrixDBDefNavigatorToolbar* Toolbar;
+};
+
+TEditParts MakeEditForm(TComponent* Owner, TSampleData& Data, TBrixDBDataViewProps* View,
+                        const String& Caption, const String& Kind, const String& TableName,
+                        const String& TextField) {
+    std::unique_ptr<TBrixDBEditForm> form(TBrixDBEditForm::Create(Owner));
+    form->SetCaption(Caption);
+    form->SetName("Sample" + Kind);
+    form->SetBounds(120, 80, 640, 420);
+    auto* master = new TBrixDBMasterTable(form.get());
+    master->SetName("Master");
+    master->SetSQLConnection(Data.Connection());
+    master->SetTableName(TableName);
+    master->SetCurrentView(View);
+    form->MainSource()->SetDataSet(master);
+    master->AfterNetPost = [Kind, TextField](TBrixDBTable* t) {
+        SamplePostLog(Kind, t->LastRecId(), t->FieldByName(TextField)->AsString());
+    };
+    auto deleting = std::make_shared<std::int64_t>(0);
+    master->BeforeNetDelete = [deleting](TBrixDBTable* t) { *deleting = t->MasterRecord(); };
+    master->AfterNetDelete = [deleting, Kind](TBrixDBTable*) { SamplePostLog(Kind, *deleting, "<deleted>"); };
+    auto* toolbar = new TBrixDBDefNavigatorToolbar(form.get());
+    toolbar->SetName("Navigator");
+    toolbar->SetParent(form.get());
+    toolbar->SetAnchors(TAnchors{akTop, akRight});
+    form->OnClose = [master](TObject*, TCloseAction& Action) {
+        // Whatever is still being edited is given up with the form; the user was asked by the navigator.
+        if (master->NetEditing()) master->NetCancel();
+        Action = caHide;
+    };
+    TEditParts parts{form.release(), master, toolbar};
+    return parts;
+}
+
+void Open(TEditParts& P, bool Append) {
+    P.Toolbar->SetDataSource(P.Form->MainSource());
+    if (Append) {
+        P.Master->NetAppend();
+    } else {
+        P.Master->Open();
+    }
+}
+
+} // namespace
+
+TBrixDBEditForm* MakeArticleForm(TComponent* Owner, TSampleData& Data, bool Append) {
+    TEditParts p =
+        MakeEditForm(Owner, Data, Data.ArticlesProps(), "Articol", "articol", "TMP_ARTICOL", "DENUMIRE");
+    TDataSource* s = p.Form->MainSource();
+    MakeFieldEdit(p.Form, s, "ID", "Cod", 30, 120)->SetEnabled(false);
+    MakeFieldEdit(p.Form, s, "DENUMIRE", "Denumire", 62);
+    MakeFieldEdit(p.Form, s, "PRET", "Pret", 94, 140);
+    MakeFieldEdit(p.Form, s, "DATA_CRT", "Data", 126, 180);
+    Open(p, Append);
+    return p.Form;
+}
+
+TBrixDBEditForm* MakeDocumentForm(TComponent* Owner, TSampleData& Data, bool Append) {
+    TEditParts p =
+        MakeEditForm(Owner, Data, Data.DocumentsProps(), "Document", "document", "TMP_DOCUMENT", "NUMAR");
+    p.Master->SetClearTempsName("SP_CLEARTEMPS");
+    TDataSource* s = p.Form->MainSource();
+    MakeFieldEdit(p.Form, s, "ID", "Cod", 30, 160)->SetEnabled(false);
+    MakeFieldEdit(p.Form, s, "NUMAR", "Numar", 62, 160);
+    MakeFieldEdit(p.Form, s, "PARTENER", "Partener", 94);
+    MakeFieldEdit(p.Form, s, "TOTAL", "Total", 126, 140);
+    // The lines and their lots: details of the master, edited while it is.
+    auto* lines = new TBrixDBDetailTable(p.Form);
+    lines->SetName("Linii");
+    lines->SetTableName("TMP_DOCUMENT_LINIE");
+    lines->SetMasterTable(p.Master);
+    lines->SetMasterSource(s);
+    lines->SetMasterFields("ID");
+    lines->SetIndexFieldNames("ID_DOCUMENT");
+    lines->SetAutoNumbering(true);
+    lines->SetAutoNumberingFieldName("NR_CRT");
+    auto* linesSource = new TDataSource(p.Form);
+    linesSource->SetDataSet(lines);
+    auto* lots = new TBrixDBDetailTable(p.Form);
+    lots->SetName("Loturi");
+    lots->SetTableName("TMP_DOCUMENT_LOT");
+    lots->SetMasterTable(p.Master);
+    lots->SetMasterSource(linesSource);
+    lots->SetMasterFields("ID");
+    lots->SetIndexFieldNames("ID_LINIE");
+    auto* lotsSource = new TDataSource(p.Form);
+    lotsSource->SetDataSet(lots);
+    auto* linesTitle = new TLabel(p.Form);
+    linesTitle->SetParent(p.Form);
+    linesTitle->SetCaption("Linii");
+    linesTitle->SetBounds(16, 160, 200, 20);
+    auto* linesList = new TSampleRowList(p.Form);
+    linesList->SetName("ListaLinii");
+    linesList->SetParent(p.Form);
+    linesList->SetBounds(16, 182, 608, 120);
+    linesList->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+    linesList->SetDataSource(linesSource);
+    auto* lotsList = new TSampleRowList(p.Form);
+    lotsList->SetName("ListaLoturi");
+    lotsList->SetParent(p.Form);
+    lotsList->SetBounds(16, 310, 608, 90);
+    lotsList->SetAnchors(TAnchors{akLeft, akRight, akBottom});
+    lotsList->SetDataSource(lotsSource);
+    Open(p, Append);
+    return p.Form;
+}
+
+// ==========================================================================================================
+// TSampleMainForm
+// ==========================================================================================================
+TSampleMainForm::TSampleMainForm(TComponent* AOwner, int Dummy, TSampleData* Data)
+    : TForm(AOwner, Dummy), FData(Data) {
+    SetCaption("BRX date - exemplu");
+    SetName("SampleMain");
+    SetBounds(40, 40, 980, 560);
+    LayOut();
+}
+
+void TSampleMainForm::LayOut() {
+    TPanel* buttons = MakePanel(this, alBottom, 44);
+    TPanel* left = MakePanel(this, alLeft, 560);
+    TPanel* right = MakePanel(this, alClient, 0);
+    FArticlesTitle = MakeTitle(left, "Articole (vedere paginata)");
+    FDocumentsTitle = MakeTitle(right, "Documente (client dataset)");
+    auto* articles = new TSampleRowList(this);
+    articles->SetName("Articole");
+    articles->SetParent(left);
+    articles->SetAlign(alClient);
+    articles->SetDataSource(FData->ArticlesSource());
+    auto* documents = new TSampleRowList(this);
+    documents->SetName("Documente");
+    documents->SetParent(right);
+    documents->SetAlign(alClient);
+    documents->SetDataSource(FData->DocumentsSource());
+    FArticlesList = articles;
+    FDocumentsList = documents;
+    // Enter opens the current row, Insert a new one.
+    articles->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
+        if (Key == VK_RETURN || Key == VK_INSERT) {
+            const bool append = Key == VK_INSERT;
+            Key = 0;
+            EditArticle(append);
+        }
+    };
+    documents->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
+        if (Key == VK_RETURN || Key == VK_INSERT) {
+            const bool append = Key == VK_INSERT;
+            Key = 0;
+            EditDocument(append);
+        }
+    };
+    articles->OnDblClick = [this](TObject*) { EditArticle(false); };
+    documents->OnDblClick = [this](TObject*) { EditDocument(false); };
+    const struct {
+        const char* Name;
+        const char* Caption;
+        std::function<void()> Do;
+    } rows[] = {{"BArticol", "&Articol", [this] { EditArticle(false); }},
+                {"BArticolNou", "Articol &nou", [this] { EditArticle(true); }},
+                {"BDocument", "&Document", [this] { EditDocument(false); }},
+                {"BDocumentNou", "Document n&ou", [this] { EditDocument(true); }}};
+    int left0 = 8;
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new TButton(this);
+        b->SetName(QString::fromLatin1(rows[i].Name));
+        b->SetParent(buttons);
+        b->SetCaption(QString::fromLatin1(rows[i].Caption));
+        b->SetBounds(left0, 8, 130, 28);
+        left0 += 140;
+        b->OnClick = [f = rows[i].Do](TObject*) { f(); };
+        FButtons[i] = b;
+    }
+}
+
+void TSampleMainForm::EditArticle(bool Append) {
+    if (!Append && FData->Articles()->IsEmpty()) return;
+    TBrixDBEditForm* form = MakeArticleForm(this, *FData, Append);
+    TScopeExit free([form] { form->Free(); });
+    form->ShowModal();
+}
+
+void TSampleMainForm::EditDocument(bool Append) {
+    if (!Append && FData->Documents()->IsEmpty()) return;
+    TBrixDBEditForm* form = MakeDocumentForm(this, *FData, Append);
+    TScopeExit free([form] { form->Free(); });
+    form->ShowModal();
+}

@@ -40,7 +40,7 @@ void TSampleRowList::Refill() {
     std::vector<String> lines;
     int current = -1;
     TDataSet* d = FLink->DataSet();
-    if (FLink->Active() && d) {
+    if (FLink->Active() && d && FLink->RecordCount() > 0) {
         const int active = FLink->ActiveRecord();
         TScopeExit back([&] { FLink->SetActiveRecord(active); });
         for (int r = 0; r < FLink->RecordCount(); ++r) {

@@ -5,6 +5,7 @@
 #include "platform/gui/Forms.h"
 
 #include <cstdlib>
+#include <memory>
 #include <fstream>
 
 namespace {
@@ -22,6 +23,8 @@ constexpr int kBookmarkDistance = 50;
 TSampleData::TSampleData() = default;
 
 TSampleData::~TSampleData() {
+    FArticleTable.Close();
+    FDocumentTable.Close();
     FArticlesSource.SetDataSet(nullptr);
     FDocumentsSource.SetDataSet(nullptr);
     FArticles.reset();
@@ -60,6 +63,7 @@ void TSampleData::Open() {
     FArticlesInfo.ViewMode = vmSQLTable;
     FArticlesInfo.Package = "PKG_ARTICOL";
     FArticlesInfo.EditMode = {eoAdd, eoView, eoEdit, eoDelete};
+    FArticlesInfo.SetTable(&FArticleTable);
     FArticles.reset(FArticlesInfo.CustomCreateView(1));
     if (auto* search = dynamic_cast<TBrixDBSearchTable*>(FArticles.get())) {
         search->SetSQLConnection(&FConn);
@@ -75,11 +79,58 @@ void TSampleData::Open() {
     FDocumentsInfo.Package = "PKG_DOCUMENT";
     FDocumentsInfo.SQL()->SetText("select id, numar, partener, total from brx.document order by id");
     FDocumentsInfo.EditMode = {eoAdd, eoView, eoEdit, eoDelete};
+    FDocumentsInfo.SetTable(&FDocumentTable);
     FDocuments.reset(FDocumentsInfo.CustomCreateView(2));
     if (!FDocuments->Active()) FDocuments->Open();
 
     FArticlesSource.SetDataSet(FArticles.get());
     FDocumentsSource.SetDataSet(FDocuments.get());
+    MakeTables();
+}
+
+namespace {
+// Each post and delete of Table goes to the post log under Kind, with the text of TextField.
+void LogPosts(TBrixDBMasterTable& Table, const String& Kind, const String& TextField) {
+    Table.AfterNetPost = [Kind, TextField](TBrixDBTable* t) {
+        SamplePostLog(Kind, t->LastRecId(), t->FieldByName(TextField)->AsString());
+    };
+    auto deleting = std::make_shared<std::int64_t>(0);
+    Table.BeforeNetDelete = [deleting](TBrixDBTable* t) { *deleting = t->MasterRecord(); };
+    Table.AfterNetDelete = [deleting, Kind](TBrixDBTable*) { SamplePostLog(Kind, *deleting, "<deleted>"); };
+}
+} // namespace
+
+void TSampleData::MakeTables() {
+    FArticleTable.SetName("Articol");
+    FArticleTable.SetSQLConnection(&FConn);
+    FArticleTable.SetTableName("TMP_ARTICOL");
+    FArticleTable.SetCurrentView(ArticlesProps());
+    LogPosts(FArticleTable, "articol", "DENUMIRE");
+
+    FDocumentTable.SetName("Document");
+    FDocumentTable.SetSQLConnection(&FConn);
+    FDocumentTable.SetTableName("TMP_DOCUMENT");
+    FDocumentTable.SetClearTempsName("SP_CLEARTEMPS");
+    FDocumentTable.SetCurrentView(DocumentsProps());
+    FDocumentSource.SetDataSet(&FDocumentTable);
+    LogPosts(FDocumentTable, "document", "NUMAR");
+    // The lines (numbered by NR_CRT) and their lots: details edited while the document is.
+    FLinesTable.SetName("Linii");
+    FLinesTable.SetTableName("TMP_DOCUMENT_LINIE");
+    FLinesTable.SetMasterTable(&FDocumentTable);
+    FLinesTable.SetMasterSource(&FDocumentSource);
+    FLinesTable.SetMasterFields("ID");
+    FLinesTable.SetIndexFieldNames("ID_DOCUMENT");
+    FLinesTable.SetAutoNumbering(true);
+    FLinesTable.SetAutoNumberingFieldName("NR_CRT");
+    FLinesSource.SetDataSet(&FLinesTable);
+    FLotsTable.SetName("Loturi");
+    FLotsTable.SetTableName("TMP_DOCUMENT_LOT");
+    FLotsTable.SetMasterTable(&FDocumentTable);
+    FLotsTable.SetMasterSource(&FLinesSource);
+    FLotsTable.SetMasterFields("ID");
+    FLotsTable.SetIndexFieldNames("ID_LINIE");
+    FLotsSource.SetDataSet(&FLotsTable);
 }
 
 TBrixDBDataViewProps* TSampleData::ArticlesProps() const {

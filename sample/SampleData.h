@@ -4,6 +4,7 @@
 // view read whole into a client dataset, and the post log that the end-to-end checks compare with the
 // server.
 #include "data/BrixDBDataView.h"
+#include "data/BrixDBTables.h"
 #include "data/BrixSQLConnection.h"
 #include "platform/db/DataSource.h"
 
@@ -27,9 +28,25 @@ public:
     // The link of each view: what the net tables edit through.
     TBrixDBDataViewProps* ArticlesProps() const;
     TBrixDBDataViewProps* DocumentsProps() const;
+    // The net tables that edit each view's objects: the article, the document with its lines and lots.
+    TBrixDBMasterTable* ArticleTable() { return &FArticleTable; }
+    TBrixDBMasterTable* DocumentTable() { return &FDocumentTable; }
+    TBrixDBDetailTable* LinesTable() { return &FLinesTable; }
+    TBrixDBDetailTable* LotsTable() { return &FLotsTable; }
+    TDataSource* LinesSource() { return &FLinesSource; }
+    TDataSource* LotsSource() { return &FLotsSource; }
 
 private:
+    void MakeTables();
     TBrixSQLConnection FConn{nullptr};
+    // Made before the views and gone after them: each view's link holds its table.
+    TBrixDBMasterTable FArticleTable{nullptr};
+    TBrixDBMasterTable FDocumentTable{nullptr};
+    TDataSource FDocumentSource{nullptr};
+    TBrixDBDetailTable FLinesTable{nullptr};
+    TDataSource FLinesSource{nullptr};
+    TBrixDBDetailTable FLotsTable{nullptr};
+    TDataSource FLotsSource{nullptr};
     TBrixDBDataViewInfo FArticlesInfo{nullptr};
     TBrixDBDataViewInfo FDocumentsInfo{nullptr};
     std::unique_ptr<TDataSet> FArticles;

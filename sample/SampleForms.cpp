@@ -50,60 +50,39 @@ TSampleFieldEdit* MakeFieldEdit(TWinControl* Parent, TDataSource* Source, const 
     return e;
 }
 
-// What every edit form of the sample shares: the master table over the view, the form's own source,
-// the navigator, and the post log.
+// What every edit form of the sample shares: the view's master table shown through the form's own source,
+// and the navigator.
 struct TEditParts {
     TBrixDBEditForm* Form;
     TBrixDBMasterTable* Master;
     TBrixDBDefNavigatorToolbar* Toolbar;
 };
 
-TEditParts MakeEditForm(TComponent* Owner, TSampleData& Data, TBrixDBDataViewProps* View,
-                        const String& Caption, const String& Kind, const String& TableName,
-                        const String& TextField) {
+TEditParts MakeEditForm(TComponent* Owner, TBrixDBMasterTable* Master, const String& Caption) {
     std::unique_ptr<TBrixDBEditForm> form(TBrixDBEditForm::Create(Owner));
     form->SetCaption(Caption);
-    form->SetName("Sample" + Kind);
+    form->SetName("Sample" + Caption);
     form->SetBounds(120, 80, 640, 420);
-    auto* master = new TBrixDBMasterTable(form.get());
-    master->SetName("Master");
-    master->SetSQLConnection(Data.Connection());
-    master->SetTableName(TableName);
-    master->SetCurrentView(View);
-    form->MainSource()->SetDataSet(master);
-    master->AfterNetPost = [Kind, TextField](TBrixDBTable* t) {
-        SamplePostLog(Kind, t->LastRecId(), t->FieldByName(TextField)->AsString());
-    };
-    auto deleting = std::make_shared<std::int64_t>(0);
-    master->BeforeNetDelete = [deleting](TBrixDBTable* t) { *deleting = t->MasterRecord(); };
-    master->AfterNetDelete = [deleting, Kind](TBrixDBTable*) { SamplePostLog(Kind, *deleting, "<deleted>"); };
+    form->MainSource()->SetDataSet(Master);
     auto* toolbar = new TBrixDBDefNavigatorToolbar(form.get());
     toolbar->SetName("Navigator");
     toolbar->SetParent(form.get());
     toolbar->SetAnchors(TAnchors{akTop, akRight});
-    form->OnClose = [master](TObject*, TCloseAction& Action) {
-        // Whatever is still being edited is given up with the form; the user was asked by the navigator.
-        if (master->NetEditing()) master->NetCancel();
-        Action = caHide;
-    };
-    TEditParts parts{form.release(), master, toolbar};
-    return parts;
+    return TEditParts{form.release(), Master, toolbar};
 }
 
 void Open(TEditParts& P, bool Append) {
     P.Toolbar->SetDataSource(P.Form->MainSource());
-    if (Append) {
+    if (Append)
         P.Master->NetAppend();
-    } else {
+    else
         P.Master->Open();
-    }
 }
 
 } // namespace
 
 TBrixDBEditForm* MakeArticleForm(TComponent* Owner, TSampleData& Data, bool Append) {
-    TEditParts p =
-        MakeEditForm(Owner, Data, Data.ArticlesProps(), "Articol", "articol", "TMP_ARTICOL", "DENUMIRE");
+    TEditParts p = MakeEditForm(Owner, Data.ArticleTable(), "Articol");
     TDataSource* s = p.Form->MainSource();
     MakeFieldEdit(p.Form, s, "ID", "Cod", 30, 120)->SetEnabled(false);
     MakeFieldEdit(p.Form, s, "DENUMIRE", "Denumire", 62);
@@ -114,51 +93,28 @@ TBrixDBEditForm* MakeArticleForm(TComponent* Owner, TSampleData& Data, bool Appe
 }
 
 TBrixDBEditForm* MakeDocumentForm(TComponent* Owner, TSampleData& Data, bool Append) {
-    TEditParts p =
-        MakeEditForm(Owner, Data, Data.DocumentsProps(), "Document", "document", "TMP_DOCUMENT", "NUMAR");
-    p.Master->SetClearTempsName("SP_CLEARTEMPS");
+    TEditParts p = MakeEditForm(Owner, Data.DocumentTable(), "Document");
     TDataSource* s = p.Form->MainSource();
     MakeFieldEdit(p.Form, s, "ID", "Cod", 30, 160)->SetEnabled(false);
     MakeFieldEdit(p.Form, s, "NUMAR", "Numar", 62, 160);
     MakeFieldEdit(p.Form, s, "PARTENER", "Partener", 94);
     MakeFieldEdit(p.Form, s, "TOTAL", "Total", 126, 140);
-    // The lines and their lots: details of the master, edited while it is.
-    auto* lines = new TBrixDBDetailTable(p.Form);
-    lines->SetName("Linii");
-    lines->SetTableName("TMP_DOCUMENT_LINIE");
-    lines->SetMasterTable(p.Master);
-    lines->SetMasterSource(s);
-    lines->SetMasterFields("ID");
-    lines->SetIndexFieldNames("ID_DOCUMENT");
-    lines->SetAutoNumbering(true);
-    lines->SetAutoNumberingFieldName("NR_CRT");
-    auto* linesSource = new TDataSource(p.Form);
-    linesSource->SetDataSet(lines);
-    auto* lots = new TBrixDBDetailTable(p.Form);
-    lots->SetName("Loturi");
-    lots->SetTableName("TMP_DOCUMENT_LOT");
-    lots->SetMasterTable(p.Master);
-    lots->SetMasterSource(linesSource);
-    lots->SetMasterFields("ID");
-    lots->SetIndexFieldNames("ID_LINIE");
-    auto* lotsSource = new TDataSource(p.Form);
-    lotsSource->SetDataSet(lots);
     auto* linesTitle = new TLabel(p.Form);
     linesTitle->SetParent(p.Form);
-    linesTitle->SetCaption("Linii");
+    linesTitle->SetCaption("Linii si loturi");
     linesTitle->SetBounds(16, 160, 200, 20);
     auto* linesList = new TSampleRowList(p.Form);
     linesList->SetName("ListaLinii");
     linesList->SetParent(p.Form);
     linesList->SetBounds(16, 182, 608, 120);
     linesList->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
-    linesList->SetDataSource(linesSource);
+    linesList->SetDataSource(Data.LinesSource());
     auto* lotsList = new TSampleRowList(p.Form);
     lotsList->SetName("ListaLoturi");
     lotsList->SetParent(p.Form);
     lotsList->SetBounds(16, 310, 608, 90);
     lotsList->SetAnchors(TAnchors{akLeft, akRight, akBottom});
-    lotsList->SetDataSource(lotsSource);
+    lotsList->SetDataSource(Data.LotsSource());
     Open(p, Append);
     return p.Form;
 }
@@ -233,13 +189,21 @@ void TSampleMainForm::LayOut() {
 void TSampleMainForm::EditArticle(bool Append) {
     if (!Append && FData->Articles()->IsEmpty()) return;
     TBrixDBEditForm* form = MakeArticleForm(this, *FData, Append);
-    TScopeExit free([form] { form->Free(); });
+    // Whatever is still being edited is given up with the form (the navigator asked the user).
+    TScopeExit free([this, form] {
+        form->Free();
+        FData->ArticleTable()->Close();
+    });
     form->ShowModal();
 }
 
 void TSampleMainForm::EditDocument(bool Append) {
     if (!Append && FData->Documents()->IsEmpty()) return;
     TBrixDBEditForm* form = MakeDocumentForm(this, *FData, Append);
-    TScopeExit free([form] { form->Free(); });
+    // Whatever is still being edited is given up with the form (the navigator asked the user).
+    TScopeExit free([this, form] {
+        form->Free();
+        FData->DocumentTable()->Close();
+    });
     form->ShowModal();
 }

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The sample program under a real window manager against a throwaway server of its own: an article's edit
+# form is opened from the articles' list, put into edit with the navigator, typed into and saved; a new
+# document is added the same way; each is on the server (asked with psql) and in the program's post log;
+# a second edit is given up with Cancel and leaves the server as it was; the program closes with code 0.
+# Usage: sample_e2e.sh path/to/brxdatasample
+set -u
+
+if [ -z "${BRX_E2E_DISPLAY_READY:-}" ]; then
+    export BRX_E2E_DISPLAY_READY=1
+    exec timeout 150 xvfb-run -a -s "-screen 0 1280x900x24 -noreset" dbus-run-session -- bash "$0" "$@"
+fi
+
+. "$(dirname "$0")/../common/sanitizer_findings.sh"
+. "$(dirname "$0")/sample_common.sh"
+
+fail() {
+    echo "FAIL: $*" >&2
+    # A picture of the screen as it was, when a place for it is given.
+    [ -n "${BRX_SAMPLE_SHOTS:-}" ] && xwd -root -silent >"$BRX_SAMPLE_SHOTS/sample-e2e.xwd" 2>/dev/null
+    [ -n "${WORK:-}" ] && [ -f "$WORK/out" ] && sed 's/^/  program: /' "$WORK/out" | tail -n 20 >&2
+    exit 1
+}
+PID=""
+WMPID=""
+cleanup() {
+    local rc=$?
+    [ -n "$PID" ] && kill -KILL "$PID" 2>/dev/null
+    [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null
+    wait 2>/dev/null
+    check_sanitizer_findings "$WORK/out" || rc=1
+    stop_server
+    rm -rf "$WORK"
+    exit "$rc"
+}
+trap cleanup EXIT
+form_open() { [ -n "$(window_named "$1")" ]; }
+form_closed() { [ -z "$(window_named "$1")" ]; }
+article_named() { [ "$(sql -c "select denumire from brx.articol where id = $ID")" = "$1" ]; }
+document_there() { [ "$(sql -c "select count(*) from brx.document where numar = '$1' and partener = '$2'")" = 1 ]; }
+ended() { ! running; }
+make_program_place "$1" || fail "no program at $1"
+start_server || fail "the server does not start"
+start_window_manager
+start_program
+
+# The article shown first: the paging view's order is the name's, case-folded, then the key.
+ID=$(sql -c "select id from brx.articol order by lower(denumire) nulls first, id limit 1")
+NAME="Cuie e2e $$ ăîșțâ"
+xdotool windowactivate --sync "$W" >/dev/null 2>&1
+# Enter on the articles' list opens the current article.
+click_in "$W" 200 20
+xdotool key Return
+wait_for 10 form_open '^Articol$' ||
+    fail "Enter on the articles opens no edit form"
+F=$(window_named '^Articol$')
+click_navigator "$F" "$NAV_EDIT"
+sleep 0.5
+# The name's edit: its row on the form.
+click_in "$F" 220 74
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 60 "$NAME"
+sleep 0.3
+[ "$(sql -c "select denumire from brx.articol where id = $ID")" != "$NAME" ] || fail "written before the save"
+[ -n "${BRX_SAMPLE_SHOTS:-}" ] && xwd -id "$F" -silent >"$BRX_SAMPLE_SHOTS/article-typed.xwd" 2>/dev/null
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 article_named "$NAME" ||
+    fail "the article's new name is not on the server: $(sql -c "select denumire from brx.articol where id = $ID")"
+grep -qxF "articol	$ID	$NAME" "$BRX_SAMPLE_POST_LOG" || fail "the post is not in the post log: $(cat "$BRX_SAMPLE_POST_LOG")"
+
+# A second edit given up: Cancel asks whether to drop the changes (Yes is the first answer).
+click_navigator "$F" "$NAV_EDIT"
+sleep 0.5
+click_in "$F" 220 74
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "renuntat"
+click_navigator "$F" "$NAV_EDIT"
+sleep 0.8
+xdotool key Return
+sleep 0.8
+[ "$(sql -c "select denumire from brx.articol where id = $ID")" = "$NAME" ] || fail "a cancelled edit reached the server"
+# Close (the navigator's Close) ends the form.
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Articol$' ||
+    fail "the navigator's Close leaves the edit form open"
+
+# A new document: Insert on the documents' list, the number typed, saved.
+BEFORE=$(sql -c "select count(*) from brx.document")
+click_in "$W" 800 30
+xdotool key Insert
+wait_for 10 form_open '^Document$' ||
+    fail "Insert on the documents opens no edit form"
+F=$(window_named '^Document$')
+click_in "$F" 180 74
+xdotool type --delay 20 "E2E$$"
+click_in "$F" 220 106
+xdotool type --delay 20 "Partener nou"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 document_there "E2E$$" "Partener nou" ||
+    fail "the new document is not on the server"
+[ "$(sql -c "select count(*) from brx.document")" = $((BEFORE + 1)) ] || fail "more than one document was added"
+[ -z "$(unconfirmed_posts)" ] || fail "posts reported but not on the server: $(unconfirmed_posts)"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Document$' ||
+    fail "the document's form stays open"
+
+# A normal close request ends the program with code 0.
+# A click on the button strip's free end gives the main window the keys.
+click_in "$W" 900 $((HEIGHT - 20))
+xdotool key --clearmodifiers alt+F4 >/dev/null 2>&1
+wait_for 15 ended ||
+    fail "the program does not close"
+wait "$PID"
+rc=$?
+PID=""
+[ "$rc" -eq 0 ] || fail "the program ended with code $rc"
+echo "sample e2e: article $ID renamed, a document added, a cancelled edit left the server alone"

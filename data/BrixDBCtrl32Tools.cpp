@@ -106,7 +106,15 @@ void DecodeField(const TField* Field, const TStrings* PickList, String& Text) {
 
 void EncodeField(TField* Field, const TStrings* PickList, const String& Text) {
     if (!Field) return;
-    const int found = FindPickListItemExactly(Text, PickList);
+    EncodePickListItem(Field, PickList, FindPickListItemExactly(Text, PickList), Text);
+}
+
+void EncodePickListItem(TField* Field, const TStrings* PickList, int Index) {
+    if (!Field || !PickList || Index < 0 || Index >= PickList->Count()) return;
+    EncodePickListItem(Field, PickList, Index, ExtractPickListText(PickList->Strings(Index)));
+}
+
+void EncodePickListItem(TField* Field, const TStrings* PickList, int found, const String& Text) {
     const String item = found >= 0 ? PickList->Strings(found) : String();
     switch (Field->DataType()) {
     case ftInteger:
@@ -130,7 +138,7 @@ void EncodeField(TField* Field, const TStrings* PickList, const String& Text) {
         Field->SetAsString(found >= 0 ? ExtractPickListValue(item) : Text);
         break;
     default:
-        Field->SetAsString(Text);
+        Field->SetAsString(found >= 0 && item.contains("==") ? ExtractPickListValue(item) : Text);
         break;
     }
 }

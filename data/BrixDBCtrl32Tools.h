@@ -23,6 +23,10 @@ void DecodeField(const TField* Field, const TStrings* PickList, String& Text);
 // Stores a typed (shown) Text into Field: the item whose text, else whose value, equals Text exactly
 // gives what is stored.
 void EncodeField(TField* Field, const TStrings* PickList, const String& Text);
+// Stores the item at Index of PickList into Field as EncodeField stores the item it finds: a chosen item
+// is stored as itself, even when its text is also another item's text or value.
+void EncodePickListItem(TField* Field, const TStrings* PickList, int Index);
+void EncodePickListItem(TField* Field, const TStrings* PickList, int Index, const String& Text);
 
 // --- painting through the shared scratch bitmap ---
 // Draws Text at (DX, DY) inside R of ACanvas with the canvas's font and brush; Hide shows one "*" per

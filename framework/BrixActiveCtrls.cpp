@@ -2,6 +2,7 @@
 
 #include "framework/BrixImageSource.h"
 #include "framework/BrixPaint.h"
+#include "platform/db/DBCtrls.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/ScopeGuard.h"
 #include "platform/os/StringList.h"
@@ -109,6 +110,9 @@ void TBrixLabelledControl<Base>::Notification(TComponent* AComponent, TOperation
 template class TBrixLabelledControl<TCustomMaskEdit>;
 template class TBrixLabelledControl<TCustomComboBox>;
 template class TBrixLabelledControl<TCustomListBox>;
+// The data-aware controls' labels (their classes live with the data screens).
+template class TBrixLabelledControl<TDBEdit>;
+template class TBrixLabelledControl<TDBComboBox>;
 
 // --- edit
 // ------------------------------------------------------------------------------------------------------

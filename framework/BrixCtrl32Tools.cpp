@@ -15,6 +15,17 @@ void SetLunaAnLucru(int Luna, int An) {
     AnLucru = An;
 }
 
+bool AreLunaLucru() {
+    return LunaLucru >= 1 && LunaLucru <= 12 && AnLucru > 0;
+}
+
+bool EsteInLunaLucru(TDateTime Date) {
+    if (!AreLunaLucru()) return true;
+    Word y = 0, m = 0, d = 0;
+    DecodeDate(Date, y, m, d);
+    return y * 12 + m == AnLucru * 12 + LunaLucru;
+}
+
 bool EsteAnBisect(Word Year) {
     return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
 }
@@ -63,6 +74,13 @@ String TwoDigits(const String& S) {
 } // namespace
 
 void CompleteazaData(String& Text, Word Year, Word Month) {
+    if (Year == 0 || Month == 0) {
+        // No working period: the date is completed in today's month and year, never in month 0.
+        Word y = 0, m = 0, d = 0;
+        DecodeDate(Date(), y, m, d);
+        if (Year == 0) Year = y;
+        if (Month == 0) Month = m;
+    }
     const QChar D = FormatSettings.DateSeparator;
     String rest = Trim(Text);
     if (Trim(String(rest).remove(D)).isEmpty() || rest.startsWith(D)) return;
@@ -73,6 +91,13 @@ void CompleteazaData(String& Text, Word Year, Word Month) {
     const String year =
         !rest.isEmpty() && !rest.contains(QLatin1Char(' ')) ? rest : IntToStr(static_cast<int>(Year));
     Text = day + D + month + D + year;
+}
+
+void CompleteazaDataLucru(String& Text) {
+    if (AreLunaLucru())
+        CompleteazaData(Text, static_cast<Word>(AnLucru), static_cast<Word>(LunaLucru));
+    else
+        CompleteazaData(Text, 0, 0);
 }
 
 String ZString(int Value, int Width, char16_t Pad) {

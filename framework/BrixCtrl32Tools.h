@@ -4,10 +4,14 @@
 #include "platform/gui/Graphics.h"
 
 // The working period (month 1..12 and year) that date completion and date checks use; 0 until the
-// host application sets it.
+// host application sets it through SetLunaAnLucru.
 extern int LunaLucru;
 extern int AnLucru;
 void SetLunaAnLucru(int Luna, int An);
+// Whether the host has set a working period.
+bool AreLunaLucru();
+// Whether the date lies in the working month and year; every date does while no period is set.
+bool EsteInLunaLucru(TDateTime Date);
 
 // Divisible by 4 and not by 100, or divisible by 400.
 bool EsteAnBisect(Word Year);
@@ -16,7 +20,10 @@ Word LastDayOfMonth(Word Month, Word Year);
 // Completes a date typed into a masked date field ("5 .  .    " becomes "05.03.2005" for month 3 of
 // 2005): a missing month or year is taken from Month and Year, one-digit days and months get a
 // leading "0". A text without a day is left as it is. The separator is the platform's date separator.
+// A Year or Month of 0 (no working period) takes today's.
 void CompleteazaData(String& Text, Word Year, Word Month);
+// CompleteazaData with the working period (today's month and year while none is set).
+void CompleteazaDataLucru(String& Text);
 
 // Value in decimal, padded on the left with Pad up to Width characters (never cut).
 String ZString(int Value, int Width, char16_t Pad);

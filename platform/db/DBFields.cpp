@@ -1,4 +1,5 @@
 #include "platform/db/DB.h"
+#include "platform/os/MaskText.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -715,7 +716,8 @@ bool NormalizeDecimalChars(const Char* c, qsizetype n, const Text& Source, Strin
         ++lead;
     while (fracEnd > fracStart && c[fracEnd - 1] == Char('0'))
         --fracEnd;
-    const bool zero = wholeEnd - lead <= 1 && (lead == wholeEnd || c[lead] == Char('0')) && fracEnd == fracStart;
+    const bool zero =
+        wholeEnd - lead <= 1 && (lead == wholeEnd || c[lead] == Char('0')) && fracEnd == fracStart;
     const bool sign = negative && !zero;
     // Already in its stored form: the text itself.
     const bool plainSign = wholeStart == 0 || (c[0] == Char('-') && sign);
@@ -742,12 +744,14 @@ bool NormalizeDecimalChars(const Char* c, qsizetype n, const Text& Source, Strin
 } // namespace
 
 bool brx::db::NormalizeDecimal(const String& Text, String& Normalized) {
-    return NormalizeDecimalChars(Text.constData(), Text.size(), [&Text] { return Text; }, Normalized);
+    return NormalizeDecimalChars(
+        Text.constData(), Text.size(), [&Text] { return Text; }, Normalized);
 }
 
 bool brx::db::NormalizeDecimal(const char* Text, std::size_t Size, String& Normalized) {
     const auto n = static_cast<qsizetype>(Size);
-    return NormalizeDecimalChars(Text, n, [Text, n] { return String::fromLatin1(Text, n); }, Normalized);
+    return NormalizeDecimalChars(
+        Text, n, [Text, n] { return String::fromLatin1(Text, n); }, Normalized);
 }
 
 int brx::db::CompareDecimals(const String& A, const String& B) {
@@ -1146,30 +1150,7 @@ String FormatDecimal(const String& Format, const String& Decimal, const TFormatS
 }
 
 String FormatMaskText(const String& EditMask, const String& Value) {
-    // "picture;keep literals;blank"
-    QStringList parts = EditMask.split(';');
-    const String picture = parts.value(0);
-    const QChar blank = parts.size() > 2 && !parts[2].isEmpty() ? parts[2][0] : QChar('_');
-    String out;
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < picture.size(); ++i) {
-        const QChar c = picture[i];
-        if (c == '!' || c == '>' || c == '<') continue;
-        if (c == '\\' && i + 1 < picture.size()) {
-            out += picture[++i];
-            continue;
-        }
-        if (QStringLiteral("09#LlAaCc").contains(c)) {
-            out += next < Value.size() ? Value[next++] : blank;
-        } else {
-            const QChar literal = c == '/'   ? FormatSettings.DateSeparator
-                                  : c == ':' ? FormatSettings.TimeSeparator
-                                             : c;
-            out += literal;
-            if (next < Value.size() && Value[next] == literal) ++next;
-        }
-    }
-    return out;
+    return TEditMask(EditMask).Format(Value);
 }
 
 // --- TFields ---------------------------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "platform/db/DataSource.h"
 
+#include "platform/gui/TypInfo.h"
+#include "platform/os/ScopeGuard.h"
+
 #include <algorithm>
 
 // --- TDataSource -----------------------------------------------------------------------------------------
@@ -128,6 +131,11 @@ void TDataLink::SetDataSource(TDataSource* Value) {
     UpdateActive();
 }
 
+void TDataLink::UpdateRecord() {
+    TScopedValue<bool> updating(FUpdating, true);
+    UpdateData();
+}
+
 void TDataLink::SetReadOnly(bool Value) {
     if (Value == FReadOnly) return;
     FReadOnly = Value;
@@ -220,7 +228,7 @@ void TDataLink::DataEvent(TDataEvent Event, TField* Field) {
     switch (Event) {
     case deFieldChange:
     case deRecordChange:
-        RecordChanged(Field);
+        if (!FUpdating) RecordChanged(Field);
         break;
     case deDataSetChange:
         UpdateRange();
@@ -295,3 +303,15 @@ void TFieldDataLink::UpdateData() {
     if (FField) Notify(OnUpdateData);
     FModified = false;
 }
+
+namespace {
+const bool registered = [] {
+    RegisterClassInfo<TDataSource, TComponent>("TDataSource")
+        .RefProp("DataSet", &TDataSource::DataSet, &TDataSource::SetDataSet)
+        .Prop("AutoEdit", &TDataSource::AutoEdit, &TDataSource::SetAutoEdit)
+        .Prop("Enabled", &TDataSource::Enabled, &TDataSource::SetEnabled)
+        .EventProp("OnStateChange", &TDataSource::OnStateChange)
+        .EventProp("OnUpdateData", &TDataSource::OnUpdateData);
+    return true;
+}();
+} // namespace

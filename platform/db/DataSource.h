@@ -82,6 +82,10 @@ public:
     void SetActiveRecord(int Value);
     // Records the link sees now: up to BufferCount, 0 when inactive or empty.
     int RecordCount() const;
+    // The control writes its value back now (UpdateData), as it does when it is left; the value it writes
+    // does not come back to it meanwhile.
+    void UpdateRecord();
+    bool Updating() const { return FUpdating; }
 
 protected:
     virtual void ActiveChanged() {}
@@ -110,6 +114,7 @@ private:
     bool FActive = false;
     bool FEditing = false;
     bool FReadOnly = false;
+    bool FUpdating = false;
     int FBufferCount = 1;
     // The link's first row, as the dataset's window numbers its records (TDataSet::FOrigin + index).
     std::int64_t FFirstAbs = 0;

@@ -115,6 +115,7 @@ TCustomComboBox::~TCustomComboBox() {
 void TCustomComboBox::Rewire() {
     if (QLineEdit* le = FCombo->lineEdit()) {
         le->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+        le->setReadOnly(FEditReadOnly);
         QObject::connect(le, &QLineEdit::textEdited, SignalContext(), [this](const QString&) {
             Guarded(this, [&] {
                 if (FCharCase != ecNormal) {
@@ -260,6 +261,14 @@ void TCustomComboBox::CloseUp() {
     if (OnCloseUp) OnCloseUp(this);
 }
 
+void TCustomComboBox::CloseUpQuietly() {
+    auto* combo = static_cast<TQtComboBox*>(FCombo);
+    TCustomComboBox* box = combo->Box;
+    combo->Box = nullptr;
+    combo->hidePopup();
+    combo->Box = box;
+}
+
 void TCustomComboBox::WMGetDlgCode(TMessage& Message) {
     Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
     if (DroppedDown()) Message.Result |= DLGC_WANTALLKEYS;
@@ -277,23 +286,24 @@ void TCustomComboBox::DefaultHandler(TMessage& Message) {
             return;
         }
         break;
+    // A read-only edit part takes no text: the toolkit's own insert would write it anyway.
     case WM_PASTE:
-        if (edit) {
+        if (edit && !edit->isReadOnly()) {
             const String t = ClipboardTextToPaste(Message.WParam == 1, true);
             if (!t.isEmpty()) edit->insert(t);
         }
         return;
     case WM_CUT:
-        if (edit) edit->cut();
+        if (edit && !edit->isReadOnly()) edit->cut();
         return;
     case WM_COPY:
         if (edit) edit->copy();
         return;
     case WM_CLEAR:
-        if (edit && edit->hasSelectedText()) edit->insert(String());
+        if (edit && !edit->isReadOnly() && edit->hasSelectedText()) edit->insert(String());
         return;
     case WM_UNDO:
-        if (edit) edit->undo();
+        if (edit && !edit->isReadOnly()) edit->undo();
         return;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
@@ -326,6 +336,12 @@ void TCustomComboBox::DefaultHandler(TMessage& Message) {
         return;
     case CB_LIMITTEXT:
         SetMaxLength(static_cast<int>(Message.WParam));
+        return;
+    // The edit part's own read-only, as its window takes it.
+    case EM_SETREADONLY:
+        FEditReadOnly = Message.WParam != 0;
+        if (edit) edit->setReadOnly(FEditReadOnly);
+        Message.Result = 1;
         return;
     default:
         TWinControl::DefaultHandler(Message);

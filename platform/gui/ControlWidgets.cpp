@@ -189,6 +189,10 @@ void TControlWidget::paintEvent(QPaintEvent*) {
         }
         TMessage paint(WM_PAINT, reinterpret_cast<WPARAM>(cv), 0);
         c->Perform(paint);
+        // The bevel lies in the control's border, outside what it paints.
+        if (auto* wc = dynamic_cast<TWinControl*>(c);
+            wc && wc->BevelKind() != bkNone && cv->HandleAllocated())
+            wc->PaintBevel(cv);
     });
 }
 

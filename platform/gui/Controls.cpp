@@ -1010,6 +1010,10 @@ const bool registered = [] {
                                     {"bsDialog", bsDialog},
                                     {"bsToolWindow", bsToolWindow},
                                     {"bsSizeToolWin", bsSizeToolWin}});
+    RegisterEnum<TBevelKind>(
+        {{"bkNone", bkNone}, {"bkTile", bkTile}, {"bkSoft", bkSoft}, {"bkFlat", bkFlat}});
+    RegisterEnum<TBevelEdge>(
+        {{"beLeft", beLeft}, {"beTop", beTop}, {"beRight", beRight}, {"beBottom", beBottom}});
     RegisterEnum<TBevelCut>(
         {{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}});
 
@@ -1060,6 +1064,11 @@ const bool registered = [] {
         .Prop("BorderWidth", &TWinControl::BorderWidth, &TWinControl::SetBorderWidth)
         .Prop("DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered)
         .Prop("ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground)
+        .Prop("BevelKind", &TWinControl::BevelKind, &TWinControl::SetBevelKind)
+        .Prop("BevelEdges", &TWinControl::BevelEdges, &TWinControl::SetBevelEdges)
+        .Prop("BevelInner", &TWinControl::BevelInner, &TWinControl::SetBevelInner)
+        .Prop("BevelOuter", &TWinControl::BevelOuter, &TWinControl::SetBevelOuter)
+        .Prop("BevelWidth", &TWinControl::BevelWidth, &TWinControl::SetBevelWidth)
         .EventProp("OnEnter", &TWinControl::OnEnter)
         .EventProp("OnExit", &TWinControl::OnExit)
         .EventProp("OnKeyDown", &TWinControl::OnKeyDown)

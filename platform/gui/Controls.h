@@ -63,6 +63,10 @@ enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bs
 using TBorderStyle = TFormBorderStyle;
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 using TBevelWidth = int;
+// A windowed control's own bevel, drawn in its border around what it shows.
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+enum TBevelEdge { beLeft, beTop, beRight, beBottom };
+using TBevelEdges = TSet<TBevelEdge>;
 using TBorderWidth = int;
 using TTabOrder = int;
 
@@ -511,6 +515,22 @@ public:
     void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
 
     TBrush* Brush() const { return FBrush.get(); }
+    // The bevel around the control (bkNone: none): BevelOuter outside BevelInner, each BevelWidth wide,
+    // on BevelEdges. It takes its room from the editor or whatever the control shows.
+    TBevelKind BevelKind() const { return FBevelKind; }
+    void SetBevelKind(TBevelKind v);
+    TBevelEdges BevelEdges() const { return FBevelEdges; }
+    void SetBevelEdges(TBevelEdges v);
+    TBevelCut BevelInner() const { return FBevelInner; }
+    void SetBevelInner(TBevelCut v);
+    TBevelCut BevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TBevelCut v);
+    TBevelWidth BevelWidth() const { return FBevelWidth; }
+    void SetBevelWidth(TBevelWidth v);
+    // The part of the control inside its bevel, in its own coordinates.
+    TRect BevelInside() const;
+    // Draws the bevel on a canvas of the whole control (after the control's own painting).
+    void PaintBevel(TCanvas* Canvas);
     TBorderWidth BorderWidth() const { return FBorderWidth; }
     void SetBorderWidth(TBorderWidth v);
     bool DoubleBuffered() const { return FDoubleBuffered; }
@@ -612,6 +632,11 @@ protected:
     std::vector<TWinControl*> FTabList;     // windowed children in tab order
     std::unique_ptr<TBrush> FBrush;
     TBorderWidth FBorderWidth = 0;
+    TBevelKind FBevelKind = bkNone;
+    TBevelEdges FBevelEdges = {beLeft, beTop, beRight, beBottom};
+    TBevelCut FBevelInner = bvRaised;
+    TBevelCut FBevelOuter = bvLowered;
+    TBevelWidth FBevelWidth = 1;
     bool FTabStop = false;
     bool FDoubleBuffered = false;
     bool FParentBackground = false;

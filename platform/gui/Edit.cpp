@@ -70,10 +70,18 @@ TCustomEdit::~TCustomEdit() {
 
 void TCustomEdit::ApplyEditorSettings() {
     if (!FLine) return;
-    FLine->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
-    FLine->setReadOnly(FReadOnly);
-    FLine->setEchoMode(FPasswordChar.unicode() ? QLineEdit::Password : QLineEdit::Normal);
-    FLine->setFrame(FBorderStyle != bsNone);
+    // Only what differs: the toolkit sets its text again for a new maximum length, which takes the
+    // selection and the caret away.
+    const int maxLength = EditorMaxLength();
+    if (FLine->maxLength() != maxLength) FLine->setMaxLength(maxLength);
+    if (FLine->isReadOnly() != FReadOnly) FLine->setReadOnly(FReadOnly);
+    const auto echo = FPasswordChar.unicode() ? QLineEdit::Password : QLineEdit::Normal;
+    if (FLine->echoMode() != echo) FLine->setEchoMode(echo);
+    if (FLine->hasFrame() != (FBorderStyle != bsNone)) FLine->setFrame(FBorderStyle != bsNone);
+}
+
+int TCustomEdit::EditorMaxLength() const {
+    return FMaxLength > 0 ? FMaxLength : 32767;
 }
 
 void TCustomEdit::SetMaxLength(int v) {
@@ -186,7 +194,8 @@ void TCustomEdit::SetSelText(const String& v) {
     EditorReplaceSel(v);
 }
 void TCustomEdit::SelectAll() {
-    EditorSetSel(0, static_cast<int>(Text().size()));
+    // The editor's own text: a masked value can be shorter than what it shows.
+    EditorSetSel(0, static_cast<int>(FLine ? FLine->text().size() : Text().size()));
 }
 void TCustomEdit::ClearSelection() {
     EditorReplaceSel(String());
@@ -325,7 +334,7 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
     case EM_SETSEL: {
         int s = static_cast<int>(static_cast<std::intptr_t>(Message.WParam));
         int e = static_cast<int>(Message.LParam);
-        int n = static_cast<int>(Text().size());
+        int n = static_cast<int>(FLine ? FLine->text().size() : Text().size());
         if (s < 0) {
             EditorSetSel(EditorSelStart(), 0);
             return;
@@ -362,8 +371,9 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
     case EM_CHARFROMPOS:
         Message.Result = MAKELONG(EditorCharFromPos(LParamToPoint(Message.LParam)), 0);
         return;
+    // A read-only editor gives nothing up: the toolkit's own cut would take the text out anyway.
     case WM_CUT:
-        if (FLine) FLine->cut();
+        if (FLine && !FReadOnly) FLine->cut();
         return;
     case WM_COPY:
         if (FLine) FLine->copy();
@@ -372,11 +382,11 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
         PasteText(Message.WParam == 1);
         return;
     case WM_CLEAR:
-        EditorReplaceSel(String());
+        if (!FReadOnly) EditorReplaceSel(String());
         return;
     case WM_UNDO:
     case EM_UNDO:
-        if (FLine) FLine->undo();
+        if (FLine && !FReadOnly) FLine->undo();
         return;
     case WM_CONTEXTMENU:
         if (Message.Result == 0 && !GetPopupMenu()) {

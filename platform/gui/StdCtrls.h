@@ -5,6 +5,7 @@
 // KeyPress, MouseDown ... may consume it) and reaches the editor through DefaultHandler.
 #include "platform/gui/Buttons.h"
 #include "platform/gui/Controls.h"
+#include "platform/os/MaskText.h"
 #include "platform/os/Strings.h"
 
 #include <functional>
@@ -245,6 +246,8 @@ protected:
         return FLine;
     }
     virtual void ApplyEditorSettings();
+    // The most characters the editor takes.
+    virtual int EditorMaxLength() const;
     // Selection and text access over whichever editor the control holds.
     virtual int EditorSelStart() const;
     virtual int EditorSelLength() const;
@@ -281,17 +284,52 @@ public:
     explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
 };
 
-// An edit with an input mask (kept for the controls built on it; the mask itself is not enforced).
+// A masked value that is not complete when the editor is left.
+BRX_DECLARE_EXCEPTION(EDBEditError, Exception)
+
+// An edit with an input mask (TEditMask): the editor always shows the mask's shape, literals in place and
+// blanks in the empty positions; typed, pasted and input-method characters are checked position by
+// position, the caret passes over literals, and Backspace and Delete blank positions instead of closing
+// them up. Text is the value (TEditMask::Value), EditText what the editor shows.
 class TCustomMaskEdit : public TCustomEdit {
 public:
     explicit TCustomMaskEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
     String EditMask() const { return FEditMask; }
-    void SetEditMask(const String& v) { FEditMask = v; }
-    String EditText() const { return Text(); }
-    void SetEditText(const String& v) { SetText(v); }
+    // Keeps the value, shown in the new mask.
+    void SetEditMask(const String& v);
+    // The editor's text with literals and blanks.
+    String EditText() const;
+    void SetEditText(const String& v);
+    bool IsMasked() const { return !FMask.Empty(); }
+    // Raises EDBEditError, the caret on the first position left blank, when a changed masked value
+    // misses a required character.
+    virtual void ValidateEdit();
+
+protected:
+    String GetText() const override;
+    void SetTextBuf(const String& Value) override;
+    int EditorMaxLength() const override;
+    void EditorReplaceSel(const String& S) override;
+    void DefaultHandler(TMessage& Message) override;
+    void CMExit(TMessage& Message) override;
+    void CMEnter(TMessage& Message) override;
+    // A character refused by the mask (the window system's beep).
+    virtual void MaskRefused();
+    // Asked before a key, a paste or a cut changes the masked text; false leaves the text alone.
+    virtual bool EditCanModify() { return true; }
+    const TEditMask& Mask() const { return FMask; }
 
 private:
+    // Types C at the caret (or over the selection) on Text; false when the mask refuses it.
+    bool MaskType(String& Text, int& Caret, int& SelLen, QChar C) const;
+    void MaskInput(const String& S);
+    void MaskErase(bool Backward);
+    // Shows Text with the caret at Caret, replacing only what changed (so undo and Modified follow).
+    void MaskApply(const String& Text, int Caret);
+
     String FEditMask;
+    TEditMask FMask;
+    bool FReEnter = false;
 };
 
 class TMaskEdit : public TCustomMaskEdit {
@@ -490,7 +528,11 @@ protected:
     virtual void Change();
     virtual void Select();
     virtual void DropDown();
+    // The list went up (by a choice, Escape, a click elsewhere or SetDroppedDown(false)): the one way
+    // the close-up arrives; no CBN_CLOSEUP is sent.
     virtual void CloseUp();
+    // Takes the list down without telling anybody (a combo that is going).
+    void CloseUpQuietly();
     void WMGetDlgCode(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
 
@@ -504,6 +546,7 @@ private:
     bool FSorted = false;
     int FMaxLength = 0;
     TEditCharCase FCharCase = ecNormal;
+    bool FEditReadOnly = false;
     class QComboBox* FCombo = nullptr;
 };
 

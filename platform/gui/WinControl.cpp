@@ -501,7 +501,10 @@ void TWinControl::StackNewChild(TControl* AControl) {
 }
 
 void TWinControl::RestackChildren() {
-    if (FInner) FInner->setGeometry(0, 0, FWidth, FHeight);
+    if (FInner) {
+        const TRect r = BevelInside();
+        FInner->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+    }
     // Inner editor, graphic controls, windowed controls, bottom first. Raising a widget costs a pass over
     // its siblings, so only the widgets out of order move: a board of thousands of buttons under a few
     // panels moves the panels, not the buttons.
@@ -668,7 +671,8 @@ void TWinControl::SetInnerWidget(QWidget* Inner) {
         // font it would take from there.
         Inner->setFont(FFont->ToQFont());
         Inner->setParent(FWidget);
-        Inner->setGeometry(0, 0, FWidth, FHeight);
+        const TRect r = BevelInside();
+        Inner->setGeometry(r.Left, r.Top, r.Width(), r.Height());
         Inner->show();
         FWidget->setFocusProxy(Inner);
     }

@@ -71,8 +71,6 @@ TEST_F(CompleteazaDataTest, CompletesMaskedDates) {
         // Without a second separator the rest is the month.
         {"5.3", 2005, 1, "05.03.2005"},
         {"5", 2005, 3, "05.03.2005"},
-        // The working period not set yet.
-        {"5 .  .    ", 0, 0, "05.00.0"},
     };
     FormatSettings.DateSeparator = '.';
     for (const Case& c : cases) {
@@ -99,6 +97,43 @@ TEST(BrixTools, WorkingPeriodStartsEmptyAndIsSetByTheHost) {
     EXPECT_EQ(LunaLucru, 3);
     EXPECT_EQ(AnLucru, 2005);
     SetLunaAnLucru(0, 0);
+}
+
+// Without a working period a date is completed in today's month and year (it became "05.00.0") and no
+// date is refused; with one, the period completes and bounds it.
+TEST_F(CompleteazaDataTest, TheWorkingPeriodOrTodayCompletesADate) {
+    Word y = 0, m = 0, d = 0;
+    DecodeDate(Date(), y, m, d);
+    const String today = QStringLiteral("05/%1/%2").arg(m, 2, 10, QChar('0')).arg(y);
+    const struct {
+        char16_t Separator;
+        int Luna, An;
+        const char* Text;
+        String Expected;
+        bool March2005, Today;
+    } cases[] = {
+        {u'/', 0, 0, "5 /  /    ", today, true, true},
+        {u'.', 0, 0, "5 .  .    ", String(today).replace('/', '.'), true, true},
+        {u'-', 0, 0, "5", String(today).replace('/', '-'), true, true},
+        {u'.', 3, 2005, "5 .  .    ", "05.03.2005", true, y == 2005 && m == 3},
+        {u'.', 4, 2005, "5", "05.04.2005", false, y == 2005 && m == 4},
+        // A month outside 1..12 is no working period.
+        {u'.', 13, 2005, "5", String(today).replace('/', '.'), true, true},
+    };
+    for (const auto& c : cases) {
+        FormatSettings.DateSeparator = QChar(c.Separator);
+        SetLunaAnLucru(c.Luna, c.An);
+        String text = c.Text;
+        CompleteazaDataLucru(text);
+        EXPECT_EQ(text, c.Expected) << c.Luna << "/" << c.An << " '" << c.Text << "'";
+        EXPECT_EQ(EsteInLunaLucru(EncodeDate(2005, 3, 31)), c.March2005) << c.Luna << "/" << c.An;
+        EXPECT_EQ(EsteInLunaLucru(Date()), c.Today) << c.Luna << "/" << c.An;
+    }
+    SetLunaAnLucru(0, 0);
+    String text = "5 .  .    ";
+    FormatSettings.DateSeparator = '.';
+    CompleteazaData(text, 0, 0);
+    EXPECT_EQ(text, String(today).replace('/', '.'));
 }
 
 TEST(BrixTools, ZStringPadsButNeverCuts) {

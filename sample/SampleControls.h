@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins the sample uses until the framework's data grid and data controls take their places: a list
-// of the rows a data link sees around the current record, and an edit bound to one field.
+// A stand-in the sample uses until the framework's data grid takes its place: a list of the rows a data
+// link sees around the current record.
 #include "platform/db/DataSource.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -39,25 +39,4 @@ protected:
 private:
     std::unique_ptr<TSampleRowLink> FLink;
     bool FFilling = false;
-};
-
-// An edit showing one field; the text typed goes into the field while the record is being edited and is
-// refused otherwise.
-class TSampleFieldEdit : public TEdit {
-public:
-    explicit TSampleFieldEdit(TComponent* AOwner);
-    ~TSampleFieldEdit() override;
-
-    TDataSource* DataSource() const { return FLink->DataSource(); }
-    void SetDataSource(TDataSource* Value);
-    const String& DataField() const { return FLink->FieldName(); }
-    void SetDataField(const String& Value) { FLink->SetFieldName(Value); }
-
-protected:
-    void Change() override;
-
-private:
-    void ShowField();
-    std::unique_ptr<TFieldDataLink> FLink;
-    bool FShowing = false;
 };

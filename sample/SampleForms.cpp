@@ -3,6 +3,7 @@
 #include "data/BrixDBTables.h"
 #include "dataui/BrixDBNavigator.h"
 #include "framework/BrixDBEditForm.h"
+#include "platform/db/DBCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "sample/SampleControls.h"
@@ -35,13 +36,13 @@ TLabel* MakeTitle(TWinControl* Parent, const String& Caption) {
 }
 
 // A labelled field edit at a row of the form.
-TSampleFieldEdit* MakeFieldEdit(TWinControl* Parent, TDataSource* Source, const String& Field,
-                                const String& Caption, int Top, int Width = 260) {
+TDBEdit* MakeFieldEdit(TWinControl* Parent, TDataSource* Source, const String& Field, const String& Caption,
+                       int Top, int Width = 260) {
     auto* l = new TLabel(Parent);
     l->SetParent(Parent);
     l->SetCaption(Caption);
     l->SetBounds(16, Top + 3, 90, 20);
-    auto* e = new TSampleFieldEdit(Parent);
+    auto* e = new TDBEdit(Parent);
     e->SetName("Ed" + Field);
     e->SetParent(Parent);
     e->SetBounds(110, Top, Width, 24);

@@ -9,6 +9,7 @@
 #include "data/BrixDrav32Global.h"
 #include "data/BrixSQLConnection.h"
 #include "dataui/BrixDBNavigator.h"
+#include "framework/BrixCustomizers.h"
 #include "framework/BrixErrorHandler.h"
 #include "framework/BrixImageSource.h"
 #include "framework/BrixMsgDlg.h"
@@ -144,7 +145,8 @@ end $$;
 
 // One editing client: the view over the objects, its master table and a form with the default toolbar.
 struct TClient {
-    TClient(TBrixSQLConnection* Conn, const String& Schema) {
+    TClient(TBrixSQLConnection* Conn, const String& Schema, TForm* AForm = nullptr)
+        : Form(AForm ? AForm : new TForm(nullptr, 0)) {
         Info.SetSQLConnection(Conn);
         Info.ViewMode = vmQuery;
         Info.Package = "PKG_NAV";
@@ -177,7 +179,7 @@ struct TClient {
     std::unique_ptr<TDataSet> View;
     TBrixDBMasterTable Master{nullptr};
     TDataSource Source{nullptr};
-    std::unique_ptr<TForm> Form{new TForm(nullptr, 0)};
+    std::unique_ptr<TForm> Form;
     TBrixDBDefNavigatorToolbar* Toolbar = nullptr;
     std::vector<TBrixDBNavigatorOperation> After;
 };
@@ -459,6 +461,44 @@ TEST_F(Navigator, DeleteWhileEditingAsksToGiveUpTheEditFirst) {
     }
     EXPECT_EQ(Name(kRows[0].Id), "<none>");
     EXPECT_FALSE(FConn.InTransaction());
+}
+
+// A form class of its own, so that its customizers touch no other test's toolbar.
+class TCustomizedForm : public TForm {
+public:
+    using TForm::TForm;
+};
+
+// Hides the add button and counts its runs.
+class TCountingCustomizer : public TBrixCustomizer {
+public:
+    static inline int Runs = 0;
+    void Customize(TObject* Target) override {
+        ++Runs;
+        if (auto* t = dynamic_cast<TBrixDBNavigatorToolbar*>(Target)) t->SetButtonVisible(mkPlus, false);
+    }
+};
+
+TEST_F(Navigator, TheOwnersCustomizersRunOnceTheButtonsAreSet) {
+    static const bool registered = [] {
+        GetCustomizersManager()->RegisterCustomizer(typeid(TCustomizedForm),
+                                                    TBrixCustomizerClassOf<TCountingCustomizer>);
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    TCountingCustomizer::Runs = 0;
+    TClient c(&FConn, FSchema, new TCustomizedForm(nullptr, 0));
+    EXPECT_EQ(c.Toolbar->CustomizerCount(), 1);
+    c.Open(kRows[0].Id);
+    EXPECT_GT(TCountingCustomizer::Runs, 0);
+    EXPECT_FALSE(c.Toolbar->BtnAdd()->Visible());
+    const int runs = TCountingCustomizer::Runs;
+    c.Toolbar->BtnNext()->Click();
+    EXPECT_GT(TCountingCustomizer::Runs, runs) << "a move runs them again";
+    EXPECT_FALSE(c.Toolbar->BtnAdd()->Visible());
+    // A toolbar of another owner class has none.
+    TClient plain(&FConn, FSchema);
+    EXPECT_EQ(plain.Toolbar->CustomizerCount(), 0);
 }
 
 TEST_F(Navigator, ARecordLockedByASecondClientIsShownToTheUser) {

@@ -244,10 +244,13 @@ for attempt in 1 2 3 4 5 6 7 8; do
     f=$(edit_form)
     if [ -n "$f" ] && [ "$T" = "$f" ]; then
         on_screen "$f"
-        # Renunt (when editing), Yes, then Iesire.
-        click_navigator "$f" "$NAV_EDIT"
+        # Escape first: an edit holding a value its field refuses keeps the focus until it is put back.
+        # Then Renunt (when editing), Yes, then Iesire.
+        xdotool key Escape >/dev/null 2>&1
         sleep 0.3
-        xdotool key Return >/dev/null 2>&1
+        [ "$(top_window)" = "$f" ] && click_navigator "$f" "$NAV_EDIT"
+        sleep 0.3
+        [ "$(top_window)" != "$f" ] && xdotool key Return >/dev/null 2>&1
         sleep 0.3
         [ "$(top_window)" = "$f" ] && click_navigator "$f" "$NAV_SAVE"
     else

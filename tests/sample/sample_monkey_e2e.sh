@@ -238,27 +238,34 @@ answer_check "after the random events"
 # main window given the keys back.
 CHECKPOINT="closing the forms"
 xdotool keyup ctrl shift alt mouseup 1 >/dev/null 2>&1
-for attempt in 1 2 3 4 5 6 7 8; do
+no_form_open() { [ "$(top_window)" = "$W" ] && [ -z "$(edit_form)" ]; }
+# Each step waits for the program to answer: a loaded machine (the sanitized run) is slow to.
+settle() {
+    sleep 0.4
+    "$PING" "$W" "$PING_MS" >/dev/null 2>&1
+}
+for attempt in 1 2 3 4 5 6 7 8 9 10 11 12; do
+    no_form_open && break
     T=$(top_window)
-    [ "$T" = "$W" ] && [ -z "$(edit_form)" ] && break
     f=$(edit_form)
     if [ -n "$f" ] && [ "$T" = "$f" ]; then
         on_screen "$f"
         # Escape first: an edit holding a value its field refuses keeps the focus until it is put back.
-        # Then Renunt (when editing), Yes, then Iesire.
+        # Then the navigator's keys, which reach only the buttons its layout shows: Alt+R (Renunt, while
+        # editing; its question answered Yes), Alt+E (Iesire, while browsing).
         xdotool key Escape >/dev/null 2>&1
-        sleep 0.3
-        [ "$(top_window)" = "$f" ] && click_navigator "$f" "$NAV_EDIT"
-        sleep 0.3
+        settle
+        [ "$(top_window)" = "$f" ] && xdotool key --clearmodifiers alt+r >/dev/null 2>&1
+        settle
         [ "$(top_window)" != "$f" ] && xdotool key Return >/dev/null 2>&1
-        sleep 0.3
-        [ "$(top_window)" = "$f" ] && click_navigator "$f" "$NAV_SAVE"
+        settle
+        [ "$(top_window)" = "$f" ] && xdotool key --clearmodifiers alt+e >/dev/null 2>&1
     else
         xdotool key Escape >/dev/null 2>&1
     fi
-    sleep 0.5
+    settle
 done
-[ -z "$(edit_form)" ] || fail "an edit form does not close"
+wait_for 10 no_form_open || fail "an edit form does not close"
 answer_check "with the forms closed"
 
 CHECKPOINT="the posts against the server"

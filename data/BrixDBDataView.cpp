@@ -58,8 +58,8 @@ const TBrixDBSearchFormFactory& SearchFormFactory() {
 // --- the description -------------------------------------------------------------------------------------
 
 TBrixDBDataViewInfo::TBrixDBDataViewInfo(TComponent* AOwner)
-    : TComponent(AOwner), FViewConfig(new TBrixDBDataViewCfg(this)),
-      FSQL(std::make_unique<TBrixDBSQLProperty>()),
+    : TComponent(AOwner), FColumns(std::make_unique<TDBGridColumns>(nullptr, DefaultColumnClass())),
+      FViewConfig(new TBrixDBDataViewCfg(this)), FSQL(std::make_unique<TBrixDBSQLProperty>()),
       FSQLFilteredByPK(std::make_unique<TBrixDBPatternSQLProperty>()),
       FEventStub(std::make_unique<TBrixDBEventStub>()), FTableAdmin(new TBrixDBTableAdmin(this)),
       FPackageAdmin(new TBrixDBPackagesAdmin(this)), FErrorsAdmin(new TBrixDBErrorsAdmin(this)) {
@@ -86,6 +86,7 @@ void TBrixDBDataViewInfo::Assign(TPersistent* Source) {
     NoTitle = s->NoTitle;
     Width = s->Width;
     Height = s->Height;
+    FColumns->Assign(s->FColumns.get());
     IndexName = s->IndexName;
     Detailed = s->Detailed;
     FiltruVid = s->FiltruVid;
@@ -100,6 +101,10 @@ void TBrixDBDataViewInfo::Assign(TPersistent* Source) {
     FSQL->Assign(s->FSQL.get());
     FSQLFilteredByPK->Assign(s->FSQLFilteredByPK.get());
     SearchFormName = s->SearchFormName;
+}
+
+void TBrixDBDataViewInfo::SetColumns(TDBGridColumns* Value) {
+    if (Value && Value != FColumns.get()) FColumns->Assign(Value);
 }
 
 void TBrixDBDataViewInfo::SetTable(TBrixDBTable* Value) {
@@ -455,18 +460,21 @@ int TBrixDBDataViewProps::ShowSearch(Char& Key, TControl* AlignControl, int Hidd
     return 0;
 }
 
-void TBrixDBDataViewProps::DoOnDrawTreeIcon(TObject* Sender, TCanvas* Canvas, const TRect& Rect, int NodeType,
-                                            int Level, bool& Handled) {
-    if (FInfo && FInfo->OnDrawTreeIcon) FInfo->OnDrawTreeIcon(Sender, Canvas, Rect, NodeType, Level, Handled);
+void TBrixDBDataViewProps::DoOnDrawTreeIcon(TObject* Sender, TCanvas* Canvas, TBitmap* Icon, TColumn* Column,
+                                            int Col, int Row, bool IsLeaf, int Level, bool& Painted) {
+    if (FInfo && FInfo->OnDrawTreeIcon)
+        FInfo->OnDrawTreeIcon(Sender, Canvas, Icon, Column, Col, Row, IsLeaf, Level, Painted);
 }
 
-void TBrixDBDataViewProps::DoOnCheckNodeType(TObject* Sender, TDataSet* DataSet, int& NodeType, int& Level) {
-    if (FInfo && FInfo->OnCheckNodeType) FInfo->OnCheckNodeType(Sender, DataSet, NodeType, Level);
+void TBrixDBDataViewProps::DoOnCheckNodeType(TObject* Sender, TColumn* Column, int Col, int Row, bool& IsLeaf,
+                                             int& Level) {
+    if (FInfo && FInfo->OnCheckNodeType) FInfo->OnCheckNodeType(Sender, Column, Col, Row, IsLeaf, Level);
 }
 
-void TBrixDBDataViewProps::DoOnDrawACell(TObject* Sender, TCanvas* Canvas, const TRect& Rect, TField* Field,
-                                         bool& Handled) {
-    if (FInfo && FInfo->OnDrawACell) FInfo->OnDrawACell(Sender, Canvas, Rect, Field, Handled);
+void TBrixDBDataViewProps::DoOnDrawACell(TObject* Sender, TCanvas* Canvas, const TRect& Rect, int DataCol,
+                                         TColumn* Column, TGridDrawState State, bool& Handled) {
+    if (FInfo && FInfo->OnDrawACell)
+        FInfo->OnDrawACell(Sender, Canvas, Rect, DataCol, Column, State, Handled);
 }
 
 void TBrixDBDataViewProps::Notification(TComponent* AComponent, TOperation Operation) {

@@ -6,6 +6,7 @@
 // Lifetimes: a description, its views, their links, the search forms and the data module may go in any
 // order; each side hears of the other's end through free notification and forgets it.
 #include "data/BrixDBDirectSearchTable.h"
+#include "data/BrixDBGridEvents.h"
 #include "data/BrixDBSearchTable.h"
 #include "data/BrixDBTables.h"
 
@@ -35,12 +36,6 @@ using TOnEkivEvent = std::function<void(TDataSet* DataSet)>;
 using TOnObjEvent = std::function<void(TDataSet* DataSet)>;
 using TBrixBeforeShowSearchEvent = std::function<void(TObject* Sender, TDataSet* DataSet)>;
 using TOnCustomizeSearchGridProps = std::function<void(TControl* Grid, TDataSet* DataSet)>;
-using TBrixDBDrawTreeIconEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect,
-                                                    int NodeType, int Level, bool& Handled)>;
-using TBrixDBCheckNodeTypeEvent =
-    std::function<void(TObject* Sender, TDataSet* DataSet, int& NodeType, int& Level)>;
-using TBrixDBDrawACellEvent =
-    std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect, TField* Field, bool& Handled)>;
 // Makes the view's edit form.
 using TBrixDBEditFormClass = std::function<TBrixDBEditForm*(TComponent* Owner)>;
 
@@ -117,6 +112,10 @@ public:
     TBrixDBCheckNodeTypeEvent OnCheckNodeType;
     TBrixDBDrawACellEvent OnDrawACell;
 
+    // The search form's grid columns, of the column class registered for lists outside a grid (the
+    // screens' own once they are up); a grid takes them with SetColumns.
+    TDBGridColumns* Columns() const { return FColumns.get(); }
+    void SetColumns(TDBGridColumns* Value);
     // The net table that edits the view's records (not owned).
     TBrixDBTable* Table() const { return FTable; }
     void SetTable(TBrixDBTable* Value);
@@ -149,6 +148,7 @@ protected:
 private:
     TBrixDBTable* FTable = nullptr;
     TSQLConnection* FSQLConnection = nullptr;
+    std::unique_ptr<TDBGridColumns> FColumns;
     TBrixDBDataViewCfg* FViewConfig;
     std::unique_ptr<TBrixDBSQLProperty> FSQL;
     std::unique_ptr<TBrixDBPatternSQLProperty> FSQLFilteredByPK;
@@ -212,10 +212,12 @@ public:
     // Key: the key that opened the search, set to #13 on return. Returns the form's ShowForm result.
     int ShowSearch(Char& Key, TControl* AlignControl, int HiddenColl, std::int64_t InitCode);
 
-    void DoOnDrawTreeIcon(TObject* Sender, TCanvas* Canvas, const TRect& Rect, int NodeType, int Level,
-                          bool& Handled);
-    void DoOnCheckNodeType(TObject* Sender, TDataSet* DataSet, int& NodeType, int& Level);
-    void DoOnDrawACell(TObject* Sender, TCanvas* Canvas, const TRect& Rect, TField* Field, bool& Handled);
+    // The search grid's drawing events, passed on to the description's when it has them.
+    void DoOnDrawTreeIcon(TObject* Sender, TCanvas* Canvas, TBitmap* Icon, TColumn* Column, int Col, int Row,
+                          bool IsLeaf, int Level, bool& Painted);
+    void DoOnCheckNodeType(TObject* Sender, TColumn* Column, int Col, int Row, bool& IsLeaf, int& Level);
+    void DoOnDrawACell(TObject* Sender, TCanvas* Canvas, const TRect& Rect, int DataCol, TColumn* Column,
+                       TGridDrawState State, bool& Handled);
 
     // IBrixDBNetView
     TDataSet* NetViewDataSet() const override { return GetView(); }

@@ -1000,6 +1000,34 @@ void TBrixDBSearchTable::SetRecNo(int Value) {
     MoveTo(page, row);
 }
 
+bool TBrixDBSearchTable::GetScrollPosition(int& Position, int& Range) const {
+    if (!Active() || !FSrcDataset || IsEmpty() || FilterActive()) return false;
+    TPos pos{};
+    if (!ActiveBuffer().Bookmark.Read(pos)) return false;
+    const int d = FSrcDataset->BookmarkDistance();
+    const int lastPage = FSrcDataset->BookmarkCount();
+    Position = pos.Page * d + pos.Row - 1;
+    // The last page's rows are known once it is the loaded one; before, every page counts as full.
+    Range = FSrcDataset->CurrentPage() == lastPage ? lastPage * d + FSrcDataset->PageRowCount() - 1
+                                                   : (lastPage + 1) * d - 1;
+    Range = std::max(Range, Position);
+    return true;
+}
+
+void TBrixDBSearchTable::SetScrollPosition(int Position) {
+    CheckBrowseMode();
+    CheckSource();
+    const int d = FSrcDataset->BookmarkDistance();
+    const int page = std::clamp(Position / d, 0, FSrcDataset->BookmarkCount());
+    FSrcDataset->LoadPage(page);
+    const int rows = FSrcDataset->PageRowCount();
+    if (rows == 0) {
+        Last();
+        return;
+    }
+    MoveTo(page, std::clamp(Position % d + 1, 1, rows));
+}
+
 int TBrixDBSearchTable::RecordCount() const {
     if (!Active() || !FSrcDataset) return 0;
     return FSrcDataset->GetRecordCount();

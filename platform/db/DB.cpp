@@ -312,8 +312,8 @@ void TDataSet::CheckFieldWrite(const TField* Field) const {
     // While calculating, a computed field's value goes into the buffer being calculated.
     // While a key is edited, the stored fields hold the key.
     const bool allowed = FState == dsCalcFields || FState == dsInternalCalc ? kind != fkData
-                         : FState == dsSetKey                                ? kind == fkData
-                                                                             : EditModes();
+                         : FState == dsSetKey                               ? kind == fkData
+                                                                            : EditModes();
     if (!allowed) DatabaseError("Dataset not in edit or insert mode", this);
     if (EditModes() && Field->ReadOnly())
         DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(Field->DisplayName()), this);
@@ -494,7 +494,22 @@ void TDataSet::EnsureWindow() {
         }
         const int old = FCurrent;
         const int moved = FWindowMoved;
-        FillWindow(std::clamp(target, 0, FBufferCount - 1));
+        if ((target == count || target == -1) && FState != dsInsert && FActive.Flag == bfCurrent) {
+            // One record past either end: the window slides by that record, which the move has just read,
+            // instead of reading a window's worth again.
+            FShown = -1;
+            if (target == count) {
+                if (count >= FBufferCount) FWindow.erase(FWindow.begin());
+                FWindow.push_back(FActive);
+                FCurrent = static_cast<int>(FWindow.size()) - 1;
+            } else {
+                if (count >= FBufferCount) FWindow.pop_back();
+                FWindow.insert(FWindow.begin(), FActive);
+                FCurrent = 0;
+            }
+        } else {
+            FillWindow(std::clamp(target, 0, FBufferCount - 1));
+        }
         FOrigin += moved - FCurrent + old;
     } else {
         // The active record keeps its row when it was in the window (a jump nearby, a post, a delete).
@@ -718,6 +733,17 @@ int TDataSet::RecNo() const {
 
 void TDataSet::SetRecNo(int) {}
 
+bool TDataSet::GetScrollPosition(int& Position, int& Range) const {
+    if (!Active() || !IsSequenced()) return false;
+    Range = std::max(0, RecordCount() - 1);
+    Position = std::clamp(RecNo() - 1, 0, Range);
+    return true;
+}
+
+void TDataSet::SetScrollPosition(int Position) {
+    SetRecNo(Position + 1);
+}
+
 // --- editing ---------------------------------------------------------------------------------------------
 
 void TDataSet::SetKeyState(bool On) {
@@ -731,6 +757,8 @@ void TDataSet::CheckBrowseMode() {
     CheckActive();
     if (FState == dsSetKey) return LeaveKeyState(true);
     if (EditModes()) {
+        // A control's value not yet written (a grid's edited cell) counts as a change.
+        DataEvent(deUpdateRecord);
         if (FModified)
             Post();
         else

@@ -165,6 +165,15 @@ public:
     // No current record (a record being inserted counts).
     bool IsEmpty() const { return !FHasRecord; }
     virtual int RecordCount() const;
+    // RecNo and RecordCount answer cheaply, without counting on a server or walking the records (a grid's
+    // scroll bar follows them only then).
+    virtual bool IsSequenced() const { return false; }
+    // For a scroll bar: where the current record stands (0-based) among Range + 1 records, answered only
+    // when the dataset can tell without counting on a server or walking its records (false: a grid then
+    // tells only first, between and last). The default follows RecNo and RecordCount when IsSequenced.
+    virtual bool GetScrollPosition(int& Position, int& Range) const;
+    // Goes to about that position (a scroll bar's thumb dropped there).
+    virtual void SetScrollPosition(int Position);
     // 1-based position of the current record; -1 while a new record is edited.
     virtual int RecNo() const;
     virtual void SetRecNo(int Value);

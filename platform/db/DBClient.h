@@ -157,6 +157,8 @@ public:
     void SetRange(const std::vector<Variant>& StartValues, const std::vector<Variant>& EndValues);
     bool RangeActive() const { return FRangeActive; }
 
+    // Under a filter the numbers need a walk of every record.
+    bool IsSequenced() const override { return !FilterActive(); }
     int RecordCount() const override;
     // While fields are calculated (or a record filtered), the number of that record, counted without the
     // filter, which is applied after the calculation.

@@ -57,7 +57,7 @@ void TDBEdit::Change() {
 
 void TDBEdit::KeyDown(Word& Key, TShiftState Shift) {
     TCustomMaskEdit::KeyDown(Key, Shift);
-    if (Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift))) FDataLink->Edit();
+    if (Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift))) EditCanModify();
 }
 
 bool TDBEdit::IsValidChar(Char Key) {
@@ -73,7 +73,7 @@ void TDBEdit::KeyPress(Char& Key) {
     }
     const char16_t k = Key.unicode();
     if (k == 8 || k == 0x16 || k == 0x18 || Printable(Key)) {
-        FDataLink->Edit();
+        EditCanModify();
     } else if (k == 27) {
         Reset();
         Key = QChar(0);
@@ -223,14 +223,18 @@ void TDBComboBox::UpdateData(TObject*) {
     FDataLink->Field()->SetText(GetComboText());
 }
 
+bool TDBComboBox::EditCanModify() {
+    return FDataLink->Edit();
+}
+
 void TDBComboBox::Change() {
-    FDataLink->Edit();
+    EditCanModify();
     TCustomComboBox::Change();
     FDataLink->Modified();
 }
 
 void TDBComboBox::Click() {
-    if (!FDataLink->Edit()) {
+    if (!EditCanModify()) {
         // A choice in a record that cannot be edited: the field's value comes back.
         DataChange(this);
         return;
@@ -240,7 +244,7 @@ void TDBComboBox::Click() {
 }
 
 void TDBComboBox::DropDown() {
-    FDataLink->Edit();
+    EditCanModify();
     TCustomComboBox::DropDown();
 }
 
@@ -252,18 +256,23 @@ void TDBComboBox::CloseUp() {
 void TDBComboBox::KeyDown(Word& Key, TShiftState Shift) {
     TCustomComboBox::KeyDown(Key, Shift);
     if (Key == VK_BACK || Key == VK_DELETE || Key == VK_UP || Key == VK_DOWN || (Key >= 32 && Key <= 255))
-        if (!FDataLink->Edit() && (Key == VK_UP || Key == VK_DOWN)) Key = 0;
+        if (!EditCanModify() && (Key == VK_UP || Key == VK_DOWN)) Key = 0;
+}
+
+bool TDBComboBox::IsValidChar(Char Key) {
+    TField* f = FDataLink->Field();
+    return !f || f->IsValidChar(Key);
 }
 
 void TDBComboBox::KeyPress(Char& Key) {
     TCustomComboBox::KeyPress(Key);
-    if (Printable(Key) && FDataLink->Field() && !FDataLink->Field()->IsValidChar(Key)) {
+    if (Printable(Key) && FDataLink->Field() && !IsValidChar(Key)) {
         MessageBeep(0);
         Key = QChar(0);
     }
     const char16_t k = Key.unicode();
     if (k == 8 || k == 0x16 || k == 0x18 || Printable(Key)) {
-        FDataLink->Edit();
+        EditCanModify();
     } else if (k == 27) {
         FDataLink->Reset();
         SelectAll();
@@ -276,7 +285,7 @@ void TDBComboBox::DefaultHandler(TMessage& Message) {
     case WM_PASTE:
     case WM_UNDO:
     case WM_CLEAR:
-        if (!FDataLink->Edit()) return;
+        if (!EditCanModify()) return;
         break;
     default:
         break;

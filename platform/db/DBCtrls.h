@@ -74,6 +74,10 @@ protected:
     void CloseUp() override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(Char& Key) override;
+    // Whether the field takes the typed character.
+    virtual bool IsValidChar(Char Key);
+    // Puts the record into edit; false when it cannot be edited.
+    virtual bool EditCanModify();
     void DefaultHandler(TMessage& Message) override;
     void CMExit(TMessage& Message) override;
     // Selects the item with the text (or, where free text is allowed, sets it) when it differs.

@@ -85,6 +85,8 @@ public:
     // Stores typed text: through OnSetText when assigned, else as the field reads text.
     void SetText(const String& Value);
     void SetEditText(const String& Value) { SetText(Value); }
+    // The field's own text, passing over OnGetText (what a chained handler falls back to).
+    String OwnText(bool DisplayText) const { return GetText(DisplayText); }
 
     // Replaceable: a handler may keep the one it replaces and call it.
     TFieldGetTextEvent OnGetText;

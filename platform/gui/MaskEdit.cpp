@@ -44,7 +44,13 @@ String TCustomMaskEdit::GetText() const {
 }
 
 void TCustomMaskEdit::SetTextBuf(const String& Value) {
-    TCustomEdit::SetTextBuf(IsMasked() ? FMask.Format(Value) : Value);
+    if (!IsMasked()) {
+        TCustomEdit::SetTextBuf(Value);
+        return;
+    }
+    // A value shown as the editor shows it already changes nothing: the selection and caret stay.
+    const String shown = FMask.Format(Value);
+    if (shown != EditText()) TCustomEdit::SetTextBuf(shown);
 }
 
 int TCustomMaskEdit::EditorMaxLength() const {

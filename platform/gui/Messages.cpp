@@ -106,14 +106,15 @@ short GetKeyState(int VirtKey) {
     case VK_RMENU:
         down = GuiState().Modifiers & Qt::AltModifier;
         break;
+    // The buttons of input the program made up count as the window system's own.
     case VK_LBUTTON:
-        down = QGuiApplication::mouseButtons() & Qt::LeftButton;
+        down = (QGuiApplication::mouseButtons() | GuiState().Buttons) & Qt::LeftButton;
         break;
     case VK_RBUTTON:
-        down = QGuiApplication::mouseButtons() & Qt::RightButton;
+        down = (QGuiApplication::mouseButtons() | GuiState().Buttons) & Qt::RightButton;
         break;
     case VK_MBUTTON:
-        down = QGuiApplication::mouseButtons() & Qt::MiddleButton;
+        down = (QGuiApplication::mouseButtons() | GuiState().Buttons) & Qt::MiddleButton;
         break;
     default: {
         auto it = GuiState().KeysDown.find(VirtKey);

@@ -383,3 +383,98 @@ TEST(BrixDBDataLink, ButtonsAndGridsFollowTheEditingState) {
 }
 
 } // namespace
+
+// The description owns its grid columns: Assign copies them, and a grid takes them with their values.
+TEST_F(DataView, TheDescriptionsColumnsAreCopiedByAssignAndIntoAGrid) {
+    TBrixDBDataViewInfo info(nullptr), copy(nullptr);
+    ASSERT_NE(info.Columns(), nullptr);
+    EXPECT_EQ(info.Columns()->Grid(), nullptr);
+    TColumn* c = info.Columns()->Add();
+    c->SetFieldName("nume");
+    c->Title()->SetCaption("Denumire");
+    c->SetWidth(140);
+    info.Columns()->Add()->SetFieldName("cod");
+    copy.Assign(&info);
+    ASSERT_EQ(copy.Columns()->Count(), 2);
+    EXPECT_EQ(copy.Columns()->Items(0)->Title()->Caption(), "Denumire");
+    EXPECT_EQ(copy.Columns()->Items(1)->FieldName(), "cod");
+    c->SetWidth(10);
+    EXPECT_EQ(copy.Columns()->Items(0)->Width(), 140) << "a copy, not the same columns";
+
+    TClientDataSet data(nullptr);
+    data.FieldDefs()->Add("cod", ftInteger);
+    data.FieldDefs()->Add("nume", ftString, 30);
+    data.FieldDefs()->Add("pret", ftFloat);
+    data.CreateDataSet();
+    TDataSource source(nullptr);
+    source.SetDataSet(&data);
+    TForm form(nullptr, 0);
+    auto* grid = new TDBGrid(&form);
+    grid->SetParent(&form);
+    grid->SetDataSource(&source);
+    ASSERT_EQ(grid->Columns()->Count(), 3) << "default columns first";
+    grid->SetColumns(copy.Columns());
+    ASSERT_EQ(grid->Columns()->Count(), 2);
+    EXPECT_EQ(grid->Columns()->Items(0)->Field(), data.FieldByName("nume"));
+    EXPECT_EQ(grid->Columns()->Items(0)->Title()->Caption(), "Denumire");
+    EXPECT_EQ(grid->ColWidths(grid->DataToRawColumn(0)), 140);
+    EXPECT_EQ(grid->Columns()->State(), TDBGridColumnsState::csCustomized);
+}
+
+// The search grid's drawing events reach the description's with every parameter as the grid gave it.
+TEST_F(DataView, TheLinkPassesTheGridsDrawingEventsOnWithTheirParameters) {
+    Unrestricted();
+    TBrixDBModule module(nullptr);
+    auto* info = new TBrixDBDataViewInfo(&module);
+    info->GetViewClosed = true;
+    info->ViewMode = vmQuery;
+    std::unique_ptr<TDataSet> view(info->CustomCreateView(1));
+    TBrixDBDataViewProps* link = GetDataViewProps(view.get());
+    ASSERT_NE(link, nullptr);
+    TDBGridColumns columns(nullptr, DefaultColumnClass());
+    TColumn* column = columns.Add();
+    TBitmap canvasOwner(4, 4), icon(2, 2);
+    const TRect rect(1, 2, 3, 4);
+
+    bool handled = false, painted = false, leaf = true;
+    int level = 0;
+    // Without handlers nothing changes.
+    link->DoOnDrawACell(&module, canvasOwner.Canvas(), rect, 3, column, {gdSelected}, handled);
+    link->DoOnCheckNodeType(&module, column, 4, 5, leaf, level);
+    link->DoOnDrawTreeIcon(&module, canvasOwner.Canvas(), &icon, column, 4, 5, leaf, level, painted);
+    EXPECT_FALSE(handled);
+    EXPECT_TRUE(leaf);
+    EXPECT_FALSE(painted);
+
+    std::vector<String> seen;
+    info->OnDrawACell = [&](TObject* Sender, TCanvas* Canvas, const TRect& R, int DataCol, TColumn* Col,
+                            TGridDrawState State, bool& Handled) {
+        EXPECT_EQ(Sender, &module);
+        EXPECT_EQ(Canvas, canvasOwner.Canvas());
+        EXPECT_EQ(R, rect);
+        EXPECT_EQ(Col, column);
+        EXPECT_TRUE(State.Contains(gdSelected));
+        seen.push_back(QStringLiteral("cell %1").arg(DataCol));
+        Handled = true;
+    };
+    info->OnCheckNodeType = [&](TObject*, TColumn* Col, int C, int R, bool& IsLeaf, int& Level) {
+        EXPECT_EQ(Col, column);
+        seen.push_back(QStringLiteral("node %1 %2").arg(C).arg(R));
+        IsLeaf = false;
+        Level = 2;
+    };
+    info->OnDrawTreeIcon = [&](TObject*, TCanvas*, TBitmap* Icon, TColumn*, int C, int R, bool IsLeaf,
+                               int Level, bool& Painted) {
+        EXPECT_EQ(Icon, &icon);
+        seen.push_back(QStringLiteral("icon %1 %2 %3 %4").arg(C).arg(R).arg(IsLeaf).arg(Level));
+        Painted = true;
+    };
+    link->DoOnDrawACell(&module, canvasOwner.Canvas(), rect, 3, column, {gdSelected}, handled);
+    link->DoOnCheckNodeType(&module, column, 4, 5, leaf, level);
+    link->DoOnDrawTreeIcon(&module, canvasOwner.Canvas(), &icon, column, 4, 5, leaf, level, painted);
+    EXPECT_EQ(seen, (std::vector<String>{"cell 3", "node 4 5", "icon 4 5 0 2"}));
+    EXPECT_TRUE(handled);
+    EXPECT_FALSE(leaf);
+    EXPECT_EQ(level, 2);
+    EXPECT_TRUE(painted);
+}

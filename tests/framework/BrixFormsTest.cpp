@@ -10,6 +10,7 @@
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/FormLayout.h"
+#include "platform/gui/Grids.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SyntheticInput.h"
 #include "platform/gui/TypInfo.h"
@@ -82,21 +83,9 @@ public:
     using TBrixTitleForm::TBrixTitleForm;
 };
 
-// A grid of the class library, as the button collection recognises one.
-class TTestGrid : public TCustomControl {
-public:
-    using TCustomControl::TCustomControl;
-};
-
+// The layer's grid, which the button collection recognises by its class name.
 TComponent* MakeGrid(TComponent* Owner) {
-    const TClassInfo* grid = FindClassInfo("TCustomGrid");
-    if (!grid) {
-        RegisterClassInfo<TTestGrid, TCustomControl>("TCustomGrid");
-        return new TTestGrid(Owner);
-    }
-    for (const char* name : {"TStringGrid", "TDrawGrid", "TCustomGrid"})
-        if (const TClassInfo* c = FindClassInfo(name); c && c->Create) return c->Create(Owner);
-    return nullptr;
+    return new TStringGrid(Owner);
 }
 
 TButton* MakeButton(TWinControl* Form, const char* Name, int Left, bool Enabled = true) {

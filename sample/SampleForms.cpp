@@ -1,12 +1,13 @@
 #include "sample/SampleForms.h"
 
 #include "data/BrixDBTables.h"
+#include "dataui/BrixDBColumns.h"
+#include "dataui/BrixDBGrid.h"
 #include "dataui/BrixDBNavigator.h"
 #include "framework/BrixDBEditForm.h"
 #include "platform/db/DBCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
-#include "sample/SampleControls.h"
 #include "sample/SampleData.h"
 #include "platform/os/ScopeGuard.h"
 
@@ -49,6 +50,30 @@ TDBEdit* MakeFieldEdit(TWinControl* Parent, TDataSource* Source, const String& F
     e->SetDataSource(Source);
     e->SetDataField(Field);
     return e;
+}
+
+struct TColumnDef {
+    const char* Field;
+    const char* Title;
+    int Width;
+};
+
+// A framework grid over Source with the given columns. A read-only one only browses (its rows are
+// opened in their edit forms); the others edit their dataset while it may be edited.
+TBrixDBGrid* MakeGrid(TWinControl* Parent, const String& Name, TDataSource* Source,
+                      std::initializer_list<TColumnDef> Columns, bool ReadOnly) {
+    auto* g = new TBrixDBGrid(Parent);
+    g->SetName(Name);
+    g->SetParent(Parent);
+    for (const TColumnDef& d : Columns) {
+        auto* c = static_cast<TBrixDBColumn*>(g->Columns()->Add());
+        c->SetFieldName(QString::fromLatin1(d.Field));
+        c->Title()->SetCaption(QString::fromLatin1(d.Title));
+        c->SetWidth(d.Width);
+    }
+    g->SetReadOnly(ReadOnly);
+    g->SetDataSource(Source);
+    return g;
 }
 
 // What every edit form of the sample shares: the view's master table shown through the form's own source,
@@ -104,18 +129,15 @@ TBrixDBEditForm* MakeDocumentForm(TComponent* Owner, TSampleData& Data, bool App
     linesTitle->SetParent(p.Form);
     linesTitle->SetCaption("Linii si loturi");
     linesTitle->SetBounds(16, 160, 200, 20);
-    auto* linesList = new TSampleRowList(p.Form);
-    linesList->SetName("ListaLinii");
-    linesList->SetParent(p.Form);
-    linesList->SetBounds(16, 182, 608, 120);
-    linesList->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
-    linesList->SetDataSource(Data.LinesSource());
-    auto* lotsList = new TSampleRowList(p.Form);
-    lotsList->SetName("ListaLoturi");
-    lotsList->SetParent(p.Form);
-    lotsList->SetBounds(16, 310, 608, 90);
-    lotsList->SetAnchors(TAnchors{akLeft, akRight, akBottom});
-    lotsList->SetDataSource(Data.LotsSource());
+    TBrixDBGrid* lines = MakeGrid(
+        p.Form, "GridLinii", Data.LinesSource(),
+        {{"NR_CRT", "Nr.", 40}, {"ARTICOL", "Articol", 260}, {"CANTITATE", "Cantitate", 100}}, false);
+    lines->SetBounds(16, 182, 608, 120);
+    lines->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+    TBrixDBGrid* lots = MakeGrid(p.Form, "GridLoturi", Data.LotsSource(),
+                                 {{"LOT", "Lot", 160}, {"CANTITATE", "Cantitate", 100}}, false);
+    lots->SetBounds(16, 310, 608, 90);
+    lots->SetAnchors(TAnchors{akLeft, akRight, akBottom});
     Open(p, Append);
     return p.Form;
 }
@@ -137,16 +159,16 @@ void TSampleMainForm::LayOut() {
     TPanel* right = MakePanel(this, alClient, 0);
     FArticlesTitle = MakeTitle(left, "Articole (vedere paginata)");
     FDocumentsTitle = MakeTitle(right, "Documente (client dataset)");
-    auto* articles = new TSampleRowList(this);
-    articles->SetName("Articole");
-    articles->SetParent(left);
+    TBrixDBGrid* articles = MakeGrid(
+        left, "Articole", FData->ArticlesSource(),
+        {{"ID", "Cod", 60}, {"DENUMIRE", "Denumire", 240}, {"PRET", "Pret", 90}, {"DATA_CRT", "Data", 140}},
+        true);
     articles->SetAlign(alClient);
-    articles->SetDataSource(FData->ArticlesSource());
-    auto* documents = new TSampleRowList(this);
-    documents->SetName("Documente");
-    documents->SetParent(right);
+    TBrixDBGrid* documents = MakeGrid(
+        right, "Documente", FData->DocumentsSource(),
+        {{"ID", "Cod", 100}, {"NUMAR", "Numar", 80}, {"PARTENER", "Partener", 140}, {"TOTAL", "Total", 80}},
+        true);
     documents->SetAlign(alClient);
-    documents->SetDataSource(FData->DocumentsSource());
     FArticlesList = articles;
     FDocumentsList = documents;
     // Enter opens the current row, Insert a new one.

@@ -27,7 +27,7 @@ protected:
         static int made = 0;
         FTable = QStringLiteral("VREF%1_%2").arg(getpid()).arg(++made);
         const String t = "brx." + FTable.toLower();
-        FConn.ExecuteDirect("create table " + t + " (id int primary key, name varchar(40))");
+        FConn.ExecuteDirect("create table " + t + " (id numeric(10) primary key, name varchar(40))");
         FConn.ExecuteDirect("insert into " + t +
                             " select i, 'n' || lpad(i::text, 3, '0') from generate_series(1, 30) i");
         FConn.ExecuteDirect("create index on " + t + " (lower(name), id)");
@@ -92,6 +92,28 @@ TEST_F(DataViewRefresh, APostedObjectIsShownAsTheServerHasItNow) {
                                 .arg(t)
                                 .arg(QString::fromLatin1(c.NewName))
                                 .arg(c.Key));
+        Props()->RefreshCrtRecord(c.Key);
+        EXPECT_EQ(Id(), c.Key);
+        EXPECT_EQ(Name(), QString::fromLatin1(c.NewName));
+    }
+}
+
+TEST_F(DataViewRefresh, ANewObjectIsGoneTo) {
+    const String t = "brx." + FTable.toLower();
+    const struct {
+        const char* Name;
+        int Key;
+        const char* NewName;
+    } cases[] = {{"inside a page", 31, "n013 b"}, {"before the first", 32, "a"}, {"after the last", 33, "z"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(dynamic_cast<IBrixDBDataView*>(FView.get())->MoveToPK(22));
+        // A grid asks the row count, which the view keeps a while.
+        ASSERT_GT(FView->RecordCount(), 0);
+        FConn.ExecuteDirect(QStringLiteral("insert into %1 values (%2, '%3')")
+                                .arg(t)
+                                .arg(c.Key)
+                                .arg(QString::fromLatin1(c.NewName)));
         Props()->RefreshCrtRecord(c.Key);
         EXPECT_EQ(Id(), c.Key);
         EXPECT_EQ(Name(), QString::fromLatin1(c.NewName));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The sample program under a real window manager against a throwaway server of its own: an article's edit
-# form is opened from the articles' list, put into edit with the navigator, typed into and saved; a new
-# document is added the same way; each is on the server (asked with psql) and in the program's post log;
+# form is opened from the articles' grid, put into edit with the navigator, typed into and saved; a
+# document's first line is typed into its lines' grid and saved; a new document is added; each is on the server (asked with psql) and in the program's post log;
 # a second edit is given up with Cancel and leaves the server as it was; the program closes with code 0.
 # Usage: sample_e2e.sh path/to/brxdatasample
 set -u
@@ -37,6 +37,7 @@ trap cleanup EXIT
 form_open() { [ -n "$(window_named "$1")" ]; }
 form_closed() { [ -z "$(window_named "$1")" ]; }
 article_named() { [ "$(sql -c "select denumire from brx.articol where id = $ID")" = "$1" ]; }
+line_named() { [ "$(sql -c "select articol from brx.document_linie where id_document = $1 order by nr_crt limit 1")" = "$2" ]; }
 document_there() { [ "$(sql -c "select count(*) from brx.document where numar = '$1' and partener = '$2'")" = 1 ]; }
 ended() { ! running; }
 make_program_place "$1" || fail "no program at $1"
@@ -48,8 +49,8 @@ start_program
 ID=$(sql -c "select id from brx.articol order by lower(denumire) nulls first, id limit 1")
 NAME="Cuie e2e $$ ăîșțâ"
 xdotool windowactivate --sync "$W" >/dev/null 2>&1
-# Enter on the articles' list opens the current article.
-click_in "$W" 200 20
+# Enter on the articles' grid opens the current article.
+click_in "$W" 200 42
 xdotool key Return
 wait_for 10 form_open '^Articol$' ||
     fail "Enter on the articles opens no edit form"
@@ -84,9 +85,27 @@ click_navigator "$F" "$NAV_SAVE"
 wait_for 10 form_closed '^Articol$' ||
     fail "the navigator's Close leaves the edit form open"
 
-# A new document: Insert on the documents' list, the number typed, saved.
+# A document's line typed into the lines' grid while the document is edited, saved with the document.
+DOC=$(sql -c "select id from brx.document order by id limit 1")
+click_in "$W" 800 42
+xdotool key Return
+wait_for 10 form_open '^Document$' || fail "Enter on the documents opens no edit form"
+F=$(window_named '^Document$')
+click_navigator "$F" "$NAV_EDIT"
+sleep 0.5
+# The first line's article: the grid's first data row under its titles, the second column.
+click_in "$F" 200 220
+sleep 0.3
+xdotool type --delay 30 "Linie e2e"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 line_named "$DOC" "Linie e2e" ||
+    fail "the line typed into the grid is not on the server: $(sql -c "select string_agg(articol, ',' order by nr_crt) from brx.document_linie where id_document = $DOC")"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Document$' || fail "the document's form stays open"
+
+# A new document: Insert on the documents' grid, the number typed, saved.
 BEFORE=$(sql -c "select count(*) from brx.document")
-click_in "$W" 800 30
+click_in "$W" 800 42
 xdotool key Insert
 wait_for 10 form_open '^Document$' ||
     fail "Insert on the documents opens no edit form"
@@ -114,4 +133,4 @@ wait "$PID"
 rc=$?
 PID=""
 [ "$rc" -eq 0 ] || fail "the program ended with code $rc"
-echo "sample e2e: article $ID renamed, a document added, a cancelled edit left the server alone"
+echo "sample e2e: article $ID renamed, a line of document $DOC typed into its grid, a document added, a cancelled edit left the server alone"

@@ -37,6 +37,7 @@ trap cleanup EXIT
 form_open() { [ -n "$(window_named "$1")" ]; }
 form_closed() { [ -z "$(window_named "$1")" ]; }
 article_named() { [ "$(sql -c "select denumire from brx.articol where id = $ID")" = "$1" ]; }
+article_there() { [ "$(sql -c "select count(*) from brx.articol where denumire = '$1'")" = 1 ]; }
 line_named() { [ "$(sql -c "select articol from brx.document_linie where id_document = $1 order by nr_crt limit 1")" = "$2" ]; }
 document_there() { [ "$(sql -c "select count(*) from brx.document where numar = '$1' and partener = '$2'")" = 1 ]; }
 ended() { ! running; }
@@ -84,6 +85,22 @@ sleep 0.8
 click_navigator "$F" "$NAV_SAVE"
 wait_for 10 form_closed '^Articol$' ||
     fail "the navigator's Close leaves the edit form open"
+
+# A new article ("Articol nou", Alt+N): saved, the form shows it, and the post log names it as the server has
+# it (a form that went to another article after the save logged that one's name).
+click_in "$W" 900 $((HEIGHT - 20))
+xdotool key --clearmodifiers alt+n
+wait_for 10 form_open '^Articol$' || fail "Alt+N opens no article form"
+F=$(window_named '^Articol$')
+click_in "$F" 220 74
+xdotool type --delay 30 "Articol nou e2e"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 article_there "Articol nou e2e" || fail "the new article is not on the server"
+NEW=$(sql -c "select id from brx.articol where denumire = 'Articol nou e2e'")
+wait_for 5 grep -qxF "articol	$NEW	Articol nou e2e" "$BRX_SAMPLE_POST_LOG" ||
+    fail "the new article's post is logged as: $(grep "	$NEW	" "$BRX_SAMPLE_POST_LOG")"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Articol$' || fail "the new article's form stays open"
 
 # A document's line typed into the lines' grid while the document is edited, saved with the document.
 DOC=$(sql -c "select id from brx.document order by id limit 1")

@@ -104,7 +104,7 @@ bool TCustomMaskEdit::MaskType(String& Text, int& Caret, int& SelLen, QChar C) c
     }
     const int at = FMask.NextInput(Caret);
     if (!FMask.Accepts(at, C)) return false;
-    for (int i = Caret; i < Caret + SelLen; ++i)
+    for (int i = Caret; i < std::min(Caret + SelLen, FMask.Size()); ++i)
         if (!FMask.IsLiteral(i)) Text[i] = FMask.Blank();
     SelLen = 0;
     Text[at] = C;
@@ -139,7 +139,7 @@ void TCustomMaskEdit::MaskInput(const String& S) {
     int caret = EditorSelStart(), sel = EditorSelLength();
     if (S.isEmpty()) {
         // Replacing the selection with nothing blanks it.
-        for (int i = caret; i < caret + sel; ++i)
+        for (int i = caret; i < std::min(caret + sel, FMask.Size()); ++i)
             if (!FMask.IsLiteral(i)) text[i] = FMask.Blank();
         MaskApply(text, caret);
         return;
@@ -162,7 +162,7 @@ void TCustomMaskEdit::MaskErase(bool Backward) {
     int caret = EditorSelStart();
     const int sel = EditorSelLength();
     if (sel > 0) {
-        for (int i = caret; i < caret + sel; ++i)
+        for (int i = caret; i < std::min(caret + sel, FMask.Size()); ++i)
             if (!FMask.IsLiteral(i)) text[i] = FMask.Blank();
     } else if (Backward) {
         const int at = FMask.PrevInput(caret);

@@ -7,6 +7,7 @@
 #include "platform/db/DBClient.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/ControlWidgets.h"
+#include "platform/gui/FormLayout.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/SyntheticInput.h"
 #include "platform/gui/TypInfo.h"
@@ -229,6 +230,9 @@ TEST_F(TActiveFixture, APasswordIsNeitherCapitalisedNorTraced) {
     ASSERT_NE(MsgHolder, nullptr);
     MsgHolder->BTrace->SetChecked(true);
     auto* name = Bound<TBrixDBActiveEdit>("Name");
+    Data->Edit();
+    F("Pass")->SetAsString("vechi");
+    Data->Post();
     auto* pass = Bound<TBrixDBActiveEdit>("Pass", 40);
     pass->SetPasswordChar('*');
     for (auto* edit : {name, pass}) {
@@ -387,15 +391,62 @@ TEST_F(TActiveFixture, ACombosFreedWithItsListDownGoesQuietly) {
     EXPECT_EQ(Errors, 0);
 }
 
-TEST_F(TActiveFixture, LayoutsMakeTheControls) {
-    for (const char* name :
-         {"TBrixDBActiveEdit", "TBrixDBActiveCombo", "TBrixDBActiveRadioGroup", "TBrixDBActiveCheckBox"}) {
-        TComponent* c = GetClassInfoByName(name).Create(Form.get());
-        ASSERT_NE(c, nullptr) << name;
-        SetPropValue(c, "DataSource", TValue(static_cast<TObject*>(Source)));
-        SetPropValue(c, "DataField", TValue(String("Name")));
-        EXPECT_EQ(GetPropValue(c, "DataField").AsString(), "Name") << name;
-    }
+// A form's layout makes the four controls and binds them; a translated combo's items read after the
+// switch show their texts.
+TEST_F(TActiveFixture, LayoutsMakeAndBindTheControls) {
+    TForm form(nullptr, 0);
+    ReadLayoutText(&form, "object Form1: TForm\n"
+                          "  object Sursa: TDataSource\n"
+                          "  end\n"
+                          "  object Nume: TBrixDBActiveEdit\n"
+                          "    DataSource = Sursa\n"
+                          "    DataField = 'Name'\n"
+                          "    DefaultMonthYear = True\n"
+                          "    BevelKind = bkSoft\n"
+                          "  end\n"
+                          "  object Cod: TBrixDBActiveCombo\n"
+                          "    TranslateValue = True\n"
+                          "    Style = csDropDownList\n"
+                          "    Items.Strings = (\n"
+                          "      '1==Da'\n"
+                          "      '0==Nu')\n"
+                          "    DataSource = Sursa\n"
+                          "    DataField = 'Code'\n"
+                          "  end\n"
+                          "  object Alege: TBrixDBActiveRadioGroup\n"
+                          "    Items.Strings = (\n"
+                          "      'Unu'\n"
+                          "      'Doi')\n"
+                          "    Values.Strings = (\n"
+                          "      'ana'\n"
+                          "      'ion')\n"
+                          "    DataSource = Sursa\n"
+                          "    DataField = 'Name'\n"
+                          "  end\n"
+                          "  object Bifa: TBrixDBActiveCheckBox\n"
+                          "    ValueChecked = 'poate'\n"
+                          "    ValueUnchecked = 'nu'\n"
+                          "    DataSource = Sursa\n"
+                          "    DataField = 'Flag'\n"
+                          "  end\n"
+                          "end\n");
+    auto* source = dynamic_cast<TDataSource*>(form.FindComponent("Sursa"));
+    ASSERT_NE(source, nullptr);
+    source->SetDataSet(Data.get());
+    auto* nume = dynamic_cast<TBrixDBActiveEdit*>(form.FindComponent("Nume"));
+    auto* cod = dynamic_cast<TBrixDBActiveCombo*>(form.FindComponent("Cod"));
+    auto* alege = dynamic_cast<TBrixDBActiveRadioGroup*>(form.FindComponent("Alege"));
+    auto* bifa = dynamic_cast<TBrixDBActiveCheckBox*>(form.FindComponent("Bifa"));
+    ASSERT_TRUE(nume && cod && alege && bifa);
+    EXPECT_EQ(nume->Text(), "ana");
+    EXPECT_TRUE(nume->DefaultMonthYear());
+    EXPECT_EQ(nume->BevelKind(), bkSoft);
+    EXPECT_EQ(cod->Items()->Text(), "Da\nNu\n");
+    EXPECT_EQ(cod->GetOrigItems()->Text(), "1==Da\n0==Nu\n");
+    EXPECT_EQ(cod->Text(), "Da");
+    EXPECT_EQ(alege->ItemIndex(), 0);
+    EXPECT_EQ(bifa->State(), cbChecked);
+
     TBrixDBActiveEdit edit(Form.get());
     EXPECT_EQ(edit.BevelKind(), bkFlat);
     EXPECT_EQ(edit.BorderStyle(), bsNone);

@@ -77,7 +77,8 @@ void TSampleData::Open() {
     FDocumentsInfo.SetSQLConnection(&FConn);
     FDocumentsInfo.ViewMode = vmQuery;
     FDocumentsInfo.Package = "PKG_DOCUMENT";
-    FDocumentsInfo.SQL()->SetText("select id, numar, partener, total from brx.document order by id");
+    FDocumentsInfo.SQL()->SetText(
+        "select id, numar, partener, total, blocat, anulat from brx.document order by id");
     FDocumentsInfo.EditMode = {eoAdd, eoView, eoEdit, eoDelete};
     FDocumentsInfo.SetTable(&FDocumentTable);
     FDocuments.reset(FDocumentsInfo.CustomCreateView(2));

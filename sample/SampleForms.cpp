@@ -5,11 +5,12 @@
 #include "dataui/BrixDBGrid.h"
 #include "dataui/BrixDBNavigator.h"
 #include "framework/BrixDBEditForm.h"
-#include "platform/db/DBCtrls.h"
+#include "dataui/BrixDBActiveCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
-#include "sample/SampleData.h"
 #include "platform/os/ScopeGuard.h"
+#include "platform/os/StringList.h"
+#include "sample/SampleData.h"
 
 #include <memory>
 
@@ -36,20 +37,27 @@ TLabel* MakeTitle(TWinControl* Parent, const String& Caption) {
     return l;
 }
 
-// A labelled field edit at a row of the form.
-TDBEdit* MakeFieldEdit(TWinControl* Parent, TDataSource* Source, const String& Field, const String& Caption,
-                       int Top, int Width = 260) {
+// A data control of class T for Field at a row of the form, with its label (lit while it has the focus).
+template <class T>
+T* MakeFieldControl(TWinControl* Parent, TDataSource* Source, const String& Field, const String& Caption,
+                    int Top, int Width = 260) {
     auto* l = new TLabel(Parent);
     l->SetParent(Parent);
     l->SetCaption(Caption);
     l->SetBounds(16, Top + 3, 90, 20);
-    auto* e = new TDBEdit(Parent);
+    auto* e = new T(Parent);
     e->SetName("Ed" + Field);
     e->SetParent(Parent);
     e->SetBounds(110, Top, Width, 24);
     e->SetDataSource(Source);
     e->SetDataField(Field);
+    if constexpr (requires { e->SetAssocLabel(l); }) e->SetAssocLabel(l);
     return e;
+}
+
+TBrixDBActiveEdit* MakeFieldEdit(TWinControl* Parent, TDataSource* Source, const String& Field,
+                                 const String& Caption, int Top, int Width = 260) {
+    return MakeFieldControl<TBrixDBActiveEdit>(Parent, Source, Field, Caption, Top, Width);
 }
 
 struct TColumnDef {
@@ -123,8 +131,34 @@ TBrixDBEditForm* MakeDocumentForm(TComponent* Owner, TSampleData& Data, bool App
     TDataSource* s = p.Form->MainSource();
     MakeFieldEdit(p.Form, s, "ID", "Cod", 30, 160)->SetEnabled(false);
     MakeFieldEdit(p.Form, s, "NUMAR", "Numar", 62, 160);
-    MakeFieldEdit(p.Form, s, "PARTENER", "Partener", 94);
+    auto* partner = MakeFieldControl<TBrixDBActiveCombo>(p.Form, s, "PARTENER", "Partener", 94);
+    for (const char* name : {"Alfa SRL", "Bețiv SA", "Ştefan PFA", "Zeta"})
+        partner->Items()->Add(String::fromUtf8(name));
     MakeFieldEdit(p.Form, s, "TOTAL", "Total", 126, 140);
+    // Blocked or cancelled: the navigator never puts such a document into edit again.
+    auto* blocked = new TBrixDBActiveCheckBox(p.Form);
+    blocked->SetName("EdBLOCAT");
+    blocked->SetParent(p.Form);
+    blocked->SetCaption("Blocat");
+    blocked->SetBounds(300, 126, 90, 24);
+    blocked->SetValueCheck("1");
+    blocked->SetValueUncheck("0");
+    blocked->SetDataSource(s);
+    blocked->SetDataField("BLOCAT");
+    auto* state = new TBrixDBActiveRadioGroup(p.Form);
+    state->SetName("EdANULAT");
+    state->SetParent(p.Form);
+    state->SetCaption("Stare");
+    state->SetBounds(400, 100, 200, 54);
+    state->SetColumns(2);
+    state->Items()->Add("Activ");
+    state->Items()->Add("Anulat");
+    TStringList values;
+    values.Add("0");
+    values.Add("1");
+    state->SetValues(&values);
+    state->SetDataSource(s);
+    state->SetDataField("ANULAT");
     auto* linesTitle = new TLabel(p.Form);
     linesTitle->SetParent(p.Form);
     linesTitle->SetCaption("Linii si loturi");
@@ -164,10 +198,14 @@ void TSampleMainForm::LayOut() {
         {{"ID", "Cod", 60}, {"DENUMIRE", "Denumire", 240}, {"PRET", "Pret", 90}, {"DATA_CRT", "Data", 140}},
         true);
     articles->SetAlign(alClient);
-    TBrixDBGrid* documents = MakeGrid(
-        right, "Documente", FData->DocumentsSource(),
-        {{"ID", "Cod", 100}, {"NUMAR", "Numar", 80}, {"PARTENER", "Partener", 140}, {"TOTAL", "Total", 80}},
-        true);
+    TBrixDBGrid* documents = MakeGrid(right, "Documente", FData->DocumentsSource(),
+                                      {{"ID", "Cod", 100},
+                                       {"NUMAR", "Numar", 80},
+                                       {"PARTENER", "Partener", 140},
+                                       {"TOTAL", "Total", 80},
+                                       {"BLOCAT", "Blocat", 50},
+                                       {"ANULAT", "Anulat", 50}},
+                                      true);
     documents->SetAlign(alClient);
     FArticlesList = articles;
     FDocumentsList = documents;

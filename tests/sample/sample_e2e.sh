@@ -120,6 +120,22 @@ wait_for 10 line_named "$DOC" "Linie e2e" ||
 click_navigator "$F" "$NAV_SAVE"
 wait_for 10 form_closed '^Document$' || fail "the document's form stays open"
 
+# The blocked document (D0008, the eighth): its form never goes into edit; Modific does nothing, a number
+# typed goes nowhere and the navigator's first place stays Iesire.
+BLOCKED=$(sql -c "select id from brx.document where numar = 'D0008'")
+click_in "$W" 800 42
+xdotool key Down Down Down Down Down Down Down Return
+wait_for 10 form_open '^Document$' || fail "Enter on the blocked document opens no edit form"
+F=$(window_named '^Document$')
+click_navigator "$F" "$NAV_EDIT"
+sleep 0.5
+click_in "$F" 180 74
+xdotool type --delay 30 "X9"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Document$' || fail "the blocked document's form went into edit"
+[ "$(sql -c "select numar from brx.document where id = $BLOCKED")" = D0008 ] || fail "the blocked document changed"
+! grep -q "	$BLOCKED	" "$BRX_SAMPLE_POST_LOG" || fail "the blocked document was posted"
+
 # A new document: Insert on the documents' grid, the number typed, saved.
 BEFORE=$(sql -c "select count(*) from brx.document")
 click_in "$W" 800 42
@@ -150,4 +166,4 @@ wait "$PID"
 rc=$?
 PID=""
 [ "$rc" -eq 0 ] || fail "the program ended with code $rc"
-echo "sample e2e: article $ID renamed, a line of document $DOC typed into its grid, a document added, a cancelled edit left the server alone"
+echo "sample e2e: article $ID renamed, a line of document $DOC typed into its grid, a document added, the blocked one left alone, a cancelled edit left the server alone"

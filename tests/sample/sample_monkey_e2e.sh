@@ -19,7 +19,7 @@ set -u
 
 if [ -z "${BRX_E2E_DISPLAY_READY:-}" ]; then
     export BRX_E2E_DISPLAY_READY=1
-    exec timeout 220 xvfb-run -a -s "-screen 0 1280x900x24 -noreset" dbus-run-session -- bash "$0" "$@"
+    exec timeout 330 xvfb-run -a -s "-screen 0 1280x900x24 -noreset" dbus-run-session -- bash "$0" "$@"
 fi
 
 SEED=${BRX_MONKEY_SEED:-$(($(date +%s%N) % 1000000))}

@@ -106,7 +106,7 @@ public:
     String LookupText;
 
     // 0 none, 1 ascending, 2 descending. A way above 0 on an open dataset switches it to the field's index
-    // (made when missing).
+    // (made when missing); back to 0, the rows take the order they had before this column sorted them.
     int SortedWay() const { return FSortedWay; }
     void SetSortedWay(int Way);
     bool DoLockCheck(int ACol, int ARow);
@@ -117,7 +117,7 @@ public:
     TBrixDBColumnRows LayoutRows() const;
     void WriteChildObj(const String& Key, IBrixWriter* Writer) const;
     void ReadChildObj(const String& Key, IBrixReader* Reader);
-    // Applies rows read already; SetsInUse: the framework grid shows column sets (visibility is theirs).
+    // Applies rows read already. On a framework grid with column sets, visibility is left to the sets.
     void ApplyLayoutRows(const TBrixDBColumnRows& Rows);
     void ReadObj(IBrixReader*) {}
     void WriteObj(IBrixWriter*) {}

@@ -130,6 +130,10 @@ void TBrixDBCustomGrid::CreateTextExtension() {
     FTextLabel->OnClick = hide;
 }
 
+TBrixDBColumn* TBrixDBCustomGrid::ColumnAt(int Index) const {
+    return Index >= 0 && Index < Columns()->Count() ? BrixColumn(Index) : nullptr;
+}
+
 TBrixDBGridDataLink* TBrixDBCustomGrid::BrixDataLink() const {
     return static_cast<TBrixDBGridDataLink*>(DataLink());
 }
@@ -487,7 +491,7 @@ bool TBrixDBCustomGrid::CanEditShow() {
 }
 
 TEditStyle TBrixDBCustomGrid::GetEditStyle(int ACol, int /*ARow*/) {
-    auto* c = BrixColumn(RawToDataColumn(ACol));
+    auto* c = ColumnAt(RawToDataColumn(ACol));
     if (!c) return esSimple;
     switch (c->ButtonStyle()) {
     case TBrixDBColumnButtonStyle::cbsComboEdit:
@@ -504,7 +508,7 @@ TEditStyle TBrixDBCustomGrid::GetEditStyle(int ACol, int /*ARow*/) {
 
 String TBrixDBCustomGrid::GetEditText(int ACol, int ARow) {
     String text = TCustomDBGrid::GetEditText(ACol, ARow);
-    auto* c = BrixColumn(RawToDataColumn(ACol));
+    auto* c = ColumnAt(RawToDataColumn(ACol));
     if (c && c->Field() && c->GetTranslateValue()) DecodeField(c->Field(), c->PickList(), text);
     // A masked column opens only the lookup editor, which takes no typing: it shows the value masked.
     if (c && ColumnIsHidden(c)) text = String(text.size(), QChar('*'));
@@ -670,7 +674,7 @@ void TBrixDBCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X,
         return;
     }
     FTitleDownColumn = (titleRows && cell.Y == 0 && cell.X >= IndicatorOffset())
-                           ? BrixColumn(RawToDataColumn(cell.X))
+                           ? ColumnAt(RawToDataColumn(cell.X))
                            : nullptr;
     FLastDownCol = cell.X;
 

@@ -12,13 +12,18 @@
 //   BrixDBColumns.cpp     the column side: layout rows, sorting, title click, widths, multi-select field
 //
 // Hooks left for later work (each named here, empty or minimal until filled):
-//   column chooser   "Configurare coloane" (AratacoloaneClick) calls DoConfigCol
+//   column chooser   "Configurare coloane" (AratacoloaneClick) calls DoConfigCol, which raises OnDoConfigCol
 //   filter row       UseFilter, FilterGrid, BShowFiltered/BShowAll, ComposeFilter, OnDoFiltrare, OnDoToate,
-//                    OnCreateFiltered, ResizeFilterColumns, InitFilter
-//   find             FindText (F4) and FindNext (F5) call OnFindText / OnFindNext when assigned
-//   touch path       DoLikeTouchScreen (editor click in touch mode) calls OnTouchScreenEdit when assigned
+//                    OnCreateFiltered; the layout code's calls ResizeFilterColumns, InitFilter,
+//                    InitFilterAfterConfig, ClearAndResizeFilter, AfterColumnSetChange (empty without a
+//                    filter row)
+//   find             FindText (F4) and FindNext (F5) call OnFindText / OnFindNext when assigned; the cell
+//                    painter marks FindedColumn once
+//   touch path       DoLikeTouchScreen (an editor click in TouchScreenMode) edits the field in the grid's
+//                    touch colour through OnTouchScreenEdit, the data-bound keyboard's hook
 //   lookup editor    the cbsLookupOnly / cbsLookupEdit button styles and the columns' LookupSource: the
-//                    editor answers them with an ellipsis button and hands the click to OnEditButtonClick
+//                    editor answers them with an ellipsis button (lookup-only: read-only, the whole cell a
+//                    button, a masked column's value shown masked) and hands the click to OnEditButtonClick
 #include "data/BrixDBDataLink.h"
 #include "data/BrixDBGridEvents.h"
 #include "platform/gui/DBGrids.h"
@@ -164,6 +169,9 @@ public:
     void ClearAndResizeFilter();
     // A column set was switched: row heights, filter-row widths, the filter cells right of the separator.
     void AfterColumnSetChange();
+
+    // The framework column at Index; nullptr for an index outside the columns or another class.
+    TBrixDBColumn* ColumnAt(int Index) const;
 
     // --- public state ---
     // Index of the field whose integer value identifies a selected row; -1: no multi-selection.
@@ -482,6 +490,8 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     // The layer's button, then the grid's OnPaintInplaceEdit with the editor's canvas and rectangle.
     void PaintButton(TCanvas* Canvas) override;
+    // A lookup-only column's editor ignores mouse moves; it and a read-only column's select nothing.
+    void WndProc(TMessage& Message) override;
 
 private:
     // Hands Key to the grid's key handling; answers true (the editor consumed it).

@@ -76,7 +76,9 @@ bool TBrixDBCustomGrid::WriteConfigFile(const String& FileName) {
 void TBrixDBCustomGrid::InitConfig(const String& A, const String& B) {
     FConfigName = A + "_" + Name() + "_" + B;
     if (!HasRefreshButton() && !FBConfig && Parent()) {
-        FBConfig = new TBrixButton(nullptr);
+        // Owned by the grid, so that it goes with the grid (its click calls the grid), and with its parent
+        // when that goes first.
+        FBConfig = new TBrixButton(this);
         FBConfig->SetParent(Parent());
         const int h = RowHeights(0) - 2;
         FBConfig->SetBounds(Left() + 1, Top() + 1, 10, h > 0 ? h : 10);

@@ -302,7 +302,7 @@ void TBrixDBCustomGrid::KeyPress(Char& Key) {
 }
 
 void TBrixDBCustomGrid::TypeToSearch(Char /*Key*/) {
-    auto* c = BrixColumn(SelectedIndex());
+    auto* c = ColumnAt(SelectedIndex());
     if (!c) return;
     if (!EditorMode() && c->Sortable() && c != FSortedColumn) SetSortedColumn(c);
     if (FSearchMode || c != FSortedColumn || c->SortedWay() == 0) return;
@@ -387,7 +387,7 @@ bool TBrixDBCustomGrid::SelectCell(int ACol, int ARow) {
     const int dc = RawToDataColumn(ACol);
     bool allowed = true;
     if (dc >= 0 && dc < Columns()->Count()) {
-        if (auto* c = BrixColumn(dc)) allowed = c->CanSelect();
+        if (auto* c = ColumnAt(dc)) allowed = c->CanSelect();
         if (OnSelectCell) OnSelectCell(this, dc, allowed, ARow);
     }
     if (!allowed) return false;
@@ -421,6 +421,24 @@ void TBrixDBCustomGrid::TryCopyToClipboard(int Index) {
 TInplaceEdit* TBrixDBCustomGrid::CreateEditor() {
     auto* e = new TBrixDBInplaceEdit(this);
     e->OnPaintInplaceEdit = FOnPaintInplaceEdit;
+    e->OnEditButtonClick = [this](TObject*) {
+        HideTextExtension();
+        EditButtonClick();
+    };
+    // A translated pick list shows the text part of each item, in the column's order.
+    e->OnGetPickListItems = [this](int ACol, int, TStrings* Items) {
+        Items->Clear();
+        const int i = RawToDataColumn(ACol);
+        TColumn* c = i >= 0 && i < Columns()->Count() ? Columns()->Items(i) : nullptr;
+        if (!c || !c->PickList()) return;
+        auto* bc = dynamic_cast<TBrixDBColumn*>(c);
+        if (!bc || !bc->GetTranslateValue()) {
+            Items->Assign(c->PickList());
+            return;
+        }
+        for (int k = 0; k < c->PickList()->Count(); ++k)
+            Items->Add(ExtractPickListText(c->PickList()->Strings(k)));
+    };
     return e;
 }
 
@@ -446,9 +464,12 @@ void TBrixDBCustomGrid::SetEditText(int ACol, int ARow, const String& Value) {
 void TBrixDBCustomGrid::DoBeforeUpdateData() {
     TField* f = SelectedField();
     if (!f) return;
-    String text = EditingText();
+    // The editor's text is the latest when it still shows.
+    TInplaceEdit* e = InplaceEditor();
+    const bool shown = e && e->Visible() && EditorMode();
+    String text = shown ? e->Text() : EditingText();
     FTypedText = text;
-    auto* c = BrixColumn(SelectedIndex());
+    auto* c = ColumnAt(SelectedIndex());
     if (IsTimeStamp(f) && c && c->DefaultMonthYear()) CompleteazaDataLucru(text);
     if (IsFractional(f)) {
         String error;
@@ -458,6 +479,12 @@ void TBrixDBCustomGrid::DoBeforeUpdateData() {
     ValidateEditingField(f, text);
     FEditedText = text;
     TCustomDBGrid::SetEditText(Col(), Row(), text);
+    // The layer writes what the editor holds.
+    if (shown && e->Text() != text) {
+        const bool modified = e->Modified();
+        e->SetText(text);
+        e->SetModified(modified);
+    }
     String first;
     if (DataLink()->DataSet()->FieldCount() > 0)
         first = DataLink()->DataSet()->Fields()->Fields(0)->AsString();
@@ -523,7 +550,7 @@ bool TBrixDBInplaceEdit::SendToGrid(Word& Key, TShiftState Shift) {
 
 void TBrixDBInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     TBrixDBCustomGrid* g = BrixGrid();
-    auto* c = g->BrixColumn(g->SelectedIndex());
+    auto* c = g->ColumnAt(g->SelectedIndex());
     if (ListVisible() || !c) {
         TInplaceEditList::KeyDown(Key, Shift);
         return;
@@ -585,7 +612,7 @@ void TBrixDBInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
 void TBrixDBInplaceEdit::KeyPress(Char& Key) {
     TBrixDBCustomGrid* g = BrixGrid();
     TField* f = g->SelectedField();
-    auto* c = g->BrixColumn(g->SelectedIndex());
+    auto* c = g->ColumnAt(g->SelectedIndex());
     if (f && IsFractional(f)) {
         if (Key == '.' && FormatSettings.DecimalSeparator != '.') {
             if (Text().contains(FormatSettings.DecimalSeparator)) {
@@ -646,7 +673,7 @@ void TBrixDBInplaceEdit::Click() {
 
 void TBrixDBInplaceEdit::CloseUp(bool Accept) {
     TBrixDBCustomGrid* g = BrixGrid();
-    auto* c = g->BrixColumn(g->SelectedIndex());
+    auto* c = g->ColumnAt(g->SelectedIndex());
     const int chosen = PickList() ? PickList()->ItemIndex() : -1;
     if (!(Accept && c && c->GetTranslateValue() && c->Field() && chosen >= 0 && EditStyle() == esPickList)) {
         TInplaceEditList::CloseUp(Accept);
@@ -669,21 +696,13 @@ void TBrixDBInplaceEdit::DoEditButtonClick() {
 }
 
 void TBrixDBInplaceEdit::DropDown() {
-    TBrixDBCustomGrid* g = BrixGrid();
-    auto* c = g->BrixColumn(g->SelectedIndex());
     TInplaceEditList::DropDown();
-    if (c && c->GetTranslateValue() && PickList()) {
-        // The list shows the text part of each item, in the column's order.
-        PickList()->Items()->Clear();
-        for (int i = 0; i < c->PickList()->Count(); ++i)
-            PickList()->Items()->Add(ExtractPickListText(c->PickList()->Strings(i)));
-    }
 }
 
 void TBrixDBInplaceEdit::UpdateContents() {
     TInplaceEditList::UpdateContents();
     TBrixDBCustomGrid* g = BrixGrid();
-    auto* c = g->BrixColumn(g->SelectedIndex());
+    auto* c = g->ColumnAt(g->SelectedIndex());
     if (!c) return;
     SetReadOnly(c->ReadOnly());
     if (c->ReadOnly()) SetColor(clBtnFace);
@@ -706,6 +725,20 @@ void TBrixDBInplaceEdit::BoundsChanged() {
     TInplaceEditList::BoundsChanged();
 }
 
+void TBrixDBInplaceEdit::WndProc(TMessage& Message) {
+    if (Message.Msg == EM_SETSEL || Message.Msg == WM_MOUSEMOVE) {
+        TBrixDBCustomGrid* g = BrixGrid();
+        TBrixDBColumn* c = g ? g->ColumnAt(g->SelectedIndex()) : nullptr;
+        const bool lookupOnly = c && c->ButtonStyle() == TBrixDBColumnButtonStyle::cbsLookupOnly;
+        if (Message.Msg == WM_MOUSEMOVE && lookupOnly) return;
+        if (Message.Msg == EM_SETSEL && (lookupOnly || (c && c->ReadOnly()))) {
+            Message.WParam = 0;
+            Message.LParam = 0;
+        }
+    }
+    TInplaceEditList::WndProc(Message);
+}
+
 void TBrixDBInplaceEdit::PaintButton(TCanvas* Canvas) {
     TInplaceEditList::PaintButton(Canvas);
     FPainted = true;
@@ -723,7 +756,7 @@ void TBrixDBCustomGrid::ClickCell() {
     TScopedValue<bool> busy(FInClick, true);
     if (!EditorMode()) {
         const int dc = SelectedIndex();
-        auto* c = BrixColumn(dc);
+        auto* c = ColumnAt(dc);
         const bool opts = Options().Contains(dgEditing) && Options().Contains(dgAlwaysShowEditor);
         if (opts && (dc < 0 || (c && !c->ReadOnly() && !ColumnIsHidden(c) && !c->DoLockCheck(Col(), Row()))))
             ShowEditor();

@@ -934,9 +934,10 @@ void TCustomDBGrid::MoveCol(int RawCol, int Direction) {
     if (RawCol < FIndicatorOffset || RawCol >= ColCount()) return;
     const int old = Col();
     if (RawCol == old) return;
-    // What was typed into the cell goes to its field before another column is edited.
-    if (EditorMode()) HideEditor();
+    // What was typed into the cell goes to its field before another column is edited (a refused text
+    // keeps the editor where it is).
     FDataLink->UpdateDataNow();
+    if (EditorMode()) HideEditor();
     if (!FInColExit) {
         FInColExit = true;
         struct TReset {
@@ -1094,8 +1095,9 @@ void TCustomDBGrid::KeyPress(Char& Key) {
     if (Key == QChar(13)) {
         Key = QChar(0);
         if (!FDataLink->Active()) return;
-        if (EditorMode()) HideEditor();
+        // Written while the editor still shows: a text the field refuses stays there to be mended.
         FDataLink->UpdateDataNow();
+        if (EditorMode()) HideEditor();
         Tab(true);
         return;
     }

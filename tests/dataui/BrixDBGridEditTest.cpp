@@ -188,6 +188,7 @@ TEST_F(BrixDBGridKeys, ExpressionsInNumberCells) {
     Grid->SetOptions(Grid->Options() + TDBGridOptions{dgEditing});
     Show();
     Grid->SetSelectedIndex(3);
+    TShownDialogs shown;
     // Ended with Enter: the value is stored.
     Type("12*3");
     ASSERT_TRUE(Grid->EditorMode());
@@ -200,6 +201,7 @@ TEST_F(BrixDBGridKeys, ExpressionsInNumberCells) {
     Type("12*3=");
     ASSERT_TRUE(Grid->EditorMode());
     EXPECT_EQ(Grid->InplaceEditor()->Text(), "36");
+    EXPECT_TRUE(shown.Shown.empty());
 }
 
 TEST_F(BrixDBGridKeys, PasteAndInputMethodTextPassTheChecksOfTyping) {
@@ -227,4 +229,26 @@ TEST_F(BrixDBGridKeys, PasteAndInputMethodTextPassTheChecksOfTyping) {
     Clipboard()->SetAsText("2*4x");
     Key('V', {ssCtrl});
     EXPECT_EQ(Grid->InplaceEditor()->Text(), "2*4");
+}
+
+TEST_F(BrixDBGridKeys, TheEditButtonReachesTheGridsHandler) {
+    AddRows(2);
+    Column(1)->SetButtonStyle(TBrixDBColumnButtonStyle::cbsComboEdit);
+    Show();
+    int clicks = 0;
+    Grid->OnEditButtonClick = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, Grid);
+        ++clicks;
+    };
+    Grid->SetSelectedIndex(1);
+    Key(VK_F2);
+    auto* e = dynamic_cast<TInplaceEditList*>(Grid->InplaceEditor());
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->EditStyle(), esEllipsis);
+    // Ctrl+Enter in a typing editor with a button.
+    Key(VK_RETURN, {ssCtrl});
+    EXPECT_EQ(clicks, 1);
+    // The button itself (as the layer's editor raises it); the text extension goes.
+    e->DoEditButtonClick();
+    EXPECT_EQ(clicks, 2);
 }

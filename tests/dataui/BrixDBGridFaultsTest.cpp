@@ -249,9 +249,11 @@ TEST_F(BrixDBGridFaults, ADayIsCompletedWithTodaysMonthAndYearWithoutAWorkingPer
     Column(5)->SetDefaultMonthYear(true);
     Show();
     Grid->SetSelectedIndex(5);
+    TShownDialogs shown;
     Type("5");
     ASSERT_TRUE(Grid->EditorMode());
     Key(VK_RETURN);
+    EXPECT_TRUE(shown.Shown.empty());
     Word y = 0, m = 0, d = 0, ty = 0, tm = 0, td = 0;
     DecodeDate(Data->FieldByName("Day")->AsDateTime(), y, m, d);
     DecodeDate(Date(), ty, tm, td);

@@ -445,6 +445,8 @@ TEST(DBGrid, ALayoutReadsTheColumnsCollection) {
                           "        Expanded = False\n"
                           "        FieldName = 'Name'\n"
                           "        Title.Caption = 'Numele'\n"
+                          "        Title.Font.Style = [fsBold]\n"
+                          "        Font.Color = clRed\n"
                           "        Width = 120\n"
                           "        Visible = True\n"
                           "      end\n"
@@ -458,6 +460,9 @@ TEST(DBGrid, ALayoutReadsTheColumnsCollection) {
                           "        Color = clYellow\n"
                           "      end>\n"
                           "  end\n"
+                          "  object Empty: TDBGrid\n"
+                          "    Columns = <>\n"
+                          "  end\n"
                           "end\n");
     auto* g = static_cast<TDBGrid*>(form.FindComponent("G"));
     ASSERT_NE(g, nullptr);
@@ -469,6 +474,12 @@ TEST(DBGrid, ALayoutReadsTheColumnsCollection) {
     EXPECT_EQ(c0->Title()->Caption(), "Numele");
     EXPECT_EQ(c0->Width(), 120);
     EXPECT_FALSE(c0->Expanded());
+    EXPECT_TRUE(c0->Title()->Font()->Style().Contains(fsBold));
+    EXPECT_EQ(c0->Font()->Color(), clRed);
+    EXPECT_FALSE(c1->Title()->Font()->Style().Contains(fsBold)) << "the grid's title font";
+    auto* empty = static_cast<TDBGrid*>(form.FindComponent("Empty"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->Columns()->Count(), 0);
     EXPECT_EQ(c1->Title()->Alignment(), taRightJustify);
     EXPECT_EQ(c1->PickList()->Count(), 2);
     EXPECT_TRUE(c1->ReadOnly());
@@ -752,5 +763,68 @@ TEST(DBGrid, AScrollByOneRecordMovesThePixelsAndPaintsTheNewRow) {
         EXPECT_EQ(static_cast<unsigned>(p & 0xFFFFFF),
                   static_cast<unsigned>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)))
             << "row " << r << " shows record " << first + r;
+    }
+}
+
+// Enter inside a record writes the edited cell into its field at once and goes to the next column; the
+// record stays in edit until it is left.
+TEST(DBGrid, EnterWritesTheCellAndMovesToTheNextColumnOfTheSameRecord) {
+    TFixture f(3);
+    f.Grid->SetSelectedIndex(0);
+    f.Press(VK_F2);
+    f.Press('2');
+    f.Press(VK_RETURN);
+    EXPECT_EQ(f.Grid->SelectedIndex(), 1);
+    EXPECT_EQ(f.Data.State(), dsEdit);
+    EXPECT_EQ(f.Data.FieldByName("ID")->AsInteger(), 12);
+    EXPECT_FALSE(f.Grid->DataLink()->IsModified()) << "nothing left to write";
+    f.Press(VK_DOWN);
+    EXPECT_EQ(f.Data.State(), dsBrowse);
+    f.Data.First();
+    EXPECT_EQ(f.Data.FieldByName("ID")->AsInteger(), 12);
+}
+
+// A text the field refuses stays in the editor; the cell is not left.
+TEST(DBGrid, ATextTheFieldRefusesKeepsTheCell) {
+    TFixture f(3);
+    f.Data.FieldByName("ID")->OnValidate = [](TField* F) {
+        if (F->AsInteger() > 100) throw EDatabaseError("Too big");
+    };
+    f.Grid->SetSelectedIndex(0);
+    f.Press(VK_F2);
+    f.Press('0');
+    f.Press('0');
+    f.Press('0');
+    std::vector<String> errors;
+    Application->OnException = [&](TObject*, const Exception& E) { errors.push_back(E.Message()); };
+    for (Word key : {Word(VK_RETURN), Word(VK_TAB)}) {
+        errors.clear();
+        f.Press(key);
+        EXPECT_EQ(errors, std::vector<String>{"Too big"});
+        EXPECT_EQ(f.Grid->SelectedIndex(), 0);
+        ASSERT_TRUE(f.Grid->InplaceEditor()->Visible());
+        EXPECT_EQ(f.Grid->InplaceEditor()->Text(), "1000");
+        EXPECT_EQ(f.Data.FieldByName("ID")->AsInteger(), 1);
+    }
+    Application->OnException = nullptr;
+}
+
+// A taller grid shows more records at once, a shorter one fewer, each row its own record.
+TEST(DBGrid, ResizingChangesTheRecordsInView) {
+    TFixture f(100);
+    f.Data.SetRecNo(50);
+    QApplication::processEvents();
+    const int before = f.Grid->VisibleDataRowCount();
+    for (int height : {400, 120, 200}) {
+        f.Grid->SetBounds(0, 0, 300, height);
+        QApplication::processEvents();
+        const int rows = f.Grid->VisibleDataRowCount();
+        EXPECT_EQ(f.Grid->DataLink()->BufferCount(), rows) << height;
+        EXPECT_EQ(f.ID(), 50) << "resizing moves no record";
+        const int first = 50 - f.Grid->DataLink()->ActiveRecord();
+        EXPECT_EQ(f.Shown(), TFixture::Expected(first, rows)) << height;
+        if (height == 400) {
+            EXPECT_GT(rows, before);
+        }
     }
 }

@@ -99,8 +99,7 @@ void TBrixDBCustomGrid::InitConfig(const String& A, const String& B) {
     };
     ReadConfigFile(ConfigFile());
     ExpandToGridWidth();
-    // The filter row (a later piece of work) takes its place once the columns stand.
-    if (FilterGrid()) InitFilter();
+    InitFilterAfterConfig();
 }
 
 void TBrixDBCustomGrid::BConfigClick(TObject*) {
@@ -196,7 +195,7 @@ void TBrixDBCustomGrid::CfgColumnMoved(TObject*, int FromIndex, int ToIndex) {
     FSeparatorColumn = -1;
     SetSeparatorColumn(next);
     if (TBrixDBColumn* c = BrixColumn(next)) c->SetDynamicWidth(false);
-    ResizeFilterColumns();
+    ClearAndResizeFilter();
 }
 
 TBrixColumnSetCounts TBrixDBCustomGrid::ColumnSetCounts() const {
@@ -210,8 +209,7 @@ TBrixColumnSetCounts TBrixDBCustomGrid::ColumnSetCounts() const {
 void TBrixDBCustomGrid::ResetVisibleColls() {
     FSecondaryCount = FTertiaryCount = FPrincipalCount = 0;
     if (FSeparatorMode == 0) {
-        SetRowHeights();
-        ResizeFilterColumns();
+        AfterColumnSetChange();
         return;
     }
     const int count = Columns()->Count();
@@ -258,8 +256,7 @@ void TBrixDBCustomGrid::ResetVisibleColls() {
     }
     // The switch's hint names the set F3 shows next from the start, not only after the first F3.
     InitSeparatorHint();
-    SetRowHeights();
-    ResizeFilterColumns();
+    AfterColumnSetChange();
 }
 
 bool TBrixDBCustomGrid::InColumnSet(const TBrixDBColumn* Column, int Mode) {
@@ -305,8 +302,7 @@ void TBrixDBCustomGrid::ShowHideSecundaryColls() {
     FShowSecundary = next == TBrixColumnSet::csSecondary;
     FShowTertiary = next == TBrixColumnSet::csTertiary;
     InitSeparatorHint();
-    SetRowHeights();
-    ResizeFilterColumns();
+    AfterColumnSetChange();
     if (Showing() && CanFocus()) SetFocus();
 }
 

@@ -352,7 +352,17 @@ void TBrixDBDataViewProps::RefreshCrtRecord(std::int64_t Code) {
     if (!view || !view->Active()) return;
     const bool editing = FTable && (FTable->NetState() == dsNetInsert || FTable->NetState() == dsNetEdit);
     if (auto* s = dynamic_cast<TBrixDBSearchTable*>(view)) {
-        if (Code >= 0) s->LocateByPK(Variant(static_cast<std::int64_t>(Code)));
+        // Found where the server orders it now, then read again: its loaded page holds it as it was (a
+        // deleted one is still there, and gives way to its neighbour). A new one that the pages read so far
+        // do not lead to is looked for again in pages read anew.
+        if (Code >= 0) {
+            const Variant key(static_cast<std::int64_t>(Code));
+            if (!s->LocateByPK(key)) {
+                s->Refresh();
+                s->LocateByPK(key);
+            }
+            s->RefreshRecord();
+        }
         return;
     }
     if (auto* f = dynamic_cast<TBrixDBFilteredDirectSearchTable*>(view);

@@ -12,8 +12,13 @@ CREATE TABLE IF NOT EXISTS brx.document (
     id        bigint PRIMARY KEY,
     numar     varchar(20) NOT NULL,
     partener  varchar(100),
-    total     numeric(17, 2)
+    total     numeric(17, 2),
+    blocat    integer NOT NULL DEFAULT 0,
+    anulat    smallint NOT NULL DEFAULT 0
 );
+-- A blocked or cancelled document (blocat / anulat not 0) is shown, never edited.
+ALTER TABLE brx.document ADD COLUMN IF NOT EXISTS blocat integer NOT NULL DEFAULT 0;
+ALTER TABLE brx.document ADD COLUMN IF NOT EXISTS anulat smallint NOT NULL DEFAULT 0;
 CREATE TABLE IF NOT EXISTS brx.document_linie (
     id           bigint PRIMARY KEY,
     id_document  bigint NOT NULL REFERENCES brx.document (id),
@@ -33,11 +38,13 @@ CREATE INDEX IF NOT EXISTS document_lot_linie ON brx.document_lot (id_linie);
 -- Work rows are scratch that a crash may lose (unlogged), found by session and key.
 CREATE UNLOGGED TABLE IF NOT EXISTS brx.tmp_document_rows (
     sid bigint NOT NULL DEFAULT brx.session_id(),
-    id bigint, numar varchar(20), partener varchar(100), total numeric(17, 2)
+    id bigint, numar varchar(20), partener varchar(100), total numeric(17, 2), blocat integer, anulat smallint
 );
+ALTER TABLE brx.tmp_document_rows ADD COLUMN IF NOT EXISTS blocat integer;
+ALTER TABLE brx.tmp_document_rows ADD COLUMN IF NOT EXISTS anulat smallint;
 CREATE INDEX IF NOT EXISTS tmp_document_rows_sid ON brx.tmp_document_rows (sid, id);
 CREATE OR REPLACE VIEW brx.tmp_document AS
-    SELECT id, numar, partener, total FROM brx.tmp_document_rows WHERE sid = brx.session_id()
+    SELECT id, numar, partener, total, blocat, anulat FROM brx.tmp_document_rows WHERE sid = brx.session_id()
     WITH CASCADED CHECK OPTION;
 
 CREATE UNLOGGED TABLE IF NOT EXISTS brx.tmp_document_linie_rows (
@@ -65,8 +72,8 @@ BEGIN
     DELETE FROM brx.tmp_document;
     DELETE FROM brx.tmp_document_linie;
     DELETE FROM brx.tmp_document_lot;
-    INSERT INTO brx.tmp_document (id, numar, partener, total)
-        SELECT id, numar, partener, total FROM brx.document WHERE id = p_id;
+    INSERT INTO brx.tmp_document (id, numar, partener, total, blocat, anulat)
+        SELECT id, numar, partener, total, blocat, anulat FROM brx.document WHERE id = p_id;
     INSERT INTO brx.tmp_document_linie (id, id_document, nr_crt, articol, cantitate)
         SELECT id, id_document, nr_crt, articol, cantitate FROM brx.document_linie WHERE id_document = p_id;
     INSERT INTO brx.tmp_document_lot (id, id_linie, lot, cantitate)
@@ -133,10 +140,12 @@ BEGIN
     END IF;
     IF p_new = 1 THEN
         p_key := nextval('brx.seq_document');
-        INSERT INTO brx.document (id, numar, partener, total) VALUES (p_key, r.numar, r.partener, r.total);
+        INSERT INTO brx.document (id, numar, partener, total, blocat, anulat)
+            VALUES (p_key, r.numar, r.partener, r.total, coalesce(r.blocat, 0), coalesce(r.anulat, 0));
     ELSE
         p_key := r.id;
-        UPDATE brx.document SET numar = r.numar, partener = r.partener, total = r.total WHERE id = p_key;
+        UPDATE brx.document SET numar = r.numar, partener = r.partener, total = r.total,
+            blocat = coalesce(r.blocat, 0), anulat = coalesce(r.anulat, 0) WHERE id = p_key;
         IF NOT FOUND THEN
             RAISE EXCEPTION 'Record not found' USING ERRCODE = 'no_data_found';
         END IF;

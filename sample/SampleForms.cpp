@@ -1,0 +1,270 @@
+#include "sample/SampleForms.h"
+
+#include "data/BrixDBTables.h"
+#include "dataui/BrixDBColumns.h"
+#include "dataui/BrixDBGrid.h"
+#include "dataui/BrixDBNavigator.h"
+#include "framework/BrixDBEditForm.h"
+#include "dataui/BrixDBActiveCtrls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/os/ScopeGuard.h"
+#include "platform/os/StringList.h"
+#include "sample/SampleData.h"
+
+#include <memory>
+
+namespace {
+
+TPanel* MakePanel(TWinControl* Parent, TAlign Align, int Size) {
+    auto* p = new TPanel(Parent);
+    p->SetParent(Parent);
+    p->SetBevelOuter(bvNone);
+    if (Align == alLeft || Align == alRight)
+        p->SetWidth(Size);
+    else if (Size)
+        p->SetHeight(Size);
+    p->SetAlign(Align);
+    return p;
+}
+
+TLabel* MakeTitle(TWinControl* Parent, const String& Caption) {
+    auto* l = new TLabel(Parent);
+    l->SetParent(Parent);
+    l->SetCaption(Caption);
+    l->SetAlign(alTop);
+    l->Font()->SetStyle(TFontStyles{fsBold});
+    return l;
+}
+
+// A data control of class T for Field at a row of the form, with its label (lit while it has the focus).
+template <class T>
+T* MakeFieldControl(TWinControl* Parent, TDataSource* Source, const String& Field, const String& Caption,
+                    int Top, int Width = 260) {
+    auto* l = new TLabel(Parent);
+    l->SetParent(Parent);
+    l->SetCaption(Caption);
+    l->SetBounds(16, Top + 3, 90, 20);
+    auto* e = new T(Parent);
+    e->SetName("Ed" + Field);
+    e->SetParent(Parent);
+    e->SetBounds(110, Top, Width, 24);
+    e->SetDataSource(Source);
+    e->SetDataField(Field);
+    if constexpr (requires { e->SetAssocLabel(l); }) e->SetAssocLabel(l);
+    return e;
+}
+
+TBrixDBActiveEdit* MakeFieldEdit(TWinControl* Parent, TDataSource* Source, const String& Field,
+                                 const String& Caption, int Top, int Width = 260) {
+    return MakeFieldControl<TBrixDBActiveEdit>(Parent, Source, Field, Caption, Top, Width);
+}
+
+struct TColumnDef {
+    const char* Field;
+    const char* Title;
+    int Width;
+};
+
+// A framework grid over Source with the given columns. A read-only one only browses (its rows are
+// opened in their edit forms); the others edit their dataset while it may be edited.
+TBrixDBGrid* MakeGrid(TWinControl* Parent, const String& Name, TDataSource* Source,
+                      std::initializer_list<TColumnDef> Columns, bool ReadOnly) {
+    auto* g = new TBrixDBGrid(Parent);
+    g->SetName(Name);
+    g->SetParent(Parent);
+    for (const TColumnDef& d : Columns) {
+        auto* c = static_cast<TBrixDBColumn*>(g->Columns()->Add());
+        c->SetFieldName(QString::fromLatin1(d.Field));
+        c->Title()->SetCaption(QString::fromLatin1(d.Title));
+        c->SetWidth(d.Width);
+    }
+    g->SetReadOnly(ReadOnly);
+    g->SetDataSource(Source);
+    return g;
+}
+
+// What every edit form of the sample shares: the view's master table shown through the form's own source,
+// and the navigator.
+struct TEditParts {
+    TBrixDBEditForm* Form;
+    TBrixDBMasterTable* Master;
+    TBrixDBDefNavigatorToolbar* Toolbar;
+};
+
+TEditParts MakeEditForm(TComponent* Owner, TBrixDBMasterTable* Master, const String& Caption) {
+    std::unique_ptr<TBrixDBEditForm> form(TBrixDBEditForm::Create(Owner));
+    form->SetCaption(Caption);
+    form->SetName("Sample" + Caption);
+    form->SetBounds(120, 80, 640, 420);
+    form->MainSource()->SetDataSet(Master);
+    auto* toolbar = new TBrixDBDefNavigatorToolbar(form.get());
+    toolbar->SetName("Navigator");
+    toolbar->SetParent(form.get());
+    toolbar->SetAnchors(TAnchors{akTop, akRight});
+    return TEditParts{form.release(), Master, toolbar};
+}
+
+void Open(TEditParts& P, bool Append) {
+    P.Toolbar->SetDataSource(P.Form->MainSource());
+    if (Append)
+        P.Master->NetAppend();
+    else
+        P.Master->Open();
+}
+
+} // namespace
+
+TBrixDBEditForm* MakeArticleForm(TComponent* Owner, TSampleData& Data, bool Append) {
+    TEditParts p = MakeEditForm(Owner, Data.ArticleTable(), "Articol");
+    TDataSource* s = p.Form->MainSource();
+    MakeFieldEdit(p.Form, s, "ID", "Cod", 30, 120)->SetEnabled(false);
+    MakeFieldEdit(p.Form, s, "DENUMIRE", "Denumire", 62);
+    MakeFieldEdit(p.Form, s, "PRET", "Pret", 94, 140);
+    MakeFieldEdit(p.Form, s, "DATA_CRT", "Data", 126, 180);
+    Open(p, Append);
+    return p.Form;
+}
+
+TBrixDBEditForm* MakeDocumentForm(TComponent* Owner, TSampleData& Data, bool Append) {
+    TEditParts p = MakeEditForm(Owner, Data.DocumentTable(), "Document");
+    TDataSource* s = p.Form->MainSource();
+    MakeFieldEdit(p.Form, s, "ID", "Cod", 30, 160)->SetEnabled(false);
+    MakeFieldEdit(p.Form, s, "NUMAR", "Numar", 62, 160);
+    auto* partner = MakeFieldControl<TBrixDBActiveCombo>(p.Form, s, "PARTENER", "Partener", 94);
+    for (const char* name : {"Alfa SRL", "Bețiv SA", "Ştefan PFA", "Zeta"})
+        partner->Items()->Add(String::fromUtf8(name));
+    MakeFieldEdit(p.Form, s, "TOTAL", "Total", 126, 140);
+    // Blocked or cancelled: the navigator never puts such a document into edit again.
+    auto* blocked = new TBrixDBActiveCheckBox(p.Form);
+    blocked->SetName("EdBLOCAT");
+    blocked->SetParent(p.Form);
+    blocked->SetCaption("Blocat");
+    blocked->SetBounds(300, 126, 90, 24);
+    blocked->SetValueCheck("1");
+    blocked->SetValueUncheck("0");
+    blocked->SetDataSource(s);
+    blocked->SetDataField("BLOCAT");
+    auto* state = new TBrixDBActiveRadioGroup(p.Form);
+    state->SetName("EdANULAT");
+    state->SetParent(p.Form);
+    state->SetCaption("Stare");
+    state->SetBounds(400, 100, 200, 54);
+    state->SetColumns(2);
+    state->Items()->Add("Activ");
+    state->Items()->Add("Anulat");
+    TStringList values;
+    values.Add("0");
+    values.Add("1");
+    state->SetValues(&values);
+    state->SetDataSource(s);
+    state->SetDataField("ANULAT");
+    auto* linesTitle = new TLabel(p.Form);
+    linesTitle->SetParent(p.Form);
+    linesTitle->SetCaption("Linii si loturi");
+    linesTitle->SetBounds(16, 160, 200, 20);
+    TBrixDBGrid* lines = MakeGrid(
+        p.Form, "GridLinii", Data.LinesSource(),
+        {{"NR_CRT", "Nr.", 40}, {"ARTICOL", "Articol", 260}, {"CANTITATE", "Cantitate", 100}}, false);
+    lines->SetBounds(16, 182, 608, 120);
+    lines->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+    TBrixDBGrid* lots = MakeGrid(p.Form, "GridLoturi", Data.LotsSource(),
+                                 {{"LOT", "Lot", 160}, {"CANTITATE", "Cantitate", 100}}, false);
+    lots->SetBounds(16, 310, 608, 90);
+    lots->SetAnchors(TAnchors{akLeft, akRight, akBottom});
+    Open(p, Append);
+    return p.Form;
+}
+
+// ==========================================================================================================
+// TSampleMainForm
+// ==========================================================================================================
+TSampleMainForm::TSampleMainForm(TComponent* AOwner, int Dummy, TSampleData* Data)
+    : TForm(AOwner, Dummy), FData(Data) {
+    SetCaption("BRX date - exemplu");
+    SetName("SampleMain");
+    SetBounds(40, 40, 980, 560);
+    LayOut();
+}
+
+void TSampleMainForm::LayOut() {
+    TPanel* buttons = MakePanel(this, alBottom, 44);
+    TPanel* left = MakePanel(this, alLeft, 560);
+    TPanel* right = MakePanel(this, alClient, 0);
+    FArticlesTitle = MakeTitle(left, "Articole (vedere paginata)");
+    FDocumentsTitle = MakeTitle(right, "Documente (client dataset)");
+    TBrixDBGrid* articles = MakeGrid(
+        left, "Articole", FData->ArticlesSource(),
+        {{"ID", "Cod", 60}, {"DENUMIRE", "Denumire", 240}, {"PRET", "Pret", 90}, {"DATA_CRT", "Data", 140}},
+        true);
+    articles->SetAlign(alClient);
+    TBrixDBGrid* documents = MakeGrid(right, "Documente", FData->DocumentsSource(),
+                                      {{"ID", "Cod", 100},
+                                       {"NUMAR", "Numar", 80},
+                                       {"PARTENER", "Partener", 140},
+                                       {"TOTAL", "Total", 80},
+                                       {"BLOCAT", "Blocat", 50},
+                                       {"ANULAT", "Anulat", 50}},
+                                      true);
+    documents->SetAlign(alClient);
+    FArticlesList = articles;
+    FDocumentsList = documents;
+    // Enter opens the current row, Insert a new one.
+    articles->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
+        if (Key == VK_RETURN || Key == VK_INSERT) {
+            const bool append = Key == VK_INSERT;
+            Key = 0;
+            EditArticle(append);
+        }
+    };
+    documents->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
+        if (Key == VK_RETURN || Key == VK_INSERT) {
+            const bool append = Key == VK_INSERT;
+            Key = 0;
+            EditDocument(append);
+        }
+    };
+    articles->OnDblClick = [this](TObject*) { EditArticle(false); };
+    documents->OnDblClick = [this](TObject*) { EditDocument(false); };
+    const struct {
+        const char* Name;
+        const char* Caption;
+        std::function<void()> Do;
+    } rows[] = {{"BArticol", "&Articol", [this] { EditArticle(false); }},
+                {"BArticolNou", "Articol &nou", [this] { EditArticle(true); }},
+                {"BDocument", "&Document", [this] { EditDocument(false); }},
+                {"BDocumentNou", "Document n&ou", [this] { EditDocument(true); }}};
+    int left0 = 8;
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new TButton(this);
+        b->SetName(QString::fromLatin1(rows[i].Name));
+        b->SetParent(buttons);
+        b->SetCaption(QString::fromLatin1(rows[i].Caption));
+        b->SetBounds(left0, 8, 130, 28);
+        left0 += 140;
+        b->OnClick = [f = rows[i].Do](TObject*) { f(); };
+        FButtons[i] = b;
+    }
+}
+
+void TSampleMainForm::EditArticle(bool Append) {
+    if (!Append && FData->Articles()->IsEmpty()) return;
+    TBrixDBEditForm* form = MakeArticleForm(this, *FData, Append);
+    // Whatever is still being edited is given up with the form (the navigator asked the user).
+    TScopeExit free([this, form] {
+        form->Free();
+        FData->ArticleTable()->Close();
+    });
+    form->ShowModal();
+}
+
+void TSampleMainForm::EditDocument(bool Append) {
+    if (!Append && FData->Documents()->IsEmpty()) return;
+    TBrixDBEditForm* form = MakeDocumentForm(this, *FData, Append);
+    // Whatever is still being edited is given up with the form (the navigator asked the user).
+    TScopeExit free([this, form] {
+        form->Free();
+        FData->DocumentTable()->Close();
+    });
+    form->ShowModal();
+}

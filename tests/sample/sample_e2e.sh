@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# The sample program under a real window manager against a throwaway server of its own: an article's edit
+# form is opened from the articles' grid, put into edit with the navigator, typed into and saved; a
+# document's first line is typed into its lines' grid and saved; a new document is added; each is on the server (asked with psql) and in the program's post log;
+# a second edit is given up with Cancel and leaves the server as it was; the program closes with code 0.
+# Usage: sample_e2e.sh path/to/brxdatasample
+set -u
+
+if [ -z "${BRX_E2E_DISPLAY_READY:-}" ]; then
+    export BRX_E2E_DISPLAY_READY=1
+    exec timeout 300 xvfb-run -a -s "-screen 0 1280x900x24 -noreset" dbus-run-session -- bash "$0" "$@"
+fi
+
+. "$(dirname "$0")/../common/sanitizer_findings.sh"
+. "$(dirname "$0")/sample_common.sh"
+
+fail() {
+    echo "FAIL: $*" >&2
+    # A picture of the screen as it was, when a place for it is given.
+    [ -n "${BRX_SAMPLE_SHOTS:-}" ] && xwd -root -silent >"$BRX_SAMPLE_SHOTS/sample-e2e.xwd" 2>/dev/null
+    [ -n "${WORK:-}" ] && [ -f "$WORK/out" ] && sed 's/^/  program: /' "$WORK/out" | tail -n 20 >&2
+    exit 1
+}
+PID=""
+WMPID=""
+cleanup() {
+    local rc=$?
+    [ -n "$PID" ] && kill -KILL "$PID" 2>/dev/null
+    [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null
+    wait 2>/dev/null
+    check_sanitizer_findings "$WORK/out" || rc=1
+    stop_server
+    rm -rf "$WORK"
+    exit "$rc"
+}
+trap cleanup EXIT
+form_open() { [ -n "$(window_named "$1")" ]; }
+form_closed() { [ -z "$(window_named "$1")" ]; }
+article_named() { [ "$(sql -c "select denumire from brx.articol where id = $ID")" = "$1" ]; }
+article_there() { [ "$(sql -c "select count(*) from brx.articol where denumire = '$1'")" = 1 ]; }
+line_named() { [ "$(sql -c "select articol from brx.document_linie where id_document = $1 order by nr_crt limit 1")" = "$2" ]; }
+document_there() { [ "$(sql -c "select count(*) from brx.document where numar = '$1' and partener = '$2'")" = 1 ]; }
+ended() { ! running; }
+make_program_place "$1" || fail "no program at $1"
+start_server || fail "the server does not start"
+start_window_manager
+start_program
+
+# The article shown first: the paging view's order is the name's, case-folded, then the key.
+ID=$(sql -c "select id from brx.articol order by lower(denumire) nulls first, id limit 1")
+NAME="Cuie e2e $$ ăîșțâ"
+xdotool windowactivate --sync "$W" >/dev/null 2>&1
+# Enter on the articles' grid opens the current article.
+click_in "$W" 200 42
+xdotool key Return
+wait_for 10 form_open '^Articol$' ||
+    fail "Enter on the articles opens no edit form"
+F=$(window_named '^Articol$')
+click_navigator "$F" "$NAV_EDIT"
+sleep 0.5
+# The name's edit: its row on the form.
+click_in "$F" 220 74
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 60 "$NAME"
+sleep 0.3
+[ "$(sql -c "select denumire from brx.articol where id = $ID")" != "$NAME" ] || fail "written before the save"
+[ -n "${BRX_SAMPLE_SHOTS:-}" ] && xwd -id "$F" -silent >"$BRX_SAMPLE_SHOTS/article-typed.xwd" 2>/dev/null
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 article_named "$NAME" ||
+    fail "the article's new name is not on the server: $(sql -c "select denumire from brx.articol where id = $ID")"
+grep -qxF "articol	$ID	$NAME" "$BRX_SAMPLE_POST_LOG" || fail "the post is not in the post log: $(cat "$BRX_SAMPLE_POST_LOG")"
+
+# A second edit given up: Cancel asks whether to drop the changes (Yes is the first answer).
+click_navigator "$F" "$NAV_EDIT"
+sleep 0.5
+click_in "$F" 220 74
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "renuntat"
+click_navigator "$F" "$NAV_EDIT"
+sleep 0.8
+xdotool key Return
+sleep 0.8
+[ "$(sql -c "select denumire from brx.articol where id = $ID")" = "$NAME" ] || fail "a cancelled edit reached the server"
+# Close (the navigator's Close) ends the form.
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Articol$' ||
+    fail "the navigator's Close leaves the edit form open"
+
+# A new article ("Articol nou", Alt+N): saved, the form shows it, and the post log names it as the server has
+# it (a form that went to another article after the save logged that one's name).
+click_in "$W" 900 $((HEIGHT - 20))
+xdotool key --clearmodifiers alt+n
+wait_for 10 form_open '^Articol$' || fail "Alt+N opens no article form"
+F=$(window_named '^Articol$')
+click_in "$F" 220 74
+xdotool type --delay 30 "Articol nou e2e"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 article_there "Articol nou e2e" || fail "the new article is not on the server"
+NEW=$(sql -c "select id from brx.articol where denumire = 'Articol nou e2e'")
+wait_for 5 grep -qxF "articol	$NEW	Articol nou e2e" "$BRX_SAMPLE_POST_LOG" ||
+    fail "the new article's post is logged as: $(grep "	$NEW	" "$BRX_SAMPLE_POST_LOG")"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Articol$' || fail "the new article's form stays open"
+
+# A document's line typed into the lines' grid while the document is edited, saved with the document.
+DOC=$(sql -c "select id from brx.document order by id limit 1")
+click_in "$W" 800 42
+xdotool key Return
+wait_for 10 form_open '^Document$' || fail "Enter on the documents opens no edit form"
+F=$(window_named '^Document$')
+click_navigator "$F" "$NAV_EDIT"
+sleep 0.5
+# The first line's article: the grid's first data row under its titles, the second column.
+click_in "$F" 200 220
+sleep 0.3
+xdotool type --delay 30 "Linie e2e"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 line_named "$DOC" "Linie e2e" ||
+    fail "the line typed into the grid is not on the server: $(sql -c "select string_agg(articol, ',' order by nr_crt) from brx.document_linie where id_document = $DOC")"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Document$' || fail "the document's form stays open"
+
+# The blocked document (D0008, the eighth): its form never goes into edit; Modific does nothing, a number
+# typed goes nowhere and the navigator's first place stays Iesire.
+BLOCKED=$(sql -c "select id from brx.document where numar = 'D0008'")
+click_in "$W" 800 42
+xdotool key Down Down Down Down Down Down Down Return
+wait_for 10 form_open '^Document$' || fail "Enter on the blocked document opens no edit form"
+F=$(window_named '^Document$')
+click_navigator "$F" "$NAV_EDIT"
+sleep 0.5
+click_in "$F" 180 74
+xdotool type --delay 30 "X9"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Document$' || fail "the blocked document's form went into edit"
+[ "$(sql -c "select numar from brx.document where id = $BLOCKED")" = D0008 ] || fail "the blocked document changed"
+! grep -q "	$BLOCKED	" "$BRX_SAMPLE_POST_LOG" || fail "the blocked document was posted"
+
+# A new document: Insert on the documents' grid, the number typed, saved.
+BEFORE=$(sql -c "select count(*) from brx.document")
+click_in "$W" 800 42
+xdotool key Insert
+wait_for 10 form_open '^Document$' ||
+    fail "Insert on the documents opens no edit form"
+F=$(window_named '^Document$')
+click_in "$F" 180 74
+xdotool type --delay 20 "E2E$$"
+click_in "$F" 220 106
+xdotool type --delay 20 "Partener nou"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 document_there "E2E$$" "Partener nou" ||
+    fail "the new document is not on the server"
+[ "$(sql -c "select count(*) from brx.document")" = $((BEFORE + 1)) ] || fail "more than one document was added"
+[ -z "$(unconfirmed_posts)" ] || fail "posts reported but not on the server: $(unconfirmed_posts)"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Document$' ||
+    fail "the document's form stays open"
+
+# A normal close request ends the program with code 0.
+# A click on the button strip's free end gives the main window the keys.
+click_in "$W" 900 $((HEIGHT - 20))
+xdotool key --clearmodifiers alt+F4 >/dev/null 2>&1
+wait_for 15 ended ||
+    fail "the program does not close"
+wait "$PID"
+rc=$?
+PID=""
+[ "$rc" -eq 0 ] || fail "the program ended with code $rc"
+echo "sample e2e: article $ID renamed, a line of document $DOC typed into its grid, a document added, the blocked one left alone, a cancelled edit left the server alone"

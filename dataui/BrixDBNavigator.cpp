@@ -200,6 +200,7 @@ void TBrixDBNavigatorToolbar::Customize() {
 // ----------------------------------------------------------------------------------
 
 void TBrixDBNavigatorToolbar::ClickMe(TBrixButtonKind Kind) {
+    FFormClosed = false;
     if (!FDataLink->Active() || !GetTable()) {
         if (Kind == mkClose) CloseForm();
     } else {
@@ -232,6 +233,11 @@ void TBrixDBNavigatorToolbar::ClickMe(TBrixButtonKind Kind) {
             break;
         }
     }
+    // A button's kind may carry a modal result (Renunt's is Cancel), set before this click: a modal form
+    // would close on it and drop an edit the user just chose to keep. Only an operation that closes the
+    // form may end its loop.
+    if (!FFormClosed)
+        if (TCustomForm* form = GetForm()) form->SetModalResult(mrNone);
     Click();
 }
 
@@ -315,6 +321,7 @@ void TBrixDBNavigatorToolbar::DoOperation(TBrixDBNavigatorOperation Op) {
 }
 
 void TBrixDBNavigatorToolbar::CloseForm() {
+    FFormClosed = true;
     if (TBrixDBMasterTable* t = GetTable())
         for (int i = 0; i < t->DetailCount(); ++i)
             t->Detail(i)->Close();

@@ -113,6 +113,8 @@ private:
     std::unique_ptr<TBrixDBParentDataLink> FDataLink;
     TBrixDBNavigateOptions FNavigateOptions{noEdit, noNavigate, noInsert};
     TBrixCustomizerList FCustomizers;
+    // Set by CloseForm during a click: only then may the click end the form's modal loop.
+    bool FFormClosed = false;
 };
 
 // The ready-made navigator: Save/Close and Edit/Cancel sharing their places, and the small previous,

@@ -326,6 +326,17 @@ TEST_F(Navigator, TheEdgeCasesOfTheToolbar) {
          {nopAppend, nopCancelAppend},
          dsNetBrowse,
          -1},
+        {"cancel of an edited record refused in the question keeps the form and the edit",
+         [](TClient& c) {
+             c.Toolbar->BtnEdit()->Click();
+             c.Master.FieldByName("DENUMIRE")->SetAsString("x");
+         },
+         &TBrixDBDefNavigatorToolbar::BtnRenunt,
+         {mrNo},
+         true,
+         {nopEdit, nopCancel},
+         dsNetEdit,
+         first},
         {"next with changes refused in the question stays on the record",
          [](TClient& c) {
              c.Toolbar->BtnEdit()->Click();
@@ -354,6 +365,8 @@ TEST_F(Navigator, TheEdgeCasesOfTheToolbar) {
         TAnswers answers(k.Answers);
         (c.Toolbar->*k.Button)()->Click();
         EXPECT_EQ(c.Form->Visible(), k.FormStays);
+        // A modal form would end its loop on any result the click left.
+        if (k.FormStays) EXPECT_EQ(c.Form->ModalResult(), mrNone);
         EXPECT_EQ(c.After, k.After);
         EXPECT_EQ(c.Master.NetState(), k.State);
         if (k.Key > 0) {

@@ -3,6 +3,7 @@
 #include "data/BrixDBCtrl32Tools.h"
 #include "data/BrixDBTables.h"
 #include "data/Rotunjiri.h"
+#include "framework/BrixColorFor.h"
 #include "framework/BrixCtrl32Tools.h"
 #include "framework/BrixMsgDlg.h"
 #include "framework/BrixMsgHolder.h"
@@ -34,20 +35,6 @@ bool IsNumberType(TFieldType T) {
 String TracedText(const TCustomEdit* Edit, const String& Text) {
     return Edit->PasswordChar().unicode() ? String("***") : Text;
 }
-
-class TColorFor {
-public:
-    TColorFor(TControl* Control, TColor Color) : FControl(Control), FOld(Control->Color()) {
-        Control->SetColor(Color);
-    }
-    TColorFor(const TColorFor&) = delete;
-    TColorFor& operator=(const TColorFor&) = delete;
-    ~TColorFor() { FControl->SetColor(FOld); }
-
-private:
-    TControl* FControl;
-    TColor FOld;
-};
 
 // The working month and year, or today's while none is set.
 void WorkingMonthYear(Word& Month, Word& Year) {

@@ -143,6 +143,19 @@ bool GridLoading(const TCustomDBGrid* Grid) {
     return Grid->ComponentState().Contains(csLoading) || Grid->ComponentState().Contains(csReading);
 }
 
+// What the title's button and check box take alike from their control: place, enabled state, caption and
+// font.
+template <class TCtrl> void ApplyTitleCtrl(TCtrl& Control, TBrixDBColumnTitleCtrl* Ctrl) {
+    const TRect r = ControlBounds(Ctrl);
+    if (!GridLoading(Ctrl->Grid())) Control.SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    Control.SetEnabled(Ctrl->ControlEnabled());
+    String caption;
+    TFont* font = nullptr;
+    CaptionAndFont(Ctrl, caption, font);
+    if (Control.Caption() != caption) Control.SetCaption(caption);
+    Control.Font()->Assign(font);
+}
+
 } // namespace
 
 TBrixDBColumnTitleButton::TBrixDBColumnTitleButton(TComponent* AOwner, TBrixDBColumnTitleCtrl* Ctrl)
@@ -157,14 +170,7 @@ TBrixDBColumnTitleCtrl* TBrixDBColumnTitleButton::GetParentCtrl() {
 void TBrixDBColumnTitleButton::UpdateButton() {
     TBrixDBColumnTitleCtrl* ctrl = GetParentCtrl();
     const TBrixDBColumnTitleCtrlProps* p = ctrl->CtrlProps();
-    const TRect r = ControlBounds(ctrl);
-    if (!GridLoading(ctrl->Grid())) SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    SetEnabled(ctrl->ControlEnabled());
-    String caption;
-    TFont* font = nullptr;
-    CaptionAndFont(ctrl, caption, font);
-    if (Caption() != caption) SetCaption(caption);
-    Font()->Assign(font);
+    ApplyTitleCtrl(*this, ctrl);
     TBrixDBColumn* column = ctrl->Column();
     if (column && column->IsSelector())
         SetGlyph(TBrixCustomImageProvider::GlifeGetImage(27));
@@ -193,14 +199,7 @@ TBrixDBColumnTitleCtrl* TBrixDBColumnTitleCheckbox::GetParentCtrl() {
 void TBrixDBColumnTitleCheckbox::UpdateCheckbox() {
     TBrixDBColumnTitleCtrl* ctrl = GetParentCtrl();
     const TBrixDBColumnTitleCtrlProps* p = ctrl->CtrlProps();
-    const TRect r = ControlBounds(ctrl);
-    if (!GridLoading(ctrl->Grid())) SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    SetEnabled(ctrl->ControlEnabled());
-    String caption;
-    TFont* font = nullptr;
-    CaptionAndFont(ctrl, caption, font);
-    if (Caption() != caption) SetCaption(caption);
-    Font()->Assign(font);
+    ApplyTitleCtrl(*this, ctrl);
     SetChecked(p->Checked());
     SetAlignment(p->Alignment());
     if (ctrl->Column()) SetColor(ctrl->Column()->Title()->Color());

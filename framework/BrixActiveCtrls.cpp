@@ -1,5 +1,6 @@
 #include "framework/BrixActiveCtrls.h"
 
+#include "framework/BrixColorFor.h"
 #include "framework/BrixImageSource.h"
 #include "framework/BrixPaint.h"
 #include "platform/db/DBCtrls.h"
@@ -22,21 +23,6 @@ constexpr int CheckCellUnchecked = 1;
 constexpr int CheckCellGrayed = 2;
 // Pixels between a glyph and its caption.
 constexpr int GlyphSpacing = 4;
-
-// The control's colour for the length of a scope.
-class TColorFor {
-public:
-    TColorFor(TControl* Control, TColor Color) : FControl(Control), FOld(Control->Color()) {
-        Control->SetColor(Color);
-    }
-    TColorFor(const TColorFor&) = delete;
-    TColorFor& operator=(const TColorFor&) = delete;
-    ~TColorFor() { FControl->SetColor(FOld); }
-
-private:
-    TControl* FControl;
-    TColor FOld;
-};
 } // namespace
 
 // --- the associated label ----------------------------------------------------------------------------------

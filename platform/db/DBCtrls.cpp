@@ -6,6 +6,25 @@ namespace {
 bool Printable(Char Key) {
     return Key.unicode() >= 32 && Key.unicode() != 127;
 }
+
+// Backspace, Ctrl+V, Ctrl+X and printable characters change the text.
+bool ChangesText(Char Key) {
+    const char16_t k = Key.unicode();
+    return k == 8 || k == 0x16 || k == 0x18 || Printable(Key);
+}
+
+// Whether the link's field takes the character; without a field any does.
+bool FieldTakes(const TFieldDataLink& Link, Char Key) {
+    TField* f = Link.Field();
+    return !f || f->IsValidChar(Key);
+}
+
+// Moves the control's link to another source, its free notice with it.
+void LinkSource(TComponent* Control, TFieldDataLink& Link, TDataSource* Value) {
+    if (TDataSource* old = Link.DataSource()) old->RemoveFreeNotification(Control);
+    Link.SetDataSource(Value);
+    if (Value) Value->FreeNotification(Control);
+}
 } // namespace
 
 // --- TDBEdit ---------------------------------------------------------------------------------------------
@@ -30,9 +49,7 @@ TDBEdit::~TDBEdit() {
 }
 
 void TDBEdit::SetDataSource(TDataSource* Value) {
-    if (TDataSource* old = FDataLink->DataSource()) old->RemoveFreeNotification(this);
-    FDataLink->SetDataSource(Value);
-    if (Value) Value->FreeNotification(this);
+    LinkSource(this, *FDataLink, Value);
 }
 
 void TDBEdit::SetReadOnly(bool Value) {
@@ -61,8 +78,7 @@ void TDBEdit::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 bool TDBEdit::IsValidChar(Char Key) {
-    TField* f = FDataLink->Field();
-    return !f || f->IsValidChar(Key);
+    return FieldTakes(*FDataLink, Key);
 }
 
 void TDBEdit::KeyPress(Char& Key) {
@@ -71,10 +87,9 @@ void TDBEdit::KeyPress(Char& Key) {
         MessageBeep(0);
         Key = QChar(0);
     }
-    const char16_t k = Key.unicode();
-    if (k == 8 || k == 0x16 || k == 0x18 || Printable(Key)) {
+    if (ChangesText(Key)) {
         EditCanModify();
-    } else if (k == 27) {
+    } else if (Key.unicode() == 27) {
         Reset();
         Key = QChar(0);
     }
@@ -175,9 +190,7 @@ TDBComboBox::~TDBComboBox() {
 }
 
 void TDBComboBox::SetDataSource(TDataSource* Value) {
-    if (TDataSource* old = FDataLink->DataSource()) old->RemoveFreeNotification(this);
-    FDataLink->SetDataSource(Value);
-    if (Value) Value->FreeNotification(this);
+    LinkSource(this, *FDataLink, Value);
 }
 
 void TDBComboBox::SetReadOnly(bool Value) {
@@ -260,8 +273,7 @@ void TDBComboBox::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 bool TDBComboBox::IsValidChar(Char Key) {
-    TField* f = FDataLink->Field();
-    return !f || f->IsValidChar(Key);
+    return FieldTakes(*FDataLink, Key);
 }
 
 void TDBComboBox::KeyPress(Char& Key) {
@@ -270,10 +282,9 @@ void TDBComboBox::KeyPress(Char& Key) {
         MessageBeep(0);
         Key = QChar(0);
     }
-    const char16_t k = Key.unicode();
-    if (k == 8 || k == 0x16 || k == 0x18 || Printable(Key)) {
+    if (ChangesText(Key)) {
         EditCanModify();
-    } else if (k == 27) {
+    } else if (Key.unicode() == 27) {
         FDataLink->Reset();
         SelectAll();
     }

@@ -130,6 +130,24 @@ protected:
                             "(order by id) n from " +
                             T() + ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
     }
+    // The configured table, open, in a focused grid that shows Rows data rows.
+    struct TShown {
+        TCountingSearchTable Table{nullptr};
+        TDataSource Source{nullptr};
+        TForm Form{nullptr, 0};
+        TProbeGrid* Grid = nullptr;
+    };
+    void Show(TShown& G, int Rows) {
+        Configure(G.Table);
+        G.Table.Open();
+        G.Source.SetDataSet(&G.Table);
+        G.Form.SetBounds(0, 0, 500, 300);
+        G.Grid = Place<TProbeGrid>(&G.Form, Bounds(0, 0, 480, Rows * 19 + 30));
+        G.Grid->SetDataSource(&G.Source);
+        G.Form.Show();
+        G.Grid->SetFocus();
+        QApplication::processEvents();
+    }
     void Configure(TBrixDBSearchTable& S) {
         FCfg = std::make_unique<TBrixDBDataViewCfg>(nullptr);
         FCfg->SearchTableName = FTable;
@@ -219,18 +237,10 @@ protected:
 };
 
 TEST_F(DBGridSearchTable, TheGridShowsTheServersOrderRowByRowAcrossPagesUnderBothCollations) {
-    TCountingSearchTable s(nullptr);
-    Configure(s);
-    s.Open();
-    TDataSource source(nullptr);
-    source.SetDataSet(&s);
-    TForm form(nullptr, 0);
-    form.SetBounds(0, 0, 500, 300);
-    auto* grid = Place<TProbeGrid>(&form, Bounds(0, 0, 480, 7 * 19 + 30));
-    grid->SetDataSource(&source);
-    form.Show();
-    grid->SetFocus();
-    QApplication::processEvents();
+    TShown shown;
+    Show(shown, 7);
+    TCountingSearchTable& s = shown.Table;
+    TProbeGrid* grid = shown.Grid;
     // A window that is no divisor of the page: its edge meets page boundaries at every offset.
     ASSERT_NE(kDistance % grid->VisibleDataRowCount(), 0) << grid->VisibleDataRowCount();
     for (const char* index : {"NAME", "NAME_RO"}) {
@@ -257,18 +267,10 @@ TEST_F(DBGridSearchTable, TheGridShowsTheServersOrderRowByRowAcrossPagesUnderBot
 // A filter hung on the search table (through the handler chain) narrows what the grid shows exactly as the
 // server's WHERE does; a second hook narrows it further, and taking out the first leaves the second.
 TEST_F(DBGridSearchTable, UnderAFilterTheGridShowsTheServersFilteredRows) {
-    TCountingSearchTable s(nullptr);
-    Configure(s);
-    s.Open();
-    TDataSource source(nullptr);
-    source.SetDataSet(&s);
-    TForm form(nullptr, 0);
-    form.SetBounds(0, 0, 500, 300);
-    auto* grid = Place<TProbeGrid>(&form, Bounds(0, 0, 480, 5 * 19 + 30));
-    grid->SetDataSource(&source);
-    form.Show();
-    grid->SetFocus();
-    QApplication::processEvents();
+    TShown shown;
+    Show(shown, 5);
+    TCountingSearchTable& s = shown.Table;
+    TProbeGrid* grid = shown.Grid;
     s.SetFiltered(true);
     THandlerHook positive =
         HookFilterRecord(&s, [](const TFilterRecordEvent& Next, TDataSet* D, bool& Accept) {

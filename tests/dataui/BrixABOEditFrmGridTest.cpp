@@ -3,6 +3,7 @@
 #include "BrixABOEditFrmFixture.h"
 
 #include "common/Pixels.h"
+#include "common/WindowKeys.h"
 #include "dataui/BrixDBGrid.h"
 #include "platform/gui/SyntheticInput.h"
 
@@ -14,27 +15,6 @@ namespace {
 using Form = TBrixABOEditFrm;
 
 const std::vector<TBoardRow> kThree = {{5, "Unu", 0x0000FF}, {2, "Doi", 0x00FF00}, {9, "Trei", 0xFF0000}};
-
-void Key(Word VK, TShiftState Shift = TShiftState()) {
-    SendKeyInput(VK, Shift, true);
-    SendKeyInput(VK, Shift, false);
-    QApplication::processEvents();
-}
-
-// Characters typed into the focused window, as the window system delivers them.
-void Type(const String& Text) {
-    for (QChar c : Text) {
-        TWinControl* f = GetFocus();
-        ASSERT_NE(f, nullptr);
-        QWidget* w = TGuiAccess::Inner(f) ? TGuiAccess::Inner(f) : TGuiAccess::Widget(f);
-        const int key = c.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, String(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, String(c));
-        QApplication::sendEvent(w, &release);
-    }
-    QApplication::processEvents();
-}
 
 // The grid's raw column of a field.
 int RawCol(Form* F, const char* Field) {

@@ -2,6 +2,7 @@
 // the server's rows on the post, an emptied number arrives as NULL, and a detail whose master is not being
 // edited takes no typing.
 #include "common/TestInput.h"
+#include "common/TestKeys.h"
 #include "common/TestServer.h"
 #include "data_pg/DocumentTables.h"
 #include "dataui/BrixDBActiveCtrls.h"
@@ -19,22 +20,6 @@
 #include <memory>
 
 namespace {
-
-void Press(Word VK, TShiftState Shift = {}) {
-    SendKeyInput(VK, Shift, true);
-    SendKeyInput(VK, Shift, false);
-}
-
-void Chars(const String& Text) {
-    for (const QChar c : Text) {
-        QWidget* w = TGuiAccess::Inner(GetFocus());
-        const int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 class ActiveCtrlsPg : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "platform/os/StringList.h"
 #include "common/ErrorDialogs.h"
 #include "common/TestInput.h"
+#include "common/TestKeys.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -25,23 +26,6 @@
 #include <memory>
 
 namespace {
-
-void Press(Word VK, TShiftState Shift = {}) {
-    SendKeyInput(VK, Shift, true);
-    SendKeyInput(VK, Shift, false);
-}
-
-// Characters typed on the keyboard into the focused control, one key each.
-void Chars(const String& Text) {
-    for (const QChar c : Text) {
-        QWidget* w = TGuiAccess::Inner(GetFocus());
-        const int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 struct TActiveFixture : ::testing::Test {
     const TFormatSettings SavedSettings = FormatSettings;

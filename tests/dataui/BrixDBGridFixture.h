@@ -17,6 +17,7 @@
 #include "common/ErrorDialogs.h"
 #include "common/Pixels.h"
 #include "common/TestInput.h"
+#include "common/WindowKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -130,26 +131,5 @@ protected:
     TColor Background(TBitmap& B, int RawCol, int RawRow) const {
         const TPoint p = InShot(Clear(RawCol, RawRow));
         return Px(B, p.X, p.Y);
-    }
-
-    void Key(Word VK, TShiftState Shift = TShiftState()) {
-        SendKeyInput(VK, Shift, true);
-        SendKeyInput(VK, Shift, false);
-        QApplication::processEvents();
-    }
-    // Characters typed into the focused window, each as a key press the window system delivers.
-    void Type(const String& Text) {
-        for (QChar c : Text) {
-            QWidget* w = nullptr;
-            if (TWinControl* f = GetFocus())
-                w = TGuiAccess::Inner(f) ? TGuiAccess::Inner(f) : TGuiAccess::Widget(f);
-            ASSERT_NE(w, nullptr);
-            const int key = c.toUpper().unicode();
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, String(c));
-            QApplication::sendEvent(w, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, String(c));
-            QApplication::sendEvent(w, &release);
-        }
-        QApplication::processEvents();
     }
 };

@@ -2,16 +2,7 @@
 # (dbus-run-session), as a desktop session has one: without a bus the toolkit's bus connection forks to start
 # one from a threaded program, and under the sanitizers that child can hang the start for good.
 
-# Bounded wait: polls a condition every 0.1 s, at most $1 seconds.
-wait_for() {
-    local limit=$(($1 * 10)) i=0
-    shift
-    until "$@"; do
-        i=$((i + 1))
-        [ "$i" -ge "$limit" ] && return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../common/wait_for.sh"
 
 # The program keeps its files beside itself and under the user's folders: WORK gets a copy of the program
 # ($1) in WORK/bin, a home and a private runtime folder, and the user's folders point there.

@@ -8,6 +8,7 @@
 #include "platform/gui/SyntheticInput.h"
 #include "platform/gui/TypInfo.h"
 #include "common/TestInput.h"
+#include "common/TestKeys.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -24,11 +25,6 @@ namespace {
 int Beeps = 0;
 void CountBeep(UINT) {
     ++Beeps;
-}
-
-void Press(Word VK, TShiftState Shift = {}) {
-    SendKeyInput(VK, Shift, true);
-    SendKeyInput(VK, Shift, false);
 }
 
 void Type(const std::string& Keys) {

@@ -7,6 +7,7 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SyntheticInput.h"
 #include "common/TestInput.h"
+#include "common/TestKeys.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -22,11 +23,6 @@ namespace {
 int Beeps = 0;
 void CountBeep(UINT) {
     ++Beeps;
-}
-
-void Press(Word VK, TShiftState Shift = {}) {
-    SendKeyInput(VK, Shift, true);
-    SendKeyInput(VK, Shift, false);
 }
 
 // A key whose text the made-up keyboard does not carry, pressed in the focused editor.

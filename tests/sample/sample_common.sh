@@ -1,16 +1,7 @@
 # Sourced by the sample program's end-to-end scripts: a throwaway server of their own with the sample rows,
 # the program's place, a window manager, and the program started against the server.
 
-# Bounded wait: polls a condition every 0.1 s, at most $1 seconds.
-wait_for() {
-    local limit=$(($1 * 10)) i=0
-    shift
-    until "$@"; do
-        i=$((i + 1))
-        [ "$i" -ge "$limit" ] && return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../common/wait_for.sh"
 
 SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 PSQL_BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)

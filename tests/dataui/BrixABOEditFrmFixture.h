@@ -114,7 +114,9 @@ protected:
     }
 
     // Runs the editor with the steps answering it, one per turn of its modal loop. A step waits until the
-    // one before it has returned (a step may open a dialog of its own) and the editor is the active form.
+    // one before it has returned (a step may open a dialog of its own), the editor is the only modal form
+    // showing and its close query is over: a step run while the query unwinds had its click's result
+    // cleared by the refused close, and the editor then waited for ever.
     using TStep = std::function<void(TBrixABOEditFrm*)>;
     int Run(std::initializer_list<TStep> Steps) {
         std::vector<TStep> steps(Steps);
@@ -123,9 +125,17 @@ protected:
         TTimer timer(nullptr);
         timer.SetInterval(10);
         timer.OnTimer = [&](TObject*) {
-            auto* f = dynamic_cast<TBrixABOEditFrm*>(Screen->ActiveForm());
-            if (inStep || next >= steps.size() || !f || !f->Visible() || !f->FormState().Contains(fsModal))
-                return;
+            if (inStep || next >= steps.size()) return;
+            TBrixABOEditFrm* f = nullptr;
+            for (int i = 0; i < Screen->FormCount(); ++i) {
+                TCustomForm* g = Screen->Forms(i);
+                if (!g->Visible() || !g->FormState().Contains(fsModal)) continue;
+                auto* editor = dynamic_cast<TBrixABOEditFrm*>(g);
+                if (!editor || f) return; // another modal form shows above the editor
+                f = editor;
+            }
+            // A result still set means the editor is still asking whether it may close.
+            if (!f || f->ModalResult() != mrNone) return;
             inStep = true;
             steps[next++](f);
             inStep = false;

@@ -112,13 +112,9 @@ void TBrixABOEditFrm::FormCloseQuery(TObject*, bool& CanClose) {
         return;
     }
     if (CD->Active() && (CD->State() == dsEdit || CD->State() == dsInsert)) {
-        // Text typed and not yet in the row counts as a change too.
-        try {
-            CD->UpdateRecord();
-        } catch (...) {
-            Modificat = true;
-        }
-        if (CD->Modified()) Modificat = true;
+        // Text typed and not yet in the row counts as a change too. It is being given up, so it is not
+        // checked: a refused value would otherwise show its error at every attempt to leave.
+        if (CD->Modified() || (Grid && Grid->DataLink()->IsModified())) Modificat = true;
     }
     if (!Modificat) return;
     CanClose = GET_CONFIRMATION(MLCtrl32()->mlObiectulAFostModificatRenuntiLaModificarileFacute->Text());

@@ -291,7 +291,8 @@ int RemoveStaleSaveFiles(const String& Folder, const QStringList& FileNames, int
             const String path = dir.filePath(entry);
             struct stat st {};
             if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-                st.st_uid != ::geteuid() || ::time(nullptr) - st.st_mtime < MinAgeSeconds)
+                st.st_uid != ::geteuid() ||
+                (MinAgeSeconds > 0 && ::time(nullptr) - st.st_mtime < MinAgeSeconds))
                 continue;
             if (::unlink(QFile::encodeName(path).constData()) == 0) ++removed;
         }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <sys/mount.h>
@@ -146,6 +147,9 @@ TEST_F(SaveFile, StaleSaveFilesOfTheNamedFilesAreRemoved) {
                                            "report.pdf.abcdef",   "Defaults.Ini.tar123x"};
     for (const auto& n : stale)
         std::ofstream(Folder / n) << "x";
+    // A file's time may run a little ahead of the clock the age is measured with; with no age asked it
+    // still goes.
+    fs::last_write_time(Folder / stale[0], fs::file_time_type::clock::now() + std::chrono::seconds(30));
     for (const auto& n : kept)
         std::ofstream(Folder / n) << "x";
     fs::create_directory(Folder / "Design.ini.folder");

@@ -12,8 +12,6 @@
 #include "platform/os/ScopeGuard.h"
 #include "platform/os/StringList.h"
 
-#include <QStringList>
-
 #include <algorithm>
 
 TBrixDBFieldKeyboardFunc BrixDBFieldKeyboard = nullptr;
@@ -518,8 +516,9 @@ void TBrixDBActiveCheckBox::SetValueUncheck(const String& Value) {
 }
 
 bool TBrixDBActiveCheckBox::ValueMatch(const String& List, const String& Text) {
-    for (const String& entry : List.split(';'))
-        if (AnsiCompareText(entry, Text) == 0) return true;
+    const int entries = List.count(';') + 1;
+    for (int i = 0; i < entries; ++i)
+        if (AnsiCompareText(List.section(';', i, i), Text) == 0) return true;
     return false;
 }
 

@@ -200,6 +200,7 @@ struct TGuiAccess {
     static void WindowShowing(TWinControl* C) { C->WindowShowing(); }
     static bool DeliverToInner(TWinControl* C, TMessage& M) { return C->DeliverToInner(M); }
     static void PaintNC(TWinControl* C, TCanvas* Canvas) { C->PaintNCDefault(Canvas); }
+    static void EndDrag(TControl* C, TObject* Target, int X, int Y) { C->DoEndDrag(Target, X, Y); }
     static TControlCanvas* CanvasOf(TControl* C);
     static void FrameResized(TCustomForm* F, int W, int H) { F->FrameResized(W, H); }
     static void FrameMoved(TCustomForm* F, int X, int Y) { F->FrameMoved(X, Y); }

@@ -666,6 +666,11 @@ void TControl::Loaded() {
 // --- handlers ---
 void TControl::WMMouseButton(TWMMouse& Message, TMouseButton Button, TMouseAction Action) {
     const bool left = Button == mbLeft;
+    // An automatic drag takes the press (a list box lets its press choose the item first).
+    if (left && Action != maUp && FDragMode == dmAutomatic && !ComponentState().Contains(csDesigning)) {
+        BeginDrag(true);
+        return;
+    }
     if (left && Action != maUp) SendCancelMode(this);
     DefaultHandler(Message);
     if (left && FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(Action != maUp);
@@ -992,6 +997,7 @@ template class TCanvasControl<TWinControl>;
 // ====================================================================================================
 namespace {
 const bool registered = [] {
+    RegisterEnum<TDragMode>({{"dmManual", dmManual}, {"dmAutomatic", dmAutomatic}});
     RegisterEnum<TAlign>({{"alNone", alNone},
                           {"alTop", alTop},
                           {"alBottom", alBottom},
@@ -1056,7 +1062,13 @@ const bool registered = [] {
         .EventProp("OnMouseWheel", &TControl::OnMouseWheel)
         .EventProp("OnContextPopup", &TControl::OnContextPopup)
         .EventProp("OnResize", &TControl::OnResize)
-        .EventProp("OnCanResize", &TControl::OnCanResize);
+        .EventProp("OnCanResize", &TControl::OnCanResize)
+        .Prop("DragMode", &TControl::DragMode, &TControl::SetDragMode)
+        .Prop("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor)
+        .EventProp("OnStartDrag", &TControl::OnStartDrag)
+        .EventProp("OnDragOver", &TControl::OnDragOver)
+        .EventProp("OnDragDrop", &TControl::OnDragDrop)
+        .EventProp("OnEndDrag", &TControl::OnEndDrag);
 
     RegisterClassInfo<TWinControl, TControl>("TWinControl")
         .Prop("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder)

@@ -141,6 +141,20 @@ using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, 
 using TCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
 using TWndMethod = std::function<void(TMessage& Message)>;
 
+// Dragging between controls: a drag starts on the source (BeginDrag, or a left press with dmAutomatic),
+// asks each control under the mouse whether it takes the source (OnDragOver's Accept), drops on the
+// release over one that does (OnDragDrop) and ends on the source either way (OnEndDrag, Target nullptr
+// when nothing took it). Escape or another button cancels.
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+using TStartDragEvent = std::function<void(TObject* Sender)>;
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+// The distance the mouse moves before a drag that was not immediate starts.
+constexpr int DefaultDragThreshold = 5;
+
 // MK_* flags and key data as shift states.
 TShiftState KeysToShiftState(Word Keys);
 TShiftState KeyDataToShiftState(LongInt KeyData);
@@ -277,6 +291,20 @@ public:
     bool MouseCapture() const;
     void SetMouseCapture(bool v);
 
+    // --- drag and drop (DragDrop.cpp) ---
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode v) { FDragMode = v; }
+    // The cursor over a control that takes the drop; crNoDrop shows elsewhere.
+    TCursor DragCursor() const { return FDragCursor; }
+    void SetDragCursor(TCursor v) { FDragCursor = v; }
+    // Starts a drag from the mouse's place; not Immediate, it starts once the mouse has moved Threshold
+    // pixels (negative: DefaultDragThreshold) with the button held, and a release before that ends it.
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    // Ends this control's drag: Drop drops on the control under the mouse when that one takes it.
+    void EndDrag(bool Drop);
+    // This control's drag has started (moved past its threshold, or immediate).
+    bool Dragging() const;
+
     // --- component tree ---
     // A control whose caption still equals its name follows a new name (csSetCaption).
     void SetName(const String& NewName) override;
@@ -296,9 +324,16 @@ public:
     TContextPopupEvent OnContextPopup;
     TNotifyEvent OnResize;
     TCanResizeEvent OnCanResize;
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
 
     virtual void Click();
     virtual void DblClick();
+    // Whether the control takes Source at its client point (X, Y); without OnDragOver it does not.
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DragDrop(TObject* Source, int X, int Y);
 
 protected:
     friend class TWinControl;
@@ -310,6 +345,8 @@ protected:
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
     virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+    virtual void DoStartDrag();
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
     virtual void Resize();
     virtual bool CanResize(int& NewWidth, int& NewHeight);
     // Constraints and CanResize applied to a proposed size; false refuses the change.
@@ -424,6 +461,8 @@ protected:
     bool FShowHint = false;
     bool FParentShowHint = true;
     TCursor FCursor = crDefault;
+    TCursor FDragCursor = crDrag;
+    TDragMode FDragMode = dmManual;
     TPopupMenu* FPopupMenu = nullptr;
     TAlign FAlign = alNone;
     TAnchors FAnchors{akLeft, akTop};

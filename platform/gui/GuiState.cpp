@@ -9,6 +9,11 @@ void TGuiState::Forget(TControl* Control) {
     if (Focus == Control) Focus = nullptr;
     if (SettingFocus == Control) SettingFocus = nullptr;
     if (NCDrag.Form == Control) NCDrag.Form = nullptr;
+    if (Drag.Source == Control) Drag = TControlDrag();
+    if (Drag.Target == Control) {
+        Drag.Target = nullptr;
+        Drag.Accepted = false;
+    }
     if (ActiveWindow == Control) ActiveWindow = nullptr;
     if (FocusedForm == Control) FocusedForm = nullptr;
     for (TEventContext* c = Context; c; c = c->Prev)
@@ -25,6 +30,7 @@ void TGuiState::Reset() {
     MousePos = TPoint();
     CursorWidget = nullptr;
     NCDrag = TNCDrag();
+    Drag = TControlDrag();
     Focus = nullptr;
     SettingFocus = nullptr;
     Modifiers = Qt::NoModifier;

@@ -24,6 +24,19 @@ struct TNCDrag {
     bool Armed = false;
 };
 
+// A drag between controls (DragDrop.cpp): pending until the mouse has moved past the threshold.
+struct TControlDrag {
+    TControl* Source = nullptr;
+    TControl* Target = nullptr;
+    TPoint Start;
+    int Threshold = 0;
+    bool Active = false;
+    bool Accepted = false;
+    // Its drop and end handlers are running: the mouse and keys go their usual way again.
+    bool Ending = false;
+    TCursor SavedCursor = 0;
+};
+
 struct TTimerKey {
     TWinControl* Control;
     UINT_PTR Id;
@@ -44,6 +57,7 @@ public:
     // The widget whose cursor WM_SETCURSOR sets.
     QPointer<QWidget> CursorWidget;
     TNCDrag NCDrag;
+    TControlDrag Drag;
 
     // --- keys and focus ---
     TWinControl* Focus = nullptr;
@@ -80,5 +94,9 @@ public:
 
 // The application's GUI state.
 TGuiState& GuiState();
+
+// A drag between controls takes the mouse event (true) or the Escape key (true) while it runs.
+bool RouteDragMouse(QMouseEvent* E);
+bool RouteDragKey(Word VK, bool Down);
 
 } // namespace brx::gui

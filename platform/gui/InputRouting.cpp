@@ -275,6 +275,12 @@ bool RouteMouse(TWinControl* Control, QWidget* Source, QMouseEvent* E, QObject* 
     if (E->type() == QEvent::MouseButtonPress || E->type() == QEvent::MouseButtonDblClick)
         keys |= MouseKeys(E->button(), {});
 
+    // A drag between controls has the mouse.
+    if (RouteDragMouse(E)) {
+        E->accept();
+        return true;
+    }
+
     // A caption or border pressed: the move or resize starts beyond the drag distance.
     if (GuiState().NCDrag.Form && GuiState().NCDrag.Armed) {
         if (msg == WM_MOUSEMOVE && (E->buttons() & Qt::LeftButton)) {
@@ -414,6 +420,7 @@ bool RouteKey(TWinControl* Control, QKeyEvent* E, QObject* Inner) {
     if (vk) GuiState().KeysDown[vk] = down;
     TShiftState shift = ModifiersToShift(E->modifiers());
     E->accept();
+    if (RouteDragKey(vk, down)) return true;
     if (RunKeyboardHooks(vk, shift, down, E->isAutoRepeat())) return true;
     Guarded(Control, [&] {
         // Keys go to the focused window of this form (the window system may have sent them elsewhere).

@@ -260,6 +260,22 @@ void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
     if (Index >= 0 && Index < Count()) c->TextOut(Rect.Left + 2, Rect.Top, FItemWidget->Text(Index));
 }
 
+void TCustomListBox::WMMouseButton(TWMMouse& Message, TMouseButton Button, TMouseAction Action) {
+    if (Button != mbLeft || Action == maUp || FDragMode != dmAutomatic || Dragging()) {
+        TWinControl::WMMouseButton(Message, Button, Action);
+        return;
+    }
+    struct TManual {
+        TDragMode& Mode;
+        TDragMode Saved;
+        ~TManual() { Mode = Saved; }
+    } manual{FDragMode, FDragMode};
+    FDragMode = dmManual;
+    TWinControl::WMMouseButton(Message, Button, Action);
+    FDragMode = manual.Saved;
+    BeginDrag(false);
+}
+
 void TCustomListBox::WMGetDlgCode(TMessage& Message) {
     Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
 }

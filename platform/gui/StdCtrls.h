@@ -465,9 +465,12 @@ protected:
     virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
     void WMGetDlgCode(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
+    // With dmAutomatic the press chooses its item, then the drag waits for the mouse to move.
+    void WMMouseButton(TWMMouse& Message, TMouseButton Button, TMouseAction Action) override;
 
 private:
     friend class TListDelegate;
+    friend class TCheckListBox;
     void RowChanged();
     std::unique_ptr<TStrings> FItems;
     std::unique_ptr<class IItemWidget> FItemWidget;

@@ -75,6 +75,17 @@ TMouseTarget TargetAt(TPoint p) {
     TPoint local = w->ScreenToClient(p);
     t.Widget = TGuiAccess::Inner(w) ? TGuiAccess::Inner(w) : TGuiAccess::Widget(w);
     t.Local = QPoint(local.X, local.Y);
+    // The window system hands the event to the toolkit's part under the point (a list's rows, a memo's
+    // page), as it does for the user's.
+    if (TGuiAccess::Inner(w)) {
+        const QPoint inInner = t.Widget->mapFrom(TGuiAccess::Widget(w), t.Local);
+        if (QWidget* part = t.Widget->childAt(inInner)) {
+            t.Local = part->mapFrom(t.Widget, inInner);
+            t.Widget = part;
+        } else {
+            t.Local = inInner;
+        }
+    }
     return t;
 }
 

@@ -12,7 +12,8 @@
 //   BrixDBColumns.cpp     the column side: layout rows, sorting, title click, widths, multi-select field
 //
 // Hooks left for later work (each named here, empty or minimal until filled):
-//   column chooser   "Configurare coloane" (AratacoloaneClick) calls DoConfigCol, which raises OnDoConfigCol
+//   column chooser   "Configurare coloane" (AratacoloaneClick) calls DoConfigCol, which raises OnDoConfigCol,
+//                    or without it opens the column chooser (BrixSelCol.h)
 //   filter row       UseFilter, FilterGrid, BShowFiltered/BShowAll, ComposeFilter, OnDoFiltrare, OnDoToate,
 //                    OnCreateFiltered; the layout code's calls ResizeFilterColumns, InitFilter,
 //                    InitFilterAfterConfig, ClearAndResizeFilter, AfterColumnSetChange (empty without a
@@ -278,6 +279,13 @@ public:
     // The column chooser ("Configurare coloane"): raises OnDoConfigCol, the hook of the chooser's work.
     void DoConfigCol();
     std::function<void(TBrixDBCustomGrid* Grid)> OnDoConfigCol;
+    // --- column chooser and column drag: the search position (BrixDBGridSearchPos.cpp) ---
+    // Whether Column may stand first after the fixed columns, where the grid sorts and searches: on a
+    // paging view only a field the view can be searched by (a layout with another there could not be
+    // opened again); on any other dataset every column.
+    bool CanBeSearchColumn(const TColumn* Column) const;
+    // A column drag that would put another column there is refused.
+    void CheckColumnDrag(int& Origin, int& Destination, TPoint MousePt, bool& Allowed) override;
     bool ConfigState() const { return FConfigState; }
     int SeparatorMode() const { return FSeparatorMode; }
     int SecondaryCount() const { return FSecondaryCount; }

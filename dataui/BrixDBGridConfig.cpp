@@ -2,6 +2,7 @@
 // switched by the separator column's button or F3.
 #include "dataui/BrixDBColumns.h"
 #include "dataui/BrixDBGrid.h"
+#include "dataui/BrixSelCol.h"
 
 #include "data/Permissions.h"
 #include "framework/BrixCtrl32Global.h"
@@ -150,9 +151,11 @@ void TBrixDBCustomGrid::AratacoloaneClick(TObject*) {
     ResetVisibleColls();
 }
 
-// The column chooser comes with its own screen; until then the grid's columns stay as they are.
 void TBrixDBCustomGrid::DoConfigCol() {
-    if (OnDoConfigCol) OnDoConfigCol(this);
+    if (OnDoConfigCol)
+        OnDoConfigCol(this);
+    else
+        ::DoConfigCol(this);
 }
 
 void TBrixDBCustomGrid::ImportconfigurariClick(TObject*) {

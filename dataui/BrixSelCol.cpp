@@ -48,11 +48,7 @@ int UsableWidth(TBrixDBColumn* Column) {
 
 TFrmSelCol::TFrmSelCol(TComponent* AOwner) : TBrixDBEditForm(AOwner) {}
 
-TFrmSelCol::~TFrmSelCol() {
-    // The lists go with the form: a drag still running ends without a drop.
-    for (TCheckListBox* list : {Baza, Principale, Secundare, Tertiare})
-        if (list) list->EndDrag(false);
-}
+TFrmSelCol::~TFrmSelCol() = default;
 
 void TFrmSelCol::ReadLayout() {
     TBrixDBEditForm::ReadLayout();

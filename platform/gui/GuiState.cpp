@@ -9,7 +9,11 @@ void TGuiState::Forget(TControl* Control) {
     if (Focus == Control) Focus = nullptr;
     if (SettingFocus == Control) SettingFocus = nullptr;
     if (NCDrag.Form == Control) NCDrag.Form = nullptr;
-    if (Drag.Source == Control) Drag = TControlDrag();
+    if (Drag.Source == Control) {
+        // The drag's cursor goes with it.
+        if (Drag.Active && !Drag.Ending && Screen) Screen->SetCursor(Drag.SavedCursor);
+        Drag = TControlDrag();
+    }
     if (Drag.Target == Control) {
         Drag.Target = nullptr;
         Drag.Accepted = false;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -152,6 +153,18 @@ TEST_F(DragDropTest, ATargetFreedDuringTheDragIsForgotten) {
     SendMouseInput(miUp, where);
     EXPECT_EQ(Log.EndTarget, nullptr);
     EXPECT_FALSE(Source->Dragging());
+}
+
+TEST_F(DragDropTest, ASourceFreedDuringTheDragEndsItWithItsCursor) {
+    SendMouseInput(miDown, At(Source, 50, 50));
+    SendMouseInput(miMove, At(Taker, 20, 20));
+    ASSERT_EQ(Screen->Cursor(), crHandPoint);
+    const TPoint where = At(Taker, 20, 20);
+    delete Source;
+    Source = nullptr;
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    SendMouseInput(miUp, where);
+    EXPECT_EQ(std::count(Log.Events.begin(), Log.Events.end(), String("drop")), 0);
 }
 
 TEST_F(DragDropTest, ADragThatIsNotImmediateStartsPastItsThreshold) {

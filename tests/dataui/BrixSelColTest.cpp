@@ -468,6 +468,23 @@ TEST_F(BrixSelCol, OnAPagingViewAColumnDragThatPutsANonSearchFieldFirstIsRefused
         grid->CheckColumnDrag(origin, dest, TPoint(0, 0), allowed);
         EXPECT_EQ(allowed, c.Allowed) << c.From << "->" << c.To;
     }
+    // The same with the mouse on the titles, in configuration mode.
+    g.Form.Show();
+    grid->SetOptions(grid->Options() + TDBGridOptions{dgColumnResize});
+    QApplication::processEvents();
+    const auto title = [&](int DataCol) {
+        const TRect r = grid->CellRect(DataCol + off, 0);
+        return grid->ClientToScreen(TPoint(r.Left + r.Width() / 2, r.Top + r.Height() / 2));
+    };
+    const auto drag = [&](int From, int To) {
+        SendMouseInput(miDown, title(From));
+        SendMouseInput(miMove, title(To));
+        SendMouseInput(miUp, title(To));
+    };
+    drag(1, 0);
+    EXPECT_EQ(g.Order(), (TNames{"Denumire", "Cod", "Pret"}));
+    drag(2, 0);
+    EXPECT_EQ(g.Order(), (TNames{"Pret", "Denumire", "Cod"}));
     // Over a client dataset every column may come first.
     TChooserGrid plain(false);
     int origin = 3 + plain.Grid->IndicatorOffset(), dest = plain.Grid->IndicatorOffset();

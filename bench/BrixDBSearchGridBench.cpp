@@ -34,8 +34,8 @@ int Rows() {
     return n > 0 ? n : 1000000;
 }
 
-const char* const kFirst[] = {"Ana", "Bogdan", "Cristina", "Dan", "Elena", "Florin", "Gabriela", "Ion",
-                              "Maria", "Mihai", "Radu", "Șerban", "Ștefan", "Țara", "Vlad", "Zoe"};
+const char* const kFirst[] = {"Ana",   "Bogdan", "Cristina", "Dan",    "Elena",  "Florin", "Gabriela", "Ion",
+                              "Maria", "Mihai",  "Radu",     "Șerban", "Ștefan", "Țara",   "Vlad",     "Zoe"};
 
 // The prefixes typed: a name's first two letters, in a fixed random order.
 std::vector<String> Prefixes() {
@@ -118,7 +118,8 @@ TClientDataSet* ClientData() {
     TField* code = data->Fields()->Fields(2);
     for (int i = 0; i < Rows(); ++i) {
         data->Append();
-        name->SetAsString(String::fromUtf8(kFirst[r() % std::size(kFirst)]) + " " + String::number(r() % 1000000));
+        name->SetAsString(String::fromUtf8(kFirst[r() % std::size(kFirst)]) + " " +
+                          String::number(r() % 1000000));
         id->SetAsString(String::number((std::int64_t(1) << 32) + i));
         code->SetAsInteger(static_cast<int>(r() % 1000003));
         data->Post();
@@ -159,8 +160,9 @@ TBrixSQLConnection* Server(benchmark::State& state) {
                         "] || ' ' || md5(i::text), (i::bigint * 7919) % 1000003 from generate_series(1, " +
                         String::number(Rows()) + ") i");
     conn->ExecuteDirect("create index on " + t + " (lower(name) nulls first, id)");
-    conn->ExecuteDirect("create table " + Bookmarks() + " (id bigint not null, name varchar(60) collate "
-                                                         "\"ro-RO-x-icu\")");
+    conn->ExecuteDirect("create table " + Bookmarks() +
+                        " (id bigint not null, name varchar(60) collate "
+                        "\"ro-RO-x-icu\")");
     conn->ExecuteDirect("insert into " + Bookmarks() +
                         " select id, name from (select id, name, row_number() over (order by lower(name) "
                         "nulls first, id) n from " +

@@ -107,8 +107,8 @@ bool TBrixDBSearchGrid::Reloading() const {
 }
 
 void TBrixDBSearchGrid::InvalidateSearch() {
-    if (Options().Contains(dgTitles)) InvalidateCell(FSearchCol, 0);
-    InvalidateRow(Row());
+    // Every row whose value began with the old text shows its prefix: the rows go with the title.
+    InvalidateGrid();
 }
 
 void TBrixDBSearchGrid::ClearSearch() {
@@ -244,14 +244,15 @@ void TBrixDBSearchGrid::KeyDown(Word& Key, TShiftState Shift) {
             const int matched = MatchedLength(value);
             if (matched == 0) return;
             const qsizetype blank = value.indexOf(' ', matched);
-            SetSearch(FSearch + (blank < 0 ? value.mid(matched) : value.mid(matched, blank - matched + 1)));
+            // The value's own letters: typed ones that folded to other lengths (ß, SS) would mix with it.
+            SetSearch(value.left(blank < 0 ? value.size() : blank + 1));
             InvalidateSearch();
             return;
         }
         if (FWholeValue && value.size() > FSearch.size()) {
             const int matched = MatchedLength(value);
             if (matched == 0 || matched >= value.size()) return;
-            SetSearch(FSearch + value[matched]);
+            SetSearch(value.left(matched + 1));
             ApplySearch();
         }
         return;
@@ -324,7 +325,8 @@ void TBrixDBSearchGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState
     TBrixDBCustomGrid::DrawCell(ACol, ARow, ARect, AState);
 }
 
-void TBrixDBSearchGrid::DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) {
+void TBrixDBSearchGrid::DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column,
+                                       TGridDrawState State) {
     if (DefaultDrawing()) DoDefaultDrawColumnCell(Rect, DataCol, Column, State);
     TBrixDBCustomGrid::DrawColumnCell(Rect, DataCol, Column, State);
 }

@@ -61,6 +61,7 @@ protected:
     // Searches the dataset for the search text and repaints the title and the row.
     void ApplySearch();
     void ClearSearch();
+    // The title and the rows, whose marked prefixes follow the search text.
     void InvalidateSearch();
     // The dataset is a paging table loading another page: its rows are not to be read.
     bool Reloading() const;

@@ -33,15 +33,41 @@ namespace {
 constexpr int kRows = 300;
 constexpr int kDistance = 9;
 
-const char* const kWords[] = {"Ana",      "ana",          "ANA",          "\u0218tefan", "\u015etefan",
-                              "\u0219tefan", "\u015ftefan", "\u021aar\u0103", "\u0162ar\u0103", "\u0130stanbul",
-                              "istanbul", "\u0131slak",     "ISLAK",        "Stra\u00dfe", "STRASSE",
-                              "\u017ftra\u00dfe", "zebra",  "Zebra",        "",            "\u00e2r",
-                              "Mar",      "mara",         "Maria Ion",    "Maria ion"};
+const char* const kWords[] = {"Ana",
+                              "ana",
+                              "ANA",
+                              "\u0218tefan",
+                              "\u015etefan",
+                              "\u0219tefan",
+                              "\u015ftefan",
+                              "\u021aar\u0103",
+                              "\u0162ar\u0103",
+                              "\u0130stanbul",
+                              "istanbul",
+                              "\u0131slak",
+                              "ISLAK",
+                              "Stra\u00dfe",
+                              "STRASSE",
+                              "\u017ftra\u00dfe",
+                              "zebra",
+                              "Zebra",
+                              "",
+                              "\u00e2r",
+                              "Mar",
+                              "mara",
+                              "Maria Ion",
+                              "Maria ion"};
 
 class TProbeSearchGrid : public TBrixDBSearchGrid {
 public:
+    using TBrixDBSearchGrid::CheckColumnDrag;
     using TBrixDBSearchGrid::TBrixDBSearchGrid;
+};
+
+class TProbeSearchGridExt : public TBrixDBSearchGridExt {
+public:
+    using TBrixDBSearchGridExt::CheckColumnDrag;
+    using TBrixDBSearchGridExt::TBrixDBSearchGridExt;
 };
 
 class BrixDBSearchGridPg : public ::testing::Test {
@@ -86,12 +112,12 @@ protected:
         words += "]::text[]";
         FConn.ExecuteDirect("create table " + T() +
                             " (id bigint primary key, name varchar(60), name_ro varchar(60) collate "
-                            "\"ro-RO-x-icu\")");
+                            "\"ro-RO-x-icu\", note varchar(60))");
         FConn.ExecuteDirect(
             QStringLiteral("select setseed(%1)").arg(double(FSeed % 1000000) / 1000000.0 - 0.5));
         FConn.ExecuteDirect("insert into " + T() +
                             " select (i::bigint * 1000003 + 3000000000) * case when i % 4 = 0 then -1 else 1 "
-                            "end, w, w from (select i, case when random() < 0.08 then null else (" +
+                            "end, w, w, w from (select i, case when random() < 0.08 then null else (" +
                             words + ")[1 + (random() * " + String::number(std::size(kWords) - 1) +
                             ")::int] || case when random() < 0.5 then ' ' || (random() * 20)::int else '' "
                             "end end w from generate_series(1, " +
@@ -109,14 +135,16 @@ protected:
                             " select id, id from (select id, row_number() over (order by id) n from " + T() +
                             ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
     }
-    // The search grid over the open paging table, NAME first, on a shown form.
-    void Show() {
+    // The search grid (or its extended variant) over the open paging table, its columns in that order
+    // (NOTE is no search field), on a shown form.
+    template <class TGrid = TProbeSearchGrid>
+    TGrid* Show(std::initializer_list<const char*> Columns = {"NAME", "NAME_RO", "ID"}) {
         FCfg = std::make_unique<TBrixDBDataViewCfg>(nullptr);
         FCfg->SearchTableName = FTable;
         FCfg->SearchFields()->SetText("NAME\nNAME_RO\nID");
         FCfg->SearchBookmarks()->SetText("BOOKMARK_" + FTable + "_NAME\nBOOKMARK_" + FTable +
                                          "_NAME_RO\nBOOKMARK_" + FTable + "_ID");
-        FCfg->Fields()->SetText("ID\nNAME\nNAME_RO");
+        FCfg->Fields()->SetText("ID\nNAME\nNAME_RO\nNOTE");
         FCfg->PrimaryKeyField = "ID";
         FCfg->DefaultBookmarkIdx = 2;
         FData = std::make_unique<TBrixDBSearchTable>(nullptr);
@@ -127,8 +155,9 @@ protected:
         FForm = std::make_unique<TForm>(nullptr, 0);
         FForm->SetBorderStyle(bsNone);
         FForm->SetBounds(0, 0, 520, 260);
-        FGrid = Place<TProbeSearchGrid>(FForm.get(), Bounds(0, 0, 500, 7 * 19 + 30));
-        for (const char* name : {"NAME", "NAME_RO", "ID"}) {
+        auto* grid = Place<TGrid>(FForm.get(), Bounds(0, 0, 500, 7 * 19 + 30));
+        FGrid = grid;
+        for (const char* name : Columns) {
             auto* c = static_cast<TBrixDBColumn*>(FGrid->Columns()->Add());
             c->SetFieldName(name);
             c->SetWidth(150);
@@ -140,6 +169,7 @@ protected:
         FForm->Show();
         FGrid->SetFocus();
         QApplication::processEvents();
+        return grid;
     }
     String Id() {
         const auto* f = dynamic_cast<const TDecimalField*>(FData->FieldByName("ID"));
@@ -154,9 +184,10 @@ protected:
     // row comes before it).
     String ServerNearest(const String& Column, const String& Collation, const String& Text) {
         const String order = " order by lower(" + Column + ") nulls first, id";
-        const String probe = "lower(" + Quoted(Text) + (Collation.isEmpty() ? "" : " collate " + Collation) + ")";
-        String key = ScalarOfOrEmpty("select id::text as key_text from " + T() + " where lower(" + Column + ") >= " + probe +
-                                     order + " limit 1");
+        const String probe =
+            "lower(" + Quoted(Text) + (Collation.isEmpty() ? "" : " collate " + Collation) + ")";
+        String key = ScalarOfOrEmpty("select id::text as key_text from " + T() + " where lower(" + Column +
+                                     ") >= " + probe + order + " limit 1");
         if (key.isEmpty())
             key = ScalarOfOrEmpty("select id::text as key_text from " + T() + " order by lower(" + Column +
                                   ") desc nulls last, id desc limit 1");
@@ -200,7 +231,7 @@ protected:
     std::unique_ptr<TBrixDBSearchTable> FData;
     std::unique_ptr<TDataSource> FSource;
     std::unique_ptr<TForm> FForm;
-    TProbeSearchGrid* FGrid = nullptr;
+    TBrixDBSearchGrid* FGrid = nullptr;
 };
 
 TEST_F(BrixDBSearchGridPg, TypingLandsOnTheServersFirstRowAtOrAfterTheTextUnderBothCollations) {
@@ -307,6 +338,54 @@ TEST_F(BrixDBSearchGridPg, WhileAPageLoadsTheGridPaintsItsBackgroundThenThePage)
     ASSERT_NE(at, order.end());
     for (std::size_t i = 0; i < shown.size(); ++i)
         EXPECT_EQ(shown[i], order[static_cast<std::size_t>(at - order.begin()) + i]) << "row " << i;
+}
+
+} // namespace
+
+namespace {
+
+// A column that is no search field of the paging table may not become the first column of the extended
+// grid, whichever way the drag goes; the plain grid lets it (its order then stays as it is). The extended
+// grid leaves the paging table in the order it was opened in.
+TEST_F(BrixDBSearchGridPg, TheExtendedGridRefusesAFirstColumnThePagingTableCannotSortOn) {
+    auto* ext = Show<TProbeSearchGridExt>({"NAME", "NOTE", "ID"});
+    EXPECT_EQ(FData->Source()->IndexFieldName().toUpper(), "ID") << "the opened order stays";
+    struct TDrag {
+        int From, To;
+        bool Allowed;
+        const char* Why;
+    };
+    const TDrag drags[] = {
+        {2, 1, false, "NOTE dragged onto the first place"},
+        {3, 1, true, "ID dragged onto the first place"},
+        {1, 2, false, "NAME dragged right: NOTE would come first"},
+        {1, 3, false, "NAME dragged to the end: NOTE would come first"},
+        {3, 2, true, "a move away from the first place"},
+    };
+    for (const TDrag& d : drags) {
+        int from = d.From, to = d.To;
+        bool allowed = true;
+        ext->CheckColumnDrag(from, to, TPoint(0, 0), allowed);
+        EXPECT_EQ(allowed, d.Allowed) << d.Why;
+    }
+    // Moved anyway (as a layout does), the table is not asked to sort on it and keeps its order; a search
+    // field moved there becomes the order.
+    ext->MoveColumn(2, 1);
+    EXPECT_EQ(FData->Source()->IndexFieldName().toUpper(), "ID");
+    ext->MoveColumn(2, 1);
+    EXPECT_EQ(FData->Source()->IndexFieldName().toUpper(), "NAME");
+}
+
+TEST_F(BrixDBSearchGridPg, ThePlainGridSortsTheOpenedPagingTableOnItsFirstColumn) {
+    auto* plain = Show<TProbeSearchGrid>({"NAME_RO", "NOTE", "ID"});
+    EXPECT_EQ(FData->Source()->IndexFieldName().toUpper(), "NAME_RO");
+    int from = 2, to = 1;
+    bool allowed = true;
+    plain->CheckColumnDrag(from, to, TPoint(0, 0), allowed);
+    EXPECT_TRUE(allowed);
+    plain->MoveColumn(2, 1);
+    EXPECT_EQ(FData->Source()->IndexFieldName().toUpper(), "NAME_RO")
+        << "no order on a column that is no search field";
 }
 
 } // namespace

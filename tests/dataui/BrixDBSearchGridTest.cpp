@@ -25,8 +25,8 @@
 
 namespace {
 
-const char* const kNames[] = {"Mihai", "Ana Popescu", "Bogdan Vlad", "Andrei",
-                              "Ana Maria Pop", "Maria", "Bogdan Ionescu"};
+const char* const kNames[] = {"Mihai",         "Ana Popescu", "Bogdan Vlad",   "Andrei",
+                              "Ana Maria Pop", "Maria",       "Bogdan Ionescu"};
 
 // A client dataset whose refresh is only noted (it has no provider to read from).
 class TNotedRefreshDataSet : public TClientDataSet {
@@ -43,8 +43,8 @@ protected:
 // The grid's painting and key paths as a test drives them.
 class TProbeSearchGrid : public TBrixDBSearchGridExt {
 public:
-    using TBrixDBSearchGridExt::TBrixDBSearchGridExt;
     using TBrixDBSearchGridExt::CheckColumnDrag;
+    using TBrixDBSearchGridExt::TBrixDBSearchGridExt;
 };
 
 UINT LastBeep = 0;
@@ -156,7 +156,7 @@ protected:
 };
 
 struct TKeyStep {
-    Word Key;       // 0: type Text instead
+    Word Key; // 0: type Text instead
     TShiftState Shift;
     const char* Text;
 };
@@ -165,8 +165,8 @@ struct TKeysCase {
     const char* Name;
     bool SearchAlways;
     std::vector<TKeyStep> Steps;
-    const char* Search;  // the search text after the steps
-    const char* Row;     // the current record's Name after them
+    const char* Search; // the search text after the steps
+    const char* Row;    // the current record's Name after them
     bool WholeValue;
 };
 
@@ -197,34 +197,78 @@ TEST_F(BrixDBSearchGrid, KeysTable) {
         {"backspace", false, {Typed("bov"), Pressed(VK_BACK)}, "Bo", "Bogdan Ionescu", false},
         {"left types a backspace", false, {Typed("bo"), Pressed(VK_LEFT)}, "B", "Bogdan Ionescu", false},
         {"backspace to empty", false, {Typed("b"), Pressed(VK_BACK)}, "", "Bogdan Ionescu", false},
-        {"ctrl+left removes the last word", false, {Typed("Bogdan V"), Pressed(VK_LEFT, ctrl)}, "Bogdan ",
-         "Bogdan Ionescu", false},
-        {"ctrl+left over trailing blanks", false, {Typed("Ana Maria  "), Pressed(VK_LEFT, ctrl)}, "Ana ",
-         "Ana Maria Pop", false},
-        {"ctrl+left of one word empties", false, {Typed("mih"), Pressed(VK_LEFT, ctrl)}, "", "Mihai", false},
-        {"ctrl+right to the next blank", false, {Typed("a"), Pressed(VK_RIGHT, ctrl)}, "Ana ", "Ana Maria Pop",
+        {"ctrl+left removes the last word",
+         false,
+         {Typed("Bogdan V"), Pressed(VK_LEFT, ctrl)},
+         "Bogdan ",
+         "Bogdan Ionescu",
          false},
-        {"ctrl+right twice", false, {Typed("a"), Pressed(VK_RIGHT, ctrl), Pressed(VK_RIGHT, ctrl)}, "Ana Maria ",
-         "Ana Maria Pop", false},
-        {"ctrl+right to the end", false,
-         {Typed("Ana Maria "), Pressed(VK_RIGHT, ctrl)}, "Ana Maria Pop", "Ana Maria Pop", false},
-        {"ctrl+right on empty types the first letter", false, {Pressed(VK_DOWN), Pressed(VK_RIGHT, ctrl)}, "A",
-         "Ana Maria Pop", false},
+        {"ctrl+left over trailing blanks",
+         false,
+         {Typed("Ana Maria  "), Pressed(VK_LEFT, ctrl)},
+         "Ana ",
+         "Ana Maria Pop",
+         false},
+        {"ctrl+left of one word empties", false, {Typed("mih"), Pressed(VK_LEFT, ctrl)}, "", "Mihai", false},
+        {"ctrl+right to the next blank",
+         false,
+         {Typed("a"), Pressed(VK_RIGHT, ctrl)},
+         "Ana ",
+         "Ana Maria Pop",
+         false},
+        {"ctrl+right twice",
+         false,
+         {Typed("a"), Pressed(VK_RIGHT, ctrl), Pressed(VK_RIGHT, ctrl)},
+         "Ana Maria ",
+         "Ana Maria Pop",
+         false},
+        {"ctrl+right to the end",
+         false,
+         {Typed("Ana Maria "), Pressed(VK_RIGHT, ctrl)},
+         "Ana Maria Pop",
+         "Ana Maria Pop",
+         false},
+        {"ctrl+right on empty types the first letter",
+         false,
+         {Pressed(VK_DOWN), Pressed(VK_RIGHT, ctrl)},
+         "A",
+         "Ana Maria Pop",
+         false},
         {"left on empty is ignored", false, {Pressed(VK_DOWN), Pressed(VK_LEFT)}, "", "Ana Popescu", false},
         {"right on empty is ignored", false, {Pressed(VK_DOWN), Pressed(VK_RIGHT)}, "", "Ana Popescu", false},
-        {"right without the whole value", false, {Typed("bo"), Pressed(VK_RIGHT)}, "Bo", "Bogdan Ionescu",
+        {"right without the whole value",
+         false,
+         {Typed("bo"), Pressed(VK_RIGHT)},
+         "Bo",
+         "Bogdan Ionescu",
          false},
         {"down clears", false, {Typed("bo"), Pressed(VK_DOWN)}, "", "Bogdan Vlad", false},
         {"page down clears", false, {Typed("an"), Pressed(VK_NEXT)}, "", "Mihai", false},
-        {"search always: down takes the whole value", true, {Pressed(VK_DOWN)}, "Ana Popescu", "Ana Popescu",
+        {"search always: down takes the whole value",
+         true,
+         {Pressed(VK_DOWN)},
+         "Ana Popescu",
+         "Ana Popescu",
          true},
         {"search always: end", true, {Pressed(VK_END)}, "Mihai", "Mihai", true},
-        {"search always: right grows by one letter", true,
-         {Pressed(VK_DOWN), Pressed(VK_LEFT, ctrl), Pressed(VK_RIGHT)}, "Ana M", "Ana Maria Pop", true},
-        {"search always: right at the value's end", true, {Pressed(VK_DOWN), Pressed(VK_RIGHT)}, "Ana Popescu",
-         "Ana Popescu", true},
-        {"search always: emptied clears the flag", true,
-         {Pressed(VK_DOWN), Pressed(VK_LEFT, ctrl), Pressed(VK_LEFT, ctrl)}, "", "Ana Maria Pop", false},
+        {"search always: right grows by one letter",
+         true,
+         {Pressed(VK_DOWN), Pressed(VK_LEFT, ctrl), Pressed(VK_RIGHT)},
+         "Ana M",
+         "Ana Maria Pop",
+         true},
+        {"search always: right at the value's end",
+         true,
+         {Pressed(VK_DOWN), Pressed(VK_RIGHT)},
+         "Ana Popescu",
+         "Ana Popescu",
+         true},
+        {"search always: emptied clears the flag",
+         true,
+         {Pressed(VK_DOWN), Pressed(VK_LEFT, ctrl), Pressed(VK_LEFT, ctrl)},
+         "",
+         "Ana Maria Pop",
+         false},
     };
     Show();
     for (const TKeysCase& c : cases) {

@@ -362,4 +362,71 @@ TEST_F(SearchTableFilterOracle, ARefusedFilterKeepsTheFormerOne) {
     EXPECT_FALSE(AllowsRawSQLFilter(&s));
 }
 
+// Over a free statement: its own WHERE stays with the filter; over a grouped statement the filter keeps
+// result rows (it may name what the grouping makes).
+TEST_F(SearchTableFilterOracle, AStatementsOwnWhereAndItsGroupingStayUnderTheFilter) {
+    struct TCase {
+        String Sql, Fields, Filter, Expected;
+    };
+    const String order = " order by lower(name) nulls first, id";
+    const TCase cases[] = {
+        {"select x.id, x.name, x.amount from " + FTable + " x where x.amount is not null", "ID;NAME;AMOUNT",
+         Condition({"NAME", "ANA;ZEBRA", fkText, nullptr, nullptr}),
+         "select id from " + T() + " x where x.amount is not null and (upper(name) like '%ANA%' or "
+         "upper(name) like '%ZEBRA%')" + order},
+        {"select min(id) id, name, count(*) n from " + FTable + " group by name", "ID;NAME;N",
+         Condition({"N", "3/", fkNumber, nullptr, nullptr}),
+         "select id from (select min(id) id, name, count(*) n from " + T() + " group by name) a where n >= 3" +
+             order},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Sql.toStdString());
+        TBrixDBSearchTable s(nullptr);
+        s.SetSearchType(stSQL);
+        s.SetSQLConnection(&FConn);
+        s.SetSearchTableName(FTable);
+        s.SetBookmarkTableName("BOOKMARK_" + FTable + "_NAME");
+        s.SetBookmarkDistance(kDistance);
+        s.SetFieldNames(c.Fields);
+        s.SetIndexFieldName("NAME");
+        TStringList sql;
+        sql.SetText(c.Sql);
+        s.SetSQL(&sql);
+        s.Open();
+        String error;
+        ASSERT_TRUE(ApplyServerFilter(&s, c.Filter, error)) << error.toStdString();
+        std::vector<std::string> expected;
+        TSQLQuery q(nullptr);
+        q.SetSQLConnection(&FConn);
+        q.SQL()->SetText(c.Expected);
+        for (q.Open(); !q.Eof(); q.Next())
+            expected.push_back(q.Fields()->Fields(0)->AsString().toStdString());
+        ASSERT_GT(expected.size(), std::size_t(2 * kDistance));
+        EXPECT_EQ(s.RecordCount(), static_cast<int>(expected.size()));
+        std::vector<std::string> walked;
+        for (s.First(); !s.Eof(); s.Next())
+            walked.push_back(Id(s));
+        EXPECT_EQ(walked, expected);
+        for (int k = 0; k < 5; ++k) {
+            const int r = 1 + Random(static_cast<int>(expected.size()));
+            ASSERT_TRUE(ApplyServerFilter(&s, c.Filter, error));
+            EXPECT_TRUE(s.LocateByPK(String::fromStdString(expected[static_cast<std::size_t>(r - 1)])));
+            EXPECT_EQ(s.RecNo(), r);
+        }
+    }
+}
+
+// A paging view filters on the server; raw conditions are its description's to allow.
+TEST_F(SearchTableFilterOracle, APagingViewFiltersOnTheServerAndItsDescriptionAllowsRawConditions) {
+    TBrixDBDataViewInfo info(nullptr);
+    info.SetSQLConnection(&FConn);
+    TBrixDBDataView view(nullptr);
+    view.Props()->SetInfo(&info);
+    EXPECT_TRUE(CanFilterOnServer(&view));
+    EXPECT_FALSE(AllowsRawSQLFilter(&view));
+    info.SQLFiltered = true;
+    EXPECT_TRUE(AllowsRawSQLFilter(&view));
+    view.Props()->SetInfo(nullptr);
+}
+
 } // namespace

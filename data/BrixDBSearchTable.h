@@ -297,7 +297,8 @@ public:
     int RecNo() const override;
     void SetRecNo(int Value) override;
     // The position from the page and row, among the pages' rows (exact on the last page); no count is
-    // asked of the server. Not under a filter.
+    // asked of the server. Under a server filter the range counts the pages found so far. Not under a
+    // local filter.
     bool GetScrollPosition(int& Position, int& Range) const override;
     // Goes to the row at that place of its page (the last page's last row when it is shorter).
     void SetScrollPosition(int Position) override;

@@ -1,14 +1,20 @@
 // A filter on a paging search table (the dataset of a paging view) over BRX_BENCH_ROWS rows (1,000,000 by
-// default): from the filter put in force (the filter row's Enter) to the first page on the client, next to
-// the same bound query through libpq. Argument 0: a text filter (contains "ZOE", one row in eight) on the
+// default): from the filter put in force (the filter row's Enter) to the first page on the client, and to
+// the first page painted in a data grid, next to the same bound query through libpq. Argument 0: a text filter (contains "ZOE", one row in eight) on the
 // name order under the ICU Romanian collation; argument 1: a rare text filter (one row in about 4,000);
 // argument 2: a number range on the code order. Needs the server that scripts/pg-server starts.
 #include "bench/BenchServer.h"
+#include "bench/GuiBenchMain.h"
 #include "data/BrixDBCtrl32Tools.h"
 #include "data/BrixDBSearchTable.h"
 #include "data/BrixDrav32Global.h"
 #include "data/BrixSQLConnection.h"
 #include "data/Rotunjiri.h"
+#include "platform/db/DBClient.h"
+#include "platform/gui/DBGrids.h"
+#include "platform/gui/Forms.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -90,6 +96,16 @@ TBrixSQLConnection* Server(benchmark::State& state) {
     return conn;
 }
 
+void Configure(TBrixDBSearchTable& T, TSQLConnection* C, const TCase& K) {
+    T.SetSearchType(stTable);
+    T.SetSQLConnection(C);
+    T.SetSearchTableName(Table());
+    T.SetBookmarkDistance(kDistance);
+    T.SetFieldNames("ID;NAME;CODE;AMOUNT");
+    T.SetBookmarkTableName("BOOKMARK_" + Table() + "_" + K.Field);
+    T.SetIndexFieldName(K.Field);
+}
+
 String ConditionOf(const TCase& C) {
     String description, sql;
     ConditieSQLFromFilter("C", C.Filtered, C.Text, C.Kind, description, sql);
@@ -104,13 +120,7 @@ static void BM_ServerFilterToFirstPage(benchmark::State& state) {
     if (!c) return;
     const TCase& k = kCases[state.range(0)];
     TBrixDBSearchTable t(nullptr);
-    t.SetSearchType(stTable);
-    t.SetSQLConnection(c);
-    t.SetSearchTableName(Table());
-    t.SetBookmarkDistance(kDistance);
-    t.SetFieldNames("ID;NAME;CODE;AMOUNT");
-    t.SetBookmarkTableName("BOOKMARK_" + Table() + "_" + k.Field);
-    t.SetIndexFieldName(k.Field);
+    Configure(t, c, k);
     t.Open();
     const String cond = ConditionOf(k);
     String error;
@@ -124,6 +134,37 @@ static void BM_ServerFilterToFirstPage(benchmark::State& state) {
     state.counters["page_rows"] = t.Source()->PageRowCount();
 }
 BENCHMARK(BM_ServerFilterToFirstPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The same, up to the first page painted in a data grid on a shown form.
+static void BM_ServerFilterToPaintedFirstPage(benchmark::State& state) {
+    TSQLConnection* c = Server(state);
+    if (!c) return;
+    const TCase& k = kCases[state.range(0)];
+    TBrixDBSearchTable t(nullptr);
+    Configure(t, c, k);
+    t.Open();
+    TForm form(nullptr, 0);
+    form.SetBounds(0, 0, 640, 480);
+    TDataSource source(nullptr);
+    source.SetDataSet(&t);
+    auto* grid = new TDBGrid(&form);
+    grid->SetParent(&form);
+    grid->SetAlign(alClient);
+    grid->SetDataSource(&source);
+    form.Show();
+    QApplication::processEvents();
+    const String cond = ConditionOf(k);
+    String error;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ApplyServerFilter(&t, String(), error);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (!ApplyServerFilter(&t, cond, error)) state.SkipWithError(error.toStdString().c_str());
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ServerFilterToPaintedFirstPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same first page as one bound query through libpq, every value read.
 static void BM_LibpqBoundFirstPage(benchmark::State& state) {
@@ -154,4 +195,6 @@ static void BM_LibpqBoundFirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_LibpqBoundFirstPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunGuiBenchmarks(argc, argv);
+}

@@ -1377,26 +1377,33 @@ bool TBrixDBSearchTable::SetServerFilter(const String& Condition, String& Error)
         return false;
     }
     const String old = FSrcDataset->FilterCondition();
-    const bool wasActive = Active();
     String why;
     if (!IsSingleCondition(Condition, why)) {
         Error = "The filter is not one condition: " + why;
         return false;
     }
-    auto reopen = [this, wasActive](const String& C) {
-        Close();
+    if (!Active()) {
+        FSrcDataset->SetFilterCondition(Condition);
+        return true;
+    }
+    CheckBrowseMode();
+    // Reloaded in place, not reopened: the fields and the grid's columns stay, only the rows change.
+    auto reload = [this](const String& C) {
         FSrcDataset->SetFilterCondition(C);
-        if (wasActive) Open();
+        FSrcDataset->LoadPage(0, true);
+        First();
+        DataEvent(deDataSetChange);
     };
     try {
-        reopen(Condition);
+        reload(Condition);
         return true;
     } catch (const Exception& E) {
         Error = E.Message();
     }
     try {
-        reopen(old);
+        reload(old);
     } catch (const Exception&) {
+        Close();
     }
     return false;
 }

@@ -329,7 +329,13 @@ TEST_F(SearchTableFilterOracle, ARefusedFilterKeepsTheFormerOne) {
     s.Open();
     String error;
     const String cond = Condition({"NAME", "ANA", fkText, nullptr, nullptr});
+    const TField* id = s.FieldByName("ID");
+    s.SetRecNo(5);
     ASSERT_TRUE(ApplyServerFilter(&s, cond, error));
+    // Read again in place, on the first filtered row: the fields a grid shows stay.
+    EXPECT_EQ(s.FieldByName("ID"), id);
+    EXPECT_EQ(s.RecNo(), 1);
+    EXPECT_TRUE(s.Bof());
     const int kept = s.RecordCount();
     ASSERT_GT(kept, 0);
     ASSERT_LT(kept, kRows);

@@ -208,19 +208,43 @@ int TBrixListDlg::Add(const String& Text, TObject* Obj) {
 int TBrixListDlg::Add(TBrixListDlgItem* Item) {
     std::unique_ptr<TBrixListDlgItem> item(Item);
     int at = GetCount();
-    if (Sorting) {
-        const auto place = std::find_if(FItems.begin(), FItems.end(), [&](const auto& i) {
-            return BrixListCompare(i->Display, item->Display) >= 0;
-        });
+    if (Sorting && FUpdateCount == 0) {
+        SortItems();
+        // Before the first item not below it: a binary search, the items being in order.
+        const auto place =
+            std::lower_bound(FItems.begin(), FItems.end(), item, [](const auto& i, const auto& n) {
+                return BrixListCompare(i->Display, n->Display) < 0;
+            });
         at = static_cast<int>(place - FItems.begin());
-    } else {
+    } else if (!FItems.empty() &&
+               !(Sorting && FSorted && BrixListCompare(FItems.back()->Display, item->Display) <= 0)) {
+        // Appended out of order (or sorting is off): ordered when next needed.
         FSorted = false;
     }
     FItems.insert(FItems.begin() + at, std::move(item));
     // The selected item stays the selected one.
     if (FSelectedIndex >= at) ++FSelectedIndex;
-    if (FDialog) AdjustDialog();
+    if (FDialog && FUpdateCount == 0) AdjustDialog();
     return at;
+}
+
+void TBrixListDlg::EndUpdate() {
+    if (FUpdateCount == 0 || --FUpdateCount > 0) return;
+    SortItems();
+    if (FDialog) AdjustDialog();
+}
+
+void TBrixListDlg::SortItems() {
+    if (!Sorting || FSorted) return;
+    const TBrixListDlgItem* selected = GetItem(FSelectedIndex);
+    std::stable_sort(FItems.begin(), FItems.end(), [](const auto& a, const auto& b) {
+        return BrixListCompare(a->Display, b->Display) < 0;
+    });
+    FSorted = true;
+    if (selected)
+        FSelectedIndex = static_cast<int>(
+            std::find_if(FItems.begin(), FItems.end(), [&](const auto& i) { return i.get() == selected; }) -
+            FItems.begin());
 }
 
 TBrixListDlgItem* TBrixListDlg::GetItem(int Index) const {
@@ -346,12 +370,7 @@ int TBrixListDlg::Run() {
 void TBrixListDlg::AdjustDialog() {
     TBrixListDialogFrm* d = FDialog;
     if (!d) return;
-    if (Sorting && !FSorted) {
-        std::stable_sort(FItems.begin(), FItems.end(), [](const auto& a, const auto& b) {
-            return BrixListCompare(a->Display, b->Display) < 0;
-        });
-        FSorted = true;
-    }
+    SortItems();
     TBrixListGrid* g = d->Grid;
     if (FRowHeight) g->SetDefaultRowHeight(FRowHeight);
     const int rowHeight = g->DefaultRowHeight();

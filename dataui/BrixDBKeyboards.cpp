@@ -50,6 +50,14 @@ bool FieldKeyboard(TField* Field, String& Value, bool Password, bool, TWinContro
     return true;
 }
 
+// Focus for a control of the form behind the keyboard: only when that form takes input, as a window that
+// a modal keyboard disabled cannot take the focus from it.
+void FocusIfFree(TWinControl* Control) {
+    if (!Control || !Control->CanFocus()) return;
+    TCustomForm* form = GetParentForm(Control);
+    if (form && IsWindowEnabled(form)) Control->SetFocus();
+}
+
 const bool HooksFilled = [] {
     BrixDBFieldKeyboard = &FieldKeyboard;
     BrixDBGridTouchScreenEdit = &BrixDBGridKeyboardEdit;
@@ -158,9 +166,10 @@ int TFrmDBAlphaKeys::ExecuteDB(bool Password, int Target, bool TimeVisible, TCus
     TScopeExit restore([&] {
         k->RestoreAlignControl();
         if (k->Visible()) k->Hide();
+        // Closing forgot the key targets: the colours go back through the controls given.
         if (search) {
-            if (k->OutPutControlPrim) k->OutPutControlPrim->SetColor(k->OldAlignColor);
-            if (k->OutPutControlSec) k->OutPutControlSec->SetColor(k->OldFilterColor);
+            if (OutputControl) OutputControl->SetColor(k->OldAlignColor);
+            SecondControl->SetColor(k->OldFilterColor);
         }
         k->OutPutControl = nullptr;
         k->OutPutControlPrim = nullptr;
@@ -293,26 +302,26 @@ void TFrmDBAlphaKeys::SeteazaOutPutControlPrim() {
 
 void TFrmDBAlphaKeys::Do_BGrilaClick() {
     SeteazaOutPutControlPrim();
-    if (OutPutControlPrim && OutPutControlPrim->CanFocus()) OutPutControlPrim->SetFocus();
+    FocusIfFree(OutPutControlPrim);
 }
 
 void TFrmDBAlphaKeys::Do_BFiltruClick() {
     if (!OutPutControlSec) return;
     Recolor(OutPutControlSec, OutPutControlPrim, OldAlignColor);
     SetKeyTarget(OutPutControlSec);
-    if (OutPutControlSec->CanFocus()) OutPutControlSec->SetFocus();
+    FocusIfFree(OutPutControlSec);
 }
 
 void TFrmDBAlphaKeys::Do_SortColClick() {
     if (!OutPutControlSec) return;
     Apasa(VK_UP);
-    if (TWinControl* t = KeyTarget(); t && t->CanFocus()) t->SetFocus();
+    FocusIfFree(KeyTarget());
 }
 
 void TFrmDBAlphaKeys::Do_FindCol2Click() {
     if (!OutPutControlSec) return;
     if (auto* grid = dynamic_cast<TBrixDBCustomGrid*>(OutPutControlPrim)) grid->FindText();
-    if (TWinControl* t = KeyTarget(); t && t->CanFocus()) t->SetFocus();
+    FocusIfFree(KeyTarget());
 }
 
 // --- the grid's touch path ---------------------------------------------------------------------------------
@@ -355,7 +364,7 @@ void TBrixDBListDlg::LoadItems() {
     TDataSet* ds = FLink->DataSet();
     if (!ds || FLookupField.isEmpty()) return;
     Clear();
-    if (!ds->Active()) return;
+    if (!FLink->Active()) return;
     TField* key = ds->FieldByName(FLookupField);
     TField* text = ds->FieldByName(FLookupDisplay);
     const bool hasCurrent = !ds->IsEmpty() && !key->IsNull();

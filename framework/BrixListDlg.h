@@ -148,6 +148,8 @@ protected:
     // Puts the items in their order when sorting is wanted and they are not in it; the selected item stays
     // the selected one.
     void SortItems();
+    // The width of the widest item's text on Measure.
+    int WidestItem(TCanvas* Measure) const;
     int Run();
 
 private:

@@ -14,6 +14,7 @@
 #include "platform/os/SysUtils.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -264,6 +265,8 @@ int TBrixListDlg::WidestItem(TCanvas* Measure) const {
     const auto bound = [&](const String& Text) {
         int sum = 0;
         for (const QChar c : Text) {
+            // A character outside the basic plane is not measured by its halves: the text is measured.
+            if (c.isSurrogate()) return std::numeric_limits<int>::max();
             int& a = advance[c.unicode()];
             if (a < 0) a = Measure->TextWidth(String(c));
             sum += a;

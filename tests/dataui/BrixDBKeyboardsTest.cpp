@@ -127,8 +127,12 @@ protected:
 
 } // namespace
 
-// The pad by the field's type, with its settings key; the time panel only when asked for.
+// The pad by the field's type, with its settings key; the time panel only when asked for; the keyboard
+// whole on the screen.
 TEST_F(BrixDBKeyboards, ThePadFollowsTheFieldsType) {
+    if (const char* want = std::getenv("BRX_EXPECT_SCREEN")) {
+        EXPECT_EQ(std::to_string(Screen->Width()) + "x" + std::to_string(Screen->Height()), want);
+    }
     const struct {
         const char* Field;
         bool TimeVisible;
@@ -154,6 +158,11 @@ TEST_F(BrixDBKeyboards, ThePadFollowsTheFieldsType) {
                 EXPECT_EQ(K->PTime->Visible(), r.TimeVisible);
             }
             EXPECT_FALSE(TouchScreenMode) << "off while the keyboard is shown";
+            // Whole on the screen (also run on a 1280 x 1024 one).
+            EXPECT_GE(K->Left(), 0);
+            EXPECT_GE(K->Top(), 0);
+            EXPECT_LE(K->Left() + K->Width(), Screen->Width());
+            EXPECT_LE(K->Top() + K->Height(), Screen->Height());
             K->SetModalResult(mrCancel);
         });
         TouchScreenMode = true;
@@ -512,6 +521,9 @@ TEST_F(BrixDBListDlg, PreselectsTheCurrentCodeAndLeavesTheCursor) {
         TColor selectedBack = clNone, otherBack = clNone;
         TDialogAnswer<TBrixListDialogFrm> answer([&](TBrixListDialogFrm* F) {
             selectedRow = F->Grid->Row();
+            EXPECT_GE(F->Top(), 0);
+            EXPECT_LE(F->Top() + F->Height(), Screen->Height());
+            EXPECT_LE(F->Left() + F->Width(), Screen->Width());
             TBitmap b;
             b.SetSize(F->Grid->Width(), F->Grid->Height());
             F->Grid->PaintTo(b.Canvas(), 0, 0);
@@ -580,4 +592,35 @@ TEST(BrixListDlgUpdate, BulkAddingSortsOnceAndKeepsTheSelection) {
     for (int i = 0; i < one.GetCount(); ++i)
         EXPECT_EQ(bulk.GetItem(i)->Display, one.GetItem(i)->Display) << i;
     EXPECT_EQ(bulk.GetItem(bulk.SelectedIndex())->Display, texts[0]);
+}
+
+// The list is as wide as its widest text (plus its margins), whichever characters make it the widest.
+TEST(BrixListDlgUpdate, TheListIsAsWideAsItsWidestText) {
+    InitImageSource();
+    TScopeExit done([] { DoneImageSource(); });
+    const std::vector<std::vector<String>> sets = {
+        {String(60, QChar(u'i')), String(18, QChar(u'W')), "ab"},
+        {String(30, QChar(u'W')), String(70, QChar(u'l')), "x"},
+        {QString::fromUtf16(u"\U0001F600\U0001F600\U0001F600\U0001F600 ok"), "scurt"},
+        {"a", "b"},
+    };
+    for (const auto& texts : sets) {
+        TBrixListDlg list(nullptr);
+        for (const String& t : texts)
+            list.Add(t);
+        int width = 0, want = 0;
+        TDialogAnswer<TBrixListDialogFrm> answer([&](TBrixListDialogFrm* F) {
+            TCanvas* c = F->Grid->Canvas();
+            c->Font()->Assign(F->Grid->Font());
+            int widest = 0;
+            for (const String& t : texts)
+                widest = std::max(widest, c->TextWidth(t));
+            want =
+                std::min(widest > list.Width() ? widest + 29 : list.Width(), Screen->WorkAreaRect().Width());
+            width = F->Width();
+            F->SetModalResult(mrCancel);
+        });
+        list.Execute(nullptr);
+        EXPECT_EQ(width, want) << texts[0].toStdString();
+    }
 }

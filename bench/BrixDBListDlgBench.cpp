@@ -1,6 +1,6 @@
 // The data-bound pick list opened on a lookup table of 100,000 rows (loaded, ordered and shown, then
-// closed), side by side with one walk over the same rows reading (key, text) plus one sort of them in the
-// list's order.
+// closed; and its loading alone), side by side with one walk over the same rows reading (key, text) plus
+// one sort of them in the list's order.
 #include "bench/GuiBenchMain.h"
 #include "data/BrixDBTables.h"
 #include "dataui/BrixDBKeyboards.h"

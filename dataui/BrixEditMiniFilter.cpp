@@ -43,6 +43,8 @@ String MiniFilterCondition(int Kind, int Position, const String& V, const String
     const String sep = IntervalSeparator;
     if (Kind == fkYesNo) return Position == 0 ? String("D") : Position == 1 ? String("N") : String();
     if (V.isEmpty()) return String();
+    // Without its end an interval would be an open bound, which the user did not choose.
+    if (Position == 4 && V2.isEmpty()) return String();
     switch (Kind) {
     case fkText:
         switch (Position) {
@@ -120,6 +122,17 @@ void TEditMiniFilterForm::ReadLayout() {
     Pozitie->OnClick = [this](TObject*) { ShowChosenEdit(); };
     Pozitie->OnDblClick = [this](TObject*) { ListEnter(); };
     SetKind(fkText);
+}
+
+bool TEditMiniFilterForm::CloseQuery() {
+    if (!TBrixTitleForm::CloseQuery()) return false;
+    if (ModalResult() != mrOk || FKind == fkYesNo || FKind == fkText || Pozitie->ItemIndex() != 4)
+        return true;
+    const bool start = !EStart->Text().isEmpty(), end = !EEnd->Text().isEmpty();
+    if (start == end) return true;
+    TBrixActiveEdit* empty = start ? EEnd : EStart;
+    if (empty->CanFocus()) empty->SetFocus();
+    return false;
 }
 
 void TEditMiniFilterForm::SetKind(int Value) {

@@ -16,7 +16,7 @@ class TStringGrid;
 int GetEditMiniFilter(TStringGrid* FilterGrid, const String& Caption, int Kind);
 
 // The condition the dialog writes for Kind at list position Position from the value V (V2 the interval's
-// end); empty when it writes none.
+// end); empty when it writes none (an interval needs both ends).
 String MiniFilterCondition(int Kind, int Position, const String& V, const String& V2);
 
 class TEditMiniFilterForm : public TBrixTitleForm {
@@ -27,6 +27,8 @@ public:
     BRX_FORM(TEditMiniFilterForm)
 
     void ReadLayout() override;
+    // OK on an interval with one end only is refused: the empty end takes the focus.
+    bool CloseQuery() override;
 
     // --- components of the layout ---
     TBrixNiceButton* BCancelClose = nullptr;

@@ -92,6 +92,7 @@ TEST(BrixEditMiniFilterCondition, EveryKindAndPosition) {
         {fkNumber, 3, "5", "", s + "5"},
         {fkNumber, 4, "10", "20", "10" + s + "20"},
         {fkNumber, 4, "", "20", ""},
+        {fkNumber, 4, "10", "", ""},
         {fkDate, 0, "1.2.2024", "", "1.2.2024"},
         {fkDate, 1, "1.2024", "", "!1.2024"},
         {fkDate, 2, "2024", "", "2024" + s},
@@ -176,6 +177,19 @@ TEST_F(BrixEditMiniFilter, KeysWriteTheConditionIntoTheCell) {
         {"Escape cancels", fkNumber, "B", {Type("7"), Keys({VK_ESCAPE})}, mrCancel, "B"},
         {"Escape in the list", fkYesNo, "B", {Keys({VK_ESCAPE})}, mrCancel, "B"},
         {"nothing typed", fkText, "C", {Keys({VK_RETURN})}, mrOk, "C"},
+        // An interval with one end: OK stays open on the empty end, which is then typed.
+        {"interval needs both ends",
+         fkDate,
+         "",
+         {Keys({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT}), Type("3.2024"),
+          [](TEditMiniFilterForm* F) { F->SetModalResult(mrOk); },
+          [](TEditMiniFilterForm* F) {
+              EXPECT_EQ(F->ModalResult(), mrNone);
+              EXPECT_EQ(GetFocus(), F->EStart);
+          },
+          Type("1.2024"), Keys({VK_RETURN}), Keys({VK_RETURN})},
+         mrOk,
+         "1.2024" + s + "3.2024"},
         // Left goes back to the list, whose Enter focuses the chosen edit again.
         {"left and back",
          fkNumber,

@@ -34,6 +34,7 @@ private:
 };
 
 class TCustomSQLDataSet;
+class TParam;
 using TBrixOnBindParams = std::function<void(TCustomSQLDataSet* Dataset)>;
 // Milliseconds of a steady clock; the row-count cache reads its time through it.
 using TBrixTickSource = std::function<std::uint64_t()>;
@@ -281,6 +282,11 @@ public:
     void SwitchSearchIndex(const String& FieldName, bool Descending) override;
     bool IsSearchField(const String& FieldName) const override { return CheckSwitchToFieldIndex(FieldName); }
     void SearchNearest(const String& Text) override;
+
+    // --- finding on the server (data/BrixDBServerFind.cpp) ---
+    // Binds the current record's place in the order into ValueParam (the index value) and KeyParam (the
+    // key), typed as the page queries bind them; false when the table is not on a record.
+    bool BindCurrentPlace(TParam* ValueParam, TParam* KeyParam) const;
 
 protected:
     void InternalOpen() override;

@@ -1,6 +1,9 @@
 // The grid's find (F4) over 1,000,000 records of a client dataset, the match in the last record, side by
 // side with a plain scan of the same display texts on a cursor; and how soon Escape stops a search that
 // finds nothing (the time from the key to the search's return, in milliseconds).
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include "dataui/BrixDBColumns.h"
 #include "dataui/BrixDBGrid.h"
 #include "dataui/BrixFindText.h"
@@ -11,9 +14,6 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SyntheticInput.h"
 #include "GuiBenchMain.h"
-
-#include <QElapsedTimer>
-#include <QTimer>
 
 namespace {
 

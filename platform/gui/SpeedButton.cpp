@@ -4,7 +4,8 @@
 #include "platform/gui/TypInfo.h"
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
-    FControlStyle += TControlStyle{csCaptureMouse, csOpaque, csSetCaption};
+    // It clicks itself on the release (a grouped button goes down first), not through the base.
+    FControlStyle = TControlStyle{csCaptureMouse, csDoubleClicks, csOpaque, csSetCaption};
     FWidth = 23;
     FHeight = 22;
 }

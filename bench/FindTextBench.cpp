@@ -1,8 +1,14 @@
 // The grid's find (F4) over 1,000,000 records of a client dataset, the match in the last record, side by
 // side with a plain scan of the same display texts on a cursor; and how soon Escape stops a search that
 // finds nothing (the time from the key to the search's return, in milliseconds).
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "dataui/BrixDBColumns.h"
 #include "dataui/BrixDBGrid.h"
@@ -12,7 +18,7 @@
 #include "platform/db/DBFields.h"
 #include "platform/db/DataSource.h"
 #include "platform/gui/StdCtrls.h"
-#include "platform/gui/SyntheticInput.h"
+#include "platform/gui/ControlWidgets.h"
 #include "GuiBenchMain.h"
 
 namespace {
@@ -101,28 +107,39 @@ void BM_ScanDisplayTexts(benchmark::State& State) {
 }
 BENCHMARK(BM_ScanDisplayTexts)->Unit(benchmark::kMillisecond);
 
-// From Escape to the search's return; the search would walk all 1,000,000 records for nothing.
+// From Escape to the search's return; the search would walk all 1,000,000 records for nothing. The key is
+// queued from another thread while the search runs, as the window system queues the user's key.
 void BM_EscapeLatency(benchmark::State& State) {
     TFrmFindText* f = Dialog();
+    QWidget* target = TGuiAccess::Widget(W.Grid);
     double worst = 0;
     for (auto _ : State) {
         W.Data->First();
         W.Grid->SetSelectedIndex(0);
-        QElapsedTimer sinceKey;
-        QTimer::singleShot(30, [&] {
-            sinceKey.start();
-            SendKeyInput(VK_ESCAPE, {}, true);
-            SendKeyInput(VK_ESCAPE, {}, false);
+        std::atomic<std::int64_t> queuedAt{0};
+        QElapsedTimer clock;
+        clock.start();
+        // Made here: an event is no object of the other thread's.
+        auto* press = new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        auto* release = new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        std::thread key([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            queuedAt = clock.nsecsElapsed();
+            QCoreApplication::postEvent(target, press);
+            QCoreApplication::postEvent(target, release);
         });
         f->BeginSearch(W.Grid);
         f->Combo->SetText("NU EXISTA");
         f->FindText(true);
+        const std::int64_t returnedAt = clock.nsecsElapsed();
         f->EndSearch();
-        if (!f->Interrupted() || !sinceKey.isValid()) {
+        key.join();
+        QCoreApplication::processEvents();
+        if (!f->Interrupted() || queuedAt == 0) {
             State.SkipWithError("the search ended before Escape");
             break;
         }
-        const double ms = sinceKey.nsecsElapsed() / 1e6;
+        const double ms = (returnedAt - queuedAt) / 1e6;
         worst = std::max(worst, ms);
         State.SetIterationTime(ms / 1000.0);
     }

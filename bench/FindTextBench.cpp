@@ -94,7 +94,8 @@ void BM_ScanDisplayTexts(benchmark::State& State) {
         TClientDataSet clone(nullptr);
         clone.CloneCursor(W.Data, false, false);
         TField* fields[4];
-        for (int i = 0; i < 4; ++i) fields[i] = clone.FieldByName(kFields[i]);
+        for (int i = 0; i < 4; ++i)
+            fields[i] = clone.FieldByName(kFields[i]);
         int at = 0;
         for (clone.First(); !clone.Eof() && !at; clone.Next())
             for (TField* field : fields)

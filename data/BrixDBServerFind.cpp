@@ -89,23 +89,23 @@ String BrixServerFindQuery(TBrixDBSearchTable* Table, const std::vector<String>&
         if (!match.isEmpty()) match += " or ";
         // The text as the server writes it, folded character by character, compared byte-wise: the same
         // answer under any collation of the column.
-        match += "strpos(translate((r." + BrixSqlName(name) + ")::text, :ffrom, :fto) collate \"C\", :ftext) > 0";
+        match +=
+            "strpos(translate((r." + BrixSqlName(name) + ")::text, :ffrom, :fto) collate \"C\", :ftext) > 0";
     }
     String where = "( " + match + " )";
     if (!FromStart) {
         // After the current row in the order: NULL index values come first, then the values, then the key.
-        const String after = CurrentValueIsNull
-                                 ? "( " + rx + " is not null or " + rk + " > :fkey )"
-                                 : "( " + rx + " is not null and ( " + f(rx) + ", " + rk + " ) > ( " +
-                                       f(":fvalue") + ", :fkey ) )";
+        const String after = CurrentValueIsNull ? "( " + rx + " is not null or " + rk + " > :fkey )"
+                                                : "( " + rx + " is not null and ( " + f(rx) + ", " + rk +
+                                                      " ) > ( " + f(":fvalue") + ", :fkey ) )";
         where = after + " and " + where;
     }
     return "select " + rk + " from ( " + src->BuildSelect(String()) + " ) r where " + where +
            BuildPageOrder(str, rx, rk) + " limit 1";
 }
 
-bool BrixServerFindNext(TBrixDBSearchTable* Table, const std::vector<String>& Fields, const String& FoldedText,
-                        bool FromStart) {
+bool BrixServerFindNext(TBrixDBSearchTable* Table, const std::vector<String>& Fields,
+                        const String& FoldedText, bool FromStart) {
     if (!Table || !Table->Active() || !Table->Source() || FoldedText.isEmpty()) return false;
     TBrixDBSearchSourceTable* src = Table->Source();
     std::vector<String> names;

@@ -19,8 +19,8 @@ const String& BrixFindFoldTo();
 // value of one of Fields, as the server writes it as text and folded, contains FoldedText (already
 // folded). Fields that are not columns of the table's pages are left out; with none left nothing is
 // found. On a find the table moves to that row and the answer is true; otherwise it stays where it was.
-bool BrixServerFindNext(TBrixDBSearchTable* Table, const std::vector<String>& Fields, const String& FoldedText,
-                        bool FromStart);
+bool BrixServerFindNext(TBrixDBSearchTable* Table, const std::vector<String>& Fields,
+                        const String& FoldedText, bool FromStart);
 // The statement BrixServerFindNext runs, for Fields already checked (exposed for tests).
 String BrixServerFindQuery(TBrixDBSearchTable* Table, const std::vector<String>& Fields, bool FromStart,
                            bool CurrentValueIsNull);

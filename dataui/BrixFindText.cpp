@@ -94,11 +94,13 @@ TFrmFindText* TFrmFindText::Instance() {
 }
 
 void TFrmFindText::AddSuplimentar(const String& FieldName) {
-    if (GInstance && !FieldName.trimmed().isEmpty() && GInstance->FSuplimentare->IndexOf(FieldName.trimmed()) < 0)
+    if (GInstance && !FieldName.trimmed().isEmpty() &&
+        GInstance->FSuplimentare->IndexOf(FieldName.trimmed()) < 0)
         GInstance->FSuplimentare->Add(FieldName.trimmed());
 }
 
-// --- the program's entry points -----------------------------------------------------------------------------
+// --- the program's entry points
+// -----------------------------------------------------------------------------
 
 void TFrmFindText::Execute(TObject*, TBrixDBCustomGrid* Grid, const String& Text) {
     if (!Grid) return;
@@ -160,8 +162,9 @@ int TFrmFindText::StartColumn() const {
     if (!FGrid) return 0;
     TDataSet* data = FGrid->DataSource() ? FGrid->DataSource()->DataSet() : nullptr;
     if (data && data->Active() && !data->IsEmpty() && FSuplimGrid == FGrid) {
-        const bool same = FPaging ? data->Fields()->Count() > 0 && data->Fields()->Fields(0)->AsString() == FSuplimKey
-                                  : data->GetBookmark() == FSuplimMark;
+        const bool same =
+            FPaging ? data->Fields()->Count() > 0 && data->Fields()->Fields(0)->AsString() == FSuplimKey
+                    : data->GetBookmark() == FSuplimMark;
         if (same) return -1;
     }
     return std::max(0, FGrid->SelectedIndex());
@@ -178,7 +181,8 @@ void TFrmFindText::Notification(TComponent* AComponent, TOperation Operation) {
     if (AComponent == FSuplimGrid) FSuplimGrid = nullptr;
 }
 
-// --- the steps ------------------------------------------------------------------------------------------------
+// --- the steps
+// ------------------------------------------------------------------------------------------------
 
 bool TFrmFindText::CheckCursorIsCloned() {
     if (FCloned) return FClone != nullptr;
@@ -194,9 +198,11 @@ bool TFrmFindText::CheckCursorIsCloned() {
         if (!from) continue;
         to->OnGetText = from->OnGetText;
         auto* n = dynamic_cast<TNumericField*>(to);
-        if (const auto* m = dynamic_cast<const TNumericField*>(from); n && m) n->SetDisplayFormat(m->DisplayFormat());
+        if (const auto* m = dynamic_cast<const TNumericField*>(from); n && m)
+            n->SetDisplayFormat(m->DisplayFormat());
         auto* d = dynamic_cast<TDateTimeField*>(to);
-        if (const auto* e = dynamic_cast<const TDateTimeField*>(from); d && e) d->SetDisplayFormat(e->DisplayFormat());
+        if (const auto* e = dynamic_cast<const TDateTimeField*>(from); d && e)
+            d->SetDisplayFormat(e->DisplayFormat());
     }
     // The clone starts where the grid is, so that a search goes on from the current cell.
     if (!source->IsEmpty()) clone->GotoCurrent(source);
@@ -309,7 +315,8 @@ bool TFrmFindText::FindOnServer(bool FromStart) {
         if (!column->Visible() || (bc && bc->IsSelector()) || FGrid->ColumnIsHidden(column)) continue;
         if (!column->FieldName().isEmpty()) fields.push_back(column->FieldName());
     }
-    for (int i = 0; i < FSuplimentare->Count(); ++i) fields.push_back(FSuplimentare->Strings(i));
+    for (int i = 0; i < FSuplimentare->Count(); ++i)
+        fields.push_back(FSuplimentare->Strings(i));
     if (PollInput()) return false;
     if (!BrixServerFindNext(table, fields, FSearchText, FromStart || table->IsEmpty())) return false;
     if (PollInput()) return false;
@@ -371,7 +378,8 @@ void TFrmFindText::GoHome() {
     FGrid->SetFindedColumn(-1);
 }
 
-// --- buttons and keys ----------------------------------------------------------------------------------------
+// --- buttons and keys
+// ----------------------------------------------------------------------------------------
 
 void TFrmFindText::bFindClick() {
     SpeedButton1->SetDown(true);
@@ -398,7 +406,8 @@ TButton* TFrmFindText::ChosenButton() const {
 }
 
 void TFrmFindText::ChooseDefault(TButton* Button) {
-    for (TButton* b : {bFind, BFindNext, bFindNextAll}) b->SetDefault(b == Button);
+    for (TButton* b : {bFind, BFindNext, bFindNextAll})
+        b->SetDefault(b == Button);
 }
 
 void TFrmFindText::CMDialogKey(TCMDialogKey& Message) {

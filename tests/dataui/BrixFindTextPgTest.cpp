@@ -92,30 +92,37 @@ protected:
     }
     String T() const { return "brx." + FTable.toLower(); }
     String B(const String& Field) const { return "brx.bookmark_" + FTable.toLower() + "_" + Field.toLower(); }
-    void DropTables() { FConn.ExecuteDirect("drop table if exists " + T() + ", " + B("NAME") + ", " + B("ID")); }
+    void DropTables() {
+        FConn.ExecuteDirect("drop table if exists " + T() + ", " + B("NAME") + ", " + B("ID"));
+    }
     // Keys past 2^31; names in id order, a few NULL (they come first); markers far past the first page.
     void MakeTable() {
         DropTables();
         FConn.ExecuteDirect("create table " + T() +
                             " (id bigint primary key, name varchar(60), name_ro varchar(60) collate "
                             "\"ro-RO-x-icu\", secret varchar(20), note varchar(40))");
-        FConn.ExecuteDirect("insert into " + T() +
-                            " select 3000000000 + i, case when i % 500 = 7 then null else 'Nume ' || "
-                            "lpad(i::text, 4, '0') end, 'Nume ' || lpad(i::text, 4, '0'), case when i = 100 "
-                            "then 'ascuns' end, case when i = 1900 then 'cheia' end from generate_series(1, " +
-                            String::number(kRows) + ") i");
-        FConn.ExecuteDirect("update " + T() + " set name = name || ' \u0218tefan \u021aar\u0103', name_ro = "
+        FConn.ExecuteDirect(
+            "insert into " + T() +
+            " select 3000000000 + i, case when i % 500 = 7 then null else 'Nume ' || "
+            "lpad(i::text, 4, '0') end, 'Nume ' || lpad(i::text, 4, '0'), case when i = 100 "
+            "then 'ascuns' end, case when i = 1900 then 'cheia' end from generate_series(1, " +
+            String::number(kRows) + ") i");
+        FConn.ExecuteDirect("update " + T() +
+                            " set name = name || ' \u0218tefan \u021aar\u0103', name_ro = "
                             "name_ro || ' \u0218tefan' where id = 3000001500");
-        FConn.ExecuteDirect("update " + T() + " set name_ro = name_ro || ' \u015fTEFAN' where id = 3000001800");
+        FConn.ExecuteDirect("update " + T() +
+                            " set name_ro = name_ro || ' \u015fTEFAN' where id = 3000001800");
         FConn.ExecuteDirect("create index on " + T() + " (lower(name) nulls first, id)");
         FConn.ExecuteDirect("create table " + B("NAME") + " (id bigint, v varchar(60))");
-        FConn.ExecuteDirect("insert into " + B("NAME") + " select id, v from (select id, name as v, row_number() "
-                            "over (order by lower(name) nulls first, id) n from " + T() +
-                            ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
+        FConn.ExecuteDirect("insert into " + B("NAME") +
+                            " select id, v from (select id, name as v, row_number() "
+                            "over (order by lower(name) nulls first, id) n from " +
+                            T() + ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
         FConn.ExecuteDirect("create table " + B("ID") + " (id bigint, v bigint)");
-        FConn.ExecuteDirect("insert into " + B("ID") + " select id, id from (select id, row_number() over "
-                            "(order by id) n from " + T() + ") r where n > 1 and (n - 1) % " +
-                            String::number(kDistance) + " = 0");
+        FConn.ExecuteDirect("insert into " + B("ID") +
+                            " select id, id from (select id, row_number() over "
+                            "(order by id) n from " +
+                            T() + ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
     }
     TFrmFindText* Dialog() {
         if (!TFrmFindText::Instance()) TFrmFindText::Create(static_cast<TComponent*>(Application));
@@ -136,7 +143,8 @@ protected:
         TSQLQuery q(nullptr);
         q.SetSQLConnection(&FConn);
         const bool nullName = Table->FieldByName("NAME")->IsNull();
-        q.SQL()->SetText("select id::text from " + T() + " where (id::text like :p or name like :p or name_ro like :p) and " +
+        q.SQL()->SetText("select id::text from " + T() +
+                         " where (id::text like :p or name like :p or name_ro like :p) and " +
                          (nullName ? String("(name is not null or id > :k)")
                                    : String("name is not null and (lower(name), id) > (lower(:n), :k)")) +
                          " order by lower(name) nulls first, id limit 1");

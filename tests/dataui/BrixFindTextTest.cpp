@@ -36,8 +36,11 @@ protected:
     }
 };
 
-const char16_t* const kNames[] = {u"Ana", u"\u0218tefan \u021aar\u0103", u"Mihai", u"Ion", u"ana maria", u"Radu",
-                                  u"Elena", u"Ilie", u"\u015etefan", u"Dan"};
+const char16_t* const kNames[] = {u"Ana",         u"\u0218tefan \u021aar\u0103",
+                                  u"Mihai",       u"Ion",
+                                  u"ana maria",   u"Radu",
+                                  u"Elena",       u"Ilie",
+                                  u"\u015etefan", u"Dan"};
 
 class BrixFindText : public ::testing::Test {
 protected:
@@ -313,7 +316,8 @@ TEST_F(BrixFindText, EscapeInterruptsALongSearch) {
     Data->FieldByName("Name")->OnGetText = [](TField* F, String& Text, bool) {
         Text = F->AsString();
         volatile int spin = 0;
-        for (int k = 0; k < 2000; ++k) spin = spin + k;
+        for (int k = 0; k < 2000; ++k)
+            spin = spin + k;
     };
     const bool found = Find(0, 0, "NEVER THERE");
     EXPECT_TRUE(fired);

@@ -21,7 +21,8 @@ protected:
         Other = new TPanel(Form.get());
         Other->SetParent(Form.get());
         Other->SetBounds(200, 0, 90, 90);
-        for (int i = 0; i < 3; ++i) B[i] = Make(Form.get(), 1, i * 40);
+        for (int i = 0; i < 3; ++i)
+            B[i] = Make(Form.get(), 1, i * 40);
         Alien = Make(Other, 1, 0);
         Form->Show();
         QApplication::processEvents();

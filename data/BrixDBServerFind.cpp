@@ -127,8 +127,18 @@ bool BrixServerFindNext(TBrixDBSearchTable* Table, const std::vector<String>& Fi
             p->SetAsString(Text);
         }
     };
-    set("ffrom", BrixFindFoldFrom());
-    set("fto", BrixFindFoldTo());
+    // Only the characters that fold into one of the text's need translating: any other stays a character
+    // the text does not hold, and translate() walks its list once per character of every value.
+    String from, to;
+    const String& allFrom = BrixFindFoldFrom();
+    const String& allTo = BrixFindFoldTo();
+    for (qsizetype i = 0; i < allFrom.size(); ++i)
+        if (FoldedText.contains(allTo.at(i))) {
+            from.append(allFrom.at(i));
+            to.append(allTo.at(i));
+        }
+    set("ffrom", from);
+    set("fto", to);
     set("ftext", FoldedText);
     if (!FromStart) {
         for (auto [name, from] : {std::pair{"fvalue", &value}, std::pair{"fkey", &key}})

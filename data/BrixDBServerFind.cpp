@@ -66,6 +66,17 @@ String BrixFindFold(const String& Text) {
     return r;
 }
 
+void BrixFindFoldPairs(const String& FoldedText, String& From, String& To) {
+    const TFoldTable& t = FoldTable();
+    From.clear();
+    To.clear();
+    for (qsizetype i = 0; i < t.From.size(); ++i)
+        if (t.From.at(i).unicode() >= 0x80 && FoldedText.contains(t.To.at(i))) {
+            From.append(t.From.at(i));
+            To.append(t.To.at(i));
+        }
+}
+
 const String& BrixFindFoldFrom() {
     return FoldTable().From;
 }
@@ -88,9 +99,12 @@ String BrixServerFindQuery(TBrixDBSearchTable* Table, const std::vector<String>&
     for (const String& name : Fields) {
         if (!match.isEmpty()) match += " or ";
         // The text as the server writes it, folded character by character, compared byte-wise: the same
-        // answer under any collation of the column.
-        match +=
-            "strpos(translate((r." + BrixSqlName(name) + ")::text, :ffrom, :fto) collate \"C\", :ftext) > 0";
+        // answer under any collation of the column. ASCII folds by upper() under "C" (ASCII letters only); a
+        // value with other characters then goes through the translation of the rest.
+        const String v = "(r." + BrixSqlName(name) + ")::text";
+        match += "strpos(case when octet_length(" + v + ") = char_length(" + v + ") then upper(" + v +
+                 " collate \"C\") else translate(upper(" + v +
+                 " collate \"C\"), :ffrom, :fto) end collate \"C\", " + ":ftext) > 0";
     }
     String where = "( " + match + " )";
     if (!FromStart) {
@@ -127,16 +141,8 @@ bool BrixServerFindNext(TBrixDBSearchTable* Table, const std::vector<String>& Fi
             p->SetAsString(Text);
         }
     };
-    // Only the characters that fold into one of the text's need translating: any other stays a character
-    // the text does not hold, and translate() walks its list once per character of every value.
     String from, to;
-    const String& allFrom = BrixFindFoldFrom();
-    const String& allTo = BrixFindFoldTo();
-    for (qsizetype i = 0; i < allFrom.size(); ++i)
-        if (FoldedText.contains(allTo.at(i))) {
-            from.append(allFrom.at(i));
-            to.append(allTo.at(i));
-        }
+    BrixFindFoldPairs(FoldedText, from, to);
     set("ffrom", from);
     set("fto", to);
     set("ftext", FoldedText);

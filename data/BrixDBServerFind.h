@@ -12,6 +12,10 @@ class TBrixDBSearchTable;
 // letters with diacritics to their base letter (ș ş ţ ț ă â î → S S T T A A I; İ ı → I; ſ → S). The
 // server folds with the same two strings through translate(), so both sides agree character by character.
 String BrixFindFold(const String& Text);
+// The part of the folding the server translates for FoldedText: the characters beyond ASCII that fold
+// into one of the text's (ASCII folds there by upper() under "C"; any other character stays one the text
+// does not hold). translate() walks its list once per character of each value, so the list is kept short.
+void BrixFindFoldPairs(const String& FoldedText, String& From, String& To);
 const String& BrixFindFoldFrom();
 const String& BrixFindFoldTo();
 

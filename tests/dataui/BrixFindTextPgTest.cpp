@@ -112,6 +112,10 @@ protected:
                             "name_ro || ' \u0218tefan' where id = 3000001500");
         FConn.ExecuteDirect("update " + T() +
                             " set name_ro = name_ro || ' \u015fTEFAN' where id = 3000001800");
+        FConn.ExecuteDirect(
+            "update " + T() +
+            " set name_ro = name_ro || ' \u0130stanbul \u0131slak \u017ftra\u00dfe' where id = "
+            "3000001700");
         FConn.ExecuteDirect("create index on " + T() + " (lower(name) nulls first, id)");
         FConn.ExecuteDirect("create table " + B("NAME") + " (id bigint, v varchar(60))");
         FConn.ExecuteDirect("insert into " + B("NAME") +
@@ -186,6 +190,11 @@ TEST_F(FindTextPg, FindsPastTheLoadedPageInTheServersOrder) {
     ASSERT_TRUE(F4("\u015eTEFAN \u0162ARA", true));
     EXPECT_EQ(Id(), "3000001500");
     EXPECT_EQ(Grid->SelectedIndex(), 1);
+    // Dotted and dotless i, long s; sharp s is only itself, on both sides.
+    ASSERT_TRUE(F4("istanbul islak stra\u00dfe", true));
+    EXPECT_EQ(Id(), "3000001700");
+    EXPECT_EQ(Grid->SelectedIndex(), 2);
+    EXPECT_FALSE(F4("ISLAK STRASSE", true));
 }
 
 // Record after record as the server's own query answers, starting on a NULL-named row (NULLs first).

@@ -191,6 +191,12 @@ bool TFrmFindText::CheckCursorIsCloned() {
     if (!source || !source->Active()) return false;
     auto clone = std::make_unique<TClientDataSet>(nullptr);
     clone->CloneCursor(source, false, false);
+    // The records the grid's filter hides are not searched: the clone filters alike (the handler reads the
+    // dataset it is given).
+    if (source->Filtered() && source->OnFilterRecord()) {
+        clone->SetOnFilterRecord(source->OnFilterRecord());
+        clone->SetFiltered(true);
+    }
     // The clone's fields show their values as the grid's do.
     for (int i = 0; i < clone->Fields()->Count(); ++i) {
         TField* to = clone->Fields()->Fields(i);

@@ -187,6 +187,16 @@ TEST_F(BrixFindText, TheShownTextIsSearched) {
     EXPECT_EQ(Row(), 1);
 }
 
+// The records the dataset's filter hides are not searched.
+TEST_F(BrixFindText, FilteredOutRecordsAreNotSearched) {
+    Data->SetOnFilterRecord(
+        [](TDataSet* D, bool& Accept) { Accept = D->FieldByName("City")->AsString() != "Cluj"; });
+    Data->SetFiltered(true);
+    EXPECT_FALSE(Find(0, 0, "CLUJ"));
+    ASSERT_TRUE(Find(0, 0, "ANA MARIA"));
+    EXPECT_EQ(Data->FieldByName("Name")->AsString(), "ana maria");
+}
+
 // The supplementary fields are searched once per record, after its columns; F5 then goes on past the
 // record instead of finding it again.
 TEST_F(BrixFindText, SupplementaryFieldsOncePerRecord) {

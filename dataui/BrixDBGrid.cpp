@@ -4,6 +4,7 @@
 
 #include "data/BrixDBCtrl32Tools.h"
 #include "dataui/BrixDBColumns.h"
+#include "dataui/BrixFindText.h"
 #include "framework/BrixImageSource.h"
 #include "platform/db/DB.h"
 #include "platform/db/DBFields.h"
@@ -226,11 +227,17 @@ void TBrixDBCustomGrid::AfterColumnSetChange() {
 }
 
 void TBrixDBCustomGrid::FindText() {
-    if (OnFindText) OnFindText(this);
+    if (OnFindText)
+        OnFindText(this);
+    else
+        TFrmFindText::Execute(this, this, String());
 }
 
 void TBrixDBCustomGrid::FindNext() {
-    if (OnFindNext) OnFindNext(this);
+    if (OnFindNext)
+        OnFindNext(this);
+    else
+        TFrmFindText::FindNext(this, this);
 }
 
 // --- multi-selection ---------------------------------------------------------------------------------------

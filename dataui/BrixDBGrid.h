@@ -244,8 +244,13 @@ public:
     int ReservedMargin() const;
 
     // --- find (hooks) ---
+    // Without OnFindText / OnFindNext the program's find dialog answers F4 / F5 (dataui/BrixFindText.h).
     void FindText();
     void FindNext();
+    // --- find dialog: what it reads of the grid (dataui/BrixFindText.cpp) ---
+    // The text a data cell of Column shows for Field's current value (display text, formatted, translated).
+    String FieldDisplayText(TColumn* Column, TField* Field);
+    friend class TFrmFindText;
 
     // --- editing and search ---
     void TryCopyToClipboard(int Index);

@@ -1,5 +1,7 @@
 #include "data/BrixDBCtrl32Tools.h"
 
+#include "data/BrixDBDataView.h"
+
 #include "platform/db/DBClient.h"
 #include "platform/os/ScopeGuard.h"
 
@@ -252,6 +254,27 @@ void SearchField(TDataSet* DataSet, const String& Text) {
     } catch (const EDatabaseError&) {
     } catch (const EConvertError&) {
     }
+}
+
+// --- filtering on the server -----------------------------------------------------------------------------
+
+bool CanFilterOnServer(TDataSet* DataSet) {
+    return dynamic_cast<IBrixServerFilterTable*>(DataSet) != nullptr;
+}
+
+bool ApplyServerFilter(TDataSet* DataSet, const String& Condition, String& Error) {
+    Error.clear();
+    auto* table = dynamic_cast<IBrixServerFilterTable*>(DataSet);
+    if (!table) {
+        Error = "The dataset does not filter on the server";
+        return false;
+    }
+    return table->SetServerFilter(Condition, Error);
+}
+
+bool AllowsRawSQLFilter(TDataSet* DataSet) {
+    const TBrixDBDataViewProps* props = GetDataViewProps(DataSet);
+    return props && props->Info() && props->Info()->SQLFiltered;
 }
 
 // --- numbered transactions -------------------------------------------------------------------------------

@@ -51,6 +51,28 @@ protected:
     ~IBrixSearchIndexTable() = default;
 };
 
+// --- filtering on the server ---
+// What a dataset that filters on the server offers these tools (the paging search tables implement it).
+class IBrixServerFilterTable {
+public:
+    // Puts Condition in force and reopens on the first page; false, with the reason in Error, when the
+    // server refuses it (the former condition is then in force again).
+    virtual bool SetServerFilter(const String& Condition, String& Error) = 0;
+    virtual const String& ServerFilter() const = 0;
+
+protected:
+    ~IBrixServerFilterTable() = default;
+};
+
+// Whether the dataset filters on the server (a paging search table or paging view).
+bool CanFilterOnServer(TDataSet* DataSet);
+// Puts Condition (an SQL condition as ConditieSQLFromFilter builds it; empty clears the filter) in force on
+// the server and reopens on the first page; false, with the reason in Error, when refused (the old
+// filter then stays).
+bool ApplyServerFilter(TDataSet* DataSet, const String& Condition, String& Error);
+// Whether the dataset's description allows raw "@" SQL conditions typed by the user.
+bool AllowsRawSQLFilter(TDataSet* DataSet);
+
 // The name of a field's sort index: FieldName + "__IdxA", or "__IdxD" descending.
 String FieldIndexName(const String& FieldName, bool Descending);
 // True when DataSet (a client dataset) has the field's sort index; with Create a missing one is added.

@@ -430,7 +430,19 @@ String TBrixDBSearchSourceTable::BuildSelect(const String& Where) {
     // The ORDER BY is the index's own: on an index made in that order the server reads the range in
     // order and sorts nothing.
     return "select " + Hint(FOraIndexName) + SelectList("a.") + " from " + BrixSqlName(FPreTableName) + " a" +
-           Where + BuildPageOrder(StringIndex(), IndexExpr(), KeyExpr());
+           FilteredWhere(Where) + BuildPageOrder(StringIndex(), IndexExpr(), KeyExpr());
+}
+
+void TBrixDBSearchSourceTable::SetFilterCondition(const String& Condition) {
+    ForgetQueries();
+    FFilter = Condition.trimmed();
+    FCountRead = false;
+}
+
+String TBrixDBSearchSourceTable::FilteredWhere(const String& Where) const {
+    if (FFilter.isEmpty()) return Where;
+    // Bracketed, so that its ORs stay inside it.
+    return (Where.isEmpty() ? String(" where ") : Where + " and ") + "( " + FFilter + " )";
 }
 
 String TBrixDBSearchSourceTable::BuildQuery(TBrixDBPageState State, bool MinIsNull, bool MaxIsNull) {
@@ -439,8 +451,8 @@ String TBrixDBSearchSourceTable::BuildQuery(TBrixDBPageState State, bool MinIsNu
 }
 
 String TBrixDBSearchSourceTable::BuildOneRecordQuery() {
-    return "select " + Hint(FOraIndexName) + SelectList("a.") + " from " + BrixSqlName(FPreTableName) +
-           " a where a." + BrixSqlName(FFieldList.Strings(0)) + " = :key";
+    return "select " + Hint(FOraIndexName) + SelectList("a.") + " from " + BrixSqlName(FPreTableName) + " a" +
+           FilteredWhere(" where a." + BrixSqlName(FFieldList.Strings(0)) + " = :key");
 }
 
 void TBrixDBSearchSourceTable::SetQueryParam(TBrixDBPageState State) {
@@ -650,9 +662,20 @@ int TBrixDBSearchSourceTable::GetRecordCount() {
     if (!Active() && FFirstTimeOpen) return 0;
     const std::uint64_t now = FTicks();
     if (FCountRead && (now - FLastRecCountTime) / 1000 < 60) return FLastRecordCount;
-    FSQLCountProc->ExecProc();
+    if (FFilter.isEmpty()) {
+        FSQLCountProc->ExecProc();
+        FLastRecordCount = FSQLCountProc->Params()->Items(0)->AsInteger();
+    } else {
+        // The table's count knows nothing of the filter: the server counts the rows it keeps.
+        TSQLQuery q(nullptr);
+        q.SetSQLConnection(FConnection);
+        q.SQL()->SetText("select count(*) from ( " + BuildSelect(String()) + " ) c");
+        if (OnBindParams) OnBindParams(&q);
+        q.Open();
+        TScopeExit closing([&q] { q.Close(); });
+        FLastRecordCount = q.Fields()->Fields(0)->AsInteger();
+    }
     ++FCountCalls;
-    FLastRecordCount = FSQLCountProc->Params()->Items(0)->AsInteger();
     FLastRecCountTime = now;
     FCountRead = true;
     return FLastRecordCount;
@@ -723,11 +746,12 @@ String TBrixDBSQLSearchSourceTable::BuildSelect(const String& Where) {
         String inner = "select " + c.Select.trimmed() + " from " + FSQL->FromClauseWithOwner();
         if (!c.Where.trimmed().isEmpty()) inner += " where " + c.Where.trimmed();
         inner += " group by " + c.GroupBy.trimmed();
-        return "select * from ( " + inner + " ) a" + Where + order;
+        return "select * from ( " + inner + " ) a" + FilteredWhere(Where) + order;
     }
-    String r = "select " + c.Select.trimmed() + " from " + FSQL->FromClauseWithOwner() + Where;
+    String r = "select " + c.Select.trimmed() + " from " + FSQL->FromClauseWithOwner() + FilteredWhere(Where);
     if (!c.Where.trimmed().isEmpty())
-        r += String(Where.isEmpty() ? " where " : " and ") + " ( " + c.Where.trimmed() + " ) ";
+        r += String(Where.isEmpty() && FFilter.isEmpty() ? " where " : " and ") + " ( " + c.Where.trimmed() +
+             " ) ";
     return r + order;
 }
 
@@ -739,13 +763,14 @@ String TBrixDBSQLSearchSourceTable::BuildOneRecordQuery() {
         String inner = "select " + c.Select.trimmed() + " from " + FSQL->FromClauseWithOwner();
         if (!c.Where.trimmed().isEmpty()) inner += " where " + c.Where.trimmed();
         inner += " group by " + c.GroupBy.trimmed();
-        return "select * from ( " + inner + " ) a where a." + K + " = :key";
+        return "select * from ( " + inner + " ) a" + FilteredWhere(" where a." + K + " = :key");
     }
     const String alias =
         FAliases.Count() > 0 && !FAliases.Strings(0).isEmpty() ? FAliases.Strings(0) + "." : String();
     String r = "select " + c.Select.trimmed() + " from " + FSQL->FromClauseWithOwner() + " where " + alias +
                K + " = :key";
     if (!c.Where.trimmed().isEmpty()) r += " and ( " + c.Where.trimmed() + " )";
+    if (!FFilter.isEmpty()) r += " and ( " + FFilter + " )";
     return r;
 }
 
@@ -1169,6 +1194,38 @@ void TBrixDBSearchTable::SearchNearest(const String& Text) {
         FindNearest({Variant(Text)});
     } catch (const EDatabaseError&) {
     }
+}
+
+const String& TBrixDBSearchTable::ServerFilter() const {
+    static const String none;
+    return FSrcDataset ? FSrcDataset->FilterCondition() : none;
+}
+
+bool TBrixDBSearchTable::SetServerFilter(const String& Condition, String& Error) {
+    Error.clear();
+    if (!FSrcDataset) {
+        Error = "No search type set";
+        return false;
+    }
+    const String old = FSrcDataset->FilterCondition();
+    const bool wasActive = Active();
+    auto reopen = [this, wasActive](const String& C) {
+        Close();
+        FSrcDataset->SetFilterCondition(C);
+        FSrcDataset->SetFirstTimeOpen();
+        if (wasActive) Open();
+    };
+    try {
+        reopen(Condition);
+        return true;
+    } catch (const Exception& E) {
+        Error = E.Message();
+    }
+    try {
+        reopen(old);
+    } catch (const Exception&) {
+    }
+    return false;
 }
 
 void TBrixDBSearchTable::RefreshRecord() {

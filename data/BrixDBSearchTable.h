@@ -148,6 +148,10 @@ public:
     virtual bool StringIndex() const;
     int SearchFieldPos() const { return FSearchFieldPos; }
     TBrixDBSearchTable* Outer = nullptr;
+    // The condition every statement of the source adds to its rows (empty: none); the next read builds
+    // its statements again.
+    const String& FilterCondition() const { return FFilter; }
+    void SetFilterCondition(const String& Condition);
 
 protected:
     void DoBeforeOpen() override;
@@ -172,6 +176,9 @@ protected:
     bool FFirstTimeOpen = true;
     bool FIsReloading = false;
     TSQLConnection* FConnection = nullptr;
+    // Where (" where ..." or empty) with the filter condition added.
+    String FilteredWhere(const String& Where) const;
+    String FFilter;
 
 private:
     void FirstOpen();
@@ -219,7 +226,7 @@ private:
     TStringList FTables, FAliases;
 };
 
-class TBrixDBSearchTable : public TDataSet, public IBrixSearchIndexTable {
+class TBrixDBSearchTable : public TDataSet, public IBrixSearchIndexTable, public IBrixServerFilterTable {
 public:
     explicit TBrixDBSearchTable(TComponent* AOwner);
     ~TBrixDBSearchTable() override;
@@ -281,6 +288,10 @@ public:
     void SwitchSearchIndex(const String& FieldName, bool Descending) override;
     bool IsSearchField(const String& FieldName) const override { return CheckSwitchToFieldIndex(FieldName); }
     void SearchNearest(const String& Text) override;
+
+    // IBrixServerFilterTable
+    bool SetServerFilter(const String& Condition, String& Error) override;
+    const String& ServerFilter() const override;
 
 protected:
     void InternalOpen() override;

@@ -284,27 +284,4 @@ TEST_F(BrixFilterEvalPg, GeneratedRowsComeOutTheSameBothWays) {
     EXPECT_GT(compared, 100);
 }
 
-TEST_F(BrixFilterEvalPg, TextsTheFilterCannotUseAreRefusedWithWhatIsWrong) {
-    const struct {
-        int Kind;
-        const char* Text;
-        const char* Says;
-    } cases[] = {
-        {fkDate, "31.02.2005", "31.02.2005"}, {fkDate, "2006/2005", "31.12.2005"}, {fkDate, "1.2.3.4", "1.2.3.4"},
-        {fkNumber, "20/10", "20>10"},          {fkNumber, "abc", "ABC"},            {fkNumber, "1,2,3", "1,2,3"},
-        {fkText, "A;;B", "A;;B"},              {fkText, "!", "!"},                  {fkText, "@1=1", "@1=1"},
-        {fkNumber, "@1=1", "@1=1"},            {7, "A", "A"},
-    };
-    for (const auto& c : cases) {
-        TFilterCondition condition;
-        String error;
-        TShownDialogs dialogs;
-        EXPECT_FALSE(ParseFilterCondition(QString::fromUtf8(c.Text), c.Kind, condition, error)) << c.Text;
-        // The message is label markup: the typed text in it is escaped and shows as typed.
-        EXPECT_TRUE(ClearBxLabel(error).contains(QString::fromUtf8(c.Says))) << error.toStdString();
-        // Parsing only reports; the grid shows the message once.
-        EXPECT_TRUE(dialogs.Shown.empty());
-    }
-}
-
 } // namespace

@@ -112,10 +112,10 @@ void TBrixDBCustomGrid::InitFilterGrid() {
     if (FFilterGrid->Enabled()) {
         FFilterGrid->SetEditorMode(true);
         FFilterGrid->Invalidate();
-        if (FFilterGrid->CanFocus()) FFilterGrid->SetFocus();
+        if (FFilterGrid->Showing() && FFilterGrid->CanFocus()) FFilterGrid->SetFocus();
     } else {
         FFilterGrid->SetEditorMode(false);
-        if (CanFocus()) SetFocus();
+        if (Showing() && CanFocus()) SetFocus();
     }
 }
 
@@ -235,7 +235,7 @@ void TBrixDBCustomGrid::GFilterKeyPress(TObject*, Char& Key) {
 }
 
 void TBrixDBCustomGrid::GFilterKeyDown(TObject*, Word& Key, TShiftState Shift) {
-    if (!Visible() || ComponentState().Contains(csLoading) || ComponentState().Contains(csDesigning) ||
+    if (!Showing() || ComponentState().Contains(csLoading) || ComponentState().Contains(csDesigning) ||
         !CanFocus())
         return;
     switch (Key) {
@@ -254,7 +254,7 @@ void TBrixDBCustomGrid::GFilterKeyDown(TObject*, Word& Key, TShiftState Shift) {
         // With column sets the grid switches them itself; otherwise the form has the key.
         if (FSeparatorMode != 0) {
             ShowHideSecundaryColls();
-            if (FFilterGrid->CanFocus()) FFilterGrid->SetFocus();
+            if (FFilterGrid->Showing() && FFilterGrid->CanFocus()) FFilterGrid->SetFocus();
         } else {
             if (TCustomForm* f = Screen->ActiveForm()) PostMessage(f, WM_KEYDOWN, VK_F3, 0);
             PostMessage(FFilterGrid, WM_SETFOCUS, 0, 0);
@@ -459,7 +459,7 @@ bool TBrixDBCustomGrid::DoFiltrate() {
         // Refused once, here: the user corrects the cell the message names.
         if (FFilterGrid && cell >= 0) {
             FFilterGrid->SetCol(cell);
-            if (FFilterGrid->CanFocus()) FFilterGrid->SetFocus();
+            if (FFilterGrid->Showing() && FFilterGrid->CanFocus()) FFilterGrid->SetFocus();
         }
         MultiLangMsgDlg(error, MLCtrl32()->mlEroareInConditie->Text(), MsgDlgWarning, taCenter, {mbOK}, mbOK, 0);
         return false;
@@ -500,6 +500,6 @@ bool TBrixDBCustomGrid::DoFiltrate() {
     }
     CreateFiltered(sqlFiltering ? String() : filter);
     // An empty result leaves the focus in the filter row, so that the filter can be changed.
-    if (CanFocus() && !ds->IsEmpty() && !ComponentState().Contains(csDesigning)) SetFocus();
+    if (Showing() && CanFocus() && !ds->IsEmpty() && !ComponentState().Contains(csDesigning)) SetFocus();
     return true;
 }

@@ -326,9 +326,10 @@ editor_window() {
     xdotool search --all --onlyvisible --pid "$PID" --name '^Colectia de obiecte ActiveBoard$' 2>/dev/null | head -n 1
 }
 editor_gone() { [ -z "$(editor_window)" ]; }
-# Closes the collection editor as a user would: the dialogs over it answered first (Yes, the default, to
-# the question whether to drop the changes; Escape to the others: a refused value, the colour chooser),
-# then Escape until its "Renunt" takes it (the grid takes the first one while a cell is being edited).
+# Closes the collection editor as a user would: the dialogs over it answered first (Enter to the question
+# whether to drop the changes, Yes being its default, and to a refused value's error; Escape to the others,
+# the colour chooser), then Escape until its "Renunt" takes it (the grid takes the first one while a cell
+# is being edited).
 close_editor() {
     local e q i attempt
     for attempt in 1 2 3 4 5 6; do
@@ -338,29 +339,36 @@ close_editor() {
         for q in $(xdotool search --all --onlyvisible --pid "$PID" --name '.' 2>/dev/null); do
             { [ "$q" = "$W" ] || [ "$q" = "$e" ] || [ "$q" = "$i" ]; } && continue
             case $(xdotool getwindowname "$q" 2>/dev/null) in
-            Confirmare*) xdotool windowactivate --sync "$q" key --clearmodifiers Return >/dev/null 2>&1 ;;
-            *) xdotool windowactivate --sync "$q" key --clearmodifiers Escape >/dev/null 2>&1 ;;
+            # An error's only button, "Renunt", takes Enter (as the default) but not Escape.
+            Confirmare* | Eroare*) timeout 5 xdotool windowactivate --sync "$q" key --clearmodifiers Return >/dev/null 2>&1 ;;
+            *) timeout 5 xdotool windowactivate --sync "$q" key --clearmodifiers Escape >/dev/null 2>&1 ;;
             esac
             sleep 0.3
         done
-        xdotool windowactivate --sync "$e" key --clearmodifiers Escape >/dev/null 2>&1
+        timeout 5 xdotool windowactivate --sync "$e" key --clearmodifiers Escape >/dev/null 2>&1
         sleep 0.4
     done
     wait_for 5 editor_gone && return 0
-    # Now and then (seeds 710806 and 992830, at the final checks) Escape does not reach its "Renunt"; the
-    # window manager's close still must close it. Said in the output, so that it is seen.
-    e=$(editor_window)
-    xdotool windowactivate --sync "$e" key --clearmodifiers alt+F4 >/dev/null 2>&1
-    sleep 0.5
-    for attempt in 1 2 3; do
-        for q in $(xdotool search --all --onlyvisible --pid "$PID" --name '^Confirmare' 2>/dev/null); do
-            xdotool windowactivate --sync "$q" key --clearmodifiers Return >/dev/null 2>&1
-        done
-        editor_gone && break
+    # A "Nu" given once with "nu mai afisa acest mesaj" ticked is the answer for the rest of the run: the
+    # question whether to drop the changes no longer shows and the editor keeps them, so Escape, "Renunt"
+    # and the window manager's close only beep. The user's way out is OK (a refused value answered first).
+    for attempt in 1 2 3 4 5; do
+        e=$(editor_window)
+        [ -n "$e" ] || break
+        unset X Y WIDTH HEIGHT
+        eval "$(xdotool getwindowgeometry --shell "$e" 2>/dev/null)"
+        [ -n "${WIDTH:-}" ] && xdotool mousemove $((X + WIDTH - 220)) $((Y + HEIGHT - 32)) click --delay 1 1 >/dev/null 2>&1
         sleep 0.5
+        for q in $(xdotool search --all --onlyvisible --pid "$PID" --name '.' 2>/dev/null); do
+            { [ "$q" = "$W" ] || [ "$q" = "$e" ] || [ "$q" = "$(inspector_window)" ]; } && continue
+            timeout 5 xdotool windowactivate --sync "$q" key --clearmodifiers Return >/dev/null 2>&1
+            sleep 0.3
+        done
+        # The value refused by its check is given up, so that OK can take the rest.
+        editor_gone || timeout 5 xdotool windowactivate --sync "$e" key --clearmodifiers Escape >/dev/null 2>&1
     done
-    wait_for 5 editor_gone || fail "the collection editor closes neither with Escape and Yes nor by the window manager"
-    echo "monkey: event $N: the collection editor took no Escape; closed by the window manager" >&2
+    wait_for 5 editor_gone || fail "the collection editor closes neither with Escape and Yes nor with OK"
+    echo "monkey: event $N: the collection editor kept its changes (a remembered answer); closed with OK" >&2
 }
 # Every other window of the program (a dialog, the picture viewer) answered as a user would: Escape,
 # and where that is no answer, the window manager's close (Alt+F4). Spared: the main window and $1.
@@ -675,9 +683,6 @@ DROPS=0
 make_event() {
     local k=$((RANDOM % 29)) a=$RANDOM b=$RANDOM c=$RANDOM d=$RANDOM area qx qy i
     area=${AREAS[$((c % 5))]}
-    # The collection editor is taken in only on request until it always closes at the final checks (seeds
-    # 710806 and 992830 leave it open after "Aplica" and a session end); BRX_MONKEY_EDITOR=1 takes it in.
-    [ "$k" = 28 ] && [ "${BRX_MONKEY_EDITOR:-0}" != 1 ] && k=0
     BREAK=0
     case $k in
     6 | 7)

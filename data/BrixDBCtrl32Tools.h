@@ -55,8 +55,8 @@ protected:
 // What a dataset that filters on the server offers these tools (the paging search tables implement it).
 class IBrixServerFilterTable {
 public:
-    // Puts Condition in force and reopens on the first page; false, with the reason in Error, when the
-    // server refuses it (the former condition is then in force again).
+    // Puts Condition in force and goes to the first filtered row (the rows are read again, the fields
+    // stay); false, with the reason in Error, when refused (the former condition is then in force again).
     virtual bool SetServerFilter(const String& Condition, String& Error) = 0;
     virtual const String& ServerFilter() const = 0;
 

@@ -228,6 +228,62 @@ String Hint(const String& IndexName) {
     return "/*+ ALL_ROWS INDEX(a " + IndexName + ") */ ";
 }
 
+// A filter condition must stay one condition inside the brackets it is put in: no statement break, no
+// comment that hides the rest, no bracket closed that it did not open, no quote left open. Dollar quotes
+// are refused outright (their end is not a character the check can know).
+bool IsSingleCondition(const String& Text, String& Why) {
+    int depth = 0;
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text[i];
+        if (c == '\'' || c == '"') {
+            // An E'...' literal takes backslash escapes.
+            const bool escapes = c == '\'' && i > 0 && (Text[i - 1] == 'e' || Text[i - 1] == 'E') &&
+                                 (i < 2 || !(Text[i - 2].isLetterOrNumber() || Text[i - 2] == '_'));
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (escapes && Text[j] == '\\') {
+                    ++j;
+                    continue;
+                }
+                if (Text[j] == c) {
+                    if (j + 1 < n && Text[j + 1] == c) {
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            if (j >= n) {
+                Why = "a quote is not closed";
+                return false;
+            }
+            i = j;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth < 0) {
+                Why = "a bracket is closed that was not opened";
+                return false;
+            }
+        } else if (c == ';') {
+            Why = "\";\" ends a statement";
+            return false;
+        } else if (c == '$') {
+            Why = "\"$\" is not taken";
+            return false;
+        } else if ((c == '-' && i + 1 < n && Text[i + 1] == '-') || (c == '/' && i + 1 < n && Text[i + 1] == '*')) {
+            Why = "a comment is not taken";
+            return false;
+        }
+    }
+    if (depth != 0) {
+        Why = "a bracket is not closed";
+        return false;
+    }
+    return true;
+}
+
 std::uint64_t SteadyMilliseconds() {
     using namespace std::chrono;
     return static_cast<std::uint64_t>(
@@ -346,6 +402,8 @@ void TBrixDBSearchSourceTable::FirstOpen() {
     FSQLCountProc->Params()->Items(1)->SetAsString(FPreTableName);
     FSQLCountProc->Params()->Items(0)->SetAsBCDText("0");
     FCountRead = false;
+    FFilterMarks.clear();
+    FFilterMarksComplete = false;
     FFirstTimeOpen = false;
 }
 
@@ -436,7 +494,90 @@ String TBrixDBSearchSourceTable::BuildSelect(const String& Where) {
 void TBrixDBSearchSourceTable::SetFilterCondition(const String& Condition) {
     ForgetQueries();
     FFilter = Condition.trimmed();
+    FFilterMarks.clear();
+    FFilterMarksComplete = false;
     FCountRead = false;
+    FPage = -1;
+}
+
+String TBrixDBSearchSourceTable::BuildUnorderedSelect(const String& Where) {
+    const String select = BuildSelect(Where);
+    const String order = BuildPageOrder(StringIndex(), IndexExpr(), KeyExpr());
+    return select.endsWith(order) ? select.left(select.size() - order.size()) : select;
+}
+
+int TBrixDBSearchSourceTable::IndexPosInPage() const {
+    return FieldDefs()->Count() > 1 && !AnsiSameText(FIndexFieldName, FFieldList.Strings(0)) ? 1 : 0;
+}
+
+void TBrixDBSearchSourceTable::ReadFilteredPage(int Page) {
+    FRows.clear();
+    Close();
+    const bool minNull = Page > 0 && brx::db::IsNullCell(FFilterMarks[static_cast<std::size_t>(Page - 1)].first);
+    String& query = FQueries[32 + (Page > 0 ? 1 : 0) + (minNull ? 2 : 0)];
+    if (query.isEmpty())
+        query = BuildSelect(Page == 0 ? String()
+                                      : BuildPageCondition(psLast, StringIndex(), IndexExpr(), KeyExpr(), minNull,
+                                                           false, FCollation)) +
+                " limit " + String::number(std::int64_t(FBookmarkDistance) + 1);
+    if (query != FCrtQuery || FSqlDataset->SQL()->Count() == 0) {
+        FCrtQuery = query;
+        FSqlDataset->SQL()->SetText(FCrtQuery);
+    }
+    if (Page > 0) {
+        const auto& m = FFilterMarks[static_cast<std::size_t>(Page - 1)];
+        TParams* p = FSqlDataset->Params();
+        SetParamCell(p->FindParam("minf1"), m.first, FFilterValueType);
+        SetParamCell(p->FindParam("minf2"), m.second, FFilterKeyType);
+    }
+    if (OnBindParams) OnBindParams(FSqlDataset);
+    Open();
+    const int x = IndexPosInPage();
+    FFilterValueType = FieldDefs()->Items(x)->DataType();
+    FFilterKeyType = FieldDefs()->Items(0)->DataType();
+    FRows.reserve(static_cast<std::size_t>(RecordCount()));
+    TControlsDisabled quiet(this);
+    for (First(); !Eof(); Next())
+        FRows.push_back(ActiveBuffer().Values);
+    const auto d = static_cast<std::size_t>(FBookmarkDistance);
+    if (FRows.size() <= d) {
+        // No row beyond: this is the last page.
+        FFilterMarks.resize(static_cast<std::size_t>(Page));
+        FFilterMarksComplete = true;
+        return;
+    }
+    // The row beyond starts the next page.
+    Last();
+    const std::pair<TCell, TCell> next{FieldCellOf(Fields()->Fields(x)), FieldCellOf(Fields()->Fields(0))};
+    if (static_cast<std::size_t>(Page) == FFilterMarks.size()) FFilterMarks.push_back(next);
+    FRows.resize(d);
+    while (RecordCount() > static_cast<int>(d))
+        Delete();
+}
+
+void TBrixDBSearchSourceTable::CompleteMarks() {
+    if (FFilter.isEmpty() || FFilterMarksComplete) return;
+    if (FFirstTimeOpen) FirstOpen();
+    // Every BookmarkDistance-th filtered row after the first, numbered in the pages' own order.
+    const String sx = "s." + BrixSqlName(FIndexFieldName), sk = "s." + BrixSqlName(FFieldList.Strings(0));
+    TSQLQuery q(nullptr);
+    q.SetSQLConnection(FConnection);
+    q.SQL()->SetText("select v, k from ( select " + sx + " v, " + sk + " k, row_number() over (" +
+                     BuildPageOrder(StringIndex(), sx, sk) + ") n from ( " + BuildUnorderedSelect(String()) +
+                     " ) s ) r where n > 1 and (n - 1) % " + String::number(FBookmarkDistance) +
+                     " = 0 order by n");
+    if (OnBindParams) OnBindParams(&q);
+    q.Open();
+    TScopeExit closing([&q] { q.Close(); });
+    std::vector<std::pair<TCell, TCell>> marks;
+    const TField* value = q.Fields()->Fields(0);
+    const TField* key = q.Fields()->Fields(1);
+    for (; !q.Eof(); q.Next())
+        marks.emplace_back(FieldCellOf(value), FieldCellOf(key));
+    FFilterValueType = value->DataType();
+    FFilterKeyType = key->DataType();
+    FFilterMarks = std::move(marks);
+    FFilterMarksComplete = true;
 }
 
 String TBrixDBSearchSourceTable::FilteredWhere(const String& Where) const {
@@ -500,6 +641,19 @@ void TBrixDBSearchSourceTable::LoadPage(int Page, bool Force) {
     Close();
     IndexDefs()->Clear();
     if (FFirstTimeOpen) FirstOpen();
+    if (!FFilter.isEmpty()) {
+        // The bookmark rows cut the whole table: the filtered rows are paged by their own page starts.
+        Page = std::clamp(Page, 0, BookmarkCount());
+        FPage = Page;
+        try {
+            ReadFilteredPage(Page);
+        } catch (...) {
+            FPage = -1;
+            FRows.clear();
+            throw;
+        }
+        return;
+    }
     const TBrixDBPageState state = PageState(Page);
     const bool minNull = (state == psMiddle || state == psLast) &&
                          brx::db::IsNullCell(FMarks[static_cast<std::size_t>(Page - 1)].first);
@@ -591,6 +745,7 @@ bool TBrixDBSearchSourceTable::Seek(TBrixDBSeek Kind, const std::vector<TCell>& 
                                     int& Page) {
     if (Values.empty()) return false;
     if (FFirstTimeOpen) FirstOpen();
+    CompleteMarks();
     const bool str = StringIndex();
     const String A = IndexExpr(), P = KeyExpr();
     const String coll = FCollation.isEmpty() ? String() : " collate " + FCollation;
@@ -627,11 +782,19 @@ bool TBrixDBSearchSourceTable::Seek(TBrixDBSeek Kind, const std::vector<TCell>& 
                                " ) ) or ( " + bx + " is not null and " + rx + " is not null and ( " + obx +
                                ", " + bk + " ) <= ( " + f(rx) + ", " + rk + " ) )";
     const String bookmarks = BrixSqlName(PrepareOwnerPrefix(DB_GET_OWNERPREFIX(), BookmarkTableName()));
+    // Under a filter the page follows from how many filtered rows come before the row.
+    const String rowsBefore = "( ( " + rx + " is null and " + A + " is null and " + P + " < " + rk + " ) or ( " +
+                              rx + " is not null and ( " + A + " is null or ( " + f(A) + ", " + P + " ) < ( " +
+                              f(rx) + ", " + rk + " ) ) ) )";
+    const String position =
+        FFilter.isEmpty()
+            ? "(select count(*) from " + bookmarks + " b where " + marksBefore + ")"
+            : "(select count(*) / " + String::number(FBookmarkDistance) + " from ( " +
+                  BuildUnorderedSelect(" where " + rowsBefore) + " ) c)";
     TSQLQuery q(nullptr);
     q.SetSQLConnection(FConnection);
-    q.SQL()->SetText("select " + rk + ", (select count(*) from " + bookmarks + " b where " + marksBefore +
-                     ") from ( " + BuildSelect(cond.isEmpty() ? String() : " where " + cond) +
-                     " limit 1 ) r");
+    q.SQL()->SetText("select " + rk + ", " + position + " from ( " +
+                     BuildSelect(cond.isEmpty() ? String() : " where " + cond) + " limit 1 ) r");
     const TFieldType keyType = FieldDefs()->Items(0)->DataType();
     const TFieldType valueType =
         FieldDefs()
@@ -662,6 +825,9 @@ int TBrixDBSearchSourceTable::GetRecordCount() {
     if (!Active() && FFirstTimeOpen) return 0;
     const std::uint64_t now = FTicks();
     if (FCountRead && (now - FLastRecCountTime) / 1000 < 60) return FLastRecordCount;
+    if (!FFilter.isEmpty() && FFilterMarksComplete && FPage == BookmarkCount() && Active())
+        // The last filtered page is loaded: every page before it is full.
+        return BookmarkCount() * FBookmarkDistance + PageRowCount();
     if (FFilter.isEmpty()) {
         FSQLCountProc->ExecProc();
         FLastRecordCount = FSQLCountProc->Params()->Items(0)->AsInteger();
@@ -669,7 +835,7 @@ int TBrixDBSearchSourceTable::GetRecordCount() {
         // The table's count knows nothing of the filter: the server counts the rows it keeps.
         TSQLQuery q(nullptr);
         q.SetSQLConnection(FConnection);
-        q.SQL()->SetText("select count(*) from ( " + BuildSelect(String()) + " ) c");
+        q.SQL()->SetText("select count(*) from ( " + BuildUnorderedSelect(String()) + " ) c");
         if (OnBindParams) OnBindParams(&q);
         q.Open();
         TScopeExit closing([&q] { q.Close(); });
@@ -914,6 +1080,7 @@ void TBrixDBSearchTable::InternalFirst() {
 }
 
 void TBrixDBSearchTable::InternalLast() {
+    FSrcDataset->CompleteMarks();
     FSrcDataset->LoadPage(FSrcDataset->BookmarkCount());
     FRow = FSrcDataset->PageRowCount() + 1;
 }
@@ -1014,6 +1181,7 @@ void TBrixDBSearchTable::SetRecNo(int Value) {
     CheckBrowseMode();
     const int d = FSrcDataset->BookmarkDistance();
     const int page = Value < 1 ? -1 : (Value - 1) / d;
+    if (page > FSrcDataset->BookmarkCount()) FSrcDataset->CompleteMarks();
     if (page < 0 || page > FSrcDataset->BookmarkCount()) DatabaseError("End of table!", this);
     const int row = (Value - 1) % d + 1;
     FSrcDataset->LoadPage(page);
@@ -1043,6 +1211,7 @@ void TBrixDBSearchTable::SetScrollPosition(int Position) {
     CheckBrowseMode();
     CheckSource();
     const int d = FSrcDataset->BookmarkDistance();
+    if (Position / d > FSrcDataset->BookmarkCount()) FSrcDataset->CompleteMarks();
     const int page = std::clamp(Position / d, 0, FSrcDataset->BookmarkCount());
     FSrcDataset->LoadPage(page);
     const int rows = FSrcDataset->PageRowCount();
@@ -1208,22 +1377,33 @@ bool TBrixDBSearchTable::SetServerFilter(const String& Condition, String& Error)
         return false;
     }
     const String old = FSrcDataset->FilterCondition();
-    const bool wasActive = Active();
-    auto reopen = [this, wasActive](const String& C) {
-        Close();
+    String why;
+    if (!IsSingleCondition(Condition, why)) {
+        Error = "The filter is not one condition: " + why;
+        return false;
+    }
+    if (!Active()) {
+        FSrcDataset->SetFilterCondition(Condition);
+        return true;
+    }
+    CheckBrowseMode();
+    // Reloaded in place, not reopened: the fields and the grid's columns stay, only the rows change.
+    auto reload = [this](const String& C) {
         FSrcDataset->SetFilterCondition(C);
-        FSrcDataset->SetFirstTimeOpen();
-        if (wasActive) Open();
+        FSrcDataset->LoadPage(0, true);
+        First();
+        DataEvent(deDataSetChange);
     };
     try {
-        reopen(Condition);
+        reload(Condition);
         return true;
     } catch (const Exception& E) {
         Error = E.Message();
     }
     try {
-        reopen(old);
+        reload(old);
     } catch (const Exception&) {
+        Close();
     }
     return false;
 }

@@ -109,8 +109,15 @@ public:
     int CountCalls() const { return FCountCalls; }
 
     // --- pages ---
-    // Bookmark rows, in index order.
-    int BookmarkCount() const { return static_cast<int>(FMarks.size()); }
+    // Bookmark rows, in index order. Under a filter, the filtered rows that start a page after the first,
+    // as far as they are known (CompleteMarks finds them all).
+    int BookmarkCount() const {
+        return static_cast<int>(FFilter.isEmpty() ? FMarks.size() : FFilterMarks.size());
+    }
+    // Under a filter, asks the server where every page of the filtered rows starts (one pass over them);
+    // until then pages are found one after the other as they are read. Nothing without a filter.
+    void CompleteMarks();
+    bool MarksComplete() const { return FFilter.isEmpty() || FFilterMarksComplete; }
     // Pages are 0 .. BookmarkCount.
     int PageCount() const { return BookmarkCount() + 1; }
     int CurrentPage() const { return FPage; }
@@ -169,7 +176,7 @@ protected:
     String FSQLTableName, FPreTableName, FIndexFieldName, FOraIndexName, FFieldNames, FCrtQuery;
     String FCollation, FMarkKeyName, FMarkValueName;
     // The page statements built since the settings last changed, by page state and NULL bounds.
-    std::array<String, 32> FQueries;
+    std::array<String, 36> FQueries;
     void ForgetQueries() { FQueries.fill(String()); }
     int FBookmarkDistance = 250;
     int FSearchFieldPos = 0;
@@ -188,8 +195,19 @@ private:
     // Reads the loaded page's rows: by the page's range, or (Keyset) as a keyset query from its lower
     // bound; false when a keyset reading cannot tell where the page ends.
     bool ReadPage(TBrixDBPageState State, bool MinIsNull, bool MaxIsNull, bool Keyset);
+    // Reads a page of the filtered rows as a keyset query from where it starts: one row more than a
+    // page, whose first row beyond tells where the next page starts.
+    void ReadFilteredPage(int Page);
+    // BuildSelect without its ORDER BY (for counting).
+    String BuildUnorderedSelect(const String& Where);
+    // The position in the index's order of the page's index column.
+    int IndexPosInPage() const;
     int FieldPosInPage(const String& Name) const;
     std::vector<std::pair<brx::db::TCell, brx::db::TCell>> FMarks; // (index value, key) per bookmark row
+    // (index value, key) of the first filtered row of pages 1, 2, ...; complete once the last page is known.
+    std::vector<std::pair<brx::db::TCell, brx::db::TCell>> FFilterMarks;
+    bool FFilterMarksComplete = false;
+    TFieldType FFilterValueType = ftUnknown, FFilterKeyType = ftUnknown;
     std::vector<std::vector<brx::db::TCell>> FRows;
     int FPage = -1;
     int FLastRecordCount = 0;
@@ -279,7 +297,8 @@ public:
     int RecNo() const override;
     void SetRecNo(int Value) override;
     // The position from the page and row, among the pages' rows (exact on the last page); no count is
-    // asked of the server. Not under a filter.
+    // asked of the server. Under a server filter the range counts the pages found so far. Not under a
+    // local filter.
     bool GetScrollPosition(int& Position, int& Range) const override;
     // Goes to the row at that place of its page (the last page's last row when it is shorter).
     void SetScrollPosition(int Position) override;

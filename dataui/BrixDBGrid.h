@@ -82,6 +82,12 @@ constexpr int BrixDBGridScrollInterval = 50;
 // The grid's colour while the touch keyboard edits one of its cells.
 constexpr TColor BrixDBGridTouchColor = 8438396;
 
+// --- touch path: the data-bound keyboard ---
+// The touch edit of a grid whose OnTouchScreenEdit is not assigned; the data-bound keyboard's unit sets it
+// at start-up, so that every grid has one.
+using TBrixDBGridTouchEditFunc = bool (*)(TBrixDBCustomGrid* Grid, TField* Field, bool Hidden);
+extern TBrixDBGridTouchEditFunc BrixDBGridTouchScreenEdit;
+
 // The grid's data link: marks itself modified when the edited value changes, and writes the value through
 // the grid's checks.
 class TBrixDBGridDataLink : public TGridDataLink {

@@ -207,7 +207,8 @@ TFilterValue FilterNumbers(const TFilterTerm& T, String& N1, String& N2, String&
         }
     }
     if (!N1.isEmpty() && !N2.isEmpty() && N2.toDouble() < N1.toDouble()) {
-        Error = MLFormat(MLCtrl32()->mlEroareInConditieSs->Text(), {EscapeBxLabel(T.V1), EscapeBxLabel(T.V2)});
+        Error =
+            MLFormat(MLCtrl32()->mlEroareInConditieSs->Text(), {EscapeBxLabel(T.V1), EscapeBxLabel(T.V2)});
         return TFilterValue::Refused;
     }
     return TFilterValue::Ok;

@@ -31,11 +31,11 @@ void ConditieSQLFromFilter(const String& Caption, const String& FieldName, const
 // One term of a filter text, as typed between its joiners.
 enum class TFilterJoin { None, Or, And };
 struct TFilterTerm {
-    String Item;    // the term without its leading "!" and its "=" characters
+    String Item; // the term without its leading "!" and its "=" characters
     bool Negated = false;
     bool Exact = false;
-    String V1, V2;  // the values before and after the interval separator (V1 the whole item without one)
-    int Sep = 0;    // 1-based position of the interval separator, 0 without one
+    String V1, V2; // the values before and after the interval separator (V1 the whole item without one)
+    int Sep = 0;   // 1-based position of the interval separator, 0 without one
     TFilterJoin Join = TFilterJoin::None; // joins this term to the next
 };
 // The terms of a filter text, left to right. A joiner that ends the text counts as absent; an empty term

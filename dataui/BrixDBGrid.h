@@ -521,6 +521,7 @@ private:
     bool FInFilterScroll = false;
     bool FInGridScroll = false;
     void ApplyLocalFilter(TDataSet* DataSet);
+    void FlushFilterEditor();
     // The filter row scrolls with the grid.
     void FilterFollowsLeftCol();
     void ReportFilterError(const String& Error, int Cell);

@@ -48,6 +48,16 @@ String CellFilterText(const String& Cell) {
 
 } // namespace
 
+// The editor's text, typed and not yet stored, goes to its cell; the editor then counts as unchanged, so
+// that the cell's later changes show in it.
+void TBrixDBCustomGrid::FlushFilterEditor() {
+    if (!FFilterGrid || !FFilterGrid->EditorMode()) return;
+    TInplaceEdit* editor = FFilterGrid->InplaceEditor();
+    if (!editor || !editor->Modified() || FFilterGrid->Col() >= FFilterGrid->ColCount()) return;
+    FFilterGrid->SetCells(FFilterGrid->Col(), FFilterGrid->Row(), editor->Text());
+    editor->SetModified(false);
+}
+
 // --- the row in step with the columns ----------------------------------------------------------------------
 
 int TBrixDBCustomGrid::FilterColumnAtCell(int Cell) const {
@@ -74,14 +84,14 @@ void TBrixDBCustomGrid::ResizeFilterColumns() {
     if (!FFilterGrid || ComponentState().Contains(csDesigning)) return;
     const int fixed = FFilterGrid->FixedCols();
     // What is being typed goes to its cell before the cells move; the editor shows its cell's new text after.
+    FlushFilterEditor();
     TInplaceEdit* editor = FFilterGrid->EditorMode() ? FFilterGrid->InplaceEditor() : nullptr;
-    if (editor && editor->Modified() && FFilterGrid->Col() < FFilterGrid->ColCount())
-        FFilterGrid->SetCells(FFilterGrid->Col(), FFilterGrid->Row(), editor->Text());
     // The texts go with the columns they were typed for; a column no longer shown gives its text up.
     std::vector<std::pair<TColumn*, String>> texts;
     for (std::size_t n = 0; n < FFilterCellColumns.size(); ++n) {
         const int cell = fixed + static_cast<int>(n);
-        if (cell < FFilterGrid->ColCount()) texts.emplace_back(FFilterCellColumns[n], FFilterGrid->Cells(cell, 0));
+        if (cell < FFilterGrid->ColCount())
+            texts.emplace_back(FFilterCellColumns[n], FFilterGrid->Cells(cell, 0));
     }
     std::vector<TColumn*> shown;
     for (int i = 0; i < Columns()->Count(); ++i)
@@ -273,6 +283,8 @@ void TBrixDBCustomGrid::FilterPopupPopup() {
     if (FSeparatorMode != 0 && index == FSeparatorColumn) return;
     const TBrixDBColumn* c = BrixColumn(index);
     if (c && !c->IsFiltered()) return;
+    // The dialog adds to the cell's text: what is being typed in it counts.
+    FlushFilterEditor();
     GetEditMiniFilter(FFilterGrid, Columns()->Items(index)->Title()->Caption(), c ? c->DataType() : fkText);
 }
 
@@ -426,31 +438,30 @@ void TBrixDBCustomGrid::ApplyLocalFilter(TDataSet* DataSet) {
     auto bound = std::make_shared<TBound>();
     bound->Filters = std::move(list);
     bound->Chained = wasFiltered;
-    FFilterHook = HookFilterRecord(DataSet, [bound](const TFilterRecordEvent& Next, TDataSet* D, bool& Accept) {
-        if (bound->Owner != D->Fields() || bound->Count != D->Fields()->Count()) {
-            bound->Fields.clear();
-            for (const auto& f : bound->Filters)
-                bound->Fields.push_back(D->FindField(f->FieldName));
-            bound->Owner = D->Fields();
-            bound->Count = D->Fields()->Count();
-        }
-        for (std::size_t i = 0; i < bound->Filters.size(); ++i) {
-            const TFilterCondition& condition = bound->Filters[i]->Condition;
-            if (condition.Terms.empty() || !Trece(condition, bound->Fields[i])) {
-                Accept = false;
-                return;
+    FFilterHook =
+        HookFilterRecord(DataSet, [bound](const TFilterRecordEvent& Next, TDataSet* D, bool& Accept) {
+            if (bound->Owner != D->Fields() || bound->Count != D->Fields()->Count()) {
+                bound->Fields.clear();
+                for (const auto& f : bound->Filters)
+                    bound->Fields.push_back(D->FindField(f->FieldName));
+                bound->Owner = D->Fields();
+                bound->Count = D->Fields()->Count();
             }
-        }
-        if (bound->Chained && Next) Next(D, Accept);
-    });
+            for (std::size_t i = 0; i < bound->Filters.size(); ++i) {
+                const TFilterCondition& condition = bound->Filters[i]->Condition;
+                if (condition.Terms.empty() || !Trece(condition, bound->Fields[i])) {
+                    Accept = false;
+                    return;
+                }
+            }
+            if (bound->Chained && Next) Next(D, Accept);
+        });
     if (!DataSet->Filtered()) DataSet->SetFiltered(true);
 }
 
 bool TBrixDBCustomGrid::DoFiltrate() {
-    // What is being typed counts: the editor's text goes to its cell before the row is read.
-    if (FFilterGrid && FFilterGrid->EditorMode() && FFilterGrid->InplaceEditor() &&
-        FFilterGrid->InplaceEditor()->Modified())
-        FFilterGrid->SetCells(FFilterGrid->Col(), FFilterGrid->Row(), FFilterGrid->InplaceEditor()->Text());
+    // What is being typed counts.
+    FlushFilterEditor();
     ClearSelection();
     bool sqlFiltering = false;
     String error;
@@ -461,7 +472,8 @@ bool TBrixDBCustomGrid::DoFiltrate() {
             FFilterGrid->SetCol(cell);
             if (FFilterGrid->Showing() && FFilterGrid->CanFocus()) FFilterGrid->SetFocus();
         }
-        MultiLangMsgDlg(error, MLCtrl32()->mlEroareInConditie->Text(), MsgDlgWarning, taCenter, {mbOK}, mbOK, 0);
+        MultiLangMsgDlg(error, MLCtrl32()->mlEroareInConditie->Text(), MsgDlgWarning, taCenter, {mbOK}, mbOK,
+                        0);
         return false;
     }
     if (OnDoFiltrare) {
@@ -481,8 +493,8 @@ bool TBrixDBCustomGrid::DoFiltrate() {
             ComposeFilter(filter);
             String refused;
             if (!ApplyServerFilter(ds, filter, refused)) {
-                MultiLangMsgDlg(refused, MLCtrl32()->mlEroareInConditie->Text(), MsgDlgWarning, taCenter, {mbOK},
-                                mbOK, 0);
+                MultiLangMsgDlg(refused, MLCtrl32()->mlEroareInConditie->Text(), MsgDlgWarning, taCenter,
+                                {mbOK}, mbOK, 0);
                 return false;
             }
         } else {
@@ -492,9 +504,10 @@ bool TBrixDBCustomGrid::DoFiltrate() {
             if (!filter.isEmpty()) MsgHolderTrace(TraceTime(start) + " Start filtrare ", filter);
             ApplyLocalFilter(ds);
             if (!FLocalFilter.empty())
-                MsgHolderTrace("crono=" + FormatDateTime(QStringLiteral("nn:ss:zzz"), MsgHolderNow() - start) +
-                                   " End filtrare ",
-                               filter);
+                MsgHolderTrace(
+                    "crono=" + FormatDateTime(QStringLiteral("nn:ss:zzz"), MsgHolderNow() - start) +
+                        " End filtrare ",
+                    filter);
         }
         if (filter.isEmpty()) InvalidateGrid();
     }

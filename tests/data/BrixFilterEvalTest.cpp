@@ -18,10 +18,17 @@ TEST(BrixFilterEval, TextsTheFilterCannotUseAreRefusedWithWhatIsWrong) {
         const char* Text;
         const char* Says;
     } cases[] = {
-        {fkDate, "31.02.2005", "31.02.2005"}, {fkDate, "2006/2005", "31.12.2005"}, {fkDate, "1.2.3.4", "1.2.3.4"},
-        {fkNumber, "20/10", "20>10"},          {fkNumber, "abc", "abc"},            {fkNumber, "1,2,3", "1,2,3"},
-        {fkText, "A;;B", "A;;B"},              {fkText, "!", "!"},                  {fkText, "@1=1", "@1=1"},
-        {fkNumber, "@1=1", "@1=1"},            {7, "A", "A"},
+        {fkDate, "31.02.2005", "31.02.2005"},
+        {fkDate, "2006/2005", "31.12.2005"},
+        {fkDate, "1.2.3.4", "1.2.3.4"},
+        {fkNumber, "20/10", "20>10"},
+        {fkNumber, "abc", "abc"},
+        {fkNumber, "1,2,3", "1,2,3"},
+        {fkText, "A;;B", "A;;B"},
+        {fkText, "!", "!"},
+        {fkText, "@1=1", "@1=1"},
+        {fkNumber, "@1=1", "@1=1"},
+        {7, "A", "A"},
     };
     for (const auto& c : cases) {
         TFilterCondition condition;

@@ -26,13 +26,41 @@ constexpr std::int64_t KeyBase = std::int64_t(1) << 32;
 
 // Words that fold and match differently under different rules, with quotes and LIKE's wildcards.
 const char* const kWords[] = {
-    "Ana", "ana", "ION", "ion", "Popescu", "O'Neil", "O''NEIL", "50%", "%", "_", "a_b", "AXB", "C:\\T", "\\",
-    "\u0218tefan", "\u015etefan", "\u0219tefan", "\u015ftefan", "\u021bar\u0103", "\u0162AR\u0102", "\u00eenger",
-    "\u00e2r", "\u0130stanbul", "istanbul", "\u0131slak", "ISLAK", "Stra\u00dfe", "STRASSE", "\u017fun", "SUN",
+    "Ana",
+    "ana",
+    "ION",
+    "ion",
+    "Popescu",
+    "O'Neil",
+    "O''NEIL",
+    "50%",
+    "%",
+    "_",
+    "a_b",
+    "AXB",
+    "C:\\T",
+    "\\",
+    "\u0218tefan",
+    "\u015etefan",
+    "\u0219tefan",
+    "\u015ftefan",
+    "\u021bar\u0103",
+    "\u0162AR\u0102",
+    "\u00eenger",
+    "\u00e2r",
+    "\u0130stanbul",
+    "istanbul",
+    "\u0131slak",
+    "ISLAK",
+    "Stra\u00dfe",
+    "STRASSE",
+    "\u017fun",
+    "SUN",
 };
 // Romanian and plain letters only: an ICU column upper-cases ß as SS, which the grid does not.
-const char* const kRoWords[] = {"Ana", "ana", "\u0218tefan", "\u015ftefan", "\u021bar\u0103", "\u00eenger",
-                                "\u00c2R", "ion", "O'Neil", "50%", "a_b"};
+const char* const kRoWords[] = {"Ana",        "ana",     "\u0218tefan", "\u015ftefan", "\u021bar\u0103",
+                                "\u00eenger", "\u00c2R", "ion",         "O'Neil",      "50%",
+                                "a_b"};
 
 class BrixFilterEvalPg : public ::testing::Test {
 protected:
@@ -49,7 +77,8 @@ protected:
         FConn.ExecuteDirect(
             "insert into flt values "
             "(1, 'ION POPESCU', 'ion', 5, 5, 5, 5, '2005-03-15', '2005-03-15 00:00', 1), "
-            "(2, 'ACTIONAR', '\u0219tefan', 15.5, 15.50, 15.5, 15, '2005-12-31', '2005-12-31 23:59:59.999', 0), "
+            "(2, 'ACTIONAR', '\u0219tefan', 15.5, 15.50, 15.5, 15, '2005-12-31', '2005-12-31 23:59:59.999', "
+            "0), "
             "(3, 'O''NEIL', 'O''Neil', 51, 51.000, 51, 51, '2004-02-29', '2004-02-29 23:59:59', null), "
             "(4, '50% OFF', '50%', -2.5, -2.5, -2.5, 7, '2006-01-01', '2006-01-01 00:00', 1), "
             "(5, 'A_B', 'a_b', 20, 20, 20, 20, '2005-02-28', '2005-02-28 12:00', 0), "
@@ -57,8 +86,9 @@ protected:
             "(7, 'C:\\T', '\u021bar\u0103', 10, 10, 10, 2, '2005-01-01', '2005-01-01 00:00', 0), "
             "(8, null, null, null, null, null, null, '2005-06-30', '2005-06-30 23:59', 1), "
             "(9, 'STRA\u00dfE \u0218TEFAN', 'ana', 0.1, 0.10, 0.1, 3, '2007-07-07', '2007-07-07 07:07', 0)");
-        FSeed = static_cast<unsigned>(std::getenv("BRX_FILTER_SEED") ? std::atoi(std::getenv("BRX_FILTER_SEED"))
-                                                                        : std::random_device{}());
+        FSeed =
+            static_cast<unsigned>(std::getenv("BRX_FILTER_SEED") ? std::atoi(std::getenv("BRX_FILTER_SEED"))
+                                                                 : std::random_device{}());
         std::cout << "filter seed " << FSeed << std::endl;
         std::mt19937 rnd(FSeed);
         auto pick = [&rnd](int N) { return static_cast<int>(rnd() % static_cast<unsigned>(N)); };
@@ -69,11 +99,14 @@ protected:
         for (int i = 0; i < 400; ++i) {
             TSQLQuery q(nullptr);
             q.SetSQLConnection(&FConn);
-            q.SQL()->SetText("insert into flt values (:id, :name, :ro, :amount::numeric(14,2), :qty::numeric, "
-                             ":price::double precision, :code::int, :born::date, :stamp::timestamp, :active::int)");
+            q.SQL()->SetText(
+                "insert into flt values (:id, :name, :ro, :amount::numeric(14,2), :qty::numeric, "
+                ":price::double precision, :code::int, :born::date, :stamp::timestamp, :active::int)");
             q.Params()->ParamByName("id")->SetAsString(String::number(KeyBase + i));
             auto text = [&](const char* const* List, int N) {
-                return pick(8) == 0 ? String() : QString::fromUtf8(List[pick(N)]) + " " + QString::fromUtf8(List[pick(N)]);
+                return pick(8) == 0
+                           ? String()
+                           : QString::fromUtf8(List[pick(N)]) + " " + QString::fromUtf8(List[pick(N)]);
             };
             auto set = [&q](const char* Name, const String& Value) {
                 if (Value.isNull())
@@ -116,8 +149,9 @@ protected:
         FData->CreateDataSet();
         TSQLQuery q(nullptr);
         q.SetSQLConnection(&FConn);
-        q.SQL()->SetText("select id, name, name_ro, amount::text as amount, qty::text as qty, price, code, born, "
-                         "stamp, active from flt order by id");
+        q.SQL()->SetText(
+            "select id, name, name_ro, amount::text as amount, qty::text as qty, price, code, born, "
+            "stamp, active from flt order by id");
         q.Open();
         for (; !q.Eof(); q.Next()) {
             FData->Append();
@@ -146,8 +180,9 @@ protected:
         EXPECT_FALSE(sql.isEmpty()) << Text.toStdString();
         TSQLQuery q(nullptr);
         q.SetSQLConnection(&FConn);
-        q.SQL()->SetText("select coalesce(string_agg(id::text, ',' order by id), '') as ids from flt where (" +
-                         sql + ")" + (Cases ? " and id < 100" : ""));
+        q.SQL()->SetText(
+            "select coalesce(string_agg(id::text, ',' order by id), '') as ids from flt where (" + sql + ")" +
+            (Cases ? " and id < 100" : ""));
         q.Open();
         return q.Fields()->Fields(0)->AsString();
     }
@@ -155,7 +190,8 @@ protected:
     String LocalIds(const char* Field, int Kind, const String& Text, bool Cases) {
         TFilterCondition condition;
         String error;
-        EXPECT_TRUE(ParseFilterCondition(Text, Kind, condition, error)) << Text.toStdString() << error.toStdString();
+        EXPECT_TRUE(ParseFilterCondition(Text, Kind, condition, error))
+            << Text.toStdString() << error.toStdString();
         String ids;
         const TField* f = FData->FieldByName(Field);
         const TField* id = FData->FieldByName("id");
@@ -248,9 +284,10 @@ TEST_F(BrixFilterEvalPg, TheCasesKeepTheirRowsLocallyAndOnTheServer) {
 }
 
 TEST_F(BrixFilterEvalPg, GeneratedRowsComeOutTheSameBothWays) {
-    std::vector<std::pair<const char*, int>> columns = {{"name", fkText},     {"name_ro", fkText}, {"amount", fkNumber},
-                                                        {"qty", fkNumber},    {"price", fkNumber}, {"code", fkNumber},
-                                                        {"born", fkDate},     {"stamp", fkDate},   {"active", fkYesNo}};
+    std::vector<std::pair<const char*, int>> columns = {
+        {"name", fkText},  {"name_ro", fkText}, {"amount", fkNumber},
+        {"qty", fkNumber}, {"price", fkNumber}, {"code", fkNumber},
+        {"born", fkDate},  {"stamp", fkDate},   {"active", fkYesNo}};
     std::vector<std::pair<int, String>> texts;
     for (const TCase& c : kCases)
         texts.emplace_back(c.Kind, QString::fromUtf8(c.Text));
@@ -261,8 +298,8 @@ TEST_F(BrixFilterEvalPg, GeneratedRowsComeOutTheSameBothWays) {
         texts.emplace_back(fkText, "!" + QString::fromUtf8(w));
     }
     // Ends of months and years, open and closed.
-    for (const char* d : {"2004", "12.2004", "31.12.2004", "01.01.2005", "29.02.2004/", "/28.02.2005", "31.01.2005/2005",
-                          "2005;!2006", "06.2006&!30.06.2006"})
+    for (const char* d : {"2004", "12.2004", "31.12.2004", "01.01.2005", "29.02.2004/", "/28.02.2005",
+                          "31.01.2005/2005", "2005;!2006", "06.2006&!30.06.2006"})
         texts.emplace_back(fkDate, d);
     for (const char* n : {"=-0,5", "-50/50", "99,99/", "/-99,99", "0", "=0", "25", "1;2&!3", "=12,50"})
         texts.emplace_back(fkNumber, n);

@@ -37,22 +37,26 @@ protected:
         SetMainConnection(&FConn);
         FTable = QStringLiteral("GFLT%1").arg(getpid());
         Drop();
-        FConn.ExecuteDirect("create table " + T() + " (id bigint primary key, name varchar(60), d timestamp)");
+        FConn.ExecuteDirect("create table " + T() +
+                            " (id bigint primary key, name varchar(60), d timestamp)");
         // More rows than a page, most of them filtered away; keys past 2^32.
-        FConn.ExecuteDirect("insert into " + T() +
-                            " select 4294967296 + i, 'ROW ' || i, timestamp '2005-01-01' + i * interval '1 day' "
-                            "from generate_series(1, 60) i");
-        FConn.ExecuteDirect("insert into " + T() +
-                            " values (1, 'O''NEIL', '2005-12-31 23:59:59'), (2, '50% OFF', '2006-01-01 00:00'), "
-                            "(3, 'A_B', null), (4, 'AXB', '2005-12-31 00:00'), (5, null, '2004-02-29 12:00'), "
-                            "(6, 'NO%NE', '2004-03-01 00:00')");
+        FConn.ExecuteDirect(
+            "insert into " + T() +
+            " select 4294967296 + i, 'ROW ' || i, timestamp '2005-01-01' + i * interval '1 day' "
+            "from generate_series(1, 60) i");
+        FConn.ExecuteDirect(
+            "insert into " + T() +
+            " values (1, 'O''NEIL', '2005-12-31 23:59:59'), (2, '50% OFF', '2006-01-01 00:00'), "
+            "(3, 'A_B', null), (4, 'AXB', '2005-12-31 00:00'), (5, null, '2004-02-29 12:00'), "
+            "(6, 'NO%NE', '2004-03-01 00:00')");
         for (const String& col : {String("name"), String("id")}) {
             FConn.ExecuteDirect("create table " + B(col) + " (id bigint, v " +
                                 (col == "id" ? String("bigint") : String("varchar(60)")) + ")");
             FConn.ExecuteDirect("insert into " + B(col) + " select id, v from (select id, " + col +
                                 " as v, row_number() over (order by " +
-                                (col == "id" ? String("id") : String("lower(name) nulls first, id")) + ") n from " +
-                                T() + ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
+                                (col == "id" ? String("id") : String("lower(name) nulls first, id")) +
+                                ") n from " + T() + ") r where n > 1 and (n - 1) % " +
+                                String::number(kDistance) + " = 0");
         }
         InitImageSource();
         Form = std::make_unique<TForm>(nullptr, 0);
@@ -136,8 +140,9 @@ protected:
         ConditieSQLFromFilter("C", Field, FilterUpperForTest(Text), Kind, description, sql);
         TSQLQuery q(nullptr);
         q.SetSQLConnection(&FConn);
-        q.SQL()->SetText("select coalesce(string_agg(id::text, ',' order by lower(name) nulls first, id), '') from " +
-                         T() + " where " + sql);
+        q.SQL()->SetText(
+            "select coalesce(string_agg(id::text, ',' order by lower(name) nulls first, id), '') from " +
+            T() + " where " + sql);
         q.Open();
         return q.Fields()->Fields(0)->AsString();
     }
@@ -162,12 +167,9 @@ TEST_F(BrixDBGridFilterPg, EnterFiltersOnTheServerOverEveryPage) {
         const char* Text;
         const char* Ids;
     } cases[] = {
-        {1, "name", fkText, "o'neil", "1"},
-        {1, "name", fkText, "%", "2,6"},
-        {1, "name", fkText, "_", "3"},
-        {1, "name", fkText, "a_b", "3"},
-        {1, "name", fkText, "no%", "6"},
-        {2, "d", fkDate, "31.12.2005", "4,1"},
+        {1, "name", fkText, "o'neil", "1"},  {1, "name", fkText, "%", "2,6"},
+        {1, "name", fkText, "_", "3"},       {1, "name", fkText, "a_b", "3"},
+        {1, "name", fkText, "no%", "6"},     {2, "d", fkDate, "31.12.2005", "4,1"},
         {2, "d", fkDate, "29.02.2004", "5"},
     };
     for (const auto& c : cases) {

@@ -38,12 +38,13 @@ void CountBeep(UINT) {
 struct TRow {
     const char* Name; // nullptr: NULL
     int Code;
-    const char* Day;  // yyyy-mm-dd hh:nn
+    const char* Day; // yyyy-mm-dd hh:nn
 };
 
 const TRow kRows[] = {
-    {"ION POPESCU", 5, "2005-03-15 00:00"}, {"ACTIONAR", 15, "2005-12-31 23:59"}, {"O'NEIL", 51, "2004-02-29 12:00"},
-    {"50% OFF", 7, "2006-01-01 00:00"},     {"A_B", 20, "2005-02-28 08:00"},      {"AXB", 1, "2005-01-01 00:00"},
+    {"ION POPESCU", 5, "2005-03-15 00:00"}, {"ACTIONAR", 15, "2005-12-31 23:59"},
+    {"O'NEIL", 51, "2004-02-29 12:00"},     {"50% OFF", 7, "2006-01-01 00:00"},
+    {"A_B", 20, "2005-02-28 08:00"},        {"AXB", 1, "2005-01-01 00:00"},
     {nullptr, 2, "2005-06-30 23:59"},       {"\u0218TEFAN", 3, "2007-07-07 07:07"},
 };
 
@@ -233,7 +234,8 @@ TEST_F(BrixDBGridFilter, AMalformedTextIsRefusedOnceAtEnterAndNothingChanges) {
         dialogs.Shown.clear();
         Type(c.Column, QString::fromUtf8(c.Text));
         ASSERT_EQ(dialogs.Shown.size(), 1u) << c.Text;
-        EXPECT_TRUE(dialogs.Shown[0].Text.contains(QString::fromUtf8(c.Says))) << dialogs.Shown[0].Text.toStdString();
+        EXPECT_TRUE(dialogs.Shown[0].Text.contains(QString::fromUtf8(c.Says)))
+            << dialogs.Shown[0].Text.toStdString();
         EXPECT_EQ(Names(), before) << c.Text;
         // The row keeps the focus on the refused cell, to be corrected.
         EXPECT_EQ(Grid->FilterColumnAtCell(Row->Col()), c.Column);
@@ -321,7 +323,8 @@ TEST_F(BrixDBGridFilter, AFilterThatMatchedNothingCanBeChanged) {
 
 TEST_F(BrixDBGridFilter, TheDatasetsOwnRecordFilterIsChainedNotReplaced) {
     for (const bool filtered : {true, false}) {
-        Data->SetOnFilterRecord([](TDataSet* D, bool& Accept) { Accept = D->FieldByName("Code")->AsInteger() < 10; });
+        Data->SetOnFilterRecord(
+            [](TDataSet* D, bool& Accept) { Accept = D->FieldByName("Code")->AsInteger() < 10; });
         Data->SetFiltered(filtered);
         Type(1, "a");
         // Both filters: the grid's on names, the dataset's own on codes when it was in force.
@@ -355,6 +358,26 @@ TEST_F(BrixDBGridFilter, TheMiniFilterOpensForTheColumnOfTheCell) {
     Press(VK_F1, TShiftState{ssAlt});
     QApplication::processEvents();
     EXPECT_EQ(shown, "TCode");
+}
+
+TEST_F(BrixDBGridFilter, TheMiniFilterAddsToWhatIsBeingTyped) {
+    TTimer answer(nullptr);
+    answer.SetInterval(10);
+    answer.OnTimer = [](TObject*) {
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (auto* f = dynamic_cast<TEditMiniFilterForm*>(Screen->Forms(i)); f && f->Visible()) {
+                f->EEgal->SetText("o'n");
+                f->SetModalResult(mrOk);
+            }
+    };
+    // "ion" typed, not yet stored in its cell, when the dialog opens.
+    Type(1, "ion", false);
+    Press(VK_F1, TShiftState{ssAlt});
+    QApplication::processEvents();
+    EXPECT_EQ(Row->Cells(Grid->FilterCellOfColumn(1), 0), "ion;o'n");
+    Press(VK_RETURN);
+    QApplication::processEvents();
+    EXPECT_EQ(Names(), "ION POPESCU|ACTIONAR|O'NEIL");
 }
 
 } // namespace

@@ -493,8 +493,9 @@ bool TBrixDBCustomGrid::DoFiltrate() {
             ComposeFilter(filter);
             String refused;
             if (!ApplyServerFilter(ds, filter, refused)) {
-                MultiLangMsgDlg(refused, MLCtrl32()->mlEroareInConditie->Text(), MsgDlgWarning, taCenter,
-                                {mbOK}, mbOK, 0);
+                // The server's reason is plain text, not markup.
+                MultiLangMsgDlg(EscapeBxLabel(refused), MLCtrl32()->mlEroareInConditie->Text(), MsgDlgWarning,
+                                taCenter, {mbOK}, mbOK, 0);
                 return false;
             }
         } else {

@@ -380,4 +380,16 @@ TEST_F(BrixDBGridFilter, TheMiniFilterAddsToWhatIsBeingTyped) {
     EXPECT_EQ(Names(), "ION POPESCU|ACTIONAR|O'NEIL");
 }
 
+TEST_F(BrixDBGridFilter, TheRowScrollsWithTheGridBothWays) {
+    for (int i = 0; i < 4; ++i)
+        Column(i)->SetWidth(300);
+    Column(0)->SetVisible(false);
+    QApplication::processEvents();
+    ASSERT_EQ(Row->ColWidths(Grid->FilterCellOfColumn(2)), 300);
+    Grid->SetLeftCol(Grid->DataToRawColumn(2));
+    EXPECT_EQ(Row->LeftCol(), Grid->FilterCellOfColumn(2));
+    Row->SetLeftCol(Grid->FilterCellOfColumn(1));
+    EXPECT_EQ(Grid->LeftCol(), Grid->DataToRawColumn(1));
+}
+
 } // namespace

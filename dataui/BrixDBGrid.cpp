@@ -78,6 +78,9 @@ TBrixDBCustomGrid::TBrixDBCustomGrid(TComponent* AOwner) : TCustomDBGrid(AOwner)
 
 TBrixDBCustomGrid::~TBrixDBCustomGrid() {
     StopScrollTimer();
+    // The filter row's handlers and the record-filter hook point at this grid.
+    SetFilterGrid(nullptr);
+    FFilterHook.Remove();
     FMultiSelectField = -1;
     FSelectedRows.clear();
     FStateDataLink.reset();
@@ -199,31 +202,6 @@ void TBrixDBCustomGrid::SetFindedColumn(int Value) {
 }
 
 // --- filter row and find: hooks ---------------------------------------------------------------------------
-
-void TBrixDBCustomGrid::SetFilterGrid(TStringGrid* Value) {
-    if (Value == FFilterGrid) return;
-    FFilterGrid = Value;
-    ResizeFilterColumns();
-    InitFilter();
-}
-
-void TBrixDBCustomGrid::ComposeFilter(String& /*Filter*/) {}
-
-void TBrixDBCustomGrid::ResizeFilterColumns() {}
-
-void TBrixDBCustomGrid::InitFilter() {}
-
-void TBrixDBCustomGrid::InitFilterAfterConfig() {}
-
-void TBrixDBCustomGrid::ClearAndResizeFilter() {
-    ResizeFilterColumns();
-}
-
-void TBrixDBCustomGrid::AfterColumnSetChange() {
-    SetRowHeights();
-    ResizeFilterColumns();
-    InvalidateGrid();
-}
 
 void TBrixDBCustomGrid::FindText() {
     if (OnFindText) OnFindText(this);
@@ -389,6 +367,8 @@ void TBrixDBCustomGrid::LayoutChanged() {
     if (FNewFixedCols >= 1 && (Col() < FixedCols() || Col() > ColCount() - 1))
         SetCol(std::clamp(Col(), FixedCols(), ColCount() - 1));
     SetRowHeights();
+    // Columns moved, shown or hidden: the filter cells follow them.
+    ResizeFilterColumns();
 }
 
 void TBrixDBCustomGrid::ColWidthsChanged() {
@@ -402,6 +382,7 @@ void TBrixDBCustomGrid::TopLeftChanged() {
     if (LeftCol() < FixedCols() && FixedCols() < ColCount()) SetLeftCol(FixedCols());
     TCustomDBGrid::TopLeftChanged();
     HideTitleControlsOutOfView(this);
+    FilterFollowsLeftCol();
 }
 
 void TBrixDBCustomGrid::Scroll(int Distance) {

@@ -80,6 +80,27 @@ int TBrixDBCustomGrid::FilterCellOfColumn(int Index) const {
     return n;
 }
 
+namespace {
+
+// The filter row scrolls in step with the grid only when it can scroll as far: the grid's own bar takes
+// room from its cells, so the row gets an empty last cell as wide as what it has more (Cells: the fixed
+// cells and one a visible column).
+void FitFilterSpacer(TCustomGrid* Grid, TStringGrid* Row, int Cells) {
+    const int spare = Row->ClientWidth() - Grid->ClientWidth() - Row->GridLineWidth();
+    if (Cells <= Row->FixedCols() || spare <= 0) {
+        if (Row->ColCount() != std::max(Cells, Row->FixedCols() + 1))
+            Row->SetColCount(std::max(Cells, Row->FixedCols() + 1));
+        return;
+    }
+    if (Row->ColCount() != Cells + 1) {
+        Row->SetColCount(Cells + 1);
+        Row->SetCells(Cells, 0, String());
+    }
+    if (Row->ColWidths(Cells) != spare) Row->SetColWidths(Cells, spare);
+}
+
+} // namespace
+
 void TBrixDBCustomGrid::ResizeFilterColumns() {
     if (!FFilterGrid || ComponentState().Contains(csDesigning)) return;
     const int fixed = FFilterGrid->FixedCols();
@@ -108,6 +129,7 @@ void TBrixDBCustomGrid::ResizeFilterColumns() {
     // Without any visible column one empty cell stays, so that the row keeps a cell to stand on.
     if (shown.empty()) FFilterGrid->SetCells(fixed, 0, String());
     FFilterCellColumns = std::move(shown);
+    FitFilterSpacer(this, FFilterGrid, fixed + static_cast<int>(FFilterCellColumns.size()));
     if (editor && FFilterGrid->Col() < FFilterGrid->ColCount()) {
         const String text = FFilterGrid->Cells(FFilterGrid->Col(), FFilterGrid->Row());
         if (editor->Text() != text) editor->SetText(text);
@@ -204,6 +226,8 @@ void TBrixDBCustomGrid::GFilterTopLeftChanged(TObject*) {
 
 void TBrixDBCustomGrid::FilterFollowsLeftCol() {
     if (!FFilterGrid || FInFilterScroll) return;
+    // The grid's bar may have come or gone since the cells were laid out.
+    FitFilterSpacer(this, FFilterGrid, FFilterGrid->FixedCols() + static_cast<int>(FFilterCellColumns.size()));
     // The first visible column from the grid's first one in view.
     int cell = -1;
     for (int i = std::max(RawToDataColumn(LeftCol()), 0); i < Columns()->Count() && cell < 0; ++i)

@@ -15,6 +15,7 @@
 #include "platform/gui/Grids.h"
 #include "common/ErrorDialogs.h"
 #include "common/EventLoop.h"
+#include "common/TestInput.h"
 #include "common/TestKeys.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,46 @@ TEST_F(BrixDBGridFilter, EnterFiltersTheRowsTheTextsMean) {
     Type(2, "/10");
     EXPECT_EQ(Names(), "AXB|\u0218TEFAN");
     EXPECT_EQ(Beeps, 0);
+}
+
+// As a user does it: the grid has the keys, a click into the filter row's cell takes them there.
+TEST_F(BrixDBGridFilter, AClickIntoTheFilterRowTakesTheKeys) {
+    Grid->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(GetFocus(), Grid);
+    const int cell = Grid->FilterCellOfColumn(1);
+    const TRect r = Row->CellRect(cell, 0);
+    Click(Row, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(Row->InplaceEditor());
+    EXPECT_TRUE(Row->InplaceEditor()->Focused());
+    EXPECT_EQ(Row->Col(), cell);
+    Chars("ion");
+    Press(VK_RETURN);
+    QApplication::processEvents();
+    EXPECT_EQ(Row->Cells(cell, 0), "ion");
+    EXPECT_TRUE(Grid->LocalFilterActive());
+}
+
+// The grid's vertical bar takes room from its cells and the row has none: scrolled to its last column, the
+// grid's cells and the row's still stand one over the other.
+TEST_F(BrixDBGridFilter, TheRowScrollsAsFarAsTheGridWithItsBar) {
+    Row->SetScrollBars(ssNone);
+    Grid->SetHeight(90);
+    // Cells that fit beside the row's fixed cell but not beside the grid's bar.
+    for (int i = 0; i < 4; ++i)
+        Column(i)->SetWidth(i < 3 ? 160 : 170);
+    QApplication::processEvents();
+    ASSERT_LT(Grid->ClientWidth(), Row->ClientWidth()) << "the grid shows its vertical bar";
+    Grid->SetLeftCol(Grid->ColCount() - 1);
+    QApplication::processEvents();
+    ASSERT_GT(Grid->LeftCol(), Grid->FixedCols());
+    for (int i = 0; i < 4; ++i) {
+        const int raw = i + Grid->FixedCols();
+        if (raw < Grid->LeftCol()) continue;
+        EXPECT_EQ(Row->CellRect(Grid->FilterCellOfColumn(i), 0).Left, Grid->CellRect(raw, 0).Left)
+            << "column " << i;
+    }
 }
 
 TEST_F(BrixDBGridFilter, AMalformedTextIsRefusedOnceAtEnterAndNothingChanges) {

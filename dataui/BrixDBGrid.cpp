@@ -37,6 +37,8 @@ void TBrixDBGridDataLink::DataSetChanged() {
     if (auto* g = BrixGrid()) {
         g->ApplyROOnEmptyDS();
         g->UpdateGridWidth();
+        // A jump comes as a change, not a scroll: the rows now in view get their height as a scroll's do.
+        g->SetRowHeights();
     }
 }
 

@@ -518,7 +518,10 @@ void TDataSet::EnsureWindow() {
             for (int i = 0; i < count && kept < 0; ++i)
                 if (FWindow[static_cast<std::size_t>(i)].Bookmark == FActive.Bookmark) kept = i;
         FillWindow(std::clamp(kept >= 0 ? kept : FCurrent, 0, FBufferCount - 1));
-        if (kept >= 0) FOrigin += kept - FCurrent;
+        if (kept >= 0)
+            FOrigin += kept - FCurrent;
+        else
+            ++FWindowGeneration;
     }
     FWindowMoved = 0;
     FWindowStale = false;

@@ -411,6 +411,9 @@ private:
     bool FWindowStale = true;
     int FWindowMoved = 0;
     std::int64_t FOrigin = 0;
+    // Counts the windows read anew around a record that was not in the one before (a jump: First, Last,
+    // a find): the links' rows then hold other records, however little their first row moved.
+    std::uint64_t FWindowGeneration = 0;
 };
 
 // Holds a dataset's controls disabled for a scope.

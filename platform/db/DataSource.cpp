@@ -174,6 +174,15 @@ int TDataLink::UpdateRange() {
     return static_cast<int>(FFirstAbs - oldFirst);
 }
 
+bool TDataLink::WindowRenewed() {
+    TDataSet* ds = DataSet();
+    if (!ds || !FActive) return false;
+    ds->EnsureWindow();
+    const bool renewed = ds->FWindowGeneration != FWindowGeneration;
+    FWindowGeneration = ds->FWindowGeneration;
+    return renewed;
+}
+
 int TDataLink::ActiveRecord() const {
     const TDataSet* ds = DataSet();
     if (!ds || !FActive) return 0;
@@ -210,6 +219,7 @@ void TDataLink::UpdateActive() {
             ds->EnsureWindow();
             FFirstAbs = ds->FOrigin;
             UpdateRange();
+            FWindowGeneration = ds->FWindowGeneration;
         }
         ActiveChanged();
     }
@@ -232,15 +242,23 @@ void TDataLink::DataEvent(TDataEvent Event, TField* Field) {
         break;
     case deDataSetChange:
         UpdateRange();
+        WindowRenewed();
         DataSetChanged();
         break;
     case deLayoutChange:
         UpdateRange();
+        WindowRenewed();
         LayoutChanged();
         break;
-    case deDataSetScroll:
-        DataSetScrolled(UpdateRange());
+    case deDataSetScroll: {
+        const int distance = UpdateRange();
+        // Rows that moved by Distance would be drawn where they were; after a jump none of them stays.
+        if (WindowRenewed())
+            DataSetChanged();
+        else
+            DataSetScrolled(distance);
         break;
+    }
     case deUpdateRecord:
         UpdateData();
         break;

@@ -92,8 +92,8 @@ protected:
     virtual void EditingChanged() {}
     // The dataset as a whole changed (opened, a record inserted, posted, deleted...).
     virtual void DataSetChanged() { RecordChanged(nullptr); }
-    // The current record moved; Distance is how many records the link's first row moved (0 when the
-    // dataset went somewhere new).
+    // The current record moved; Distance is how many records the link's first row moved. A jump that
+    // leaves the link's rows holding other records (First, Last, a find) comes as DataSetChanged instead.
     virtual void DataSetScrolled(int /*Distance*/) { DataSetChanged(); }
     // Field changed its value; nil for the whole record.
     virtual void RecordChanged(TField* /*Field*/) {}
@@ -109,6 +109,8 @@ private:
     void UpdateActive();
     // Keeps the current record inside the link's rows; answers how far the first row moved.
     int UpdateRange();
+    // The dataset read its window anew elsewhere since the link last looked.
+    bool WindowRenewed();
 
     TDataSource* FDataSource = nullptr;
     bool FActive = false;
@@ -118,6 +120,7 @@ private:
     int FBufferCount = 1;
     // The link's first row, as the dataset's window numbers its records (TDataSet::FOrigin + index).
     std::int64_t FFirstAbs = 0;
+    std::uint64_t FWindowGeneration = 0;
 };
 
 // A link to one field of the dataset, for a control that shows and edits it.

@@ -8,17 +8,23 @@
 #include "data/BrixSQLConnection.h"
 #include "platform/db/HandlerChain.h"
 #include "platform/gui/DBGrids.h"
+#include "platform/gui/ControlWidgets.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/SyntheticInput.h"
 #include "common/TestInput.h"
+#include "common/TestKeys.h"
 #include "common/TestServer.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <random>
 #include <unistd.h>
 
@@ -261,6 +267,137 @@ TEST_F(DBGridSearchTable, TheGridShowsTheServersOrderRowByRowAcrossPagesUnderBot
             EXPECT_EQ(info.Pos, at);
         }
         EXPECT_EQ(s.Source()->CountCalls(), 0);
+    }
+}
+
+// What the window system shows of the grid: each data row's key cell is filled with a colour of its key,
+// and the screen is read back from the window's pixels. A row the grid forgets to paint again keeps its
+// old record there, as it would for the user.
+class TScreen {
+public:
+    explicit TScreen(TProbeGrid& G) : FGrid(G) {
+        G.OnDrawColumnCell = [this](TObject*, const TRect& Rect, int, TColumn* Column, TGridDrawState) {
+            if (Column->FieldName().compare("ID", Qt::CaseInsensitive) != 0) return;
+            FGrid.Canvas()->Brush()->SetColor(ColourOf(Id(Column->Field())));
+            FGrid.Canvas()->FillRect(Rect);
+            FX = (Rect.Left + Rect.Right) / 2;
+        };
+        G.InvalidateGrid();
+        Settle();
+    }
+    ~TScreen() { FGrid.OnDrawColumnCell = nullptr; }
+    static String Id(const TField* F) {
+        const auto* d = dynamic_cast<const TDecimalField*>(F);
+        return d ? d->AsBCDText() : F->AsString();
+    }
+    static TColor ColourOf(const String& Id) {
+        const std::size_t h = qHash(Id);
+        return RGB(h & 0xFF, (h >> 8) & 0xFF, (h >> 16) & 0xFF);
+    }
+    // Lets the pending paints happen.
+    static void Settle() {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    // The keys of the first Count data rows as the pixels show them, among Known ("?" for none of them).
+    std::vector<std::string> Rows(int Count, const std::vector<String>& Known) {
+        Settle();
+        QWidget* window = TGuiAccess::Widget(&FGrid)->window();
+        const QImage all = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+        const QPoint o = TGuiAccess::Widget(&FGrid)->mapTo(window, QPoint(0, 0));
+        std::vector<std::string> rows;
+        for (int r = 0; r < Count; ++r) {
+            const TRect cell = FGrid.CellRect(1, r + FGrid.FixedRows());
+            const QRgb p = all.pixel(o.x() + FX, o.y() + (cell.Top + cell.Bottom) / 2) & 0xFFFFFF;
+            std::string id = "?";
+            for (const String& k : Known) {
+                const TColor c = ColourOf(k);
+                if (p == static_cast<QRgb>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c))) {
+                    id = k.toStdString();
+                    break;
+                }
+            }
+            rows.push_back(id);
+        }
+        return rows;
+    }
+
+private:
+    TProbeGrid& FGrid;
+    int FX = 0;
+};
+
+// After jumps (Ctrl+End, Ctrl+Home, a thumb at either end, a find far away) and the moves around them, the
+// rows the grid's window holds and the rows on the screen are the server's, from the first one in view,
+// with the current record's row the grid's current row.
+TEST_F(DBGridSearchTable, AfterJumpsTheScreenShowsTheServersRowsAroundTheCurrentRecord) {
+    TShown shown;
+    Show(shown, 7);
+    TCountingSearchTable& s = shown.Table;
+    TProbeGrid* grid = shown.Grid;
+    const int rows = grid->VisibleDataRowCount();
+    for (const char* index : {"NAME", "NAME_RO"}) {
+        SCOPED_TRACE(QStringLiteral("index %1, seed %2").arg(index).arg(FSeed).toStdString());
+        s.SwitchToFieldIndex(index);
+        const std::vector<String> ids = ServerOrder(String(index).toLower());
+        const int n = static_cast<int>(ids.size());
+        s.First();
+        TScreen screen(*grid);
+        // First: the row of the screen that shows the server's first record in view, -1 for any.
+        auto check = [&](const char* What, int First, int At) {
+            SCOPED_TRACE(What);
+            TScreen::Settle();
+            const auto at = std::find(ids.begin(), ids.end(), Id(s));
+            ASSERT_NE(at, ids.end());
+            const int pos = static_cast<int>(at - ids.begin());
+            if (At >= 0) {
+                EXPECT_EQ(pos, At);
+            }
+            TGridDataLink* link = grid->DataLink();
+            const int active = link->ActiveRecord();
+            const int first = pos - active;
+            if (First >= 0) {
+                EXPECT_EQ(first, First);
+            }
+            EXPECT_EQ(grid->Row() - grid->FixedRows(), active) << "the grid's current row";
+            std::vector<std::string> expected;
+            for (int r = first; r < std::min(n, first + rows); ++r)
+                expected.push_back(ids[static_cast<std::size_t>(r)].toStdString());
+            std::vector<std::string> window;
+            for (int r = 0; r < link->RecordCount(); ++r) {
+                link->SetActiveRecord(r);
+                window.push_back(Id(s).toStdString());
+            }
+            link->SetActiveRecord(active);
+            EXPECT_EQ(window, expected) << "the grid's window";
+            EXPECT_EQ(screen.Rows(static_cast<int>(expected.size()), ids), expected) << "the screen";
+        };
+        for (int i = 0; i < 3; ++i)
+            Press(VK_DOWN);
+        check("three rows down", 0, 3);
+        Press(VK_END, TShiftState{ssCtrl});
+        check("Ctrl+End", n - rows, n - 1);
+        Press(VK_UP);
+        check("Up from the last", n - rows, n - 2);
+        Press(VK_PRIOR);
+        check("PgUp", -1, n - 2 - rows);
+        Press(VK_END, TShiftState{ssCtrl});
+        Press(VK_NEXT);
+        check("PgDn at the end", n - rows, n - 1);
+        Press(VK_HOME, TShiftState{ssCtrl});
+        check("Ctrl+Home", 0, 0);
+        Press(VK_DOWN);
+        Press(VK_DOWN);
+        ASSERT_TRUE(s.LocateByPK(ids[static_cast<std::size_t>(n / 2 + 5)]));
+        check("found far away", -1, n / 2 + 5);
+        ASSERT_TRUE(s.LocateByPK(ids[1]));
+        check("found near the start", -1, 1);
+        grid->Perform(WM_VSCROLL, SB_THUMBPOSITION, n - 1);
+        check("thumb at the bottom", n - rows, n - 1);
+        grid->Perform(WM_VSCROLL, SB_THUMBPOSITION, n / 3);
+        check("thumb in the middle", -1, n / 3);
+        grid->Perform(WM_VSCROLL, SB_THUMBPOSITION, 0);
+        check("thumb at the top", 0, 0);
     }
 }
 

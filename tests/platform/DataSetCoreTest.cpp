@@ -301,9 +301,21 @@ TEST(DataSetCore, ALinkReadsEveryRowOfItsWindowWithoutMovingTheDataSet) {
     EXPECT_EQ(link.ActiveRecord(), 9);
     EXPECT_EQ(Rows(link, ds.get()).first(), "4");
     EXPECT_EQ(link.Log, QStringList({"scrolled 3"}));
+    // A jump hands the link other records in every row, though its first row keeps its place: that is no
+    // scroll by 0, which would leave the other rows drawn as they were.
+    ds->MoveBy(-9);
+    link.Log.clear();
     ds->Last();
     EXPECT_EQ(link.ActiveRecord(), 9);
     EXPECT_EQ(Rows(link, ds.get()).first(), "91");
+    EXPECT_EQ(link.Log, QStringList({"changed"}));
+    link.Log.clear();
+    ds->Prior();
+    EXPECT_EQ(link.Log, QStringList({"scrolled 0"}));
+    link.Log.clear();
+    ds->First();
+    EXPECT_EQ(Rows(link, ds.get()).first(), "1");
+    EXPECT_EQ(link.Log, QStringList({"changed"}));
 }
 
 TEST(DataSetCore, WindowsFollowInsertsDeletesFiltersAndDisabledControls) {

@@ -240,6 +240,14 @@ void TSampleMainForm::LayOut() {
     MakeFilterRow(right, documents)->SetTop(documents->Top());
     FArticlesList = articles;
     FDocumentsList = documents;
+    // Each list keeps its layout per user, and its configuration button (over its top-left cell, where a
+    // refresh button would be, so placed once the window is laid out) leads to the column chooser.
+    articles->SetHasRefreshButton(false);
+    documents->SetHasRefreshButton(false);
+    OnShow = [articles, documents, this](TObject*) {
+        articles->InitConfig(Name(), "0");
+        documents->InitConfig(Name(), "0");
+    };
     // Enter opens the current row, Insert a new one.
     articles->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
         if (Key == VK_RETURN || Key == VK_INSERT) {

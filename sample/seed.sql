@@ -31,3 +31,7 @@ FROM brx.document_linie l WHERE l.nr_crt <> 2;
 -- One document blocked and one cancelled: shown, never edited.
 UPDATE brx.document SET anulat = 1 WHERE numar = 'D0007';
 UPDATE brx.document SET blocat = 1 WHERE numar = 'D0008';
+
+-- The sample's user (1) may configure the lists' columns.
+INSERT INTO brixadmin.drepturi_user (cod_user, cod_extern, drepturi) VALUES (1, 'CONFIGGRILE', 1)
+ON CONFLICT DO NOTHING;

@@ -11,6 +11,7 @@ object EditMiniFilterForm: TEditMiniFilterForm
     Width = 380
     Height = 22
     Align = alTop
+    Caption = 'Caut inregistrari care au :'
   end
   object PDisplayName: TPanel
     Left = 0

@@ -12,6 +12,7 @@ object FrmFindText: TFrmFindText
     Width = 470
     Height = 22
     Align = alTop
+    Caption = 'Cauta text in grila  = F4   (repeta ultima cautare = F5)'
   end
   object Label1: TLabel
     Left = 8

@@ -543,6 +543,7 @@ void TBrixDBSearchSourceTable::SetFilterCondition(const String& Condition) {
     FFilterMarksComplete = false;
     FCountRead = false;
     FPage = -1;
+    ForgetSparePage();
 }
 
 String TBrixDBSearchSourceTable::BuildUnorderedSelect(const String& Where) {
@@ -674,13 +675,25 @@ int TBrixDBSearchSourceTable::FieldPosInPage(const String& Name) const {
 void TBrixDBSearchSourceTable::LoadPage(int Page, bool Force) {
     if (!Force && Page == FPage && Active()) return;
     Page = std::clamp(Page, 0, BookmarkCount());
+    if (Force || FFirstTimeOpen || !Active()) ForgetSparePage();
     if (FFirstTimeOpen) {
         FPage = -1;
         Close();
     }
+    // A cursor that crosses into the next page and back (a grid filling its rows around a found one) finds
+    // the page it left still here.
+    if (Page == FSparePage) {
+        std::swap(FRows, FSpareRows);
+        std::swap(FPage, FSparePage);
+        return;
+    }
     std::optional<TControlsDisabled> disabled;
     if (Outer) disabled.emplace(static_cast<TDataSet*>(Outer));
     TScopedValue<bool> reloading(FIsReloading, true);
+    if (FPage >= 0) {
+        FSparePage = FPage;
+        FSpareRows = std::move(FRows);
+    }
     FRows.clear();
     FPage = -1;
     Close();

@@ -1552,3 +1552,13 @@ void TBrixDBSearchTable::Refresh() {
     FSrcDataset->SetFirstTimeOpen();
     Open();
 }
+
+bool TBrixDBSearchTable::BindCurrentPlace(TParam* ValueParam, TParam* KeyParam) const {
+    if (!Active() || !FSrcDataset || IsEmpty() || FRow < 1 || FRow > FSrcDataset->PageRowCount()) return false;
+    const TField* key = Fields()->Fields(0);
+    const TField* value = FindField(FSrcDataset->IndexFieldName());
+    if (!value) value = key;
+    SetParamCell(ValueParam, FieldCellOf(value), value->DataType());
+    SetParamCell(KeyParam, FieldCellOf(key), key->DataType());
+    return true;
+}

@@ -34,6 +34,7 @@ private:
 };
 
 class TCustomSQLDataSet;
+class TParam;
 using TBrixOnBindParams = std::function<void(TCustomSQLDataSet* Dataset)>;
 // Milliseconds of a steady clock; the row-count cache reads its time through it.
 using TBrixTickSource = std::function<std::uint64_t()>;
@@ -319,6 +320,11 @@ public:
     // IBrixServerFilterTable
     bool SetServerFilter(const String& Condition, String& Error) override;
     const String& ServerFilter() const override;
+
+    // --- finding on the server (data/BrixDBServerFind.cpp) ---
+    // Binds the current record's place in the order into ValueParam (the index value) and KeyParam (the
+    // key), typed as the page queries bind them; false when the table is not on a record.
+    bool BindCurrentPlace(TParam* ValueParam, TParam* KeyParam) const;
 
 protected:
     void InternalOpen() override;

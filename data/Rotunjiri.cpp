@@ -6,14 +6,13 @@
 #include "framework/MLCtrl32.h"
 
 #include <cmath>
+#include <utility>
 
 String IntervalSeparator = QStringLiteral("/");
 
 // --- filter texts ------------------------------------------------------------------------------------------
 
 namespace {
-
-enum class TJoin { None, Or, And };
 
 void Warn(const String& Msg, const String& FieldName) {
     MultiLangMsgDlg(Msg, FieldName, MsgDlgWarning, taCenter, {mbOK}, mbOK, 0);
@@ -40,35 +39,7 @@ String LikeValue(const String& Value, bool& Escaped) {
     return Quoted(s);
 }
 
-// A typed number as an SQL literal with "." as its point; empty when the text is not a number. Either the
-// locale's decimal separator or "." is taken as the point, so that a pasted "2.5" works in any locale.
-String SqlNumber(const String& Typed) {
-    const String s = Typed.trimmed();
-    String out;
-    int digits = 0;
-    int points = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (i == 0 && (c == u'-' || c == u'+')) {
-            out += c;
-        } else if (c >= u'0' && c <= u'9') {
-            out += c;
-            ++digits;
-        } else if (c == FormatSettings.DecimalSeparator || c == u'.') {
-            if (++points > 1) return String();
-            out += u'.';
-        } else {
-            return String();
-        }
-    }
-    return digits > 0 ? out : String();
-}
-
-struct TDay {
-    int Zi = 0;
-    int Luna = 0;
-    int An = 0;
-};
+using TDay = TFilterDay;
 
 String DateText(const TDay& D) {
     return ZString(D.Zi, 2, u'0') + u'.' + ZString(D.Luna, 2, u'0') + u'.' + IntToStr(D.An);
@@ -81,13 +52,6 @@ String ToDate(const TDay& D) {
 bool IsCalendarDate(const TDay& D) {
     return D.An >= 1 && D.An <= 9999 && D.Luna >= 1 && D.Luna <= 12 && D.Zi >= 1 &&
            D.Zi <= LastDayOfMonth(static_cast<Word>(D.Luna), static_cast<Word>(D.An));
-}
-
-// A date that is no calendar date is reported by its text.
-bool CheckDate(const TDay& D, const String& FieldName) {
-    if (IsCalendarDate(D)) return true;
-    Warn(MLFormat(MLCtrl32()->mlEroareInConditiaS->Text(), {DateText(D)}), FieldName);
-    return false;
 }
 
 // The calendar day after D (a calendar date).
@@ -117,53 +81,44 @@ bool Before(const TDay& A, const TDay& B) {
 struct TTerm {
     String F;         // the field's SQL expression
     String FieldName; // the caption of any warning
-    String V1, V2;    // the two values, as typed
-    int Sep = 0;      // 1-based position of the interval separator, 0 without one
-    bool Exact = false;
+    TFilterTerm T;
     String Cond;
     String Desc;
 };
 
-void DoInterval(TTerm& T, const TDay& D1, const TDay& D2) {
-    if (!CheckDate(D1, T.FieldName) || !CheckDate(D2, T.FieldName)) return;
-    if (Before(D2, D1)) {
-        Warn(MLFormat(MLCtrl32()->mlEroareInConditieSs->Text(), {DateText(D1), DateText(D2)}), T.FieldName);
-        return;
-    }
-    T.Cond = DaysCondition(T.F, D1, D2);
-    T.Desc = DateText(D1) + ".." + DateText(D2);
-}
-
 void GetString(TTerm& T) {
     bool escaped = false;
-    const String v = LikeValue(T.V1, escaped);
-    T.Cond = "UPPER(" + T.F + ") like '" + (T.Sep > 0 ? v + "%'" : "%" + v + "%'");
+    const String v = LikeValue(T.T.V1, escaped);
+    T.Cond = "UPPER(" + T.F + ") like '" + (T.T.Sep > 0 ? v + "%'" : "%" + v + "%'");
     if (escaped) T.Cond += " ESCAPE '\\'";
-    T.Desc = (T.Sep > 0 ? "'incepe cu " : "'contine ") + EscapeBxLabel(T.V1);
+    T.Desc = (T.T.Sep > 0 ? "'incepe cu " : "'contine ") + EscapeBxLabel(T.T.V1);
 }
 
 void GetInteger(TTerm& T, bool YesNo) {
-    String n1, n2;
-    if (!T.V1.isEmpty() && (n1 = SqlNumber(T.V1)).isEmpty()) return;
-    if (!T.V2.isEmpty() && (n2 = SqlNumber(T.V2)).isEmpty()) return;
-    const String v1 = EscapeBxLabel(T.V1);
-    const String v2 = EscapeBxLabel(T.V2);
+    String n1, n2, error;
+    switch (FilterNumbers(T.T, n1, n2, error)) {
+    case TFilterValue::Ok:
+        break;
+    case TFilterValue::Refused:
+        Warn(MLCtrl32()->mlEroareInConditie->Text(), T.FieldName);
+        return;
+    default:
+        return;
+    }
+    const String v1 = EscapeBxLabel(T.T.V1);
+    const String v2 = EscapeBxLabel(T.T.V2);
     if (!n1.isEmpty() && !n2.isEmpty()) {
-        if (n2.toDouble() < n1.toDouble()) {
-            Warn(MLCtrl32()->mlEroareInConditie->Text(), T.FieldName);
-            return;
-        }
         T.Cond = T.F + " between " + n1 + " and " + n2;
         T.Desc = v1 + ".." + v2;
     } else if (!n1.isEmpty()) {
-        if (T.Sep > 0) {
+        if (T.T.Sep > 0) {
             T.Cond = T.F + ">=" + n1;
             T.Desc = ">=" + v1;
         } else if (YesNo) {
             // A row without an answer counts as no.
             T.Cond = "COALESCE(" + T.F + ",0)=" + n1;
             T.Desc = n1 == u'1' ? QStringLiteral("Da") : QStringLiteral("Nu");
-        } else if (T.Exact) {
+        } else if (T.T.Exact) {
             T.Cond = T.F + "=" + n1;
             T.Desc = "=" + v1;
         } else {
@@ -179,47 +134,25 @@ void GetInteger(TTerm& T, bool YesNo) {
 
 void GetDate(TTerm& T) {
     TDay a, b;
-    if (!T.V1.isEmpty()) {
-        IntoarceData(T.V1, a.Zi, a.Luna, a.An);
-        if (a.An == 0) return;
+    bool hasFrom = false, hasTo = false;
+    String error;
+    switch (FilterDays(T.T, a, b, hasFrom, hasTo, error)) {
+    case TFilterValue::Ok:
+        break;
+    case TFilterValue::Refused:
+        Warn(error, T.FieldName);
+        return;
+    default:
+        return;
     }
-    if (!T.V2.isEmpty()) {
-        IntoarceData(T.V2, b.Zi, b.Luna, b.An);
-        if (b.An == 0) return;
-    }
-    // The end of an interval: a missing month is December, a missing day the month's last.
-    auto completeEnd = [](TDay& D) {
-        if (D.Luna == 0) D.Luna = 12;
-        if (D.Zi == 0) D.Zi = LastDayOfMonth(static_cast<Word>(D.Luna), static_cast<Word>(D.An));
-    };
-    auto completeStart = [](TDay& D) {
-        if (D.Zi == 0) D.Zi = 1;
-        if (D.Luna == 0) D.Luna = 1;
-    };
-    if (!T.V1.isEmpty() && !T.V2.isEmpty()) {
-        completeStart(a);
-        completeEnd(b);
-        DoInterval(T, a, b);
-    } else if (!T.V1.isEmpty() && T.Sep > 0) {
-        completeStart(a);
-        if (!CheckDate(a, T.FieldName)) return;
+    if (hasFrom && hasTo) {
+        T.Cond = DaysCondition(T.F, a, b);
+        const bool oneDay = T.T.Sep == 0 && !Before(a, b) && !Before(b, a);
+        T.Desc = oneDay ? "=" + DateText(a) : DateText(a) + ".." + DateText(b);
+    } else if (hasFrom) {
         T.Cond = T.F + ">= " + ToDate(a);
         T.Desc = ">=" + DateText(a);
-    } else if (!T.V1.isEmpty()) {
-        if (a.Zi != 0) {
-            if (!CheckDate(a, T.FieldName)) return;
-            T.Cond = DaysCondition(T.F, a, a);
-            T.Desc = "=" + DateText(a);
-            return;
-        }
-        // The whole month, or without a month the whole year.
-        TDay to = a;
-        completeStart(a);
-        completeEnd(to);
-        DoInterval(T, a, to);
     } else {
-        completeEnd(b);
-        if (!CheckDate(b, T.FieldName)) return;
         T.Cond = T.F + "< " + ToDate(NextDay(b));
         T.Desc = "<=" + DateText(b);
     }
@@ -238,6 +171,92 @@ bool TryDigits(const String& Text, int& Value) {
 }
 
 } // namespace
+
+String FilterNumber(const String& Typed) {
+    const String s = Typed.trimmed();
+    String out;
+    int digits = 0;
+    int points = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (i == 0 && (c == u'-' || c == u'+')) {
+            out += c;
+        } else if (c >= u'0' && c <= u'9') {
+            out += c;
+            ++digits;
+        } else if (c == FormatSettings.DecimalSeparator || c == u'.') {
+            if (++points > 1) return String();
+            out += u'.';
+        } else {
+            return String();
+        }
+    }
+    return digits > 0 ? out : String();
+}
+
+TFilterValue FilterNumbers(const TFilterTerm& T, String& N1, String& N2, String& Error) {
+    N1.clear();
+    N2.clear();
+    Error.clear();
+    for (const auto& [typed, number] : {std::pair{&T.V1, &N1}, std::pair{&T.V2, &N2}}) {
+        if (typed->isEmpty()) continue;
+        *number = FilterNumber(*typed);
+        if (number->isEmpty()) {
+            Error = MLFormat(MLCtrl32()->mlEroareInConditiaS->Text(), {EscapeBxLabel(*typed)});
+            return TFilterValue::NotAValue;
+        }
+    }
+    if (!N1.isEmpty() && !N2.isEmpty() && N2.toDouble() < N1.toDouble()) {
+        Error =
+            MLFormat(MLCtrl32()->mlEroareInConditieSs->Text(), {EscapeBxLabel(T.V1), EscapeBxLabel(T.V2)});
+        return TFilterValue::Refused;
+    }
+    return TFilterValue::Ok;
+}
+
+TFilterValue FilterDays(const TFilterTerm& T, TFilterDay& From, TFilterDay& To, bool& HasFrom, bool& HasTo,
+                        String& Error) {
+    From = To = TFilterDay();
+    Error.clear();
+    HasFrom = !T.V1.isEmpty();
+    HasTo = !T.V2.isEmpty();
+    for (const auto& [typed, day] : {std::pair{&T.V1, &From}, std::pair{&T.V2, &To}}) {
+        if (typed->isEmpty()) continue;
+        IntoarceData(*typed, day->Zi, day->Luna, day->An);
+        if (day->An == 0) {
+            Error = MLFormat(MLCtrl32()->mlEroareInConditiaS->Text(), {EscapeBxLabel(*typed)});
+            return TFilterValue::NotAValue;
+        }
+    }
+    // The start of a range: a missing day is the first, a missing month January; its end: a missing month
+    // is December, a missing day the month's last.
+    auto completeStart = [](TDay& D) {
+        if (D.Zi == 0) D.Zi = 1;
+        if (D.Luna == 0) D.Luna = 1;
+    };
+    auto completeEnd = [](TDay& D) {
+        if (D.Luna == 0) D.Luna = 12;
+        if (D.Zi == 0) D.Zi = LastDayOfMonth(static_cast<Word>(D.Luna), static_cast<Word>(D.An));
+    };
+    if (HasFrom && !HasTo && T.Sep == 0) {
+        // One date alone: that day, or the whole month, or the whole year.
+        To = From;
+        HasTo = true;
+    }
+    if (HasFrom) completeStart(From);
+    if (HasTo) completeEnd(To);
+    for (const TDay* d : {&From, &To}) {
+        if ((d == &From ? HasFrom : HasTo) && !IsCalendarDate(*d)) {
+            Error = MLFormat(MLCtrl32()->mlEroareInConditiaS->Text(), {DateText(*d)});
+            return TFilterValue::Refused;
+        }
+    }
+    if (HasFrom && HasTo && Before(To, From)) {
+        Error = MLFormat(MLCtrl32()->mlEroareInConditieSs->Text(), {DateText(From), DateText(To)});
+        return TFilterValue::Refused;
+    }
+    return TFilterValue::Ok;
+}
 
 void IntoarceData(const String& Value, int& Zi, int& Luna, int& An) {
     Zi = Luna = An = 0;
@@ -258,6 +277,58 @@ void IntoarceData(const String& Value, int& Zi, int& Luna, int& An) {
     if (An < 1000) An += 2000;
 }
 
+std::vector<TFilterTerm> SplitFilterTerms(const String& Text, String* Rest) {
+    std::vector<TFilterTerm> terms;
+    if (Rest) Rest->clear();
+    String rest = Text;
+    while (!rest.isEmpty()) {
+        qsizetype pOr = rest.indexOf(u';');
+        if (pOr >= 0 && pOr == rest.size() - 1) {
+            rest.chop(1);
+            pOr = -1;
+        }
+        qsizetype pAnd = rest.indexOf(u'&');
+        if (pAnd >= 0 && pAnd == rest.size() - 1) {
+            rest.chop(1);
+            pAnd = -1;
+        }
+        TFilterTerm t;
+        String item;
+        if (pOr >= 0 && (pAnd < 0 || pOr < pAnd)) {
+            item = rest.left(pOr);
+            rest.remove(0, pOr + 1);
+            t.Join = TFilterJoin::Or;
+        } else if (pAnd >= 0) {
+            item = rest.left(pAnd);
+            rest.remove(0, pAnd + 1);
+            t.Join = TFilterJoin::And;
+        } else {
+            item = rest;
+            rest.clear();
+        }
+        t.Negated = item.startsWith(u'!');
+        if (t.Negated) item.remove(0, 1);
+        t.Exact = item.contains(u'=');
+        item.remove(u'=');
+        t.Item = item;
+        t.V1 = item;
+        const qsizetype sep = IntervalSeparator.isEmpty() ? -1 : item.indexOf(IntervalSeparator);
+        if (sep >= 0) {
+            t.V2 = item.mid(sep + IntervalSeparator.size());
+            t.V1 = item.left(sep);
+            t.Sep = static_cast<int>(sep) + 1;
+        }
+        // An empty term ends the text, as in the grid's own filtering.
+        if (t.V1.isEmpty() && t.V2.isEmpty()) {
+            if (Rest) *Rest = rest;
+            break;
+        }
+        terms.push_back(std::move(t));
+    }
+    if (!terms.empty()) terms.back().Join = TFilterJoin::None;
+    return terms;
+}
+
 void ConditieSQLFromFilter(const String& Caption, const String& FieldName, const String& FilterText, int Kind,
                            String& Description, String& SQL) {
     Description.clear();
@@ -274,52 +345,13 @@ void ConditieSQLFromFilter(const String& Caption, const String& FieldName, const
     }
 
     String desc = "~=~@11 $1" + Caption + " $5@9 ";
-    String rest = FilterText;
-    TJoin before = TJoin::None; // the joiner between what is kept so far and the next kept term
+    TFilterJoin before = TFilterJoin::None; // the joiner between what is kept so far and the next kept term
     int terms = 0;
-    while (!rest.isEmpty()) {
-        qsizetype pOr = rest.indexOf(u';');
-        if (pOr >= 0 && pOr == rest.size() - 1) {
-            rest.chop(1);
-            pOr = -1;
-        }
-        qsizetype pAnd = rest.indexOf(u'&');
-        if (pAnd >= 0 && pAnd == rest.size() - 1) {
-            rest.chop(1);
-            pAnd = -1;
-        }
-        String item;
-        TJoin own = TJoin::None;
-        if (pOr >= 0 && (pAnd < 0 || pOr < pAnd)) {
-            item = rest.left(pOr);
-            rest.remove(0, pOr + 1);
-            own = TJoin::Or;
-        } else if (pAnd >= 0) {
-            item = rest.left(pAnd);
-            rest.remove(0, pAnd + 1);
-            own = TJoin::And;
-        } else {
-            item = rest;
-            rest.clear();
-        }
-
-        const bool negated = item.startsWith(u'!');
-        if (negated) item.remove(0, 1);
+    for (const TFilterTerm& term : SplitFilterTerms(FilterText)) {
         TTerm t;
         t.F = FieldName;
         t.FieldName = FieldName;
-        t.Exact = item.contains(u'=');
-        item.remove(u'=');
-        t.V1 = item;
-        const qsizetype sep = IntervalSeparator.isEmpty() ? -1 : item.indexOf(IntervalSeparator);
-        if (sep >= 0) {
-            t.V2 = item.mid(sep + IntervalSeparator.size());
-            t.V1 = item.left(sep);
-            t.Sep = static_cast<int>(sep) + 1;
-        }
-        // An empty term ends the text, as in the grid's own filtering.
-        if (t.V1.isEmpty() && t.V2.isEmpty()) break;
-
+        t.T = term;
         switch (Kind) {
         case fkText:
             GetString(t);
@@ -331,9 +363,10 @@ void ConditieSQLFromFilter(const String& Caption, const String& FieldName, const
             GetDate(t);
             break;
         case fkYesNo:
-            t.V1 = item.contains(u'D') ? QStringLiteral("1") : QStringLiteral("0");
-            t.V2.clear();
-            t.Exact = false;
+            t.T.V1 = term.Item.contains(u'D') ? QStringLiteral("1") : QStringLiteral("0");
+            t.T.V2.clear();
+            t.T.Sep = 0;
+            t.T.Exact = false;
             GetInteger(t, true);
             break;
         default:
@@ -341,20 +374,21 @@ void ConditieSQLFromFilter(const String& Caption, const String& FieldName, const
         }
 
         // A term without a condition joins nothing: its joiner gives way to its own.
+        const bool negated = term.Negated;
         if (!t.Cond.isEmpty()) {
             if (negated) t.Cond = "NOT(" + t.Cond + ")";
             if (terms > 0) {
                 // Left to right: what is kept so far is one operand of the next joiner.
                 if (terms > 1) SQL = "(" + SQL + ")";
-                SQL += before == TJoin::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
-                desc += before == TJoin::And ? QStringLiteral("$5 si $1") : QStringLiteral("$5 sau $1");
+                SQL += before == TFilterJoin::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
+                desc += before == TFilterJoin::And ? QStringLiteral("$5 si $1") : QStringLiteral("$5 sau $1");
             }
             SQL += t.Cond;
             desc += (negated ? (Kind == fkText ? QStringLiteral("NU") : QStringLiteral("<>")) : String()) +
                     " " + t.Desc + " $5";
             ++terms;
         }
-        before = own;
+        before = term.Join;
     }
     if (!SQL.isEmpty()) Description = desc;
 }
@@ -367,7 +401,8 @@ void CheckFilterKeyPress(int Kind, QChar& Key) {
     switch (Kind) {
     case fkText: {
         const char16_t u = Key.toUpper().unicode();
-        allowed = control() || (u >= u' ' && u <= u'}' && u != u'%' && u != u'\'' && u != u'~');
+        // Quotes and wildcards are matched literally (the translation escapes them), so they may be typed.
+        allowed = control() || (u >= u' ' && u <= u'}');
         break;
     }
     case fkNumber:

@@ -8,6 +8,8 @@
 // interval or an open bound; a text starting with "@" is a raw SQL condition.
 #include "platform/os/SysUtils.h"
 
+#include <vector>
+
 // Value kinds of a filtered column (a grid column's DataType).
 constexpr int fkText = 0;
 constexpr int fkNumber = 1;
@@ -25,6 +27,41 @@ extern String IntervalSeparator;
 // intervals and dates are reported in a warning titled FieldName and leave their term out.
 void ConditieSQLFromFilter(const String& Caption, const String& FieldName, const String& FilterText, int Kind,
                            String& Description, String& SQL);
+
+// One term of a filter text, as typed between its joiners.
+enum class TFilterJoin { None, Or, And };
+struct TFilterTerm {
+    String Item; // the term without its leading "!" and its "=" characters
+    bool Negated = false;
+    bool Exact = false;
+    String V1, V2; // the values before and after the interval separator (V1 the whole item without one)
+    int Sep = 0;   // 1-based position of the interval separator, 0 without one
+    TFilterJoin Join = TFilterJoin::None; // joins this term to the next
+};
+// The terms of a filter text, left to right. A joiner that ends the text counts as absent; an empty term
+// ends the text (Rest, when given, gets what was left unread then). The raw "@" form is not a list of
+// terms: callers look for it first.
+std::vector<TFilterTerm> SplitFilterTerms(const String& Text, String* Rest = nullptr);
+
+// A typed number as a decimal text with "." as its point (the locale's separator or "." taken); empty
+// when the text is not a number.
+String FilterNumber(const String& Typed);
+
+enum class TFilterValue { Ok, NotAValue, Refused };
+// The two numbers of a number term (empty for an end not given). NotAValue: a value is no number;
+// Refused: a reversed interval. Error says what is wrong in both cases.
+TFilterValue FilterNumbers(const TFilterTerm& T, String& N1, String& N2, String& Error);
+
+struct TFilterDay {
+    int Zi = 0;
+    int Luna = 0;
+    int An = 0;
+};
+// The whole days a date term covers, From and To inclusive; HasFrom / HasTo false for an open end.
+// NotAValue: a value is no date; Refused: an impossible day or a reversed interval. Error says what is
+// wrong in both cases.
+TFilterValue FilterDays(const TFilterTerm& T, TFilterDay& From, TFilterDay& To, bool& HasFrom, bool& HasTo,
+                        String& Error);
 
 // Sets Key to #0 when a filter cell of the kind does not take it; a "." typed into a number cell becomes
 // the locale's decimal separator.

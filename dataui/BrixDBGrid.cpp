@@ -4,6 +4,7 @@
 
 #include "data/BrixDBCtrl32Tools.h"
 #include "dataui/BrixDBColumns.h"
+#include "dataui/BrixFindText.h"
 #include "framework/BrixImageSource.h"
 #include "platform/db/DB.h"
 #include "platform/db/DBFields.h"
@@ -78,6 +79,9 @@ TBrixDBCustomGrid::TBrixDBCustomGrid(TComponent* AOwner) : TCustomDBGrid(AOwner)
 
 TBrixDBCustomGrid::~TBrixDBCustomGrid() {
     StopScrollTimer();
+    // The filter row's handlers and the record-filter hook point at this grid.
+    SetFilterGrid(nullptr);
+    FFilterHook.Remove();
     FMultiSelectField = -1;
     FSelectedRows.clear();
     FStateDataLink.reset();
@@ -200,37 +204,18 @@ void TBrixDBCustomGrid::SetFindedColumn(int Value) {
 
 // --- filter row and find: hooks ---------------------------------------------------------------------------
 
-void TBrixDBCustomGrid::SetFilterGrid(TStringGrid* Value) {
-    if (Value == FFilterGrid) return;
-    FFilterGrid = Value;
-    ResizeFilterColumns();
-    InitFilter();
-}
-
-void TBrixDBCustomGrid::ComposeFilter(String& /*Filter*/) {}
-
-void TBrixDBCustomGrid::ResizeFilterColumns() {}
-
-void TBrixDBCustomGrid::InitFilter() {}
-
-void TBrixDBCustomGrid::InitFilterAfterConfig() {}
-
-void TBrixDBCustomGrid::ClearAndResizeFilter() {
-    ResizeFilterColumns();
-}
-
-void TBrixDBCustomGrid::AfterColumnSetChange() {
-    SetRowHeights();
-    ResizeFilterColumns();
-    InvalidateGrid();
-}
-
 void TBrixDBCustomGrid::FindText() {
-    if (OnFindText) OnFindText(this);
+    if (OnFindText)
+        OnFindText(this);
+    else
+        TFrmFindText::Execute(this, this, String());
 }
 
 void TBrixDBCustomGrid::FindNext() {
-    if (OnFindNext) OnFindNext(this);
+    if (OnFindNext)
+        OnFindNext(this);
+    else
+        TFrmFindText::FindNext(this, this);
 }
 
 // --- multi-selection ---------------------------------------------------------------------------------------
@@ -389,6 +374,8 @@ void TBrixDBCustomGrid::LayoutChanged() {
     if (FNewFixedCols >= 1 && (Col() < FixedCols() || Col() > ColCount() - 1))
         SetCol(std::clamp(Col(), FixedCols(), ColCount() - 1));
     SetRowHeights();
+    // Columns moved, shown or hidden: the filter cells follow them.
+    ResizeFilterColumns();
 }
 
 void TBrixDBCustomGrid::ColWidthsChanged() {
@@ -402,6 +389,7 @@ void TBrixDBCustomGrid::TopLeftChanged() {
     if (LeftCol() < FixedCols() && FixedCols() < ColCount()) SetLeftCol(FixedCols());
     TCustomDBGrid::TopLeftChanged();
     HideTitleControlsOutOfView(this);
+    FilterFollowsLeftCol();
 }
 
 void TBrixDBCustomGrid::Scroll(int Distance) {

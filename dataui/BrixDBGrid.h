@@ -27,6 +27,7 @@
 //                    button, a masked column's value shown masked) and hands the click to OnEditButtonClick
 #include "data/BrixDBDataLink.h"
 #include "data/BrixDBGridEvents.h"
+#include "platform/db/HandlerChain.h"
 #include "platform/gui/DBGrids.h"
 
 #include <cstdint>
@@ -81,6 +82,12 @@ constexpr int BrixDBGridScrollTimer = 2;
 constexpr int BrixDBGridScrollInterval = 50;
 // The grid's colour while the touch keyboard edits one of its cells.
 constexpr TColor BrixDBGridTouchColor = 8438396;
+
+// --- touch path: the data-bound keyboard ---
+// The touch edit of a grid whose OnTouchScreenEdit is not assigned; the data-bound keyboard's unit sets it
+// at start-up, so that every grid has one.
+using TBrixDBGridTouchEditFunc = bool (*)(TBrixDBCustomGrid* Grid, TField* Field, bool Hidden);
+extern TBrixDBGridTouchEditFunc BrixDBGridTouchScreenEdit;
 
 // The grid's data link: marks itself modified when the edited value changes, and writes the value through
 // the grid's checks.
@@ -171,6 +178,41 @@ public:
     // A column set was switched: row heights, filter-row widths, the filter cells right of the separator.
     void AfterColumnSetChange();
 
+    // --- filter row (BrixDBGridFilter.cpp) ---
+    // Enter in the filter row: checks every cell (a malformed one is refused with a message, nothing
+    // filtered), then the owner (OnDoFiltrare), a paging view's server or the grid's own local filter.
+    // False when a cell was refused or the server refused the filter.
+    bool DoFiltrate();
+    // The cells' filter texts checked without filtering: false with the first refused cell's message and
+    // its cell number.
+    bool CheckFilterCells(String& Error, int& Cell);
+    void CreateFiltered(const String& Filter);
+    // Empties the filter cells From .. ColCount - 1 (their fields' texts forgotten).
+    void ClearFilterCells(int From);
+    // Takes the local filter off the dataset (the dataset's own record filter stays).
+    void ClearFilterList();
+    void ShowFilterColumns();
+    void InitFilterGrid();
+    // The mini filter for the filter row's current cell.
+    void FilterPopupPopup();
+    // Index into Columns of the column under the filter row's current cell; 1 without a filter row or
+    // when the cell has no column.
+    int GetColumnFromFilter();
+    void MakeSortColumnFromFilter();
+    // Index into Columns of the visible column shown in filter cell Cell, -1 for none; and back.
+    int FilterColumnAtCell(int Cell) const;
+    int FilterCellOfColumn(int Index) const;
+    const String& FilterCaption() const { return FFilterCaption; }
+    // Whether the grid's own record filter is in force, and the field names it filters.
+    bool LocalFilterActive() const { return !FLocalFilter.empty(); }
+    std::vector<String> LocalFilterFields() const;
+    // The filter row's handlers (hooked when FilterGrid is set).
+    void GFilterKeyPress(TObject* Sender, Char& Key);
+    void GFilterKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    void GFilterTopLeftChanged(TObject* Sender);
+    // Forgets the filter row when it goes.
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
     // The framework column at Index; nullptr for an index outside the columns or another class.
     TBrixDBColumn* ColumnAt(int Index) const;
 
@@ -238,8 +280,13 @@ public:
     int ReservedMargin() const;
 
     // --- find (hooks) ---
+    // Without OnFindText / OnFindNext the program's find dialog answers F4 / F5 (dataui/BrixFindText.h).
     void FindText();
     void FindNext();
+    // --- find dialog: what it reads of the grid (dataui/BrixFindText.cpp) ---
+    // The text a data cell of Column shows for Field's current value (display text, formatted, translated).
+    String FieldDisplayText(TColumn* Column, TField* Field);
+    friend class TFrmFindText;
 
     // --- editing and search ---
     void TryCopyToClipboard(int Index);
@@ -476,6 +523,21 @@ private:
     // Filter row.
     bool FUseFilter = false;
     TStringGrid* FFilterGrid = nullptr;
+    String FFilterCaption;
+    // The column each filter cell was laid out for: a cell's text follows its column when columns move.
+    std::vector<TColumn*> FFilterCellColumns;
+    struct TLocalColumnFilter;
+    std::vector<std::shared_ptr<const TLocalColumnFilter>> FLocalFilter;
+    THandlerHook FFilterHook;
+    TDataSet* FFilterDataSet = nullptr;
+    bool FFilteredBefore = false;
+    bool FInFilterScroll = false;
+    bool FInGridScroll = false;
+    void ApplyLocalFilter(TDataSet* DataSet);
+    void FlushFilterEditor();
+    // The filter row scrolls with the grid.
+    void FilterFollowsLeftCol();
+    void ReportFilterError(const String& Error, int Cell);
 };
 
 // The grid's in-place editor: pick lists with translated items, the lookup button, the value checks of

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+TBrixDBGridTouchEditFunc BrixDBGridTouchScreenEdit = nullptr;
 namespace {
 bool IsFractional(const TField* F) {
     return F && (F->DataType() == ftFloat || F->DataType() == ftBCD || F->DataType() == ftFMTBcd ||
@@ -531,7 +532,10 @@ void TBrixDBCustomGrid::DoLikeTouchScreen() {
     });
     SetColor(BrixDBGridTouchColor);
     Repaint();
-    if (OnTouchScreenEdit) OnTouchScreenEdit(this, f, ColumnIsHidden(c));
+    if (OnTouchScreenEdit)
+        OnTouchScreenEdit(this, f, ColumnIsHidden(c));
+    else if (BrixDBGridTouchScreenEdit)
+        BrixDBGridTouchScreenEdit(this, f, ColumnIsHidden(c));
 }
 
 // --- the in-place editor -------------------------------------------------------------------------------

@@ -51,7 +51,10 @@ void RaisedFace(TCanvas* C, TRect& R) {
 } // namespace
 
 String TBrixDBCustomGrid::CellDisplayText(TColumn* Column) {
-    TField* f = Column->Field();
+    return FieldDisplayText(Column, Column->Field());
+}
+
+String TBrixDBCustomGrid::FieldDisplayText(TColumn* Column, TField* f) {
     if (!f) return String();
     String text = f->DisplayText();
     auto* bc = dynamic_cast<TBrixDBColumn*>(Column);

@@ -147,8 +147,8 @@ public:
     void SetKeyTarget(TWinControl* Value) { FKeyTarget = Value; }
 
     // --- handlers ---
-    // The shared handler of the keys with tags 0 to 9 and 99.
-    void b1Click(TObject* Sender);
+    // The shared handler of the keys with tags 0 to 9 and 99 (the data-bound keyboard adds to it).
+    virtual void b1Click(TObject* Sender);
     void CapsClick(TObject* Sender);
     void ShiftClick(TObject* Sender);
     // Sends a key-down of Key (repeat count 1) to the key target.

@@ -14,6 +14,8 @@
 #include "platform/os/SysUtils.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -208,19 +210,84 @@ int TBrixListDlg::Add(const String& Text, TObject* Obj) {
 int TBrixListDlg::Add(TBrixListDlgItem* Item) {
     std::unique_ptr<TBrixListDlgItem> item(Item);
     int at = GetCount();
-    if (Sorting) {
-        const auto place = std::find_if(FItems.begin(), FItems.end(), [&](const auto& i) {
-            return BrixListCompare(i->Display, item->Display) >= 0;
-        });
+    if (Sorting && FUpdateCount == 0) {
+        SortItems();
+        // Before the first item not below it: a binary search, the items being in order.
+        const auto place =
+            std::lower_bound(FItems.begin(), FItems.end(), item, [](const auto& i, const auto& n) {
+                return BrixListCompare(i->Display, n->Display) < 0;
+            });
         at = static_cast<int>(place - FItems.begin());
-    } else {
+    } else if (!FItems.empty() &&
+               !(Sorting && FSorted && BrixListCompare(FItems.back()->Display, item->Display) <= 0)) {
+        // Appended out of order (or sorting is off): ordered when next needed.
         FSorted = false;
     }
     FItems.insert(FItems.begin() + at, std::move(item));
     // The selected item stays the selected one.
     if (FSelectedIndex >= at) ++FSelectedIndex;
-    if (FDialog) AdjustDialog();
+    if (FDialog && FUpdateCount == 0) AdjustDialog();
     return at;
+}
+
+void TBrixListDlg::EndUpdate() {
+    if (FUpdateCount == 0 || --FUpdateCount > 0) return;
+    SortItems();
+    if (FDialog) AdjustDialog();
+}
+
+void TBrixListDlg::SortItems() {
+    if (!Sorting || FSorted) return;
+    const TBrixListDlgItem* selected = GetItem(FSelectedIndex);
+    // Each text folded once, then the folded texts compared plainly: the case-insensitive order is the
+    // order of the folded texts, and no comparison folds again.
+    std::vector<std::pair<String, TBrixListDlgItem*>> keys;
+    keys.reserve(FItems.size());
+    for (auto& i : FItems) {
+        String folded = i->Display.toCaseFolded();
+        keys.emplace_back(std::move(folded), i.release());
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        FItems[i].reset(keys[i].second);
+    FSorted = true;
+    if (selected)
+        FSelectedIndex = static_cast<int>(
+            std::find_if(FItems.begin(), FItems.end(), [&](const auto& i) { return i.get() == selected; }) -
+            FItems.begin());
+}
+
+int TBrixListDlg::WidestItem(TCanvas* Measure) const {
+    // A text is at most as wide as its characters set side by side (with room for kerning): only the
+    // texts whose bound passes the widest measured so far are measured whole, the likeliest first.
+    std::vector<int> advance(0x10000, -1);
+    const auto bound = [&](const String& Text) {
+        int sum = 0;
+        for (const QChar c : Text) {
+            // A character outside the basic plane is not measured by its halves: the text is measured.
+            if (c.isSurrogate()) return std::numeric_limits<int>::max();
+            int& a = advance[c.unicode()];
+            if (a < 0) a = Measure->TextWidth(String(c));
+            sum += a;
+        }
+        return sum + sum / 4 + 4;
+    };
+    std::vector<int> bounds;
+    bounds.reserve(FItems.size());
+    for (const auto& i : FItems)
+        bounds.push_back(bound(i->Display));
+    std::vector<std::size_t> order(FItems.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return bounds[a] > bounds[b]; });
+    int widest = 0;
+    for (const std::size_t i : order) {
+        if (bounds[i] <= widest) break;
+        widest = std::max(widest, Measure->TextWidth(FItems[i]->Display));
+    }
+    return widest;
 }
 
 TBrixListDlgItem* TBrixListDlg::GetItem(int Index) const {
@@ -346,12 +413,7 @@ int TBrixListDlg::Run() {
 void TBrixListDlg::AdjustDialog() {
     TBrixListDialogFrm* d = FDialog;
     if (!d) return;
-    if (Sorting && !FSorted) {
-        std::stable_sort(FItems.begin(), FItems.end(), [](const auto& a, const auto& b) {
-            return BrixListCompare(a->Display, b->Display) < 0;
-        });
-        FSorted = true;
-    }
+    SortItems();
     TBrixListGrid* g = d->Grid;
     if (FRowHeight) g->SetDefaultRowHeight(FRowHeight);
     const int rowHeight = g->DefaultRowHeight();
@@ -359,9 +421,7 @@ void TBrixListDlg::AdjustDialog() {
     int h = std::max(d->Height(), (rowHeight + 2) * 3 + 38);
     TCanvas* measure = g->Canvas();
     measure->Font()->Assign(g->Font());
-    int widest = 0;
-    for (const auto& i : FItems)
-        widest = std::max(widest, measure->TextWidth(i->Display) + (UseGlife ? 24 : 0));
+    const int widest = WidestItem(measure) + (FItems.empty() || !UseGlife ? 0 : 24);
     if (widest > FWidth) w = widest + 29;
     g->SetRowCount(GetCount() + 1);
     const int selected = FSelectedIndex >= 0 && FSelectedIndex < GetCount() ? FSelectedIndex : 0;

@@ -91,6 +91,10 @@ public:
     // Answers its index.
     int Add(const String& Text, TObject* Obj = nullptr);
     int Add(TBrixListDlgItem* Item);
+    // Many items at once: between BeginUpdate and EndUpdate, Add appends (answering the place at the end)
+    // and the order is made once, at the last EndUpdate; the selected item stays the selected one.
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
     int GetCount() const { return static_cast<int>(FItems.size()); }
     // nullptr outside 0..count-1.
     TBrixListDlgItem* GetItem(int Index) const;
@@ -141,12 +145,18 @@ protected:
     friend class TBrixListDialogFrm;
     // Sorts when wanted, fills the window and places it.
     void AdjustDialog();
+    // Puts the items in their order when sorting is wanted and they are not in it; the selected item stays
+    // the selected one.
+    void SortItems();
+    // The width of the widest item's text on Measure.
+    int WidestItem(TCanvas* Measure) const;
     int Run();
 
 private:
     std::vector<std::unique_ptr<TBrixListDlgItem>> FItems;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
     bool FSorted = true;
+    int FUpdateCount = 0;
     TBrixListDialogFrm* FDialog = nullptr;
     String FCaption;
     String FTitle;

@@ -2,6 +2,7 @@
 
 #include "data/BrixDBSearchTable.h"
 #include "data/BrixDrav32Global.h"
+#include "data/Permissions.h"
 #include "platform/gui/Forms.h"
 
 #include <cstdlib>
@@ -46,6 +47,14 @@ void TSampleData::Open() {
     SetMainConnection(&FConn);
     // The sample runs without a rights table of its own: every view may be opened and edited.
     Application->SetTag(BrixUnrestrictedModeTag);
+    // Its user is the one BRX_SAMPLE_USER names (1 by default, to whom sample/seed.sql gives the right to
+    // configure grids); a server without the rights schema leaves nobody signed in.
+    try {
+        const String user = Env("BRX_SAMPLE_USER");
+        GetDrepturiUser(user.isEmpty() ? 1 : user.toInt());
+    } catch (const Exception&) {
+        GetDrepturiUser(0);
+    }
 
     // The paging view walks the articles by name through their bookmark rows, made anew at each start.
     FConn.ExecuteDirect(QStringLiteral("call brx.\"pkg_articol$sp_bookmarks\"(%1)").arg(kBookmarkDistance));

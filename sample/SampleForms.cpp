@@ -6,7 +6,9 @@
 #include "dataui/BrixDBNavigator.h"
 #include "framework/BrixDBEditForm.h"
 #include "dataui/BrixDBActiveCtrls.h"
+#include "data/Rotunjiri.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Grids.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/ScopeGuard.h"
 #include "platform/os/StringList.h"
@@ -64,6 +66,8 @@ struct TColumnDef {
     const char* Field;
     const char* Title;
     int Width;
+    // What the column's filter cell takes: fkText, fkNumber, fkDate or fkYesNo.
+    int Kind = fkText;
 };
 
 // A framework grid over Source with the given columns. A read-only one only browses (its rows are
@@ -78,10 +82,31 @@ TBrixDBGrid* MakeGrid(TWinControl* Parent, const String& Name, TDataSource* Sour
         c->SetFieldName(QString::fromLatin1(d.Field));
         c->Title()->SetCaption(QString::fromLatin1(d.Title));
         c->SetWidth(d.Width);
+        c->SetDataType(d.Kind);
     }
     g->SetReadOnly(ReadOnly);
     g->SetDataSource(Source);
     return g;
+}
+
+// The filter row over a main grid: one cell a visible column, Enter filters (a paging view on the
+// server, a client dataset in place).
+TStringGrid* MakeFilterRow(TWinControl* Parent, TBrixDBGrid* Grid) {
+    auto* row = new TStringGrid(Parent);
+    row->SetName("Filtru" + Grid->Name());
+    row->SetParent(Parent);
+    row->SetHeight(22);
+    row->SetAlign(alTop);
+    row->SetRowCount(1);
+    row->SetFixedRows(0);
+    row->SetFixedCols(1);
+    row->SetColWidths(0, 11);
+    row->SetDefaultRowHeight(20);
+    row->SetScrollBars(ssNone);
+    row->SetOptions(row->Options() + TGridOptions{goEditing, goAlwaysShowEditor});
+    Grid->SetUseFilter(true);
+    Grid->SetFilterGrid(row);
+    return row;
 }
 
 // What every edit form of the sample shares: the view's master table shown through the form's own source,
@@ -195,20 +220,34 @@ void TSampleMainForm::LayOut() {
     FDocumentsTitle = MakeTitle(right, "Documente (client dataset)");
     TBrixDBGrid* articles = MakeGrid(
         left, "Articole", FData->ArticlesSource(),
-        {{"ID", "Cod", 60}, {"DENUMIRE", "Denumire", 240}, {"PRET", "Pret", 90}, {"DATA_CRT", "Data", 140}},
+        {{"ID", "Cod", 60, fkNumber},
+         {"DENUMIRE", "Denumire", 240},
+         {"PRET", "Pret", 90, fkNumber},
+         {"DATA_CRT", "Data", 140, fkDate}},
         true);
     articles->SetAlign(alClient);
     TBrixDBGrid* documents = MakeGrid(right, "Documente", FData->DocumentsSource(),
-                                      {{"ID", "Cod", 100},
+                                      {{"ID", "Cod", 100, fkNumber},
                                        {"NUMAR", "Numar", 80},
                                        {"PARTENER", "Partener", 140},
-                                       {"TOTAL", "Total", 80},
-                                       {"BLOCAT", "Blocat", 50},
-                                       {"ANULAT", "Anulat", 50}},
+                                       {"TOTAL", "Total", 80, fkNumber},
+                                       {"BLOCAT", "Blocat", 50, fkNumber},
+                                       {"ANULAT", "Anulat", 50, fkNumber}},
                                       true);
     documents->SetAlign(alClient);
+    // Each filter row sits between its list's title and its grid.
+    MakeFilterRow(left, articles)->SetTop(articles->Top());
+    MakeFilterRow(right, documents)->SetTop(documents->Top());
     FArticlesList = articles;
     FDocumentsList = documents;
+    // Each list keeps its layout per user, and its configuration button (over its top-left cell, where a
+    // refresh button would be, so placed once the window is laid out) leads to the column chooser.
+    articles->SetHasRefreshButton(false);
+    documents->SetHasRefreshButton(false);
+    OnShow = [articles, documents, this](TObject*) {
+        articles->InitConfig(Name(), "0");
+        documents->InitConfig(Name(), "0");
+    };
     // Enter opens the current row, Insert a new one.
     articles->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
         if (Key == VK_RETURN || Key == VK_INSERT) {

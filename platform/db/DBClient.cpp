@@ -988,6 +988,16 @@ void TClientDataSet::CloneCursor(TClientDataSet* Source, bool Reset, bool KeepSe
     }
 }
 
+void TClientDataSet::GotoCurrent(TClientDataSet* DataSet) {
+    if (!DataSet || !DataSet->Active() || !Active() || DataSet->FView.Store != FView.Store)
+        ClientError("Cursor is not a clone of this dataset", this);
+    if (DataSet->IsEmpty()) ClientError("No current record", DataSet);
+    CheckBrowseMode();
+    const TBookmark mark = DataSet->GetBookmark();
+    if (!BookmarkValid(mark)) ClientError("Record not found", this);
+    GotoBookmark(mark);
+}
+
 // --- keys and ranges -------------------------------------------------------------------------------------
 
 int TClientDataSet::IndexFieldCount() const {

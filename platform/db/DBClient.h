@@ -125,6 +125,10 @@ public:
     // the other's. Reset clears the index, range and key settings; KeepSettings keeps this dataset's own;
     // otherwise Source's are taken. Source's index definitions are added to this dataset's.
     void CloneCursor(TClientDataSet* Source, bool Reset, bool KeepSettings = false);
+    // Moves to the record DataSet's cursor is on; DataSet must be a cursor over the same records (a clone
+    // of this dataset, or the dataset this one clones). Raises when DataSet is no such cursor, is not on a
+    // record, or its record is not in this cursor's view (a range or filter of this one leaves it out).
+    void GotoCurrent(TClientDataSet* DataSet);
 
     // --- keys and ranges on the index in force ---
     // dsSetKey with an empty search key (EditKey keeps the last one); fields write into it.

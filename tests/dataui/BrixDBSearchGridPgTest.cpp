@@ -382,7 +382,9 @@ TEST_F(BrixDBSearchGridPg, ThePlainGridSortsTheOpenedPagingTableOnItsFirstColumn
     int from = 2, to = 1;
     bool allowed = true;
     plain->CheckColumnDrag(from, to, TPoint(0, 0), allowed);
-    EXPECT_TRUE(allowed);
+    // Every framework grid refuses to put first a column its paging view cannot be searched by: the
+    // layout saved with it could not be opened again.
+    EXPECT_FALSE(allowed) << "NOTE is no search field of the paging view";
     plain->MoveColumn(2, 1);
     EXPECT_EQ(FData->Source()->IndexFieldName().toUpper(), "NAME_RO")
         << "no order on a column that is no search field";

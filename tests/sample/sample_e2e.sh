@@ -51,7 +51,7 @@ ID=$(sql -c "select id from brx.articol order by lower(denumire) nulls first, id
 NAME="Cuie e2e $$ ăîșțâ"
 xdotool windowactivate --sync "$W" >/dev/null 2>&1
 # Enter on the articles' grid opens the current article.
-click_in "$W" 200 42
+click_in "$W" 200 66
 xdotool key Return
 wait_for 10 form_open '^Articol$' ||
     fail "Enter on the articles opens no edit form"
@@ -104,7 +104,7 @@ wait_for 10 form_closed '^Articol$' || fail "the new article's form stays open"
 
 # A document's line typed into the lines' grid while the document is edited, saved with the document.
 DOC=$(sql -c "select id from brx.document order by id limit 1")
-click_in "$W" 800 42
+click_in "$W" 800 66
 xdotool key Return
 wait_for 10 form_open '^Document$' || fail "Enter on the documents opens no edit form"
 F=$(window_named '^Document$')
@@ -123,7 +123,7 @@ wait_for 10 form_closed '^Document$' || fail "the document's form stays open"
 # The blocked document (D0008, the eighth): its form never goes into edit; Modific does nothing, a number
 # typed goes nowhere and the navigator's first place stays Iesire.
 BLOCKED=$(sql -c "select id from brx.document where numar = 'D0008'")
-click_in "$W" 800 42
+click_in "$W" 800 66
 xdotool key Down Down Down Down Down Down Down Return
 wait_for 10 form_open '^Document$' || fail "Enter on the blocked document opens no edit form"
 F=$(window_named '^Document$')
@@ -138,7 +138,7 @@ wait_for 10 form_closed '^Document$' || fail "the blocked document's form went i
 
 # A new document: Insert on the documents' grid, the number typed, saved.
 BEFORE=$(sql -c "select count(*) from brx.document")
-click_in "$W" 800 42
+click_in "$W" 800 66
 xdotool key Insert
 wait_for 10 form_open '^Document$' ||
     fail "Insert on the documents opens no edit form"

@@ -294,15 +294,16 @@ int GuessCompare(const TCell& A, const TCell& B) {
     if (brx::db::IsNullCell(A) || brx::db::IsNullCell(B))
         return int(!brx::db::IsNullCell(A)) - int(!brx::db::IsNullCell(B));
     auto number = [](const TCell& C, double& D) {
-        if (const auto* i = std::get_if<std::int64_t>(&C)) D = double(*i);
-        else if (const auto* d = std::get_if<double>(&C)) D = *d;
-        else if (const auto* t = std::get_if<String>(&C)) {
-            bool ok = false;
+        bool ok = true;
+        if (const auto* i = std::get_if<std::int64_t>(&C))
+            D = double(*i);
+        else if (const auto* d = std::get_if<double>(&C))
+            D = *d;
+        else if (const auto* t = std::get_if<String>(&C))
             D = t->toDouble(&ok);
-            return ok;
-        } else
-            return false;
-        return true;
+        else
+            ok = false;
+        return ok;
     };
     const auto* sa = std::get_if<String>(&A);
     const auto* sb = std::get_if<String>(&B);

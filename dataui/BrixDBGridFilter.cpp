@@ -331,10 +331,9 @@ int TBrixDBCustomGrid::GetColumnFromFilter() {
 
 void TBrixDBCustomGrid::MakeSortColumnFromFilter() {
     const int index = GetColumnFromFilter();
-    TBrixDBColumn* c = BrixColumn(index);
-    if (!c) return;
-    SetSortedColumn(c);
-    c->SetSortedWay((c->SortedWay() + 1) % 3);
+    // Making it the sorted column steps its way once (none, ascending, descending); a column that is not
+    // sortable stays as it is.
+    SetSortedColumn(BrixColumn(index));
 }
 
 // --- filtering ---------------------------------------------------------------------------------------------

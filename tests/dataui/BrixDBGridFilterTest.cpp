@@ -289,6 +289,25 @@ TEST_F(BrixDBGridFilter, AClickAfterAFilterEditsTheClickedCell) {
     }
 }
 
+// The search bar's Sort key: the column under the filter row's cell becomes the sorted one, its way
+// stepping none, ascending, descending, none; hidden columns to its left change nothing.
+TEST_F(BrixDBGridFilter, TheSortKeySortsTheColumnOfTheFilterCell) {
+    Column(0)->SetVisible(false);
+    Column(2)->SetSortable(true);
+    QApplication::processEvents();
+    Row->SetCol(Grid->FilterCellOfColumn(2));
+    for (int way : {1, 2, 0, 1}) {
+        Grid->MakeSortColumnFromFilter();
+        ASSERT_EQ(Grid->SortedColumn(), Column(2));
+        EXPECT_EQ(Column(2)->SortedWay(), way);
+    }
+    // A column that may not be sorted on is left alone.
+    Row->SetCol(Grid->FilterCellOfColumn(1));
+    Grid->MakeSortColumnFromFilter();
+    EXPECT_EQ(Grid->SortedColumn(), Column(2));
+    EXPECT_EQ(Column(1)->SortedWay(), 0);
+}
+
 TEST_F(BrixDBGridFilter, AMalformedTextIsRefusedOnceAtEnterAndNothingChanges) {
     Type(1, "a");
     const std::string before = Names();

@@ -284,6 +284,52 @@ bool IsSingleCondition(const String& Text, String& Why) {
     return true;
 }
 
+// How many marks on each side of the guessed one the server compares a found row with.
+constexpr std::size_t kMarkWindow = 8;
+
+// Where a value stands near others in the order of an index, as the client can tell: numbers by their
+// value, texts by their letters without case or accents, then by their lower-case form. Only a guess: the
+// server's collation decides.
+int GuessCompare(const TCell& A, const TCell& B) {
+    if (brx::db::IsNullCell(A) || brx::db::IsNullCell(B))
+        return int(!brx::db::IsNullCell(A)) - int(!brx::db::IsNullCell(B));
+    auto number = [](const TCell& C, double& D) {
+        bool ok = true;
+        if (const auto* i = std::get_if<std::int64_t>(&C))
+            D = double(*i);
+        else if (const auto* d = std::get_if<double>(&C))
+            D = *d;
+        else if (const auto* t = std::get_if<String>(&C))
+            D = t->toDouble(&ok);
+        else
+            ok = false;
+        return ok;
+    };
+    const auto* sa = std::get_if<String>(&A);
+    const auto* sb = std::get_if<String>(&B);
+    double da = 0, db = 0;
+    if (!(sa && sb) && number(A, da) && number(B, db)) return (da > db) - (da < db);
+    if (!sa || !sb) return brx::db::CompareCells(A, B, true);
+    auto letters = [](const String& T) {
+        String r;
+        for (QChar c : T.toLower().normalized(String::NormalizationForm_D))
+            if (!c.isMark()) r += c;
+        return r;
+    };
+    if (const int c = letters(*sa).compare(letters(*sb))) return c;
+    return sa->toLower().compare(sb->toLower());
+}
+
+// How many marks come before the search values (the index value, and optionally the key), by the guess.
+std::size_t GuessMarkPlace(const std::vector<std::pair<TCell, TCell>>& Marks, const std::vector<TCell>& Values) {
+    const auto before = [&Values](const std::pair<TCell, TCell>& M) {
+        const int c = GuessCompare(M.first, Values[0]);
+        if (c != 0 || Values.size() < 2) return c < 0;
+        return GuessCompare(M.second, Values[1]) < 0;
+    };
+    return static_cast<std::size_t>(std::partition_point(Marks.begin(), Marks.end(), before) - Marks.begin());
+}
+
 std::uint64_t SteadyMilliseconds() {
     using namespace std::chrono;
     return static_cast<std::uint64_t>(
@@ -498,6 +544,7 @@ void TBrixDBSearchSourceTable::SetFilterCondition(const String& Condition) {
     FFilterMarksComplete = false;
     FCountRead = false;
     FPage = -1;
+    ForgetSparePage();
 }
 
 String TBrixDBSearchSourceTable::BuildUnorderedSelect(const String& Where) {
@@ -629,13 +676,25 @@ int TBrixDBSearchSourceTable::FieldPosInPage(const String& Name) const {
 void TBrixDBSearchSourceTable::LoadPage(int Page, bool Force) {
     if (!Force && Page == FPage && Active()) return;
     Page = std::clamp(Page, 0, BookmarkCount());
+    if (Force || FFirstTimeOpen || !Active()) ForgetSparePage();
     if (FFirstTimeOpen) {
         FPage = -1;
         Close();
     }
+    // A cursor that crosses into the next page and back (a grid filling its rows around a found one) finds
+    // the page it left still here.
+    if (Page == FSparePage) {
+        std::swap(FRows, FSpareRows);
+        std::swap(FPage, FSparePage);
+        return;
+    }
     std::optional<TControlsDisabled> disabled;
     if (Outer) disabled.emplace(static_cast<TDataSet*>(Outer));
     TScopedValue<bool> reloading(FIsReloading, true);
+    if (FPage >= 0) {
+        FSparePage = FPage;
+        FSpareRows = std::move(FRows);
+    }
     FRows.clear();
     FPage = -1;
     Close();
@@ -773,7 +832,7 @@ bool TBrixDBSearchSourceTable::Seek(TBrixDBSeek Kind, const std::vector<TCell>& 
         break;
     }
     // The page is the number of bookmark rows not after the row, in the index's order under its
-    // collation; the server answers both in one statement.
+    // collation.
     const String rx = "r." + BrixSqlName(FIndexFieldName), rk = "r." + BrixSqlName(FFieldList.Strings(0));
     const String bx = "b." + brx::db::QuoteIdent(FMarkValueName),
                  bk = "b." + brx::db::QuoteIdent(FMarkKeyName);
@@ -791,28 +850,93 @@ bool TBrixDBSearchSourceTable::Seek(TBrixDBSeek Kind, const std::vector<TCell>& 
             ? "(select count(*) from " + bookmarks + " b where " + marksBefore + ")"
             : "(select count(*) / " + String::number(FBookmarkDistance) + " from ( " +
                   BuildUnorderedSelect(" where " + rowsBefore) + " ) c)";
-    TSQLQuery q(nullptr);
-    q.SetSQLConnection(FConnection);
-    q.SQL()->SetText("select " + rk + ", " + position + " from ( " +
-                     BuildSelect(cond.isEmpty() ? String() : " where " + cond) + " limit 1 ) r");
+    // Counting every bookmark row folds each of them on the server. The marks are held here in the
+    // server's order: a guess of the search value's place among them (the client's order only comes
+    // close to the server's) lets the server compare the row with the few marks around it; when the row
+    // lies among them, how many of them come before it gives the page, else the server counts them all.
+    const bool filtered = !FFilter.isEmpty();
+    const auto& marks = filtered ? FFilterMarks : FMarks;
+    const std::size_t m = marks.size();
+    std::size_t lo = 0, hi = 0;
+    String within;
+    if (Kind != skKey && m > 0) {
+        const std::size_t g = GuessMarkPlace(marks, Values);
+        lo = g > kMarkWindow ? g - kMarkWindow : 0;
+        hi = std::min(m, g + kMarkWindow + 1);
+        for (std::size_t i = lo; i < hi; ++i) {
+            const String v = ":w" + String::number(i - lo) + "v", k = ":w" + String::number(i - lo) + "k";
+            const String notAfter =
+                brx::db::IsNullCell(marks[i].first)
+                    ? "( " + rx + " is not null or " + k + " <= " + rk + " )"
+                    : "( " + rx + " is not null and ( " + f(v) + ", " + k + " ) <= ( " + f(rx) + ", " + rk + " ) )";
+            within += String(i > lo ? " + " : "") + "( case when " + notAfter + " then 1 else 0 end )";
+        }
+    }
+    const String found = " from ( " + BuildSelect(cond.isEmpty() ? String() : " where " + cond) + " limit 1 ) r";
     const TFieldType keyType = FieldDefs()->Items(0)->DataType();
     const TFieldType valueType =
         FieldDefs()
             ->Items(FieldDefs()->Count() > 1 && !AnsiSameText(FIndexFieldName, FFieldList.Strings(0)) ? 1 : 0)
             ->DataType();
-    if (Kind == skKey) {
-        SetParamCell(q.Params()->FindParam("s1"), Values[0], keyType);
-    } else {
-        SetParamCell(q.Params()->FindParam("s1"), Values[0], valueType);
-        if (withKey) SetParamCell(q.Params()->FindParam("s2"), Values[1], keyType);
+    // Runs one statement over the found row; false when there is no row.
+    auto ask = [&](const String& Select, const std::function<void(TSQLQuery&)>& Bind,
+                   const std::function<void(TSQLQuery&)>& Read) {
+        TSQLQuery q(nullptr);
+        q.SetSQLConnection(FConnection);
+        q.SQL()->SetText(Select);
+        if (Kind == skKey) {
+            SetParamCell(q.Params()->FindParam("s1"), Values[0], keyType);
+        } else {
+            SetParamCell(q.Params()->FindParam("s1"), Values[0], valueType);
+            if (withKey) SetParamCell(q.Params()->FindParam("s2"), Values[1], keyType);
+        }
+        if (Bind) Bind(q);
+        if (OnBindParams) OnBindParams(&q);
+        q.Open();
+        TScopeExit closing([&q] { q.Close(); });
+        if (q.IsEmpty()) return false;
+        Read(q);
+        return true;
+    };
+    if (m == 0) {
+        return ask("select " + rk + found, nullptr, [&](TSQLQuery& q) {
+            Key = FieldCellOf(q.Fields()->Fields(0));
+            Page = 0;
+        });
     }
-    if (OnBindParams) OnBindParams(&q);
-    q.Open();
-    TScopeExit closing([&q] { q.Close(); });
-    if (q.IsEmpty()) return false;
-    Key = FieldCellOf(q.Fields()->Fields(0));
-    Page = std::clamp(q.Fields()->Fields(1)->AsInteger(), 0, BookmarkCount());
-    return true;
+    if (!within.isEmpty()) {
+        const TFieldType markValueType =
+            filtered ? FFilterValueType : FBookmarkDataset->FieldDefs()->Items(1)->DataType();
+        const TFieldType markKeyType =
+            filtered ? FFilterKeyType : FBookmarkDataset->FieldDefs()->Items(0)->DataType();
+        // The row is placed by the window when some of its marks come before it (or it starts at the first
+        // mark) and some after it (or it ends at the last).
+        const int n = static_cast<int>(hi - lo);
+        const int least = lo == 0 ? 0 : 1, most = hi == m ? n : n - 1;
+        int before = -1;
+        const bool any = ask(
+            "select " + rk + ", " + within + found,
+            [&](TSQLQuery& q) {
+                for (std::size_t i = lo; i < hi; ++i) {
+                    const String w = String::number(i - lo);
+                    SetParamCell(q.Params()->FindParam("w" + w + "v"), marks[i].first, markValueType);
+                    SetParamCell(q.Params()->FindParam("w" + w + "k"), marks[i].second, markKeyType);
+                }
+            },
+            [&](TSQLQuery& q) {
+                Key = FieldCellOf(q.Fields()->Fields(0));
+                before = q.Fields()->Fields(1)->AsInteger();
+            });
+        if (!any) return false;
+        if (before >= least && before <= most) {
+            Page = std::clamp(static_cast<int>(lo) + before, 0, BookmarkCount());
+            return true;
+        }
+    }
+    return ask("select " + rk + ", " + position + found, nullptr, [&](TSQLQuery& q) {
+        Key = FieldCellOf(q.Fields()->Fields(0));
+        Page = std::clamp(q.Fields()->Fields(1)->AsInteger(), 0, BookmarkCount());
+    });
 }
 
 int TBrixDBSearchSourceTable::RowOfKey(const TCell& Key) const {

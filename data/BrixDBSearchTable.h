@@ -211,6 +211,14 @@ private:
     TFieldType FFilterValueType = ftUnknown, FFilterKeyType = ftUnknown;
     std::vector<std::vector<brx::db::TCell>> FRows;
     int FPage = -1;
+    // The page loaded before the current one, kept until a page is read again by force or the table is
+    // opened anew. The client dataset holds the rows read last, which nothing reads once a page is loaded.
+    std::vector<std::vector<brx::db::TCell>> FSpareRows;
+    int FSparePage = -1;
+    void ForgetSparePage() {
+        FSparePage = -1;
+        FSpareRows.clear();
+    }
     int FLastRecordCount = 0;
     std::uint64_t FLastRecCountTime = 0;
     bool FCountRead = false;

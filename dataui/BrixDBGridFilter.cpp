@@ -244,7 +244,18 @@ void TBrixDBCustomGrid::FilterFollowsLeftCol() {
 void TBrixDBCustomGrid::GFilterKeyPress(TObject*, Char& Key) {
     if (!FFilterGrid || ComponentState().Contains(csDesigning)) return;
     const int index = FilterColumnAtCell(FFilterGrid->Col());
-    if (index < 0) return;
+    if (index < 0) {
+        // The empty cell at the row's end (there so that the row scrolls as far as the grid) takes no
+        // text; Enter there filters as anywhere in the row.
+        if (FFilterGrid->Col() < FFilterGrid->FixedCols() + static_cast<int>(FFilterCellColumns.size())) return;
+        if (Key == QChar(13)) {
+            Key = QChar(0);
+            DoFiltrate();
+        } else if (Key != QChar(27)) {
+            Key = QChar(0);
+        }
+        return;
+    }
     if (Key == QChar(13)) {
         Key = QChar(0);
         DoFiltrate();
@@ -320,10 +331,9 @@ int TBrixDBCustomGrid::GetColumnFromFilter() {
 
 void TBrixDBCustomGrid::MakeSortColumnFromFilter() {
     const int index = GetColumnFromFilter();
-    TBrixDBColumn* c = BrixColumn(index);
-    if (!c) return;
-    SetSortedColumn(c);
-    c->SetSortedWay((c->SortedWay() + 1) % 3);
+    // Making it the sorted column steps its way once (none, ascending, descending); a column that is not
+    // sortable stays as it is.
+    SetSortedColumn(BrixColumn(index));
 }
 
 // --- filtering ---------------------------------------------------------------------------------------------

@@ -315,6 +315,7 @@ void TFrmDBAlphaKeys::Do_BFiltruClick() {
 void TFrmDBAlphaKeys::Do_SortColClick() {
     if (!OutPutControlSec) return;
     Apasa(VK_UP);
+    if (auto* grid = dynamic_cast<TBrixDBCustomGrid*>(OutPutControlPrim)) grid->MakeSortColumnFromFilter();
     FocusIfFree(KeyTarget());
 }
 

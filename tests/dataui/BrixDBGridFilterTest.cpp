@@ -248,6 +248,64 @@ TEST_F(BrixDBGridFilter, TheRowScrollsAsFarAsTheGridWithItsBar) {
         EXPECT_EQ(Row->CellRect(Grid->FilterCellOfColumn(i), 0).Left, Grid->CellRect(raw, 0).Left)
             << "column " << i;
     }
+    // The cell past the last column takes no text, and Enter there still filters the others.
+    Type(1, "o", false);
+    Row->SetCol(Row->ColCount() - 1);
+    ASSERT_EQ(Grid->FilterColumnAtCell(Row->Col()), -1);
+    Chars("zz");
+    Press(VK_RETURN);
+    QApplication::processEvents();
+    EXPECT_EQ(Row->Cells(Row->ColCount() - 1, 0), "");
+    EXPECT_TRUE(Grid->LocalFilterActive());
+}
+
+// After a filter, a click into the cell that holds it takes the keys to that cell again.
+TEST_F(BrixDBGridFilter, AClickAfterAFilterEditsTheClickedCell) {
+    Row->SetScrollBars(ssNone);
+    Grid->SetHeight(90);
+    QApplication::processEvents();
+    const int cell = Grid->FilterCellOfColumn(1);
+    const TRect r = Row->CellRect(cell, 0);
+    const TPoint mid((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Click(Row, mid);
+    QApplication::processEvents();
+    Chars("o");
+    Press(VK_RETURN);
+    QApplication::processEvents();
+    ASSERT_TRUE(Grid->LocalFilterActive());
+    for (int round = 0; round < 2; ++round) {
+        Click(Row, mid);
+        QApplication::processEvents();
+        EXPECT_EQ(Row->Col(), cell) << "round " << round;
+        ASSERT_TRUE(Row->InplaceEditor());
+        EXPECT_TRUE(Row->InplaceEditor()->Focused()) << "round " << round;
+        Press(VK_END);
+        Press(VK_BACK);
+        QApplication::processEvents();
+        EXPECT_EQ(Row->InplaceEditor()->Text(), "") << "round " << round;
+        Chars("o");
+        Press(VK_RETURN);
+        QApplication::processEvents();
+    }
+}
+
+// The search bar's Sort key: the column under the filter row's cell becomes the sorted one, its way
+// stepping none, ascending, descending, none; hidden columns to its left change nothing.
+TEST_F(BrixDBGridFilter, TheSortKeySortsTheColumnOfTheFilterCell) {
+    Column(0)->SetVisible(false);
+    Column(2)->SetSortable(true);
+    QApplication::processEvents();
+    Row->SetCol(Grid->FilterCellOfColumn(2));
+    for (int way : {1, 2, 0, 1}) {
+        Grid->MakeSortColumnFromFilter();
+        ASSERT_EQ(Grid->SortedColumn(), Column(2));
+        EXPECT_EQ(Column(2)->SortedWay(), way);
+    }
+    // A column that may not be sorted on is left alone.
+    Row->SetCol(Grid->FilterCellOfColumn(1));
+    Grid->MakeSortColumnFromFilter();
+    EXPECT_EQ(Grid->SortedColumn(), Column(2));
+    EXPECT_EQ(Column(1)->SortedWay(), 0);
 }
 
 TEST_F(BrixDBGridFilter, AMalformedTextIsRefusedOnceAtEnterAndNothingChanges) {

@@ -156,6 +156,68 @@ click_navigator "$F" "$NAV_SAVE"
 wait_for 10 form_closed '^Document$' ||
     fail "the document's form stays open"
 
+# The filter row: "_a" typed under the name filters the paging view on the server, where "_" is only a
+# character (Cod_A 123 is in, CodXA 124 is not); Enter on the list then opens the one row left.
+CODA=$(sql -c "select id from brx.articol where denumire = 'Cod_A 123'")
+xdotool windowactivate --sync "$W" >/dev/null 2>&1
+click_in "$W" 200 24
+sleep 0.3
+xdotool type --delay 40 "_a"
+xdotool key Return
+sleep 0.8
+xdotool key Return
+wait_for 10 form_open '^Articol$' || fail "Enter on the filtered articles opens no edit form"
+F=$(window_named '^Articol$')
+click_navigator "$F" "$NAV_EDIT"
+sleep 0.5
+click_in "$F" 220 74
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 "Filtrat e2e"
+click_navigator "$F" "$NAV_SAVE"
+filtered_one() { [ "$(sql -c "select id from brx.articol where denumire = 'Filtrat e2e'")" = "$CODA" ]; }
+wait_for 10 filtered_one ||
+    fail "the filtered list did not hold Cod_A 123 alone: the edit went to $(sql -c "select id, denumire from brx.articol where denumire = 'Filtrat e2e'")"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Articol$' || fail "the filtered article's form stays open"
+# The filter emptied: every row back.
+xdotool windowactivate --sync "$W" >/dev/null 2>&1
+click_in "$W" 200 24
+sleep 0.3
+# The cell's text comes selected: BackSpace takes it (End would go on to the row's last cell).
+xdotool key --clearmodifiers BackSpace BackSpace BackSpace Return
+sleep 0.8
+
+# F4: the find dialog searches the shown texts past the loaded page; Enter takes its next occurrence.
+click_in "$W" 200 66
+xdotool key ctrl+Home
+sleep 0.3
+xdotool key F4
+wait_for 10 form_open '^Cauta text in grila' || fail "F4 opens no find dialog"
+xdotool windowactivate --sync "$(window_named '^Cauta text in grila')" >/dev/null 2>&1
+xdotool type --delay 40 "igl"
+xdotool key Return
+wait_for 10 form_closed '^Cauta text in grila' || fail "Enter leaves the find dialog open"
+# The keys go on to the list once the window manager has given the main window back.
+xdotool windowactivate --sync "$W" >/dev/null 2>&1
+sleep 0.3
+xdotool key F5
+sleep 0.8
+FOUND=$(sql -c "select id from brx.articol where upper(denumire) like '%IGL%' order by lower(denumire), id offset 1 limit 1")
+xdotool key Return
+wait_for 10 form_open '^Articol$' || fail "Enter on the found article opens no edit form"
+F=$(window_named '^Articol$')
+click_navigator "$F" "$NAV_EDIT"
+sleep 0.5
+click_in "$F" 220 74
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 "Gasit e2e"
+click_navigator "$F" "$NAV_SAVE"
+found_one() { [ "$(sql -c "select id from brx.articol where denumire = 'Gasit e2e'")" = "$FOUND" ]; }
+wait_for 10 found_one ||
+    fail "F4 then F5 did not land on the second article with IGL: the edit went to $(sql -c "select id from brx.articol where denumire = 'Gasit e2e'"), not $FOUND"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Articol$' || fail "the found article's form stays open"
+
 # A normal close request ends the program with code 0.
 # A click on the button strip's free end gives the main window the keys.
 click_in "$W" 900 $((HEIGHT - 20))
@@ -166,4 +228,4 @@ wait "$PID"
 rc=$?
 PID=""
 [ "$rc" -eq 0 ] || fail "the program ended with code $rc"
-echo "sample e2e: article $ID renamed, a line of document $DOC typed into its grid, a document added, the blocked one left alone, a cancelled edit left the server alone"
+echo "sample e2e: a filtered list and a find edited the rows they showed, article $ID renamed, a line of document $DOC typed into its grid, a document added, the blocked one left alone, a cancelled edit left the server alone"

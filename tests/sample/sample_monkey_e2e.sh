@@ -3,8 +3,9 @@
 # throwaway server of its own, under a fixed number of random real input events on whichever of its
 # windows is on top (the main window, an edit form, a question or an error): keys with and without Ctrl,
 # Shift and Alt (Escape, Insert, Ctrl+Delete, Enter, arrows, letters), typed words, clicks, double clicks,
-# drags of the lists' titles and edges, and now and then an edit made the way a user makes it (the
-# navigator's Modifica, a word typed into the name, Salvez). After every batch of events the program must
+# drags of the lists' titles and edges, filter texts typed into the lists' filter rows (Enter, the mini
+# filter), finds (F4, F5), the column chooser from a list's configuration button, and now and then an edit
+# made the way a user makes it (the navigator's Modifica, a word typed into the name, Salvez). After every batch of events the program must
 # answer the window system's ping; any end of it fails. At the end the edit forms are closed, every post
 # the program reported (its post log) is on the server as reported, and a close request ends it with 0.
 #
@@ -108,7 +109,7 @@ edit_form() {
 
 LETTERS=(a b c d e f g h i j k l m n o p q r s t u v w x y z)
 SPECIAL=(Escape Return Tab Left Right Up Down Home End Prior Next Insert Delete BackSpace space F2 F3 F5
-         ctrl+Delete ctrl+Insert shift+Insert ctrl+a ctrl+c ctrl+v shift+Tab Escape Insert)
+         ctrl+Delete ctrl+Insert shift+Insert ctrl+a ctrl+c ctrl+v shift+Tab Escape Insert F4 F1 F5)
 MODS=("" "" "ctrl+" "shift+" "alt+")
 WORDS=("Șurub nou" "ţeavă" "12.50" "abc" "-3" "2026-13-45" "  " "İ ı ß ſ" "%&@^" "9999999999999999999")
 
@@ -149,7 +150,7 @@ for ((i = 0; i < EVENTS; i++)); do
     r1=$RANDOM r2=$RANDOM r3=$RANDOM r4=$RANDOM r5=$RANDOM
     T=$(top_window)
     [ -n "$T" ] || T=$W
-    case $((r1 % 20)) in
+    case $((r1 % 22)) in
     0 | 1 | 2 | 3 | 4 | 5)
         key_of "$r2" "$r3"
         log_event "key $KEY on $T"
@@ -224,6 +225,39 @@ for ((i = 0; i < EVENTS; i++)); do
             xdotool key ctrl+Delete >/dev/null 2>&1
         fi
         ;;
+    18)
+        # A filter cell of either list: a click, a word or a filter text, then Enter, Alt+F1 (the mini
+        # filter) or Escape.
+        FILTERS=("ion" "_a" "%" "o'n" "10/60" "!dop" "5;7" "2026" "=abc" "@1=1" "" "zz/aa")
+        f=${FILTERS[$((r2 % ${#FILTERS[@]}))]}
+        k=(Return alt+F1 Escape Return)
+        k=${k[$((r3 % 4))]}
+        window_place "$W"
+        PX=$((X + (r4 % 2 ? 120 + r5 % 400 : 620 + r5 % 340))) PY=$((Y + 24))
+        log_event "filter cell $PX $PY: \"$f\", $k"
+        xdotool mousemove "$PX" "$PY" click 1 >/dev/null 2>&1
+        [ -n "$f" ] && xdotool type --delay 10 "$f" >/dev/null 2>&1
+        xdotool key --clearmodifiers "$k" >/dev/null 2>&1
+        ;;
+    19)
+        # The find dialog on a list (F4, a word, Enter), else a list's configuration button and the
+        # column chooser from its menu.
+        window_place "$W"
+        if ((r2 % 2)); then
+            w=${WORDS[$((r3 % ${#WORDS[@]}))]}
+            PX=$((X + (r4 % 2 ? 250 : 750))) PY=$((Y + 80 + r5 % 300))
+            log_event "find \"$w\" from $PX $PY"
+            xdotool mousemove "$PX" "$PY" click 1 key F4 >/dev/null 2>&1
+            sleep 0.3
+            xdotool type --delay 10 "$w" key Return >/dev/null 2>&1
+        else
+            PX=$((X + (r4 % 2 ? 6 : 566))) PY=$((Y + 45))
+            log_event "configuration button $PX $PY, the chooser"
+            xdotool mousemove "$PX" "$PY" click 1 >/dev/null 2>&1
+            sleep 0.2
+            xdotool mousemove $((PX + 150)) $((PY + 120)) click 3 sleep 0.3 key Down Return >/dev/null 2>&1
+        fi
+        ;;
     *)
         log_event "pause"
         sleep 0.1
@@ -261,7 +295,10 @@ for attempt in 1 2 3 4 5 6 7 8 9 10 11 12; do
         settle
         [ "$(top_window)" = "$f" ] && xdotool key --clearmodifiers alt+e >/dev/null 2>&1
     else
+        # A dialog: Escape, and Enter for the one that takes no Escape (an error's only button, "Renunt").
         xdotool key Escape >/dev/null 2>&1
+        settle
+        [ "$(top_window)" != "$W" ] && [ -z "$(edit_form)" ] && xdotool key Return >/dev/null 2>&1
     fi
     settle
 done

@@ -142,24 +142,7 @@ protected:
         }
         FConn.ExecuteDirect("analyze " + T());
     }
-    void Configure(TBrixDBSearchTable& S) {
-        FCfg = std::make_unique<TBrixDBDataViewCfg>(nullptr);
-        FCfg->SearchTableName = FTable;
-        String fields, bookmarks;
-        for (const TIndexCase& c : kIndexes) {
-            fields += String(c.Field) + "\n";
-            bookmarks += "BOOKMARK_" + FTable + "_" + c.Field + "\n";
-        }
-        FCfg->SearchFields()->SetText(fields);
-        FCfg->SearchBookmarks()->SetText(bookmarks);
-        FCfg->Fields()->SetText("ID\nNAME\nNAME_RO\nAMOUNT\nD");
-        FCfg->PrimaryKeyField = "ID";
-        FCfg->DefaultBookmarkIdx = 0;
-        S.SetSearchType(stTable);
-        S.SetSQLConnection(&FConn);
-        S.SetBookmarkDistance(kDistance);
-        S.SetViewCfg(FCfg.get());
-    }
+    void Configure(TBrixDBSearchTable& S) { ConfigureOracleTable(S, FCfg, FConn, FTable, kIndexes, kDistance); }
     // The keys in the server's order, and for each position the first position of its equal values.
     void ServerOrder(const TIndexCase& C, std::vector<std::string>& Ids, std::vector<int>& GroupFirst) {
         TSQLQuery q(nullptr);

@@ -148,16 +148,7 @@ int TFrmDBAlphaKeys::ExecuteDB(bool Password, int Target, bool TimeVisible, TCus
         temp->SetVisible(false);
         if (parent) temp->SetParent(parent);
         temp->SetBounds(at.Left, at.Top, std::max(at.Width(), 200), std::max(at.Height(), 20));
-        temp->SetColor(BrixTouchColor);
-        temp->Font()->SetColor(clBlack);
-        if (Password) temp->SetPasswordChar(u'*');
-        // Enter in the edit is the keyboard's Enter key.
-        temp->OnKeyPress = [k](TObject*, Char& Key) {
-            if (Key.unicode() != VK_RETURN) return;
-            Key = Char();
-            if (TBrixTouchButton* enter = k->FindKey(k->Tag() == 0 ? "    Enter" : "Enter"))
-                k->b1Click(enter);
-        };
+        k->DressTemporaryEdit(temp.get(), Password, k->Tag() == 0);
         OutputControl = temp.get();
     }
 

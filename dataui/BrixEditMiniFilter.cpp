@@ -58,26 +58,13 @@ String MiniFilterCondition(int Kind, int Position, const String& V, const String
             return String();
         }
     case fkNumber:
-        switch (Position) {
-        case 0:
-            return "=" + V;
-        case 1:
-            return "!=" + V;
-        case 2:
-            return V + sep;
-        case 3:
-            return sep + V;
-        case 4:
-            return V + sep + V2;
-        default:
-            return String();
-        }
     case fkDate:
+        // A number's equality is written out; a date's is the bare value.
         switch (Position) {
         case 0:
-            return V;
+            return Kind == fkNumber ? String("=" + V) : V;
         case 1:
-            return "!" + V;
+            return (Kind == fkNumber ? "!=" : "!") + V;
         case 2:
             return V + sep;
         case 3:

@@ -289,6 +289,17 @@ TBrixTouchButton* TFrmAlphaKeys::FindKey(const String& Caption) const {
 
 // --- running -----------------------------------------------------------------------------------------------
 
+void TFrmAlphaKeys::DressTemporaryEdit(TCustomEdit* Edit, bool Password, bool AlphaPad) {
+    Edit->SetColor(BrixTouchColor);
+    Edit->Font()->SetColor(clBlack);
+    if (Password) Edit->SetPasswordChar(u'*');
+    Edit->OnKeyPress = [this, AlphaPad](TObject*, Char& Key) {
+        if (Key.unicode() != VK_RETURN) return;
+        Key = Char();
+        if (TBrixTouchButton* enter = FindKey(AlphaPad ? "    Enter" : "Enter")) b1Click(enter);
+    };
+}
+
 int TFrmAlphaKeys::Execute(const String& Caption, bool Password, TCustomForm* ClientForm, String& Value,
                            TControl* PositionControl, TWinControl* OutputControl, bool Numeric) {
     if (!TouchScreenMode) return InputAsText(Caption, OutputControl, Value, false, Numeric, Password);
@@ -306,18 +317,8 @@ int TFrmAlphaKeys::Execute(const String& Caption, bool Password, TCustomForm* Cl
         TPoint at(0, Screen->Height() / 2);
         if (PositionControl && main) at = main->ScreenToClient(PositionControl->ClientToScreen(TPoint(0, 0)));
         temp->SetBounds(at.X, at.Y, 200, 30);
-        temp->SetColor(BrixTouchColor);
-        temp->Font()->SetColor(clBlack);
         temp->SetText(search ? String() : Value);
-        if (Password) temp->SetPasswordChar(u'*');
-        // Enter in the edit is the keyboard's Enter key.
-        TFrmAlphaKeys* keys = k;
-        temp->OnKeyPress = [keys](TObject*, Char& Key) {
-            if (Key.unicode() != VK_RETURN) return;
-            Key = Char();
-            if (TBrixTouchButton* enter = keys->FindKey(keys->FKind == kdAlpha ? "    Enter" : "Enter"))
-                keys->b1Click(enter);
-        };
+        k->DressTemporaryEdit(temp.get(), Password, k->FKind == kdAlpha);
         OutputControl = temp.get();
     }
 

@@ -15,6 +15,7 @@ class TPanel;
 class TLabel;
 class TBrixTouchButton;
 class TBrixActiveEdit;
+class TCustomEdit;
 
 // What a key does, kept in its Tag.
 enum TBrixKeyTag {
@@ -168,6 +169,9 @@ public:
     virtual void Do_SortColClick() {}
 
 protected:
+    // A temporary edit dressed as the pad's own: touch colours, Password hides its text, and Enter in it
+    // presses the pad's Enter key (captioned "    Enter" on the alphabetic pad).
+    void DressTemporaryEdit(TCustomEdit* Edit, bool Password, bool AlphaPad);
     void DoShow() override;
     void DoClose(TCloseAction& Action) override;
     void Resize() override;

@@ -10,6 +10,7 @@
 #include "data/BrixDrav32Global.h"
 #include "data/BrixSQLConnection.h"
 #include "data/Rotunjiri.h"
+#include "common/SearchTableData.h"
 #include "common/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -74,18 +75,9 @@ class SearchTableFilterOracle : public ::testing::Test {
 protected:
     void SetUp() override {
         BRX_SKIP_WITHOUT_TEST_SERVER();
-        const char* fixed = std::getenv("BRX_ORACLE_SEED");
-        FSeed = fixed && *fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
-                                : std::random_device{}();
-        std::cout << "search table filter oracle seed: " << FSeed << " (BRX_ORACLE_SEED repeats it)"
-                  << std::endl;
-        RecordProperty("seed", static_cast<int>(FSeed));
+        FSeed = TestSeed("BRX_ORACLE_SEED", "search table filter oracle");
         FRandom.seed(FSeed);
-        SetTestServerParams(FConn);
-        FConn.Params()->SetValues("EnableBCD", "true");
-        FConn.Open();
-        FConn.SetAdmin("BRX");
-        SetMainConnection(&FConn);
+        OpenTestMainConnection(FConn);
         FTable = QStringLiteral("FORC%1").arg(getpid());
         MakeTable();
         // Dates typed as the filter row's users type them.
@@ -110,12 +102,7 @@ protected:
     }
     void MakeTable() {
         DropTables();
-        String words = "array[";
-        for (std::size_t i = 0; i < std::size(kWords); ++i) {
-            String w = String::fromUtf8(kWords[i]);
-            words += (i ? "," : "") + QStringLiteral("'%1'").arg(w.replace("'", "''"));
-        }
-        words += "]::text[]";
+        const String words = SqlTextArray(kWords);
         FConn.ExecuteDirect("create table " + T() +
                             " (id bigint primary key, name varchar(60), name_ro varchar(60) collate "
                             "\"ro-RO-x-icu\", amount numeric, d timestamp)");
@@ -141,30 +128,11 @@ protected:
                                 (text ? String("varchar(60)")
                                       : col == "d" ? String("timestamp") : String("numeric")) +
                                 ")");
-            FConn.ExecuteDirect("insert into " + B(c.Field) + " select id, v from (select id, " + col +
-                                " as v, row_number() over (order by " + c.Order + ", id) n from " + T() +
-                                ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
+            FillBookmarks(FConn, B(c.Field), col, T(), c.Order, kDistance);
         }
         FConn.ExecuteDirect("analyze " + T());
     }
-    void Configure(TBrixDBSearchTable& S) {
-        FCfg = std::make_unique<TBrixDBDataViewCfg>(nullptr);
-        FCfg->SearchTableName = FTable;
-        String fields, bookmarks;
-        for (const TIndexCase& c : kIndexes) {
-            fields += String(c.Field) + "\n";
-            bookmarks += "BOOKMARK_" + FTable + "_" + c.Field + "\n";
-        }
-        FCfg->SearchFields()->SetText(fields);
-        FCfg->SearchBookmarks()->SetText(bookmarks);
-        FCfg->Fields()->SetText("ID\nNAME\nNAME_RO\nAMOUNT\nD");
-        FCfg->PrimaryKeyField = "ID";
-        FCfg->DefaultBookmarkIdx = 0;
-        S.SetSearchType(stTable);
-        S.SetSQLConnection(&FConn);
-        S.SetBookmarkDistance(kDistance);
-        S.SetViewCfg(FCfg.get());
-    }
+    void Configure(TBrixDBSearchTable& S) { ConfigureOracleTable(S, FCfg, FConn, FTable, kIndexes, kDistance); }
     static String Condition(const TFilterCase& F) {
         String description, sql;
         ConditieSQLFromFilter("C", F.Field, String::fromUtf8(F.Text), F.Kind, description, sql);

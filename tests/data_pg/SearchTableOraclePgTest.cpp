@@ -7,6 +7,7 @@
 #include "data/BrixDBSearchTable.h"
 #include "data/BrixDrav32Global.h"
 #include "data/BrixSQLConnection.h"
+#include "common/SearchTableData.h"
 #include "common/TestServer.h"
 
 #include <algorithm>
@@ -83,17 +84,9 @@ class SearchTableOracle : public ::testing::Test {
 protected:
     void SetUp() override {
         BRX_SKIP_WITHOUT_TEST_SERVER();
-        const char* fixed = std::getenv("BRX_ORACLE_SEED");
-        FSeed = fixed && *fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
-                                : std::random_device{}();
-        std::cout << "search table oracle seed: " << FSeed << " (BRX_ORACLE_SEED repeats it)" << std::endl;
-        RecordProperty("seed", static_cast<int>(FSeed));
+        FSeed = TestSeed("BRX_ORACLE_SEED", "search table oracle");
         FRandom.seed(FSeed);
-        SetTestServerParams(FConn);
-        FConn.Params()->SetValues("EnableBCD", "true");
-        FConn.Open();
-        FConn.SetAdmin("BRX");
-        SetMainConnection(&FConn);
+        OpenTestMainConnection(FConn);
         FTable = QStringLiteral("ORCL%1").arg(getpid());
         MakeTable();
     }
@@ -113,10 +106,7 @@ protected:
     }
     void MakeTable() {
         DropTables();
-        String words = "array[";
-        for (std::size_t i = 0; i < std::size(kWords); ++i)
-            words += (i ? "," : "") + QStringLiteral("'%1'").arg(String::fromUtf8(kWords[i]));
-        words += "]::text[]";
+        const String words = SqlTextArray(kWords);
         FConn.ExecuteDirect(
             "create table " + T() +
             " (id bigint primary key, name varchar(60), name_ro varchar(60) collate \"ro-RO-x-icu\", "
@@ -148,30 +138,11 @@ protected:
                                  : c.Field == String("D") ? String("timestamp")
                                                           : String("numeric")) +
                                 ")");
-            FConn.ExecuteDirect("insert into " + B(c.Field) + " select id, v from (select id, " + col +
-                                " as v, row_number() over (order by " + c.Order + ", id) n from " + T() +
-                                ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
+            FillBookmarks(FConn, B(c.Field), col, T(), c.Order, kDistance);
         }
         FConn.ExecuteDirect("analyze " + T());
     }
-    void Configure(TBrixDBSearchTable& S) {
-        FCfg = std::make_unique<TBrixDBDataViewCfg>(nullptr);
-        FCfg->SearchTableName = FTable;
-        String fields, bookmarks;
-        for (const TIndexCase& c : kIndexes) {
-            fields += String(c.Field) + "\n";
-            bookmarks += "BOOKMARK_" + FTable + "_" + c.Field + "\n";
-        }
-        FCfg->SearchFields()->SetText(fields);
-        FCfg->SearchBookmarks()->SetText(bookmarks);
-        FCfg->Fields()->SetText("ID\nNAME\nNAME_RO\nAMOUNT\nD");
-        FCfg->PrimaryKeyField = "ID";
-        FCfg->DefaultBookmarkIdx = 0;
-        S.SetSearchType(stTable);
-        S.SetSQLConnection(&FConn);
-        S.SetBookmarkDistance(kDistance);
-        S.SetViewCfg(FCfg.get());
-    }
+    void Configure(TBrixDBSearchTable& S) { ConfigureOracleTable(S, FCfg, FConn, FTable, kIndexes, kDistance); }
     // The keys in the server's order, and for each position the first position of its equal values.
     void ServerOrder(const TIndexCase& C, std::vector<std::string>& Ids, std::vector<int>& GroupFirst) {
         TSQLQuery q(nullptr);

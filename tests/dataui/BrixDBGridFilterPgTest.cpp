@@ -13,6 +13,7 @@
 #include "platform/gui/Grids.h"
 #include "common/ErrorDialogs.h"
 #include "common/TestKeys.h"
+#include "common/SearchTableData.h"
 #include "common/TestServer.h"
 
 #include <QApplication>
@@ -30,11 +31,7 @@ class BrixDBGridFilterPg : public ::testing::Test {
 protected:
     void SetUp() override {
         BRX_SKIP_WITHOUT_TEST_SERVER();
-        SetTestServerParams(FConn);
-        FConn.Params()->SetValues("EnableBCD", "true");
-        FConn.Open();
-        FConn.SetAdmin("BRX");
-        SetMainConnection(&FConn);
+        OpenTestMainConnection(FConn);
         FTable = QStringLiteral("GFLT%1").arg(getpid());
         Drop();
         FConn.ExecuteDirect("create table " + T() +

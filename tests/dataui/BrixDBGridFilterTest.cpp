@@ -194,9 +194,11 @@ TEST_F(BrixDBGridFilter, EnterFiltersTheRowsTheTextsMean) {
         {3, "30.06.2005", "-"},
         {3, "31.12.2005/", "ACTIONAR|50% OFF|\u0218TEFAN"},
     };
+    // Outlives every filtering below: the handler stays on the grid.
+    String caption;
+    Grid->OnCreateFiltered = [&caption](const String& Filter) { caption = Filter; };
     for (const TCase& c : cases) {
-        String caption;
-        Grid->OnCreateFiltered = [&caption](const String& Filter) { caption = Filter; };
+        caption.clear();
         Type(c.Column, QString::fromUtf8(c.Text));
         EXPECT_EQ(Names(), c.Names) << c.Text;
         EXPECT_FALSE(caption.isEmpty()) << c.Text;

@@ -16,6 +16,7 @@
 #include "common/Pixels.h"
 #include "common/TestInput.h"
 #include "common/WindowKeys.h"
+#include "common/SearchTableData.h"
 #include "common/TestServer.h"
 
 #include <QApplication>
@@ -74,18 +75,10 @@ class BrixDBSearchGridPg : public ::testing::Test {
 protected:
     void SetUp() override {
         BRX_SKIP_WITHOUT_TEST_SERVER();
-        const char* fixed = std::getenv("BRX_SEARCHGRID_SEED");
-        FSeed = fixed && *fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
-                                : std::random_device{}();
-        std::cout << "search grid seed: " << FSeed << " (BRX_SEARCHGRID_SEED repeats it)" << std::endl;
-        RecordProperty("seed", static_cast<int>(FSeed));
+        FSeed = TestSeed("BRX_SEARCHGRID_SEED", "search grid");
         FRandom.seed(FSeed);
         InitImageSource();
-        SetTestServerParams(FConn);
-        FConn.Params()->SetValues("EnableBCD", "true");
-        FConn.Open();
-        FConn.SetAdmin("BRX");
-        SetMainConnection(&FConn);
+        OpenTestMainConnection(FConn);
         FTable = QStringLiteral("SGRID%1").arg(getpid());
         MakeTable();
     }
@@ -106,10 +99,7 @@ protected:
     }
     void MakeTable() {
         DropTables();
-        String words = "array[";
-        for (std::size_t i = 0; i < std::size(kWords); ++i)
-            words += (i ? "," : "") + QStringLiteral("'%1'").arg(String::fromUtf8(kWords[i]));
-        words += "]::text[]";
+        const String words = SqlTextArray(kWords);
         FConn.ExecuteDirect("create table " + T() +
                             " (id bigint primary key, name varchar(60), name_ro varchar(60) collate "
                             "\"ro-RO-x-icu\", note varchar(60))");
@@ -125,15 +115,10 @@ protected:
         for (const String& col : {String("name"), String("name_ro")}) {
             FConn.ExecuteDirect("create index on " + T() + " (lower(" + col + ") nulls first, id)");
             FConn.ExecuteDirect("create table " + B(col) + " (id bigint, v varchar(60))");
-            FConn.ExecuteDirect("insert into " + B(col) + " select id, v from (select id, " + col +
-                                " as v, row_number() over (order by lower(" + col +
-                                ") nulls first, id) n from " + T() + ") r where n > 1 and (n - 1) % " +
-                                String::number(kDistance) + " = 0");
+            FillBookmarks(FConn, B(col), col, T(), "lower(" + col + ") nulls first", kDistance);
         }
         FConn.ExecuteDirect("create table " + B("ID") + " (id bigint, v bigint)");
-        FConn.ExecuteDirect("insert into " + B("ID") +
-                            " select id, id from (select id, row_number() over (order by id) n from " + T() +
-                            ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
+        FillBookmarks(FConn, B("ID"), "id", T(), "id", kDistance);
     }
     // The search grid (or its extended variant) over the open paging table, its columns in that order
     // (NOTE is no search field), on a shown form.

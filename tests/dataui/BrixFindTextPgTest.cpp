@@ -2,6 +2,7 @@
 // page, in the server's order, each as the server's own query answers it (the oracle); masked columns are
 // not searched there either, diacritics fold alike on both sides (an ICU column among them), a
 // supplementary field is searched once per record, and the end says "~Sfarsit !" only at the real end.
+#include "common/SearchTableData.h"
 #include "common/TestServer.h"
 #include "data/BrixDBSearchTable.h"
 #include "data/BrixDrav32Global.h"
@@ -44,11 +45,7 @@ protected:
         BRX_SKIP_WITHOUT_TEST_SERVER();
         delete TFrmFindText::Instance();
         InitImageSource();
-        SetTestServerParams(FConn);
-        FConn.Params()->SetValues("EnableBCD", "true");
-        FConn.Open();
-        FConn.SetAdmin("BRX");
-        SetMainConnection(&FConn);
+        OpenTestMainConnection(FConn);
         FTable = QStringLiteral("FIND%1").arg(getpid());
         MakeTable();
         FCfg = std::make_unique<TBrixDBDataViewCfg>(nullptr);
@@ -118,15 +115,9 @@ protected:
             "3000001700");
         FConn.ExecuteDirect("create index on " + T() + " (lower(name) nulls first, id)");
         FConn.ExecuteDirect("create table " + B("NAME") + " (id bigint, v varchar(60))");
-        FConn.ExecuteDirect("insert into " + B("NAME") +
-                            " select id, v from (select id, name as v, row_number() "
-                            "over (order by lower(name) nulls first, id) n from " +
-                            T() + ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
+        FillBookmarks(FConn, B("NAME"), "name", T(), "lower(name) nulls first", kDistance);
         FConn.ExecuteDirect("create table " + B("ID") + " (id bigint, v bigint)");
-        FConn.ExecuteDirect("insert into " + B("ID") +
-                            " select id, id from (select id, row_number() over "
-                            "(order by id) n from " +
-                            T() + ") r where n > 1 and (n - 1) % " + String::number(kDistance) + " = 0");
+        FillBookmarks(FConn, B("ID"), "id", T(), "id", kDistance);
     }
     TFrmFindText* Dialog() {
         if (!TFrmFindText::Instance()) TFrmFindText::Create(static_cast<TComponent*>(Application));

@@ -100,6 +100,14 @@ top_window() {
     done
     echo "${last:-$W}"
 }
+# The windows the random clicks go to: the program's own screens, not its messages.
+clickable() {
+    case $(xdotool getwindowname "$1" 2>/dev/null) in
+    "BRX date - exemplu" | Articol | Document | "Cauta text in grila"* | "Coloane vizibile in grila" | \
+        "Caut inregistrari care au :") return 0 ;;
+    *) return 1 ;;
+    esac
+}
 edit_form() {
     local f
     f=$(window_named '^Articol$')
@@ -161,15 +169,24 @@ for ((i = 0; i < EVENTS; i++)); do
         log_event "type \"$w\" on $T"
         xdotool type --delay 10 "$w" >/dev/null 2>&1
         ;;
-    8 | 9 | 10)
-        point_in "$T" $((r2 % 1000)) $((r3 % 1000))
-        log_event "click $PX $PY on $T"
-        xdotool mousemove "$PX" "$PY" click 1 >/dev/null 2>&1
-        ;;
-    11)
-        point_in "$T" $((r2 % 1000)) $((r3 % 1000))
-        log_event "double click $PX $PY on $T"
-        xdotool mousemove "$PX" "$PY" click --repeat 2 1 >/dev/null 2>&1
+    8 | 9 | 10 | 11)
+        if ! clickable "$T"; then
+            # A message: its answer, not a click. A click could tick "nu mai afisa acest mesaj", and a "Nu"
+            # kept for the rest of the run to the question whether to drop an edit would leave a form that
+            # holds an unsavable row with no way out for the checks at the end.
+            k=(Return Escape)
+            k=${k[$((r2 % 2))]}
+            log_event "answer $k on $T"
+            xdotool key "$k" >/dev/null 2>&1
+        elif ((r1 % 22 == 11)); then
+            point_in "$T" $((r2 % 1000)) $((r3 % 1000))
+            log_event "double click $PX $PY on $T"
+            xdotool mousemove "$PX" "$PY" click --repeat 2 1 >/dev/null 2>&1
+        else
+            point_in "$T" $((r2 % 1000)) $((r3 % 1000))
+            log_event "click $PX $PY on $T"
+            xdotool mousemove "$PX" "$PY" click 1 >/dev/null 2>&1
+        fi
         ;;
     12 | 13)
         # A drag from a list's title row or near an edge (where a grid's column edges are) or anywhere.

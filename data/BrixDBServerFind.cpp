@@ -5,7 +5,6 @@
 #include "platform/db/SqlExpr.h"
 #include "platform/os/StringList.h"
 
-#include <QChar>
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "framework/BrixMsgHolder.h"
 #include "platform/db/DBFields.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -33,7 +32,7 @@ String NumberText(const TField* Field) {
         }
         return s;
     }
-    if (IsFloatField(Field)) return String::number(Field->AsFloat(), 'g', QLocale::FloatingPointShortest);
+    if (IsFloatField(Field)) return FloatToShortestText(Field->AsFloat());
     if (Field->DataType() == ftBoolean) return Field->AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
     return Field->AsString();
 }

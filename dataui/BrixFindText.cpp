@@ -13,7 +13,8 @@
 #include "platform/os/ScopeGuard.h"
 #include "platform/os/StringList.h"
 
-#include <QElapsedTimer>
+#include <chrono>
+
 
 namespace {
 
@@ -26,12 +27,9 @@ template <class T> T* LayoutPart(TComponent* Root, const char* Name) {
 }
 
 std::int64_t NowMs() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Escape, while a search runs, stops it; no other key reaches a control meanwhile.

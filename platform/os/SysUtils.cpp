@@ -976,3 +976,7 @@ TDateTime StrToTime(const String& S) {
 TDateTime StrToDateTime(const String& S) {
     return ConvertDate(TryStrToDateTime, S, "date and time");
 }
+
+String FloatToShortestText(double Value) {
+    return String::number(Value, 'g', QLocale::FloatingPointShortest);
+}

@@ -101,6 +101,9 @@ bool TryStrToInt(const String& S, int& Value);
 String IntToHex(int Value, int Digits);
 // General format with 15 significant digits: "1.5", "0.0001", "1E-5", "1.5E20".
 String FloatToStr(double Value);
+// The shortest text that reads back as Value, with "." and no thousands separators (for comparing values as
+// text, never for showing them).
+String FloatToShortestText(double Value);
 String FloatToStr(double Value, const TFormatSettings& Settings);
 // Blanks around the number are allowed; anything else raises EConvertError
 // "'x' is not a valid floating point value".

@@ -156,6 +156,24 @@ click_navigator "$F" "$NAV_SAVE"
 wait_for 10 form_closed '^Document$' ||
     fail "the document's form stays open"
 
+# Enter on the list's current article, Modific, the name replaced by $1, Salvez; then $2 (a check) must
+# come true and the form close, else the test fails with $3.
+rename_current_article() {
+    local F
+    xdotool key Return
+    wait_for 10 form_open '^Articol$' || fail "Enter on the list opens no edit form ($3)"
+    F=$(window_named '^Articol$')
+    click_navigator "$F" "$NAV_EDIT"
+    sleep 0.5
+    click_in "$F" 220 74
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 30 "$1"
+    click_navigator "$F" "$NAV_SAVE"
+    wait_for 10 "$2" || fail "$3: the edit went to $(sql -c "select id, denumire from brx.articol where denumire = '$1'")"
+    click_navigator "$F" "$NAV_SAVE"
+    wait_for 10 form_closed '^Articol$' || fail "the article's form stays open ($3)"
+}
+
 # The filter row: "_a" typed under the name filters the paging view on the server, where "_" is only a
 # character (Cod_A 123 is in, CodXA 124 is not); Enter on the list then opens the one row left.
 CODA=$(sql -c "select id from brx.articol where denumire = 'Cod_A 123'")
@@ -165,20 +183,8 @@ sleep 0.3
 xdotool type --delay 40 "_a"
 xdotool key Return
 sleep 0.8
-xdotool key Return
-wait_for 10 form_open '^Articol$' || fail "Enter on the filtered articles opens no edit form"
-F=$(window_named '^Articol$')
-click_navigator "$F" "$NAV_EDIT"
-sleep 0.5
-click_in "$F" 220 74
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 30 "Filtrat e2e"
-click_navigator "$F" "$NAV_SAVE"
 filtered_one() { [ "$(sql -c "select id from brx.articol where denumire = 'Filtrat e2e'")" = "$CODA" ]; }
-wait_for 10 filtered_one ||
-    fail "the filtered list did not hold Cod_A 123 alone: the edit went to $(sql -c "select id, denumire from brx.articol where denumire = 'Filtrat e2e'")"
-click_navigator "$F" "$NAV_SAVE"
-wait_for 10 form_closed '^Articol$' || fail "the filtered article's form stays open"
+rename_current_article "Filtrat e2e" filtered_one "the filtered list did not hold Cod_A 123 alone"
 # The filter emptied: every row back.
 xdotool windowactivate --sync "$W" >/dev/null 2>&1
 click_in "$W" 200 24
@@ -203,20 +209,8 @@ sleep 0.3
 xdotool key F5
 sleep 0.8
 FOUND=$(sql -c "select id from brx.articol where upper(denumire) like '%IGL%' order by lower(denumire), id offset 1 limit 1")
-xdotool key Return
-wait_for 10 form_open '^Articol$' || fail "Enter on the found article opens no edit form"
-F=$(window_named '^Articol$')
-click_navigator "$F" "$NAV_EDIT"
-sleep 0.5
-click_in "$F" 220 74
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 30 "Gasit e2e"
-click_navigator "$F" "$NAV_SAVE"
 found_one() { [ "$(sql -c "select id from brx.articol where denumire = 'Gasit e2e'")" = "$FOUND" ]; }
-wait_for 10 found_one ||
-    fail "F4 then F5 did not land on the second article with IGL: the edit went to $(sql -c "select id from brx.articol where denumire = 'Gasit e2e'"), not $FOUND"
-click_navigator "$F" "$NAV_SAVE"
-wait_for 10 form_closed '^Articol$' || fail "the found article's form stays open"
+rename_current_article "Gasit e2e" found_one "F4 then F5 did not land on the second article with IGL ($FOUND)"
 
 # A normal close request ends the program with code 0.
 # A click on the button strip's free end gives the main window the keys.

@@ -588,6 +588,11 @@ void TDateTimePicker::CMEnabledChanged(TMessage& Message) {
     Invalidate();
 }
 
+void TDateTimePicker::CMVisibleChanged(TMessage& Message) {
+    if (!Visible() && FDroppedDown) CloseCalendar(false);
+    TCustomControl::CMVisibleChanged(Message);
+}
+
 // --- input ------------------------------------------------------------------------------------------------
 void TDateTimePicker::WMGetDlgCode(TMessage& Message) {
     Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -935,6 +940,11 @@ void TDateTimeCalendar::KeyDown(Word& Key, TShiftState Shift) {
         return;
     }
     Key = 0;
+}
+
+void TDateTimeCalendar::WMCaptureChanged(TMessage& Message) {
+    TCustomControl::WMCaptureChanged(Message);
+    if (FPicker->FDroppedDown && Message.LParam != reinterpret_cast<LPARAM>(this)) FPicker->CloseCalendar(false);
 }
 
 namespace {

@@ -77,6 +77,7 @@ protected:
     void CMExit(TMessage& Message) override;
     void CMFontChanged(TMessage& Message) override;
     void CMEnabledChanged(TMessage& Message) override;
+    void CMVisibleChanged(TMessage& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
@@ -122,7 +123,7 @@ private:
 // around it, the week's day names, and six weeks of days, Monday first.
 class TDateTimeCalendar : public TCustomControl {
 public:
-    TDateTimeCalendar(TDateTimePicker* APicker);
+    explicit TDateTimeCalendar(TDateTimePicker* APicker);
     // The day shown selected, and the month shown (that day's).
     TDateTime Date() const { return FDate; }
     void SetDate(TDateTime v);
@@ -136,6 +137,8 @@ protected:
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
+    // The mouse taken away (by another control, or a cancelled mode) closes the calendar.
+    void WMCaptureChanged(TMessage& Message) override;
 
 private:
     friend class TDateTimePicker;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -293,11 +294,23 @@ TEST_F(TPickerFixture, ClicksChooseInTheCalendarAndAClickElsewhereClosesIt) {
     EXPECT_EQ(Picker->Date(), EncodeDate(2024, 3, 20));
     EXPECT_EQ(CloseUps, 3);
 
-    // So does the focus going elsewhere.
-    ClickAt(Picker, TPoint(Picker->Width() - 6, 10));
-    ASSERT_TRUE(Picker->DroppedDown());
-    Other->SetFocus();
-    EXPECT_FALSE(Picker->DroppedDown());
+    // So do the focus going elsewhere, another control taking the mouse, and the picker being hidden.
+    const std::function<void()> elsewhere[] = {
+        [&] { Other->SetFocus(); },
+        [&] { SetCaptureControl(Other); },
+        [&] { Picker->SetVisible(false); },
+    };
+    for (const auto& away : elsewhere) {
+        Picker->SetVisible(true);
+        Picker->SetFocus();
+        Press(VK_F4);
+        ASSERT_TRUE(Picker->DroppedDown());
+        away();
+        EXPECT_FALSE(Picker->DroppedDown());
+        EXPECT_FALSE(cal->Visible());
+        SetCaptureControl(nullptr);
+    }
+    EXPECT_EQ(Picker->Date(), EncodeDate(2024, 3, 20));
 }
 
 TEST_F(TPickerFixture, APickerGoingWhileItsCalendarIsDownTakesTheCalendarWithIt) {
@@ -307,9 +320,20 @@ TEST_F(TPickerFixture, APickerGoingWhileItsCalendarIsDownTakesTheCalendarWithIt)
     delete Picker;
     Picker = nullptr;
     EXPECT_EQ(Form->ControlCount(), before - 2);
-    ClickAt(Form, TPoint(380, 280)); // nothing holds the mouse any more
+    EXPECT_EQ(GetCaptureControl(), nullptr);
     Other->SetFocus();
     EXPECT_TRUE(Other->Focused());
+
+    // And a form going with a calendar down on it takes both.
+    auto* form = new TForm(nullptr, 0);
+    form->SetBounds(0, 0, 300, 300);
+    auto* picker = Place<TDateTimePicker>(form, Bounds(10, 10, 150, 21));
+    form->Show();
+    picker->SetFocus();
+    Press(VK_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    delete form;
+    EXPECT_EQ(GetCaptureControl(), nullptr);
 }
 
 TEST(DateTimePicker, ALayoutDeclaresItAndItsLimitsHoldWhateverTheirOrder) {

@@ -59,6 +59,16 @@ TDateTime Encode(TDateParts p) {
     return Compose(d, t);
 }
 
+// The same day Delta months on (held within that month), at midnight.
+TDateTime MonthsOn(TDateTime Date, int Delta) {
+    TDateParts p = Decode(Date);
+    const int months = p.Year * 12 + p.Month - 1 + Delta;
+    p.Year = months / 12;
+    p.Month = months % 12 + 1;
+    p.Hour = p.Min = p.Sec = p.MSec = 0;
+    return Encode(p);
+}
+
 // V + Delta within Low..High, going round.
 int Wrap(int V, int Delta, int Low, int High) {
     const int n = High - Low + 1;
@@ -877,19 +887,8 @@ void TDateTimeCalendar::MouseDown(TMouseButton Button, TShiftState Shift, int X,
         return;
     }
     if (Button != mbLeft) return;
-    const TDateParts d = Decode(FDate);
     if (PrevRect().Contains(p) || NextRect().Contains(p)) {
-        TDateParts n = d;
-        n.Month += PrevRect().Contains(p) ? -1 : 1;
-        if (n.Month < 1) {
-            n.Month = 12;
-            --n.Year;
-        } else if (n.Month > 12) {
-            n.Month = 1;
-            ++n.Year;
-        }
-        n.Hour = n.Min = n.Sec = n.MSec = 0;
-        SetDate(Encode(n));
+        SetDate(MonthsOn(FDate, PrevRect().Contains(p) ? -1 : 1));
         return;
     }
     const TDateTime first = FirstShown();
@@ -902,7 +901,6 @@ void TDateTimeCalendar::MouseDown(TMouseButton Button, TShiftState Shift, int X,
 }
 
 void TDateTimeCalendar::KeyDown(Word& Key, TShiftState Shift) {
-    TDateParts d = Decode(FDate);
     switch (Key) {
     case VK_LEFT:
         SetDate(FDate - 1);
@@ -918,16 +916,7 @@ void TDateTimeCalendar::KeyDown(Word& Key, TShiftState Shift) {
         break;
     case VK_PRIOR:
     case VK_NEXT:
-        d.Month += Key == VK_PRIOR ? -1 : 1;
-        if (d.Month < 1) {
-            d.Month = 12;
-            --d.Year;
-        } else if (d.Month > 12) {
-            d.Month = 1;
-            ++d.Year;
-        }
-        d.Hour = d.Min = d.Sec = d.MSec = 0;
-        SetDate(Encode(d));
+        SetDate(MonthsOn(FDate, Key == VK_PRIOR ? -1 : 1));
         break;
     case VK_RETURN:
         FPicker->CloseCalendar(true);
@@ -944,7 +933,8 @@ void TDateTimeCalendar::KeyDown(Word& Key, TShiftState Shift) {
 
 void TDateTimeCalendar::WMCaptureChanged(TMessage& Message) {
     TCustomControl::WMCaptureChanged(Message);
-    if (FPicker->FDroppedDown && Message.LParam != reinterpret_cast<LPARAM>(this)) FPicker->CloseCalendar(false);
+    if (FPicker->FDroppedDown && Message.LParam != reinterpret_cast<LPARAM>(this))
+        FPicker->CloseCalendar(false);
 }
 
 namespace {

@@ -412,11 +412,8 @@ void TCustomRichEdit::ApplyEditorSettings() {
     if (!FEdit) return;
     FEdit->setReadOnly(FReadOnly);
     FEdit->setLineWrapMode(FWordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    const bool h = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
-    const bool v = FScrollBars == ssVertical || FScrollBars == ssBoth;
-    FEdit->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    FEdit->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    FEdit->setFrameShape(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+    ApplyEditorScrollBars(FEdit, FScrollBars == ssHorizontal || FScrollBars == ssBoth,
+                          FScrollBars == ssVertical || FScrollBars == ssBoth, FBorderStyle != bsNone);
 }
 
 void TCustomRichEdit::SetLines(TStrings* v) {

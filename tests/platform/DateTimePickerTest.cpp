@@ -263,6 +263,17 @@ TEST_F(TPickerFixture, TheCalendarDropsDownAndKeysChooseInIt) {
     EXPECT_EQ(Picker->Date(), EncodeDate(2024, 3, 22));
     EXPECT_EQ(CloseUps, 3);
     EXPECT_EQ(Changes, 2);
+
+    // Months go round into the years around them, the day held within its month.
+    Picker->SetDate(EncodeDate(2024, 1, 31));
+    Press(VK_F4);
+    Press(VK_PRIOR);
+    EXPECT_EQ(Picker->Calendar()->Date(), EncodeDate(2023, 12, 31));
+    Press(VK_NEXT);
+    Press(VK_NEXT);
+    EXPECT_EQ(Picker->Calendar()->Date(), EncodeDate(2024, 2, 29));
+    Press(VK_RETURN);
+    EXPECT_EQ(Picker->Date(), EncodeDate(2024, 2, 29));
 }
 
 TEST_F(TPickerFixture, ClicksChooseInTheCalendarAndAClickElsewhereClosesIt) {

@@ -164,6 +164,7 @@ void TDateTimePicker::SetDateTime(TDateTime v) {
     FTyped.clear();
     if (v == FDateTime) return;
     FDateTime = v;
+    if (FDroppedDown && FCalendar) FCalendar->SetDate(v);
     Invalidate();
 }
 
@@ -724,11 +725,13 @@ void TDateTimePicker::SetDroppedDown(bool v) {
         FCalendar = new TDateTimeCalendar(this);
         FCalendar->FreeNotification(this);
     }
-    FCalendar->Font()->Assign(Font());
     FCalendar->SetDate(FDateTime);
     DropDown();
     if (!FCalendar) return; // the handler took the picker's calendar away
     FCalendar->SetParent(host);
+    // In the picker's font, not the form's it is placed on.
+    FCalendar->SetParentFont(false);
+    FCalendar->Font()->Assign(Font());
     const int w = FCalendar->CellWidth() * 7 + 4;
     const int h = FCalendar->TitleHeight() + FCalendar->CellHeight() * 7 + 6;
     // Under the picker, or above it when there is no room below; within the host's width.

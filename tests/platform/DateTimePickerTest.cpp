@@ -77,6 +77,7 @@ struct TPickerFixture : ::testing::Test {
         Form->SetBorderStyle(bsNone);
         Form->SetBounds(0, 0, 400, 300);
         Picker = Place<TDateTimePicker>(Form, Bounds(10, 10, 150, 21));
+        Picker->Font()->SetHeight(-15); // the calendar shows in the picker's font, not the form's
         Other = Place<TEdit>(Form, Bounds(200, 10, 100, 21));
         Picker->OnChange = [this](TObject*) { ++Changes; };
         Picker->OnDropDown = [this](TObject*) { ++DropDowns; };
@@ -233,6 +234,7 @@ TEST_F(TPickerFixture, TheCalendarDropsDownAndKeysChooseInIt) {
     EXPECT_EQ(DropDowns, 1);
     TDateTimeCalendar* cal = Picker->Calendar();
     EXPECT_TRUE(cal->Visible());
+    EXPECT_EQ(cal->Font()->Height(), Picker->Font()->Height());
     EXPECT_GE(cal->Top(), Picker->Top() + Picker->Height());
     // The day shown selected is painted so.
     auto bmp = Paint(cal);

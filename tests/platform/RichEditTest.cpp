@@ -134,8 +134,16 @@ TEST_F(TRichFixture, OnlyChangesOfTheTextAreChanges) {
     EXPECT_EQ(Rich->Lines()->Strings(0), "unuxy");
     EXPECT_EQ(At(3, 2)->Color(), clGreen);
     EXPECT_EQ(At(0, 3)->Color(), clRed);
-    Rich->SetText("alt text");
+    // The selection's text replaced in one change; a line break in it makes a line of its own.
+    Rich->SetSelStart(1);
+    Rich->SetSelLength(2);
+    EXPECT_EQ(Rich->SelText(), "nu");
+    Rich->SetSelText("n\r\nd");
     EXPECT_EQ(Changes, 4);
+    EXPECT_EQ(Rich->Text(), "un\r\ndxy\r\n");
+    EXPECT_EQ(Rich->SelStart(), 4);
+    Rich->SetText("alt text");
+    EXPECT_EQ(Changes, 5);
     EXPECT_EQ(At(0, 3)->Color(), Rich->DefAttributes()->Color()); // new text has no attributes of its own
 
     // A read-only editor takes no typing, and tells nothing.
@@ -143,7 +151,7 @@ TEST_F(TRichFixture, OnlyChangesOfTheTextAreChanges) {
     Rich->SetSelStart(0);
     Chars("z");
     EXPECT_EQ(Rich->Text(), "alt text");
-    EXPECT_EQ(Changes, 4);
+    EXPECT_EQ(Changes, 5);
 }
 
 TEST_F(TRichFixture, TextWithoutAttributesOfItsOwnFollowsTheDefaultOnesAndTheFont) {

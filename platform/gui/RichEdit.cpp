@@ -78,16 +78,20 @@ TColor TTextAttributes::Color() const {
     return f.hasProperty(ColorProp) ? static_cast<TColor>(f.intProperty(ColorProp)) : def->Color();
 }
 
-void TTextAttributes::SetColor(TColor v) {
+void TTextAttributes::Apply(const std::function<void(TFont&)>& Default, const QTextCharFormat& Selected) {
     if (FType == atDefaultText) {
-        FRichEdit->FDefFont->SetColor(v);
+        Default(*FRichEdit->FDefFont);
         FRichEdit->ApplyDefaults();
         return;
     }
+    MergeSelected(FRichEdit->FEdit, Selected);
+}
+
+void TTextAttributes::SetColor(TColor v) {
     QTextCharFormat f;
     f.setForeground(ToQColor(v));
     f.setProperty(ColorProp, static_cast<int>(v));
-    MergeSelected(FRichEdit->FEdit, f);
+    Apply([v](TFont& Font) { Font.SetColor(v); }, f);
 }
 
 TFontStyles TTextAttributes::Style() const {
@@ -110,17 +114,12 @@ TFontStyles TTextAttributes::Style() const {
 }
 
 void TTextAttributes::SetStyle(TFontStyles v) {
-    if (FType == atDefaultText) {
-        FRichEdit->FDefFont->SetStyle(v);
-        FRichEdit->ApplyDefaults();
-        return;
-    }
     QTextCharFormat f;
     f.setFontWeight(v.Contains(fsBold) ? QFont::Bold : QFont::Normal);
     f.setFontItalic(v.Contains(fsItalic));
     f.setFontUnderline(v.Contains(fsUnderline));
     f.setFontStrikeOut(v.Contains(fsStrikeOut));
-    MergeSelected(FRichEdit->FEdit, f);
+    Apply([v](TFont& Font) { Font.SetStyle(v); }, f);
 }
 
 int TTextAttributes::Size() const {
@@ -131,18 +130,13 @@ int TTextAttributes::Size() const {
 }
 
 void TTextAttributes::SetSize(int v) {
-    if (FType == atDefaultText) {
-        FRichEdit->FDefFont->SetSize(v);
-        FRichEdit->ApplyDefaults();
-        return;
-    }
     // In pixels as the control's fonts are, measured as a font of that size would be.
     TFont font;
     font.SetSize(v);
     QTextCharFormat f;
     f.setProperty(QTextFormat::FontPixelSize, std::max(1, -font.Height()));
     f.setProperty(SizeProp, v);
-    MergeSelected(FRichEdit->FEdit, f);
+    Apply([v](TFont& Font) { Font.SetSize(v); }, f);
 }
 
 String TTextAttributes::Name() const {
@@ -153,42 +147,27 @@ String TTextAttributes::Name() const {
 }
 
 void TTextAttributes::SetName(const String& v) {
-    if (FType == atDefaultText) {
-        FRichEdit->FDefFont->SetName(v);
-        FRichEdit->ApplyDefaults();
-        return;
-    }
     TFont font;
     font.SetName(v);
     QTextCharFormat f;
     f.setFontFamilies(font.ToQFont().families());
     f.setProperty(NameProp, v);
-    MergeSelected(FRichEdit->FEdit, f);
+    Apply([v](TFont& Font) { Font.SetName(v); }, f);
 }
 
 void TTextAttributes::Assign(TPersistent* Source) {
-    if (auto* font = dynamic_cast<TFont*>(Source)) {
-        SetName(font->Name());
-        SetSize(font->Size());
-        SetStyle(font->Style());
-        SetColor(font->Color());
-        return;
-    }
-    if (auto* attrs = dynamic_cast<TTextAttributes*>(Source)) {
-        SetName(attrs->Name());
-        SetSize(attrs->Size());
-        SetStyle(attrs->Style());
-        SetColor(attrs->Color());
-        return;
-    }
-    TPersistent::Assign(Source);
-}
-
-void TTextAttributes::AssignTo(TFont* Dest) const {
-    Dest->SetName(Name());
-    Dest->SetSize(Size());
-    Dest->SetStyle(Style());
-    Dest->SetColor(Color());
+    const auto take = [this](const auto* From) {
+        SetName(From->Name());
+        SetSize(From->Size());
+        SetStyle(From->Style());
+        SetColor(From->Color());
+    };
+    if (auto* font = dynamic_cast<TFont*>(Source))
+        take(font);
+    else if (auto* attrs = dynamic_cast<TTextAttributes*>(Source))
+        take(attrs);
+    else
+        TPersistent::Assign(Source);
 }
 
 // ====================================================================================================

@@ -13,9 +13,11 @@
 #include "platform/gui/Graphics.h"
 #include "platform/gui/StdCtrls.h"
 
+#include <functional>
 #include <memory>
 
 class TCustomRichEdit;
+class QTextCharFormat;
 class QTextEdit;
 
 enum TAttributeType { atSelected, atDefaultText };
@@ -35,10 +37,10 @@ public:
     void SetName(const String& v);
     // From a TFont or another TTextAttributes.
     void Assign(TPersistent* Source) override;
-    // Onto a font (the attributes a caller measures text with).
-    void AssignTo(TFont* Dest) const;
 
 private:
+    // A change: to the default font, or merged into the selection's characters.
+    void Apply(const std::function<void(TFont&)>& Default, const QTextCharFormat& Selected);
     TCustomRichEdit* FRichEdit;
     TAttributeType FType;
 };

@@ -117,6 +117,17 @@ TEST_F(TRichFixture, AttributesGivenToASelectionStayWithThoseCharacters) {
         EXPECT_EQ(a->Name(), c.Name ? String(c.Name) : plainName) << c.Start;
     }
     EXPECT_EQ(Rich->Text(), "abc def ghi");
+
+    // The default attributes given back to a selection: it looks as the text around it again.
+    At(4, 3)->Assign(Rich->DefAttributes());
+    EXPECT_FALSE(At(4, 3)->Style().Contains(fsBold));
+    EXPECT_EQ(At(4, 3)->Size(), plainSize);
+    TFont big;
+    big.SetSize(20);
+    big.SetColor(clMaroon);
+    At(0, 3)->Assign(&big);
+    EXPECT_EQ(At(0, 3)->Size(), 20);
+    EXPECT_EQ(At(0, 3)->Color(), clMaroon);
 }
 
 TEST_F(TRichFixture, OnlyChangesOfTheTextAreChanges) {

@@ -588,6 +588,11 @@ void TDateTimePicker::CMExit(TMessage& Message) {
     TCustomControl::CMExit(Message);
 }
 
+void TDateTimePicker::WMKillFocus(TWMKillFocus& Message) {
+    if (FDroppedDown) CloseCalendar(false);
+    TCustomControl::WMKillFocus(Message);
+}
+
 void TDateTimePicker::CMFontChanged(TMessage& Message) {
     TCustomControl::CMFontChanged(Message);
     Invalidate();

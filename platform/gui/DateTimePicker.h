@@ -75,6 +75,8 @@ protected:
     void WMGetDlgCode(TMessage& Message) override;
     void CMEnter(TMessage& Message) override;
     void CMExit(TMessage& Message) override;
+    // The focus leaving the window (another program activated) closes the calendar too.
+    void WMKillFocus(TWMKillFocus& Message) override;
     void CMFontChanged(TMessage& Message) override;
     void CMEnabledChanged(TMessage& Message) override;
     void CMVisibleChanged(TMessage& Message) override;

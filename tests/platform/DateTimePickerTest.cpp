@@ -9,6 +9,9 @@
 #include "common/TestInput.h"
 #include "common/TestKeys.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -312,6 +315,10 @@ TEST_F(TPickerFixture, ClicksChooseInTheCalendarAndAClickElsewhereClosesIt) {
         [&] { Other->SetFocus(); },
         [&] { SetCaptureControl(Other); },
         [&] { Picker->SetVisible(false); },
+        [&] { // another program's window activated
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(TGuiAccess::Widget(Picker), &out);
+        },
     };
     for (const auto& away : elsewhere) {
         Picker->SetVisible(true);

@@ -8,6 +8,7 @@
 // move the caret to the end of what they added, as the window system's rich edit does, so that
 // attributes set before adding a line are kept by the lines added after it until they are set again.
 // DefAttributes are the attributes of text that has none of its own; the control's Font sets them.
+// Setting Text, Clear and Lines->Clear leave no attributes behind: new text starts in the default ones.
 // Positions (SelStart, SelLength) count a line break as one character, as the window system's rich edit
 // does; Text joins the lines with CR LF.
 #include "platform/gui/Graphics.h"

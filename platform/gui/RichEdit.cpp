@@ -278,7 +278,11 @@ public:
     }
 
     // Text, attributes and paragraph formats go; the undo history with them.
-    void Clear() override { FEdit->FEdit->clear(); }
+    void Clear() override {
+        FEdit->FEdit->clear();
+        // The editor keeps what the caret would type when it stood at the start already.
+        FEdit->FEdit->setCurrentCharFormat(QTextCharFormat());
+    }
 
     String Text() const override {
         const QTextDocument* d = Document();

@@ -182,6 +182,17 @@ TEST_F(TRichFixture, TextWithoutAttributesOfItsOwnFollowsTheDefaultOnesAndTheFon
     EXPECT_TRUE(InkBox(*bmp, clGreen).IsEmpty());
     EXPECT_FALSE(InkBox(*bmp, clBlue).IsEmpty());
     EXPECT_FALSE(InkBox(*bmp, clRed).IsEmpty());
+
+    // Cleared, nothing of the attributes is left for what comes next, wherever the caret stood.
+    for (int caret : {0, 5}) {
+        Rich->SetSelStart(caret);
+        Rich->SelAttributes()->SetColor(clRed);
+        Rich->SelAttributes()->SetStyle({fsItalic});
+        Rich->Lines()->Clear();
+        Rich->Lines()->Add("nou");
+        EXPECT_EQ(At(0, 3)->Color(), clBlue) << caret;
+        EXPECT_TRUE(At(0, 3)->Style().Empty()) << caret;
+    }
 }
 
 TEST_F(TRichFixture, ParagraphsAreLaidOutByTheirAlignmentAndIndents) {

@@ -357,12 +357,15 @@ void TDateTimePicker::BuildParts() {
     Invalidate();
 }
 
+bool TDateTimePicker::TwelveHour() const {
+    return std::any_of(FParts.begin(), FParts.end(), [](const TPart& P) { return P.Kind == pkAmPm; });
+}
+
 String TDateTimePicker::PartText(const TPart& P) const {
     if (P.Kind == pkText) return P.Format;
     // A 12-hour clock when the format has an AM/PM part.
     if (P.Kind == pkHour) {
-        const bool twelve =
-            std::any_of(FParts.begin(), FParts.end(), [](const TPart& x) { return x.Kind == pkAmPm; });
+        const bool twelve = TwelveHour();
         int h = Decode(FDateTime).Hour;
         if (twelve) h = h % 12 == 0 ? 12 : h % 12;
         const String t = String::number(h);
@@ -430,7 +433,10 @@ void TDateTimePicker::TypeDigit(int Digit) {
     FTyped += QChar('0' + Digit);
     const int n = FTyped.toInt();
     // The part is full when it has its digits, or when another digit could only make it too large.
-    const int most = part.Kind == pkDay ? 31 : part.Kind == pkMonth ? 12 : part.Kind == pkHour ? 23 : 59;
+    const int most = part.Kind == pkDay     ? 31
+                     : part.Kind == pkMonth ? 12
+                     : part.Kind == pkHour  ? (TwelveHour() ? 12 : 23)
+                                            : 59;
     bool full;
     if (part.Kind == pkYear)
         full = FTyped.size() >= (part.Format == "yy" ? 2 : 4);
@@ -479,8 +485,7 @@ void TDateTimePicker::CommitTyped() {
         p.Year = n;
         break;
     case pkHour: {
-        const bool twelve =
-            std::any_of(FParts.begin(), FParts.end(), [](const TPart& x) { return x.Kind == pkAmPm; });
+        const bool twelve = TwelveHour();
         if (twelve) {
             if (n < 1 || n > 12) return;
             n = n % 12 + (p.Hour >= 12 ? 12 : 0);

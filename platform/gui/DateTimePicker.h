@@ -93,6 +93,8 @@ private:
     String FormatString() const;
     void BuildParts();
     String PartText(const TPart& P) const;
+    // The format has an AM/PM part: hours count 1..12.
+    bool TwelveHour() const;
     bool Editable(int Index) const { return FParts[Index].Kind != pkText; }
     void MovePart(int Delta);
     void StepPart(int Delta);

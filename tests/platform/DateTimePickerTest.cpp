@@ -140,6 +140,34 @@ TEST_F(TPickerFixture, KeysEditThePartUnderTheCaret) {
     Keys("<1745");
     EXPECT_EQ(Picker->Text(), "17:45:30");
     EXPECT_EQ(Picker->Date(), EncodeDate(2024, 2, 28));
+    // The spin buttons step the part with the caret.
+    ClickAt(Picker, TPoint(Picker->Width() - 6, 5));
+    EXPECT_EQ(Picker->Text(), "17:45:31");
+    ClickAt(Picker, TPoint(Picker->Width() - 6, Picker->Height() - 5));
+    ClickAt(Picker, TPoint(Picker->Width() - 6, Picker->Height() - 5));
+    EXPECT_EQ(Picker->Text(), "17:45:29");
+    EXPECT_FALSE(Picker->DroppedDown());
+
+    // A twelve-hour clock: the hour counts 1..12 and its half of the day is a part of its own.
+    FormatSettings.LongTimeFormat = "h:nn ampm";
+    FormatSettings.TimeAMString = "AM";
+    FormatSettings.TimePMString = "PM";
+    Picker->SetKind(dtkDate);
+    Picker->SetKind(dtkTime);
+    Picker->SetTime(EncodeTime(13, 5, 0, 0));
+    EXPECT_EQ(Picker->Text(), "1:05 PM");
+    Press(VK_HOME);
+    Keys("^");
+    EXPECT_EQ(Picker->Text(), "2:05 PM");
+    Keys(">>^");
+    EXPECT_EQ(Picker->Text(), "2:05 AM");
+    Press(VK_HOME);
+    Keys("12");
+    EXPECT_EQ(Picker->Text(), "12:05 AM");
+    EXPECT_NEAR(Picker->Time(), EncodeTime(0, 5, 0, 0), 1e-9);
+    Press(VK_HOME);
+    Keys("3^"); // no twelve-hour hour starts with 3: the caret moved on to the minutes
+    EXPECT_EQ(Picker->Text(), "3:06 AM");
 }
 
 TEST_F(TPickerFixture, OnlyTheUsersChangesAreTold) {

@@ -128,7 +128,8 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TDateTimePicker::~TDateTimePicker() {
-    // The calendar is the picker's: it goes with it, whatever it is placed on.
+    // The calendar is the picker's: it goes with it, whatever it is placed on, quietly.
+    FDroppedDown = false;
     if (FCalendar) {
         TDateTimeCalendar* c = FCalendar;
         FCalendar = nullptr;

@@ -365,6 +365,7 @@ TEST_F(TPickerFixture, APickerGoingWhileItsCalendarIsDownTakesTheCalendarWithIt)
     Press(VK_DOWN, {ssAlt});
     ASSERT_TRUE(Picker->DroppedDown());
     const int before = Form->ControlCount();
+    Picker->OnCloseUp = [](TObject*) { FAIL() << "a picker going tells nothing"; };
     delete Picker;
     Picker = nullptr;
     EXPECT_EQ(Form->ControlCount(), before - 2);

@@ -453,9 +453,10 @@ TEST_F(NetTables, WorkTableRowsOfEndedSessionsAreCleaned) {
     TDocumentTables t(&dying);
     t.View.Key = id;
     t.Master.Open();
+    // Checked while the session lives: once it is gone, any session another test starts may clean up.
+    EXPECT_EQ(rowsOf(sid), "4") << "nobody closed the tables";
     FOther.ExecuteDirect("select pg_terminate_backend(" + Scalar(dying, "select pg_backend_pid()") +
                          ", 10000)");
-    EXPECT_EQ(rowsOf(sid), "4") << "nobody closed the tables";
     TSQLConnection next(nullptr);
     Connect(next);
     Scalar(next, "select brx.session_id()");

@@ -221,6 +221,53 @@ TEST(ChildForm, ATopLevelFormPlacedInsideGivesUpTheActivationAndTheLaterSiblingI
     EXPECT_EQ(PixelOf(*top, 75, 75), clBlue);
 }
 
+namespace {
+// A 20-pixel caption of its own above the client area, drawn in navy; a press there moves the form.
+class TCaptionForm : public TForm {
+public:
+    TCaptionForm() : TForm(nullptr, 0) { SetBorderStyle(bsNone); }
+
+protected:
+    void WMNCCalcSize(TWMNCCalcSize& M) override {
+        TForm::WMNCCalcSize(M);
+        M.CalcSize_Params()->rgrc[0].Top += 20;
+    }
+    void WMNCPaint(TWMNCPaint& M) override {
+        TForm::WMNCPaint(M);
+        TWindowCanvas c(this);
+        c.Brush()->SetColor(clNavy);
+        c.FillRect(Rect(0, 0, Width(), 20));
+    }
+    void WMNCHitTest(TWMNCHitTest& M) override {
+        TForm::WMNCHitTest(M);
+        if (ScreenToClient(M.Pos()).Y < 0) M.Result = HTCAPTION;
+    }
+};
+} // namespace
+
+TEST(ChildForm, ASelfDrawnCaptionStaysInsideAParentAndMovesTheFormThere) {
+    auto top = MakeTop(Bounds(100, 50, 300, 200));
+    TBox* panel = MakeBox(top.get(), Bounds(20, 20, 250, 160), clRed);
+    auto* child = new TCaptionForm;
+    child->SetColor(clLime);
+    child->SetBounds(10, 10, 120, 80);
+    child->SetParent(panel);
+    top->Show();
+    child->Show();
+    EXPECT_EQ(child->ClientRect(), Rect(0, 0, 120, 60));
+    EXPECT_EQ(child->ClientOrigin(), TPoint(100 + 20 + 10, 50 + 20 + 10 + 20));
+    EXPECT_EQ(PixelOf(*top, 20 + 10 + 50, 20 + 10 + 5), clNavy);
+    EXPECT_EQ(PixelOf(*top, 20 + 10 + 50, 20 + 10 + 40), clLime);
+
+    const TPoint caption(100 + 20 + 10 + 50, 50 + 20 + 10 + 5);
+    SendMouseInput(miDown, caption);
+    SendMouseInput(miMove, TPoint(caption.X + 30, caption.Y + 15));
+    SendMouseInput(miUp, TPoint(caption.X + 30, caption.Y + 15));
+    EXPECT_EQ(child->BoundsRect(), Bounds(40, 25, 120, 80));
+    EXPECT_EQ(PixelOf(*top, 20 + 40 + 50, 20 + 25 + 5), clNavy);
+    EXPECT_FALSE(TGuiAccess::Frame(child)->isWindow());
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // activation and focus
 // ---------------------------------------------------------------------------------------------------------

@@ -157,6 +157,7 @@ TEST(ChildForm, ShowsInsideItsParentClippedMovingWithItAndLeavesAsATopLevelWindo
     child->Show();
 
     EXPECT_FALSE(TGuiAccess::Frame(child)->isWindow());
+    EXPECT_TRUE(static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)) & WS_CHILD);
     EXPECT_EQ(child->Parent(), panel);
     EXPECT_EQ(child->ClientRect(), Rect(0, 0, 100, 80));
     EXPECT_EQ(child->ClientOrigin(), TPoint(100 + 20 + 150, 50 + 20 + 100));
@@ -180,6 +181,7 @@ TEST(ChildForm, ShowsInsideItsParentClippedMovingWithItAndLeavesAsATopLevelWindo
 
     child->SetParent(nullptr);
     EXPECT_TRUE(TGuiAccess::Frame(child)->isWindow());
+    EXPECT_FALSE(static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)) & WS_CHILD);
     EXPECT_TRUE(child->OnScreen());
     EXPECT_EQ(child->ClientOrigin(), TPoint(150, 100));
     EXPECT_EQ(PixelOf(*top, 60 + 160, 20 + 110), clRed);

@@ -687,6 +687,51 @@ TEST(ChildForm, SyntheticInputReachesTheControlsOfAChildForm) {
     EXPECT_EQ(t.B1->Text(), QStringLiteral("q"));
 }
 
+namespace {
+// Comes to the front of its siblings when a press inside it is told to it.
+class TRaisingForm : public TForm {
+public:
+    TRaisingForm() : TForm(nullptr, 0) {}
+
+protected:
+    void WMParentNotify(TWMParentNotify& M) override {
+        TForm::WMParentNotify(M);
+        if (M.Event() == WM_LBUTTONDOWN && Parent() && GetTopWindow(Parent()) != this) BringToFront();
+    }
+};
+} // namespace
+
+TEST(ChildForm, AFormThatComesToTheFrontOnAPressInsideItIsOnTopForThatPress) {
+    auto top = MakeTop(Bounds(0, 0, 300, 200));
+    TBox* panel = MakeBox(top.get(), Bounds(0, 0, 300, 200), clRed);
+    TForm* forms[2];
+    TNotifiedBox* spots[2];
+    TLog log;
+    for (int i = 0; i < 2; ++i) {
+        forms[i] = new TRaisingForm;
+        forms[i]->SetColor(i == 0 ? clLime : clBlue);
+        forms[i]->SetBounds(20 + 60 * i, 20, 150, 150);
+        forms[i]->SetParent(panel);
+        spots[i] = new TNotifiedBox(&log, forms[i]);
+        spots[i]->SetName(i == 0 ? "first" : "second");
+        spots[i]->SetParent(forms[i]);
+        spots[i]->SetBounds(5, 5, 30, 30);
+    }
+    top->Show();
+    forms[0]->Show();
+    forms[1]->Show();
+    EXPECT_EQ(GetTopWindow(panel), forms[1]);
+    EXPECT_EQ(PixelOf(*top, 120, 100), clBlue);
+    Press(spots[0]->ClientToScreen(TPoint(10, 10)));
+    EXPECT_EQ(log, (TLog{"first pressed"}));
+    EXPECT_EQ(GetTopWindow(panel), forms[0]);
+    EXPECT_EQ(PixelOf(*top, 120, 100), clLime);
+    // A press on the form's own surface is told to its parent, not to it.
+    Press(TPoint(200, 100));
+    EXPECT_EQ(GetTopWindow(panel), forms[0]);
+    EXPECT_TRUE(forms[1]->Active());
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // lifetimes
 // ---------------------------------------------------------------------------------------------------------

@@ -873,6 +873,12 @@ void TCustomForm::SetWindowState(TWindowState v) {
         FFrame->showNormal();
 }
 
+void TCustomForm::FitMaximized() {
+    if (!FParent || !FVisible || FWindowState != wsMaximized) return;
+    const TMinMaxInfo mmi = QueryMinMaxInfo();
+    SetBounds(mmi.ptMaxPosition.X, mmi.ptMaxPosition.Y, mmi.ptMaxSize.X, mmi.ptMaxSize.Y);
+}
+
 void TCustomForm::SetTextBuf(const String& Value) {
     FText = Value;
     if (FFrame) FFrame->setWindowTitle(Value);

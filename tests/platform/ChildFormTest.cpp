@@ -569,6 +569,14 @@ TEST(ChildForm, MaximisedItFillsItsParentsClientAreaOrWhatItsOwnLimitsSayAndRest
         EXPECT_EQ(child->Seen.ptMaxSize, TPoint(250, 160)) << c.Name;
         EXPECT_EQ(child->Seen.ptMaxPosition, TPoint(0, 0)) << c.Name;
         EXPECT_EQ(PixelOf(*top, 10 + c.Maximised.Left + 2, 10 + c.Maximised.Top + 2), clLime) << c.Name;
+        // The parent's size changing, it goes on filling what it is let fill.
+        panel->SetBounds(10, 10, 200, 100);
+        EXPECT_EQ(child->BoundsRect(),
+                  c.Name == std::string("own limits") ? c.Maximised : Bounds(0, 0, 200, 100))
+            << c.Name;
+        EXPECT_EQ(child->Seen.ptMaxSize, TPoint(200, 100)) << c.Name;
+        panel->SetBounds(10, 10, 250, 160);
+        EXPECT_EQ(child->BoundsRect(), c.Maximised) << c.Name;
         child->SetWindowState(wsNormal);
         EXPECT_EQ(child->BoundsRect(), Bounds(20, 30, 80, 60)) << c.Name;
         EXPECT_EQ(PixelOf(*top, 10 + 2, 10 + 2), clRed) << c.Name;

@@ -398,6 +398,21 @@ TEST(ChildForm, AHiddenChildFormIsDeactivatedAndTheFormsAroundItForgetItsControl
     EXPECT_EQ(t.Log, (TLog{"activate A"}));
 }
 
+TEST(ChildForm, AChildFormNotShownYetTakesItsActiveControlAndFocusesItWhenShown) {
+    TTwoChildren t;
+    t.TopEdit->SetFocus();
+    t.A->Hide();
+    t.A->SetActiveControl(t.A2);
+    EXPECT_THROW(t.A->SetActiveControl(t.TopEdit), EInvalidOperation);
+    t.A1->Hide();
+    EXPECT_THROW(t.A->SetActiveControl(t.A1), EInvalidOperation);
+    t.A1->Show();
+    EXPECT_EQ(GetFocus(), t.TopEdit);
+    t.A->Show();
+    t.A->SetFocus();
+    EXPECT_EQ(GetFocus(), t.A2);
+}
+
 TEST(ChildForm, CloseAsksCloseQueryAndHidesOrFreesAfterTheCurrentMessage) {
     struct TCase {
         const char* Name;

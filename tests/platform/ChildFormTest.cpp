@@ -6,6 +6,7 @@
 #include "platform/gui/GuiState.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SyntheticInput.h"
+#include "common/CaptionForm.h"
 #include "common/TestInput.h"
 
 #include <QApplication>
@@ -223,34 +224,10 @@ TEST(ChildForm, ATopLevelFormPlacedInsideGivesUpTheActivationAndTheLaterSiblingI
     EXPECT_EQ(PixelOf(*top, 75, 75), clBlue);
 }
 
-namespace {
-// A 20-pixel caption of its own above the client area, drawn in navy; a press there moves the form.
-class TCaptionForm : public TForm {
-public:
-    TCaptionForm() : TForm(nullptr, 0) { SetBorderStyle(bsNone); }
-
-protected:
-    void WMNCCalcSize(TWMNCCalcSize& M) override {
-        TForm::WMNCCalcSize(M);
-        M.CalcSize_Params()->rgrc[0].Top += 20;
-    }
-    void WMNCPaint(TWMNCPaint& M) override {
-        TForm::WMNCPaint(M);
-        TWindowCanvas c(this);
-        c.Brush()->SetColor(clNavy);
-        c.FillRect(Rect(0, 0, Width(), 20));
-    }
-    void WMNCHitTest(TWMNCHitTest& M) override {
-        TForm::WMNCHitTest(M);
-        if (ScreenToClient(M.Pos()).Y < 0) M.Result = HTCAPTION;
-    }
-};
-} // namespace
-
 TEST(ChildForm, ASelfDrawnCaptionStaysInsideAParentAndMovesTheFormThere) {
     auto top = MakeTop(Bounds(100, 50, 300, 200));
     TBox* panel = MakeBox(top.get(), Bounds(20, 20, 250, 160), clRed);
-    auto* child = new TCaptionForm;
+    auto* child = new TCaptionedForm;
     child->SetColor(clLime);
     child->SetBounds(10, 10, 120, 80);
     child->SetParent(panel);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IBrixReader;
 class IBrixWriter;
@@ -318,4 +319,5 @@ private:
     int FDesignWidth = 0;
     int FDesignHeight = 0;
     int FDesignInfoHeight = 0;
+    std::vector<bool> FDesignChecks;
 };

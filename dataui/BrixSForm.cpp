@@ -123,6 +123,8 @@ void TBrixSForm::ReadLayout() {
     FDesignWidth = Width();
     FDesignHeight = Height();
     FDesignInfoHeight = PInfo->Height();
+    for (TCheckBox* b : {DetaliatStoc, DetaliuPrevizionat, DetaliatRezervari, AlteSubunitati})
+        FDesignChecks.push_back(b->GetChecked());
 
     SetPopupMenu(PopupMenu1);
     SetBaseFilter(GFilter);
@@ -688,6 +690,9 @@ void TBrixSForm::DoClose(TCloseAction& Action) {
         SetView(FViewProps);
         SetBounds(Left(), Top(), FDesignWidth, FDesignHeight);
         PInfo->SetHeight(FDesignInfoHeight);
+        int i = 0;
+        for (TCheckBox* b : {DetaliatStoc, DetaliuPrevizionat, DetaliatRezervari, AlteSubunitati})
+            b->SetChecked(FDesignChecks[static_cast<std::size_t>(i++)]);
         return;
     }
     if (info->PersistanceEnabled) WriteSettingsFile();

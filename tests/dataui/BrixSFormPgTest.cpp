@@ -15,8 +15,11 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Grids.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/RichEdit.h"
+#include "platform/gui/DateTimePicker.h"
 #include "platform/gui/StdCtrls.h"
 #include "common/EventLoop.h"
+#include "common/Pixels.h"
 #include "common/TestKeys.h"
 
 #include <QDir>
@@ -331,8 +334,17 @@ TEST_F(BrixSFormPg, AddAndDetailsFollowTheRights) {
 TEST_F(BrixSFormPg, TheInformationPanelFollowsTheCurrentRecordWhileShown) {
     Info.UseInfo = true;
     std::vector<std::int64_t> infos;
-    Info.OnInfo = [&](TDataSet*, TControl*, TDateTime, bool Stoc, bool, bool, bool) {
+    Info.UseDate = true;
+    TDateTime shownDate = 0;
+    Info.OnInfo = [&](TDataSet*, TControl* Text, TDateTime When, bool Stoc, bool, bool, bool) {
         infos.push_back(Current() * (Stoc ? -1 : 1));
+        shownDate = When;
+        // The handler writes the record's details into the panel's rich text.
+        auto* rich = dynamic_cast<TRichEdit*>(Text);
+        ASSERT_NE(rich, nullptr);
+        rich->Clear();
+        rich->SelAttributes()->SetColor(clRed);
+        rich->Lines()->Add(QStringLiteral("STOC %1").arg(Current()));
     };
     ShowSearch([&](TBrixSForm* F) {
         ASSERT_TRUE(F->SpeedB->Visible());
@@ -340,6 +352,13 @@ TEST_F(BrixSFormPg, TheInformationPanelFollowsTheCurrentRecordWhileShown) {
         F->SpeedBClick(nullptr);
         ASSERT_TRUE(F->PInfo->Visible());
         EXPECT_GE(F->PInfo->Height(), TBrixSForm::InfoMinHeight);
+        EXPECT_EQ(F->InfoText->Lines()->Text().trimmed(), "STOC 10");
+        EXPECT_EQ(shownDate, F->XD->Date());
+        EXPECT_GE(F->XD->Date(), Date());
+        TBitmap shot;
+        shot.SetSize(F->InfoText->Width(), F->InfoText->Height());
+        F->InfoText->PaintTo(shot.Canvas(), 0, 0);
+        EXPECT_GT(CountInk(shot, Rect(0, 0, shot.Width(), shot.Height()), clRed), 20);
         View->Next();
         F->DetaliatStoc->SetChecked(true);
         F->SpeedBClick(nullptr);

@@ -22,6 +22,8 @@
 #include "common/Pixels.h"
 #include "common/TestKeys.h"
 
+#include "platform/os/ScopeGuard.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -415,6 +417,73 @@ TEST_F(BrixSFormPg, SettingsAreKeptBetweenShowingsAndResetGoesBackToTheDescripti
         EXPECT_FALSE(F->DetaliatRezervari->GetChecked());
         F->Close();
     });
+}
+
+TEST_F(BrixSFormPg, AViewFilteredOnTheServerIsFilteredThereOnce) {
+    TBrixDBDataViewInfo filtered(nullptr);
+    filtered.SetName("ArticoleFiltrate");
+    filtered.SetSQLConnection(&FConn);
+    filtered.ViewMode = vmQuery;
+    filtered.SQLFiltered = true;
+    filtered.SQL()->SetText("select id, denumire, pret from <owner>." + Data->Name +
+                            " <where_filter> order by id");
+    for (const char* f : {"DENUMIRE", "ID", "PRET"}) {
+        TColumn* c = filtered.Columns()->Add();
+        c->SetFieldName(QString::fromLatin1(f));
+        c->SetWidth(150);
+    }
+    std::unique_ptr<TDataSet> view(filtered.CustomCreateView(2));
+    TBrixDBDataViewProps* props = GetDataViewProps(view.get());
+    ASSERT_EQ(view->RecordCount(), 0) << "nothing before a filter";
+    const struct {
+        const char* Name;
+        const char* Typed; // into the name's filter cell
+        bool FiltruVid;
+        const char* Expected; // the server's rows: a condition on the table, nullptr for none
+    } cases[] = {
+        {"a name", "ART 000012", true, "denumire like 'ART 000012%'"},
+        {"a name without the right to all rows", "ART 00002", false, "denumire like 'ART 00002%'"},
+        {"nothing, with the right to all rows", "", true, "true"},
+        {"nothing, without it", "", false, nullptr},
+        {"a raw condition, with the right", "@id < 4", true, "id < 4"},
+        {"a raw condition standing in for the right", "@1=1", false, nullptr},
+    };
+    Char key = QChar(13);
+    QTimer::singleShot(0, [&] {
+        auto* F = dynamic_cast<TBrixSForm*>(props->SearchForm());
+        ASSERT_NE(F, nullptr);
+        // Closed however the steps end, so that a failure does not leave the test waiting.
+        TScopeExit close([F] { F->SetModalResult(mrCancel); });
+        ASSERT_TRUE(ProcessUntil([F] { return F->Visible(); }));
+        EXPECT_TRUE(F->BFilter->Visible());
+        EXPECT_EQ(F->GFilter->Color(), TBrixSForm::FilterShownColor);
+        const int cell = F->Grid->FilterCellOfColumn(0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Name);
+            if (!F->FilterEditing()) F->ShowHideGFilter(nullptr);
+            ASSERT_TRUE(F->FilterEditing());
+            F->GFilter->SetCells(cell, 0, QString::fromLatin1(c.Typed));
+            filtered.FiltruVid = c.FiltruVid;
+            F->GFilter->SetFocus();
+            Press(VK_RETURN);
+            std::vector<String> shown;
+            for (view->First(); !view->Eof(); view->Next())
+                shown.push_back(view->FieldByName("ID")->AsString());
+            const String expected =
+                c.Expected ? Scalar("select coalesce(string_agg(id::text, ',' order by id), '') from " +
+                                    Data->Table() + " where " + QString::fromLatin1(c.Expected))
+                           : String();
+            EXPECT_EQ(shown.empty() ? String() : QStringList(shown.begin(), shown.end()).join(','), expected);
+            // Filtered once: the grid does not filter the server's rows again by its own rules.
+            EXPECT_FALSE(F->Grid->LocalFilterActive());
+            EXPECT_FALSE(view->Filtered());
+            const int n = static_cast<int>(shown.size());
+            EXPECT_TRUE(
+                F->LAll->Caption().contains(n == 1 ? String("o linie") : QStringLiteral("%1 linii").arg(n)))
+                << F->LAll->Caption().toStdString();
+        }
+    });
+    props->ShowSearch(key, nullptr, 0, -1);
 }
 
 } // namespace

@@ -476,7 +476,7 @@ const bool registered = [] {
     RegisterClassInfo<TBrixDBSearchGridExt, TBrixDBSearchGrid>("TBrixDBSearchGridExt");
     SetSearchFormFactory([](TBrixDBSearchFormKind Kind, TComponent* Owner) -> TForm* {
         if (Kind == sfkExtended) return ExtendedMaker() ? ExtendedMaker()(Owner) : nullptr;
-        return TBrixSForm::Create(Owner);
+        return CreateSearchForm<TBrixSForm>(Owner);
     });
     return true;
 }();

@@ -224,6 +224,31 @@ static void BM_OpenSearchFormToFirstPaintedPage(benchmark::State& State) {
 }
 BENCHMARK(BM_OpenSearchFormToFirstPaintedPage)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The same with the form the link keeps from its first showing (ShowSearch reuses it): the view read from
+// its start, the form shown and its grid painted.
+static void BM_OpenSearchFormAgainToFirstPaintedPage(benchmark::State& State) {
+    TBench* b = Server(State);
+    if (!b) return;
+    TDataSet* view = b->PagingView.get();
+    if (!view->Active()) view->Open();
+    FormOf(view);
+    TBitmap shot;
+    for (auto _ : State) {
+        State.PauseTiming();
+        view->Close();
+        QApplication::processEvents();
+        State.ResumeTiming();
+        view->Open();
+        TBrixSForm* form = FormOf(view);
+        form->Show();
+        Paint(form, shot);
+        State.PauseTiming();
+        form->Hide();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenSearchFormAgainToFirstPaintedPage)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // The yardstick: one keyset query of the first page through libpq and one paint of the same grid.
 static void BM_KeysetQueryAndOnePaint(benchmark::State& State) {
     TBench* b = Server(State);

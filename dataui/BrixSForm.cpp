@@ -345,6 +345,12 @@ void TBrixSForm::KeyPress(Char& Key) {
 
 void TBrixSForm::KeyDown(Word& Key, TShiftState Shift) {
     if (Shift.Empty()) {
+        // Escape leaves the form from wherever the focus is (the filter row's editor would keep it).
+        if (Key == VK_ESCAPE && !FSelectingAll) {
+            Key = 0;
+            BClose->Click();
+            return;
+        }
         if (Key == VK_F3) {
             Key = 0;
             if (Grid->SecondaryCount() > 0) {

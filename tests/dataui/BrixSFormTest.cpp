@@ -103,6 +103,27 @@ TEST_F(BrixSForm, TheInformationPanelsStoredHeightIsKeptWithinTheRoomThereIs) {
     }
 }
 
+TEST_F(BrixSForm, MovingTheSplitterKeepsThePanelInItsRoomAndTellsTheDescription) {
+    TBrixDBDataViewInfo info(nullptr);
+    info.ViewMode = vmUnknown;
+    std::vector<int> told;
+    info.OnResizeInfo = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, Form->PInfo);
+        told.push_back(Form->PInfo->Height());
+    };
+    TBrixDBDataViewProps props(nullptr);
+    props.SetInfo(&info);
+    Form->SetView(&props);
+    const int room = Form->PTot->Height() - Form->PGrid->Top() - 100;
+    for (int dragged : {10, 120, 5000}) {
+        Form->PInfo->SetHeight(dragged);
+        ASSERT_TRUE(Form->Splitter->OnMoved);
+        Form->Splitter->OnMoved(Form->Splitter);
+    }
+    EXPECT_EQ(told, (std::vector<int>{TBrixSForm::InfoMinHeight, 120, room}));
+    Form->SetView(nullptr);
+}
+
 TEST_F(BrixSForm, ImportConfigurariReadsTheGridLayoutTheFormWrites) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -114,6 +114,10 @@ void TBrixDBCustomGrid::ResizeFilterColumns() {
         if (cell < FFilterGrid->ColCount())
             texts.emplace_back(FFilterCellColumns[n], FFilterGrid->Cells(cell, 0));
     }
+    // A row of one fixed cell stands it over the indicator, so that every cell stays over its column
+    // whatever width the row's layout gave that cell.
+    if (fixed == 1 && Options().Contains(dgIndicator) && FFilterGrid->ColWidths(0) != ColWidths(0))
+        FFilterGrid->SetColWidths(0, ColWidths(0));
     std::vector<TColumn*> shown;
     for (int i = 0; i < Columns()->Count(); ++i)
         if (Columns()->Items(i)->Visible()) shown.push_back(Columns()->Items(i));

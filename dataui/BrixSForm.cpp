@@ -228,7 +228,11 @@ void TBrixSForm::LayoutFromInfo() {
         GFilter->SetColor(FilterShownColor);
     } else {
         GFilter->SetColor(FilterEditColor);
-        LAll->SetCaption("Toate inregistrarile disponibile pe SERVER");
+        // The form is kept between searches: a filter the user left in force is still what the rows show.
+        if (Grid->FilterCaption().isEmpty())
+            LAll->SetCaption("Toate inregistrarile disponibile pe SERVER");
+        else
+            ShowFilterState();
         if (Grid->CanFocus()) SetActiveControl(Grid);
     }
     EnableButtons();

@@ -252,16 +252,17 @@ TSampleMainForm::TSampleMainForm(TComponent* AOwner, int Dummy, TSampleData* Dat
 }
 
 void TSampleMainForm::LayOut() {
-    TPanel* buttons = MakePanel(this, alBottom, 44);
+    TPanel* buttons = MakePanel(this, alBottom, 62);
     // The extended search form of the documents docks here (F6).
     TPanel* dock = MakePanel(this, alBottom, 220);
     dock->SetName("PDetaliat");
+    dock->SetCaption(String());
     dock->SetBevelOuter(bvLowered);
     FDockPanel = dock;
     auto* chosen = new TLabel(buttons);
     chosen->SetName("LAles");
     chosen->SetParent(buttons);
-    chosen->SetBounds(8, 0, 600, 8);
+    chosen->SetBounds(8, 4, 600, 18);
     chosen->SetCaption(String());
     FChosenLabel = chosen;
     TPanel* left = MakePanel(this, alLeft, 560);
@@ -331,7 +332,7 @@ void TSampleMainForm::LayOut() {
         b->SetName(QString::fromLatin1(rows[i].Name));
         b->SetParent(buttons);
         b->SetCaption(QString::fromLatin1(rows[i].Caption));
-        b->SetBounds(left0, 10, 128, 28);
+        b->SetBounds(left0, 26, 128, 28);
         left0 += 136;
         b->OnClick = [f = rows[i].Do](TObject*) { f(); };
         FButtons[i] = b;

@@ -57,6 +57,7 @@ object BrixSForm: TBrixSForm
         Width = 420
         Height = 17
         Caption = '  @11Introdu conditia FILTRU pentru inregistrarile dorite !'
+        IsFormated = True
       end
       object BSelectAll: TButton
         Left = 490

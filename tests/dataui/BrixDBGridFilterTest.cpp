@@ -261,6 +261,17 @@ TEST_F(BrixDBGridFilter, TheRowScrollsAsFarAsTheGridWithItsBar) {
     EXPECT_TRUE(Grid->LocalFilterActive());
 }
 
+// A row whose layout left its fixed cell at the default width still puts every cell over its column.
+TEST_F(BrixDBGridFilter, EveryCellStandsOverItsColumnWhateverTheRowsFixedWidth) {
+    Row->SetColWidths(0, 64);
+    Column(1)->SetWidth(150);
+    QApplication::processEvents();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Row->CellRect(Grid->FilterCellOfColumn(i), 0).Left,
+                  Grid->CellRect(i + Grid->FixedCols(), 0).Left)
+            << "column " << i;
+}
+
 // After a filter, a click into the cell that holds it takes the keys to that cell again.
 TEST_F(BrixDBGridFilter, AClickAfterAFilterEditsTheClickedCell) {
     Row->SetScrollBars(ssNone);

@@ -456,6 +456,25 @@ TEST_F(BrixSFormPg, EveryViewHasASearchFormOfItsOwn) {
     (void)form;
 }
 
+// The form is kept between searches: a filter left in force when it closed is named when it opens again.
+TEST_F(BrixSFormPg, AFilterLeftInForceIsNamedWhenTheFormOpensAgain) {
+    int rows = -1;
+    ShowSearch([&](TBrixSForm* F) {
+        EXPECT_EQ(F->LAll->Caption(), "Toate inregistrarile disponibile pe SERVER");
+        F->GFilter->SetCells(F->Grid->FilterCellOfColumn(0), 0, "ART 00001");
+        F->GFilter->SetFocus();
+        Press(VK_RETURN);
+        rows = View->RecordCount();
+        F->SetModalResult(mrCancel);
+    });
+    ASSERT_EQ(rows, Scalar("select count(*) from " + Data->Table() + " where denumire like 'ART 00001%'").toInt());
+    ShowSearch([&](TBrixSForm* F) {
+        EXPECT_TRUE(F->LAll->Caption().startsWith("Filtru : ")) << F->LAll->Caption().toStdString();
+        EXPECT_TRUE(F->LAll->Caption().contains(QStringLiteral("%1 linii").arg(rows)))
+            << F->LAll->Caption().toStdString();
+    });
+}
+
 TEST_F(BrixSFormPg, AViewFilteredOnTheServerIsFilteredThereOnce) {
     TBrixDBDataViewInfo filtered(nullptr);
     filtered.SetName("ArticoleFiltrate");

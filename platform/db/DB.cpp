@@ -612,6 +612,7 @@ void TDataSet::DataEvent(TDataEvent Event, TField* Field) {
     // A record about to be posted still needs the controls' values.
     if (FDisableCount > 0 && Event != deUpdateRecord) {
         FEventsPending = true;
+        if (Event == deLayoutChange || (Event == deUpdateState && FState == dsInactive)) FLayoutPending = true;
         return;
     }
     if (Event != deFieldChange && Event != deUpdateRecord && Event != deUpdateState) {
@@ -638,8 +639,9 @@ void TDataSet::EnableControls() {
     if (FDisableCount > 0) --FDisableCount;
     if (FDisableCount > 0 || !FEventsPending) return;
     FEventsPending = false;
+    const bool layout = std::exchange(FLayoutPending, false);
     NotifyState();
-    if (Active()) DataEvent(deDataSetChange);
+    if (Active()) DataEvent(layout ? deLayoutChange : deDataSetChange);
 }
 
 void TDataSet::InternalInitRecord(TRecordBuffer& Buffer) {

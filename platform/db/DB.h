@@ -382,6 +382,9 @@ private:
     int FDisableCount = 0;
     // Something happened while the controls were disabled.
     bool FEventsPending = false;
+    // The dataset closed (its fields went) or changed its layout while its controls were disabled: they
+    // are told of a new layout, not only of new rows, when enabled again.
+    bool FLayoutPending = false;
     std::vector<TDataSource*> FDataSources;
 
     bool FAutoCalcFields = true;

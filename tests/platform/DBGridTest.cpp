@@ -8,6 +8,7 @@
 #include "platform/gui/SyntheticInput.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/StringList.h"
+#include "platform/os/Streams.h"
 #include "common/Pixels.h"
 #include "common/TestInput.h"
 
@@ -139,6 +140,40 @@ TEST(DBGrid, DefaultColumnsFollowTheFieldsAndRowsTheRecordsInView) {
     f.Grid->LayoutChanged();
     ASSERT_EQ(f.Grid->Columns()->Count(), 1);
     EXPECT_EQ(f.Grid->Columns()->Items(0)->FieldName(), "Name");
+}
+
+// A dataset that changed its fields while its controls were disabled (read anew, a field hidden) has
+// the grid lay its columns out again: they take the new fields, never the ones that went.
+TEST(DBGrid, ColumnsFollowFieldsThatChangedWhileTheControlsWereDisabled) {
+    TFixture f;
+    ASSERT_EQ(f.Grid->Columns()->Count(), 2);
+    TClientDataSet other(nullptr);
+    other.FieldDefs()->Add("ID", ftInteger);
+    other.FieldDefs()->Add("Name", ftString, 20);
+    other.FieldDefs()->Add("Pret", ftInteger);
+    other.CreateDataSet();
+    other.Append();
+    other.FieldByName("ID")->SetAsInteger(1);
+    other.FieldByName("Name")->SetAsString("Unu");
+    other.FieldByName("Pret")->SetAsInteger(10);
+    other.Post();
+    TMemoryStream saved;
+    other.SaveToStream(saved);
+    saved.Seek(0, soBeginning);
+    {
+        TControlsDisabled disabled(&f.Data);
+        f.Data.LoadFromStream(saved);
+    }
+    ASSERT_EQ(f.Grid->Columns()->Count(), 3);
+    EXPECT_EQ(f.Grid->Columns()->Items(1)->Field(), f.Data.FindField("Name"));
+    EXPECT_EQ(f.Grid->Columns()->Items(2)->Title()->Caption(), "Pret");
+    {
+        TControlsDisabled disabled(&f.Data);
+        f.Data.FieldByName("ID")->SetVisible(false);
+    }
+    ASSERT_EQ(f.Grid->Columns()->Count(), 2);
+    EXPECT_EQ(f.Grid->Columns()->Items(0)->Field(), f.Data.FindField("Name"));
+    f.Shot();
 }
 
 // Every visible row shows its own record; painting the whole grid moves nothing.

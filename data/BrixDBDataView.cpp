@@ -447,7 +447,8 @@ int TBrixDBDataViewProps::ShowSearch(Char& Key, TControl* AlignControl, int Hidd
             K = QChar(13);
         }
     } enter{Key};
-    FCurrentAlignControl = AlignControl;
+    // The control a docked form sits in may go before the view: the link forgets it then.
+    SetNotified(FCurrentAlignControl, AlignControl);
     CustomCreateSearch();
     if (!FSearchForm) return 0;
     TForm* form = FSearchForm;
@@ -487,6 +488,7 @@ void TBrixDBDataViewProps::Notification(TComponent* AComponent, TOperation Opera
     if (Operation != opRemove) return;
     if (AComponent == FSearchForm) FSearchForm = nullptr;
     if (AComponent == FTable) FTable = nullptr;
+    if (AComponent == FCurrentAlignControl) FCurrentAlignControl = nullptr;
     if (AComponent == FInfo) {
         // The description goes first: the view keeps its rows but loses what came from it.
         FInfo = nullptr;

@@ -34,6 +34,10 @@ using TOnInfoEvent =
                        bool DetaliatRezervari, bool DetaliuPrevizionat, bool AlteSubunitati)>;
 using TOnEkivEvent = std::function<void(TDataSet* DataSet)>;
 using TOnObjEvent = std::function<void(TDataSet* DataSet)>;
+// The purchase-price follow-up of the current record.
+using TOnShowPretIntrareEvent = std::function<void(TDataSet* DataSet)>;
+// Promised or not yet arrived stock: RefDate 0 means no date (every date).
+using TOnShowInfoStocEvent = std::function<void(TDateTime RefDate, bool AlteSubunitati, TDataSet* DataSet)>;
 using TBrixBeforeShowSearchEvent = std::function<void(TObject* Sender, TDataSet* DataSet)>;
 using TOnCustomizeSearchGridProps = std::function<void(TControl* Grid, TDataSet* DataSet)>;
 // Makes the view's edit form.
@@ -105,6 +109,13 @@ public:
     TBrixBeforeShowSearchEvent BeforeShowSearch, AfterShowSearch;
     TOnCustomizeSearchGridProps OnCustomizeSearchGridProps;
     TNotifyEvent OnCustomizeSqlText, AfterRecordAdded;
+    // The search form's buttons "Urmarire", "Stocuri promise" and "Stocuri nesosite".
+    TOnShowPretIntrareEvent OnShowPretIntrare;
+    TOnShowInfoStocEvent OnShowInfoPromise, OnShowInfoNesosite;
+    // The search form's information panel was resized (Sender: the panel).
+    TNotifyEvent OnResizeInfo;
+    // Set while the search form chooses all rows one after another.
+    bool InSelectAll = false;
     TDataSetNotifyEvent AfterFilterApplied;
     // Sender: the direct view about to read its rows.
     TBrixDBDirectBindParams OnBindParams;

@@ -32,6 +32,8 @@ TCustomForm* ActiveWindowForm() {
 }
 
 void ActivateForm(TCustomForm* Form) {
+    // The window system activates top-level windows only: a child form's is the form around it.
+    if (Form && Form->Parent()) Form = TopForm(Form);
     if (!Form || GuiState().ActiveWindow == Form || !Form->Visible() || !IsWindowEnabled(Form)) return;
     TCustomForm* old = GuiState().ActiveWindow;
     GuiState().ActiveWindow = Form;
@@ -109,7 +111,7 @@ void FormHidden(TCustomForm* Form) {
     ClearActiveWindow();
     for (int i = 0; i < Screen->FormCount(); ++i) {
         TCustomForm* f = Screen->Forms(i);
-        if (f != Form && f->Visible() && IsWindowEnabled(f)) {
+        if (f != Form && !f->Parent() && f->Visible() && IsWindowEnabled(f)) {
             ActivateForm(f);
             break;
         }
@@ -152,7 +154,7 @@ std::vector<TCustomForm*> DisableTaskWindows(TCustomForm* Except) {
     std::vector<TCustomForm*> list;
     for (int i = 0; i < Screen->FormCount(); ++i) {
         TCustomForm* f = Screen->Forms(i);
-        if (f != Except && f->Visible() && IsWindowEnabled(f)) list.push_back(f);
+        if (f != Except && !f->Parent() && f->Visible() && IsWindowEnabled(f)) list.push_back(f);
     }
     for (TCustomForm* f : list)
         EnableWindow(f, false);

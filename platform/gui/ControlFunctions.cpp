@@ -150,8 +150,8 @@ TWinControl* FindControl(HWND Handle) {
     return Handle;
 }
 
-TCustomForm* GetParentForm(TControl* Control) {
-    while (Control && Control->Parent())
+TCustomForm* GetParentForm(TControl* Control, bool TopForm) {
+    while (Control && Control->Parent() && (TopForm || !dynamic_cast<TCustomForm*>(Control)))
         Control = Control->Parent();
     return dynamic_cast<TCustomForm*>(Control);
 }

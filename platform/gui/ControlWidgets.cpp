@@ -215,6 +215,17 @@ bool TFrameWidget::event(QEvent* e) {
     if (!Form) return QWidget::event(e);
     TCustomForm* f = Form;
     if (bool handled; RouteInput(f, this, e, handled)) return handled;
+    // Inside a parent the frame is a child widget: the window system's doings are for windows.
+    if (!isWindow()) {
+        switch (e->type()) {
+        case QEvent::Close:
+        case QEvent::WindowActivate:
+        case QEvent::WindowStateChange:
+            return QWidget::event(e);
+        default:
+            break;
+        }
+    }
     switch (e->type()) {
     case QEvent::Close:
         e->ignore();
@@ -246,7 +257,8 @@ bool TFrameWidget::event(QEvent* e) {
             // activates whatever was clicked), so that the keys go where the user can answer.
             for (int i = 0; i < Screen->FormCount(); ++i) {
                 TCustomForm* m = Screen->Forms(i);
-                if (m != f && m->FormState().Contains(fsModal) && m->Visible() && IsWindowEnabled(m))
+                if (m != f && !m->Parent() && m->FormState().Contains(fsModal) && m->Visible() &&
+                    IsWindowEnabled(m))
                     if (QWidget* w = TGuiAccess::Frame(m)) {
                         w->raise();
                         w->activateWindow();

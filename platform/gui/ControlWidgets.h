@@ -113,6 +113,17 @@ void ActivateForm(TCustomForm* Form);
 // window stacking.
 void RaiseWindow(QWidget* Window, bool Activate);
 void FormHidden(TCustomForm* Form);
+// Child forms (ChildForms.cpp). The focus went to Control (nullptr: nowhere): the child forms around it
+// become the active ones and remember it, the others that were active are told they are no more.
+void ChildFormsFocused(TWinControl* Control);
+// The child form was hidden or taken out of its parent: it and the child forms inside it are no longer
+// active, and the forms around it forget the controls on it.
+void ChildFormLeft(TCustomForm* Form);
+// After a press in Target: the child form around it that the focus did not move into is made active.
+void ActivateChildFormOf(TWinControl* Target);
+// Tells the ancestors of Child, nearest first, of Event (WM_PARENTNOTIFY); for a button press, Screen is
+// the point pressed.
+void NotifyParents(TWinControl* Child, Word Event, TPoint Screen = TPoint());
 TCustomForm* ActiveWindowForm();
 void ClearActiveWindow();
 void ControlDestroyed(TControl* Control);
@@ -209,6 +220,9 @@ struct TGuiAccess {
     static bool SelfFrame(const TCustomForm* F) { return F->FSelfFrame; }
     static bool ShownOnce(const TCustomForm* F) { return F->FShownOnce; }
     static void SetActiveFlag(TCustomForm* F, bool v) { F->SetActive(v); }
+    // A child form's activation: the flag alone, and the control it gives the focus back to.
+    static void SetChildActive(TCustomForm* F, bool v) { F->FActive = v; }
+    static void RememberControl(TCustomForm* F, TWinControl* C) { F->FActiveControl = C; }
     static TWinControl* FocusedControl(const TCustomForm* F) { return F->FFocusedControl; }
     static TWinControl* ActiveControl(const TCustomForm* F) { return F->FActiveControl; }
     static void ScreenFormFocused(TCustomForm* F);

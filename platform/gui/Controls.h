@@ -365,6 +365,8 @@ protected:
     void FontChanged(TObject* Sender);
     // The widget that stands for this control (graphic controls: a light child of the parent's widget).
     QWidget* Widget() const { return FWidget; }
+    // The widget the parent places and stacks: a form's frame, the control's own widget otherwise.
+    virtual QWidget* OuterWidget() const { return FWidget; }
     // Places the widget at the control's bounds.
     virtual void UpdateWidgetGeometry();
     virtual void UpdateWidgetVisibility();
@@ -586,6 +588,7 @@ public:
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void SetZOrder(bool TopMost) override;
     void Loaded() override;
+    void Dispatch(TMessage& Message) override;
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
@@ -609,10 +612,13 @@ protected:
     virtual void KeyDown(Word& Key, TShiftState Shift);
     virtual void KeyUp(Word& Key, TShiftState Shift);
     virtual void KeyPress(Char& Key);
-    // True when the key was consumed (by the form's preview or the handler).
+    // True when the key was consumed (by the previewing forms around the control, the outermost first,
+    // or the handler).
     bool DoKeyDown(TWMKey& Message);
     bool DoKeyUp(TWMKey& Message);
     bool DoKeyPress(TWMKey& Message);
+    // WM_PARENTNOTIFY (see TWMParentNotify).
+    virtual void WMParentNotify(TWMParentNotify& Message);
     // The mouse message is for a graphic child (or the one holding the capture): hand it on.
     bool IsControlMouseMsg(TWMMouse& Message);
     void UpdateWidgetGeometry() override;
@@ -691,6 +697,16 @@ protected:
     // text and loads that font, and a layout sets a font one property at a time.
     bool FInnerFontPending = false;
     void ApplyInnerFont();
+
+private:
+    // The control's own key handling, without the forms' preview.
+    bool OwnKeyDown(TWMKey& Message);
+    bool OwnKeyUp(TWMKey& Message);
+    bool OwnKeyPress(TWMKey& Message);
+    // The extended style of a control that is no form (forms keep theirs with their window style).
+    DWORD FExStyleBits = 0;
+    friend LongInt GetWindowLong(HWND, int);
+    friend LongInt SetWindowLong(HWND, int, LongInt);
 };
 
 // Holds a windowed control's aligning off for the length of a scope; leaving the scope aligns what became
@@ -777,7 +793,9 @@ void SetCaptureControl(TControl* Control);
 TWinControl* FindVCLWindow(TPoint Pos);
 TControl* FindDragTarget(TPoint Pos, bool AllowDisabled);
 TWinControl* FindControl(HWND Handle);
-TCustomForm* GetParentForm(TControl* Control);
+// The form a control is on: the top-level one, or (TopForm false) the nearest, which may be a form placed
+// inside another control, or the control itself when it is a form.
+TCustomForm* GetParentForm(TControl* Control, bool TopForm = true);
 
 // Draws a 3D frame around Rect and shrinks Rect by Width on every side.
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width);

@@ -80,6 +80,12 @@ TCustomForm::~TCustomForm() {
     if (Application->FMainForm == this) Application->FMainForm = nullptr;
     // A form going away is told of no deactivation while another one takes its place.
     if (GuiState().FocusedForm == this) GuiState().FocusedForm = nullptr;
+    std::erase(GuiState().ActiveChildForms, this);
+    // A child form leaves its parent before its window goes: the parent's window keeps no part of it.
+    if (FParent) {
+        NotifyParents(this, WM_DESTROY);
+        if (FParent) FParent->RemoveControl(this);
+    }
     FormHidden(this);
     GuiState().Forget(this);
     Screen->RemoveForm(this);
@@ -205,6 +211,11 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     }
     if (FBorderStyle != bsNone && FBorderIcons.Contains(biSystemMenu)) Params.Style |= WS_SYSMENU;
     if (FFormStyle == fsStayOnTop || FModalOverTopmost) Params.ExStyle |= WS_EX_TOPMOST;
+    if (FParent) {
+        Params.Style = (Params.Style & ~WS_POPUP) | WS_CHILD;
+        Params.ExStyle &= ~WS_EX_TOPMOST;
+        Params.WndParent = FParent;
+    }
 }
 
 void TCustomForm::EnsureWindow() {
@@ -250,7 +261,8 @@ void TCustomForm::RecreateWnd() {
 }
 
 void TCustomForm::ApplyWindowFlags() {
-    if (!FFrame) return;
+    // A child window has its parent's place and clipping, and no frame from the window system.
+    if (!FFrame || FParent) return;
     Qt::WindowFlags f = Qt::Window;
     if (FSelfFrame) {
         f |= Qt::FramelessWindowHint;
@@ -323,8 +335,13 @@ TRect TCustomForm::ClientRect() const {
     return TRect(0, 0, FClientInWindow.Width(), FClientInWindow.Height());
 }
 
+TPoint TCustomForm::WindowOrigin() const {
+    return FParent ? FParent->ClientToScreen(TPoint(FLeft, FTop)) : TPoint(FLeft, FTop);
+}
+
 TPoint TCustomForm::ClientOrigin() const {
-    return TPoint(FLeft + FClientInWindow.Left, FTop + FClientInWindow.Top);
+    const TPoint o = WindowOrigin();
+    return TPoint(o.X + FClientInWindow.Left, o.Y + FClientInWindow.Top);
 }
 
 void TCustomForm::SetClientSize(int W, int H) {
@@ -379,6 +396,12 @@ TMinMaxInfo TCustomForm::QueryMinMaxInfo() {
     int t = FrameThickness();
     mmi.ptMaxSize = TPoint(wa.Width() + 2 * t, wa.Height() + 2 * t);
     mmi.ptMaxPosition = TPoint(wa.Left - t, wa.Top - t);
+    if (FParent) {
+        // A child window is maximised into its parent's client area, frame and all.
+        const TRect pc = FParent->ClientRect();
+        mmi.ptMaxSize = TPoint(pc.Width(), pc.Height());
+        mmi.ptMaxPosition = TPoint(0, 0);
+    }
     mmi.ptMinTrackSize = TPoint(0, 0);
     mmi.ptMaxTrackSize = TPoint(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
@@ -402,7 +425,8 @@ void TCustomForm::ApplyMinMax() {
 }
 
 void TCustomForm::ApplyPosition() {
-    if (!FPositionPending) return;
+    // A child window stays where its parent has it.
+    if (!FPositionPending || FParent) return;
     FPositionPending = false;
     int x = FLeft, y = FTop;
     switch (FPosition) {
@@ -468,25 +492,55 @@ void TCustomForm::CMShowingChanged(TMessage&) {
             FWindowState = wsNormal;
             FFrame->show();
             SetWindowState(wsMaximized);
-        } else if (FWindowState == wsMinimized) {
+        } else if (FWindowState == wsMinimized && !FParent) {
             FFrame->showMinimized();
         } else {
             FFrame->show();
         }
         // As on the window system, a window that appears is activated first and then has its self-drawn
         // frame painted, in the state it is in: whatever that painting works out (such as where its title
-        // items go) holds from then on, and the first paint event finds the frame already drawn.
-        if (!FShowsWithoutActivating) ActivateForm(this);
+        // items go) holds from then on, and the first paint event finds the frame already drawn. A child
+        // window leaves the activation where it is.
+        if (!FShowsWithoutActivating && !FParent) ActivateForm(this);
         if (FSelfFrame && FWindowState != wsMinimized && FVisible) Perform(WM_NCPAINT, 1, 0);
     } else {
         Guarded(this, [&] { DoHide(); });
         if (FFrame) FFrame->hide();
-        FormHidden(this);
+        if (FParent)
+            ChildFormLeft(this);
+        else
+            FormHidden(this);
     }
 }
 
 bool TCustomForm::Showing() const {
-    return FVisible;
+    return FVisible && (!FParent || FParent->Showing());
+}
+
+void TCustomForm::SetParent(TWinControl* AParent) {
+    if (FParent == AParent) return;
+    if (AParent && (AParent == this || ContainsControl(AParent)))
+        throw EInvalidOperation("A form cannot be placed inside itself");
+    if (AParent && FFormState.Contains(fsModal))
+        throw EInvalidOperation("Cannot place a modal form inside a control");
+    if (FParent) {
+        NotifyParents(this, WM_DESTROY);
+        if (FParent) ChildFormLeft(this);
+    } else {
+        // A top-level window going inside another gives its activation up.
+        FormHidden(this);
+    }
+    TWinControl::SetParent(AParent);
+    // The window style follows (WS_CHILD), and with it the frame: the window system's is gone inside a
+    // parent, a self-drawn one stays.
+    RecreateWnd();
+    ApplyWindowFlags();
+    UpdateWidgetGeometry();
+    if (FVisible && FFrame) {
+        FFrame->show();
+        if (!FParent && !FShowsWithoutActivating && !FFormState.Contains(fsShowing)) ActivateForm(this);
+    }
+    if (FParent) NotifyParents(this, WM_CREATE);
 }
 
 bool TCustomForm::OnScreen() const {
@@ -503,6 +557,8 @@ void TCustomForm::Hide() {
 }
 
 void TCustomForm::SetZOrder(bool TopMost) {
+    // A child window moves among its siblings only; the activation stays where it is.
+    if (FParent) return TWinControl::SetZOrder(TopMost);
     if (!FFrame || !FVisible) return;
     if (TopMost) {
         RaiseWindow(FFrame, false);
@@ -566,6 +622,7 @@ int TCustomForm::ShowModal() {
     if (Application->EndingSession()) return mrCancel;
     if (FVisible || !FEnabled || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
         throw EInvalidOperation("Cannot make a visible window modal");
+    if (FParent) throw EInvalidOperation("Cannot make a child window modal");
     if (GetCapture()) SendMessage(GetCapture(), WM_CANCELMODE, 0, 0);
     ReleaseCapture();
     FFormState.Include(fsModal);
@@ -584,7 +641,7 @@ int TCustomForm::ShowModal() {
     bool topmostShown = false;
     for (int i = 0; i < Screen->FormCount(); ++i) {
         TCustomForm* f = Screen->Forms(i);
-        if (f != this && f->Visible() && f->FormStyle() == fsStayOnTop) topmostShown = true;
+        if (f != this && !f->Parent() && f->Visible() && f->FormStyle() == fsStayOnTop) topmostShown = true;
     }
     if (topmostShown && FFormStyle != fsStayOnTop) {
         FModalOverTopmost = true;
@@ -636,7 +693,7 @@ void TCustomForm::CloseModal() {
 void TCustomForm::SetActiveControl(TWinControl* Control) {
     if (FActiveControl == Control) return;
     bool loading = ComponentState().Contains(csLoading);
-    if (Control && !(Control != this && GetParentForm(Control) == this && (loading || Control->CanFocus())))
+    if (Control && !(Control != this && ContainsControl(Control) && (loading || Control->CanFocus())))
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
     FActiveControl = Control;
     if (!loading && FActive) SetWindowFocus();
@@ -664,6 +721,10 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
         }
         GuiState().FocusedForm = this;
         Perform(CM_ACTIVATE, 0, 0);
+        if (GetFocus() != Control) return false;
+    }
+    {
+        ChildFormsFocused(Control);
         if (GetFocus() != Control) return false;
     }
     if (!FFocusedControl) FFocusedControl = this;
@@ -696,6 +757,10 @@ void TCustomForm::FocusControl(TWinControl* Control) {
 void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
     if (Removing && Control->ContainsControl(FFocusedControl)) FFocusedControl = Control->Parent();
     if (FActiveControl && Control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
+    // The forms around a child form forget the control too; the top-level one takes the focus from it.
+    if (FParent)
+        if (TCustomForm* outer = GetParentForm(FParent, false))
+            return outer->DefocusControl(Control, Removing);
     if (TWinControl* f = GetFocus())
         if (Control->ContainsControl(f)) SetFocusWindow(nullptr, false);
     if (Screen->ActiveControl() && Control->ContainsControl(Screen->ActiveControl()))
@@ -720,10 +785,16 @@ void TCustomForm::SetWindowFocus() {
 }
 
 bool TCustomForm::CanFocus() const {
+    if (FParent) return TWinControl::CanFocus() && Showing();
     return FVisible && FEnabled;
 }
 
 void TCustomForm::SetFocus() {
+    if (FParent) {
+        if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+        ActivateChildFormOf(this);
+        return;
+    }
     if (!FActive) {
         if (!(FVisible && FEnabled)) throw EInvalidOperation("Cannot focus a disabled or invisible window");
         SetWindowFocus();
@@ -777,11 +848,12 @@ void TCustomForm::SetWindowState(TWindowState v) {
     if (v == wsMinimized) {
         FRestoreState = old;
         FWindowState = v;
-        FFrame->showMinimized();
+        if (!FParent) FFrame->showMinimized();
         return;
     }
-    if (FSelfFrame) {
-        if (old == wsMinimized) FFrame->showNormal();
+    // A child window and a self-drawn frame are placed by the layer: the window system knows of neither.
+    if (FSelfFrame || FParent) {
+        if (old == wsMinimized && !FParent) FFrame->showNormal();
         if (v == wsMaximized) {
             FNormalBounds = BoundsRect();
             TMinMaxInfo mmi = QueryMinMaxInfo();
@@ -864,13 +936,14 @@ void TCustomForm::WMPaint(TWMPaint&) {
 
 void TCustomForm::WMNCHitTest(TWMNCHitTest& Message) {
     TPoint p = Message.Pos();
-    TRect wr = Bounds(FLeft, FTop, FWidth, FHeight);
+    const TPoint o = WindowOrigin();
+    TRect wr = Bounds(o.X, o.Y, FWidth, FHeight);
     if (!wr.Contains(p)) {
         Message.Result = HTNOWHERE;
         return;
     }
     TRect cr = FClientInWindow;
-    OffsetRect(cr, FLeft, FTop);
+    OffsetRect(cr, o.X, o.Y);
     if (cr.Contains(p) || !FSelfFrame) {
         Message.Result = HTCLIENT;
         return;
@@ -1004,6 +1077,8 @@ void TCustomForm::CMDeactivate(TMessage&) {
 }
 
 void TCustomForm::CMDialogKey(TCMDialogKey& Message) {
+    // A child form takes the keys sent to it, never those another form hands round to its controls.
+    if (FParent && GuiState().DialogKeyForm != this) return;
     if (GetKeyState(VK_MENU) >= 0) {
         switch (Message.CharCode()) {
         case VK_TAB:

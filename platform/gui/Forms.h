@@ -15,6 +15,17 @@
 // frame from the window system. Its client area is what WM_NCCALCSIZE answers; WM_NCPAINT draws the rest
 // through a TWindowCanvas; WM_NCHITTEST answers decide what a press there does (HTCAPTION moves the form,
 // the border codes size it, other codes reach WM_NCLBUTTONDOWN & co. for the form to act on).
+//
+// A form inside another control: SetParent(Control) places the form in Control's client area at Left/Top,
+// a child window without the window system's frame (a self-drawn one stays), clipped by Control and moving
+// with it; SetParent(nullptr) makes it a top-level window again. The top-level form around it stays the
+// active window; the child form has an activation of its own: the focus moving into it (or a click in it)
+// makes it active (Activate, OnActivate; Deactivate, OnDeactivate on the child form that was), and a
+// child form made active again gives the focus back to its ActiveControl. Keys work in it as in a top-level
+// form: KeyPreview (the outer forms' first), Tab among its own controls, Enter and Escape to its own
+// default and cancel buttons (then to the forms around it). Maximised, it fills the parent's client area
+// (WM_GETMINMAXINFO). Its ancestors hear of it through WM_PARENTNOTIFY (WM_CREATE when placed, WM_DESTROY
+// when taken out or destroyed). A parent destroyed frees its child forms with it.
 #include "platform/gui/Controls.h"
 
 #include <functional>
@@ -136,6 +147,7 @@ public:
     bool CanFocus() const override;
     void SetFocus() override;
     void SetVisible(bool v) override;
+    void SetParent(TWinControl* AParent) override;
     void Loaded() override;
     TRect ClientRect() const override;
     TPoint ClientOrigin() const override;
@@ -184,6 +196,7 @@ protected:
     void SetActive(bool Value);
     void SetWindowFocus();
     QWidget* ClientWidget() const override;
+    QWidget* OuterWidget() const override { return FFrame; }
     void UpdateWidgetGeometry() override;
     void UpdateWidgetVisibility() override;
     void SetTextBuf(const String& Value) override;
@@ -226,6 +239,8 @@ private:
     void FrameStateChanged(TWindowState State);
     void FrameMoved(int X, int Y);
     int FrameThickness() const;
+    // The screen point of the window's top-left corner (frame included).
+    TPoint WindowOrigin() const;
 
     QWidget* FFrame = nullptr;
     std::unique_ptr<TControlCanvas> FCanvas;

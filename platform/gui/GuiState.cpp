@@ -20,6 +20,8 @@ void TGuiState::Forget(TControl* Control) {
     }
     if (ActiveWindow == Control) ActiveWindow = nullptr;
     if (FocusedForm == Control) FocusedForm = nullptr;
+    if (DialogKeyForm == Control) DialogKeyForm = nullptr;
+    std::erase(ActiveChildForms, Control);
     for (TEventContext* c = Context; c; c = c->Prev)
         if (c->Target == Control) {
             c->Target = nullptr;
@@ -41,6 +43,8 @@ void TGuiState::Reset() {
     KeysDown.clear();
     ActiveWindow = nullptr;
     FocusedForm = nullptr;
+    ActiveChildForms.clear();
+    DialogKeyForm = nullptr;
     PaintingFrame = nullptr;
     Grab = nullptr;
     GrabOrigin = QPoint();

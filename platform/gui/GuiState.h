@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <map>
+#include <vector>
 
 namespace brx::gui {
 
@@ -71,6 +72,11 @@ public:
     // The form the focus is in (CM_ACTIVATE / CM_DEACTIVATE).
     TCustomForm* FocusedForm = nullptr;
     TFrameWidget* PaintingFrame = nullptr;
+    // The child forms around the focus, the outermost first (ChildFormsFocused).
+    std::vector<TCustomForm*> ActiveChildForms;
+    // The form a dialog key (CM_DIALOGKEY) is being sent to directly: a child form that another form's
+    // broadcast reaches leaves the key alone.
+    TCustomForm* DialogKeyForm = nullptr;
 
     // --- the event being turned into messages ---
     TEventContext* Context = nullptr;

@@ -3,6 +3,7 @@
 
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/GuiState.h"
+#include "platform/os/ScopeGuard.h"
 
 #include <QApplication>
 #include <QToolTip>
@@ -346,6 +347,18 @@ bool RouteMouse(TWinControl* Control, QWidget* Source, QMouseEvent* E, QObject* 
             ht = static_cast<int>(target->Perform(WM_NCHITTEST, 0, PointToLParam(screen)));
         }
         target->Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELONG(ht, msg));
+        // A press is told to the windows around the one pressed, before it gets the press itself.
+        const bool press = E->type() == QEvent::MouseButtonPress || E->type() == QEvent::MouseButtonDblClick;
+        QPointer<QWidget> targetAlive(TGuiAccess::Widget(target));
+        if (press) {
+            NotifyParents(target, static_cast<Word>(MouseMessageFor(QEvent::MouseButtonPress, E->button())),
+                          screen);
+            if (!targetAlive) return;
+        }
+        // A press in a child form that the focus did not follow makes that form the active one.
+        TScopeExit activated([&] {
+            if (press && targetAlive) ActivateChildFormOf(target);
+        });
 
         TEventContext ctx;
         ctx.Event = E;

@@ -287,6 +287,8 @@ LongInt GetWindowLong(HWND Wnd, int Index) {
         style = WS_CHILD | WS_CLIPSIBLINGS;
         if (!Wnd->Enabled()) style |= WS_DISABLED;
         if (Wnd->TabStop()) style |= WS_TABSTOP;
+    } else if (Index == GWL_EXSTYLE) {
+        style = Wnd->FExStyleBits;
     }
     if (Index == GWL_STYLE && Wnd->Visible()) style |= WS_VISIBLE;
     return static_cast<LongInt>(style);
@@ -295,6 +297,7 @@ LongInt GetWindowLong(HWND Wnd, int Index) {
 LongInt SetWindowLong(HWND Wnd, int Index, LongInt NewLong) {
     auto* f = dynamic_cast<TCustomForm*>(Wnd);
     LongInt old = GetWindowLong(Wnd, Index);
+    if (Wnd && !f && Index == GWL_EXSTYLE) Wnd->FExStyleBits = static_cast<DWORD>(NewLong);
     if (!f || (Index != GWL_STYLE && Index != GWL_EXSTYLE)) return old;
     DWORD v = static_cast<DWORD>(NewLong);
     if (Index == GWL_STYLE)

@@ -309,6 +309,21 @@ struct TWMDrawItem : TMessage {
     TDrawItemStruct* DrawItemStruct() const { return reinterpret_cast<TDrawItemStruct*>(LParam); }
 };
 
+// Sent to each ancestor of a window, nearest first, when a mouse button is pressed in it (Event is the
+// button-down message; the point is in the receiving window's client coordinates) and when a child form
+// is placed into or taken out of a parent (Event WM_CREATE / WM_DESTROY, ChildWnd that form). A window
+// with WS_EX_NOPARENTNOTIFY tells its parent nothing, and the chain stops there.
+struct TWMParentNotify : TMessage {
+    using TMessage::TMessage;
+    explicit TWMParentNotify(const TMessage& m) : TMessage(m) {}
+    Word Event() const { return WParamLo(); }
+    Word ChildID() const { return WParamHi(); }
+    HWND ChildWnd() const { return reinterpret_cast<HWND>(LParam); }
+    int XPos() const { return GET_X_LPARAM(LParam); }
+    int YPos() const { return GET_Y_LPARAM(LParam); }
+    TPoint Pos() const { return LParamToPoint(LParam); }
+};
+
 // CM_HITTEST: client coordinates of the control asked; a non-zero answer means "the point is mine".
 struct TCMHitTest : TMessage {
     using TMessage::TMessage;
@@ -411,6 +426,7 @@ constexpr Cardinal WM_MBUTTONUP = 0x0208;
 constexpr Cardinal WM_MBUTTONDBLCLK = 0x0209;
 constexpr Cardinal WM_MOUSEWHEEL = 0x020A;
 constexpr Cardinal WM_MOUSELAST = 0x020A;
+constexpr Cardinal WM_PARENTNOTIFY = 0x0210;
 constexpr Cardinal WM_SIZING = 0x0214;
 constexpr Cardinal WM_CAPTURECHANGED = 0x0215;
 constexpr Cardinal WM_MOVING = 0x0216;
@@ -613,6 +629,7 @@ constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
+constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
@@ -861,6 +878,16 @@ bool IsWindowEnabled(HWND Wnd);
 bool EnableWindow(HWND Wnd, bool Enable);
 bool BringWindowToTop(HWND Wnd);
 HWND WindowFromPoint(TPoint Point);
+// The child windows of a parent in z-order: GetTopWindow answers the topmost child of Parent (of the
+// program's top-level forms for nullptr, the most recently active first); GetWindow walks the siblings
+// (GW_HWNDNEXT goes down, GW_HWNDPREV up) or answers the topmost child (GW_CHILD). nullptr when none.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_CHILD = 5;
+HWND GetTopWindow(HWND Parent);
+HWND GetWindow(HWND Wnd, UINT Cmd);
 bool ClientToScreen(HWND Wnd, TPoint& Point);
 bool ScreenToClient(HWND Wnd, TPoint& Point);
 LongInt GetWindowLong(HWND Wnd, int Index);

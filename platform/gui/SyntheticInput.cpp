@@ -49,7 +49,7 @@ struct TMouseTarget {
 };
 
 bool FormAt(TCustomForm* f, TPoint p) {
-    return f->Visible() && f->BoundsRect().Contains(p);
+    return !f->Parent() && f->Visible() && f->BoundsRect().Contains(p);
 }
 
 TMouseTarget TargetAt(TPoint p) {
@@ -70,6 +70,14 @@ TMouseTarget TargetAt(TPoint p) {
         TPoint local = w->ScreenToClient(p);
         auto* child = dynamic_cast<TWinControl*>(w->ControlAtPos(local, true, true));
         if (!child) break;
+        // A form inside: its self-drawn frame is its window's, outside the client area.
+        if (auto* cf = dynamic_cast<TCustomForm*>(child);
+            cf && !cf->ClientRect().Contains(cf->ScreenToClient(p))) {
+            const TPoint o = w->ClientToScreen(TPoint(cf->Left(), cf->Top()));
+            t.Widget = TGuiAccess::Frame(cf);
+            t.Local = QPoint(p.X - o.X, p.Y - o.Y);
+            return t;
+        }
         w = child;
     }
     TPoint local = w->ScreenToClient(p);

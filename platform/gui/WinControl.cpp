@@ -28,7 +28,7 @@ TWinControl::~TWinControl() {
     ForgetWidgets();
     KillTimersOf(this);
     if (FParent) {
-        TCustomForm* f = GetParentForm(this);
+        TCustomForm* f = GetParentForm(this, false);
         if (f) f->DefocusControl(this, true);
     }
     if (GuiState().Focus == this) GuiState().Focus = nullptr;
@@ -71,8 +71,13 @@ TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWi
                c->Perform(CM_HITTEST, 0, PointToLParam(p)) != 0;
     };
     if (AllowWinControls)
-        for (auto it = FWinControls.rbegin(); it != FWinControls.rend(); ++it)
+        for (auto it = FWinControls.rbegin(); it != FWinControls.rend(); ++it) {
+            // A form inside takes the points of its frame too.
+            if (auto* f = dynamic_cast<TCustomForm*>(*it);
+                f && f->Visible() && (f->Enabled() || AllowDisabled) && f->BoundsRect().Contains(Pos))
+                return f;
             if (hit(*it)) return *it;
+        }
     for (auto it = FControls.rbegin(); it != FControls.rend(); ++it)
         if (hit(*it)) return *it;
     return nullptr;
@@ -89,7 +94,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     // A graphic control's widget only serves to show it: in a form that has never been on screen (one
     // whose layout only holds pictures, say) it is made when the form first shows.
     TCustomForm* form = GetParentForm(this);
-    if (QWidget* cw = AControl->FWidget)
+    if (QWidget* cw = AControl->OuterWidget())
         cw->setParent(ClientWidget());
     else if (!form || TGuiAccess::ShownOnce(form))
         AControl->FWidget = new TControlWidget(AControl, true, ClientWidget());
@@ -107,7 +112,7 @@ void TWinControl::InsertControl(TControl* AControl) {
 void TWinControl::RemoveControl(TControl* AControl) {
     if (AControl->FParent != this) return;
     if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
-        if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(w, true);
+        if (TCustomForm* f = GetParentForm(this, false)) f->DefocusControl(w, true);
         FWinControls.erase(std::remove(FWinControls.begin(), FWinControls.end(), w), FWinControls.end());
         FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), w), FTabList.end());
     } else {
@@ -119,7 +124,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
         Invalidate();
     }
     AControl->FParent = nullptr;
-    if (QWidget* cw = AControl->FWidget) {
+    if (QWidget* cw = AControl->OuterWidget()) {
         cw->hide();
         cw->setParent(nullptr);
     }
@@ -483,7 +488,7 @@ void TWinControl::MakeDeferredWidgets() {
 }
 
 void TWinControl::StackNewChild(TControl* AControl) {
-    QWidget* w = AControl->FWidget;
+    QWidget* w = AControl->OuterWidget();
     if (!w || w->parentWidget() != ClientWidget()) return;
     // Each placement looks the widget up among its siblings: many children at once are stacked together.
     if (FAlignLevel > 0 && !FAligning) {
@@ -493,8 +498,8 @@ void TWinControl::StackNewChild(TControl* AControl) {
     // Graphic controls lie under the windowed ones; the newest of its kind goes on top of them.
     if (!dynamic_cast<TWinControl*>(AControl))
         for (TWinControl* c : FWinControls)
-            if (c->FWidget && c->FWidget->parentWidget() == w->parentWidget()) {
-                w->stackUnder(c->FWidget);
+            if (QWidget* cw = c->OuterWidget(); cw && cw->parentWidget() == w->parentWidget()) {
+                w->stackUnder(cw);
                 return;
             }
     w->raise();
@@ -514,7 +519,7 @@ void TWinControl::RestackChildren() {
     for (TControl* c : FControls)
         if (c->FWidget) order.push_back(c->FWidget);
     for (TWinControl* c : FWinControls)
-        if (c->FWidget) order.push_back(c->FWidget);
+        if (QWidget* cw = c->OuterWidget()) order.push_back(cw);
     if (order.empty()) return;
     const QWidget* host = order.front()->parentWidget();
     if (!host) return;
@@ -915,6 +920,17 @@ void TWinControl::DefaultHandler(TMessage& Message) {
     }
 }
 
+void TWinControl::Dispatch(TMessage& Message) {
+    if (Message.Msg != WM_PARENTNOTIFY) return TControl::Dispatch(Message);
+    TWMParentNotify typed(Message);
+    WMParentNotify(typed);
+    Message = static_cast<const TMessage&>(typed);
+}
+
+void TWinControl::WMParentNotify(TWMParentNotify& Message) {
+    DefaultHandler(Message);
+}
+
 void TWinControl::WMSetCursor(TWMSetCursor& Message) {
     if (Message.CursorWnd() == this) {
         int ht = Message.HitTest();
@@ -943,9 +959,36 @@ void TWinControl::WMSize(TWMSize& Message) {
     if (!ComponentState().Contains(csLoading)) Resize();
 }
 
+namespace {
+// The forms around a control that see its keys first, the outermost first.
+std::vector<TWinControl*> PreviewingForms(TWinControl* Control) {
+    std::vector<TWinControl*> forms;
+    for (TWinControl* p = Control->Parent(); p; p = p->Parent())
+        if (auto* f = dynamic_cast<TCustomForm*>(p); f && f->KeyPreview()) forms.push_back(f);
+    std::reverse(forms.begin(), forms.end());
+    return forms;
+}
+} // namespace
+
 bool TWinControl::DoKeyDown(TWMKey& Message) {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->KeyPreview() && form->DoKeyDown(Message)) return true;
+    for (TWinControl* f : PreviewingForms(this))
+        if (f->OwnKeyDown(Message)) return true;
+    return OwnKeyDown(Message);
+}
+
+bool TWinControl::DoKeyUp(TWMKey& Message) {
+    for (TWinControl* f : PreviewingForms(this))
+        if (f->OwnKeyUp(Message)) return true;
+    return OwnKeyUp(Message);
+}
+
+bool TWinControl::DoKeyPress(TWMKey& Message) {
+    for (TWinControl* f : PreviewingForms(this))
+        if (f->OwnKeyPress(Message)) return true;
+    return OwnKeyPress(Message);
+}
+
+bool TWinControl::OwnKeyDown(TWMKey& Message) {
     if (!FControlStyle.Contains(csNoStdEvents)) {
         Word key = Message.CharCode();
         KeyDown(key, KeyDataToShiftState(Message.KeyData()));
@@ -955,9 +998,7 @@ bool TWinControl::DoKeyDown(TWMKey& Message) {
     return false;
 }
 
-bool TWinControl::DoKeyUp(TWMKey& Message) {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->KeyPreview() && form->DoKeyUp(Message)) return true;
+bool TWinControl::OwnKeyUp(TWMKey& Message) {
     if (!FControlStyle.Contains(csNoStdEvents)) {
         Word key = Message.CharCode();
         KeyUp(key, KeyDataToShiftState(Message.KeyData()));
@@ -967,9 +1008,7 @@ bool TWinControl::DoKeyUp(TWMKey& Message) {
     return false;
 }
 
-bool TWinControl::DoKeyPress(TWMKey& Message) {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->KeyPreview() && form->DoKeyPress(Message)) return true;
+bool TWinControl::OwnKeyPress(TWMKey& Message) {
     if (!FControlStyle.Contains(csNoStdEvents)) {
         Char ch(static_cast<char16_t>(Message.CharCode()));
         KeyPress(ch);
@@ -1049,8 +1088,14 @@ void TWinControl::CNKeyDown(TWMKey& Message) {
         break;
     }
     if (mask != 0 && Perform(CM_WANTSPECIALKEY, code, 0) == 0 && (Perform(WM_GETDLGCODE, 0, 0) & mask) == 0) {
-        TCustomForm* f = GetParentForm(this);
-        if (f && f->Perform(CM_DIALOGKEY, code, Message.KeyData()) != 0) return;
+        // The form the focus is on has the key first (its Tab, its default and cancel buttons), then the
+        // forms around it, each in turn.
+        for (TCustomForm* f = GetParentForm(this, false); f;
+             f = f->Parent() ? GetParentForm(f->Parent(), false) : nullptr) {
+            TScopedValue<TCustomForm*> direct(GuiState().DialogKeyForm, f);
+            QPointer<QWidget> alive(TGuiAccess::Widget(f));
+            if (f->Perform(CM_DIALOGKEY, code, Message.KeyData()) != 0 || !alive) return;
+        }
     }
     Message.Result = 0;
 }
@@ -1083,7 +1128,7 @@ void TWinControl::CNSysChar(TWMKey& Message) {
 
 void TWinControl::CMEnabledChanged(TMessage&) {
     if (!FEnabled && FParent)
-        if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(this, false);
+        if (TCustomForm* f = GetParentForm(this, false)) f->DefocusControl(this, false);
     if (!dynamic_cast<TCustomForm*>(this)) EnableWindow(this, FEnabled);
     Invalidate();
 }

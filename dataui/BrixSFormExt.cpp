@@ -509,9 +509,14 @@ void TBrixSFormExt::GridDoFiltrare(bool& SQLFiltering) {
     SQLFiltering = true;
     String filter;
     Grid->ComposeFilter(filter);
-    if (filter.trimmed().isEmpty() && !info->FiltruVid) {
+    // Without the right to see every row, neither an empty filter nor the user's own SQL ("@") shows them.
+    bool raw = false;
+    for (int c = 0; c < GFilter->ColCount(); ++c)
+        raw = raw || GFilter->Cells(c, 0).trimmed().startsWith(u'@');
+    if (!info->FiltruVid && (filter.trimmed().isEmpty() || raw)) {
         filter = "1=0";
         MessageBeep(0);
+        ShowTimeMessage(10, BFilter, BFilter->ClientToScreen(TPoint(BFilter->Width(), 0)), 7);
         if (GFilter->CanFocus()) GFilter->SetFocus();
     }
     link->SetSQLFilterText(filter);

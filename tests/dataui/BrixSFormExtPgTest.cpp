@@ -8,8 +8,10 @@
 #include "data/BrixSQLConnection.h"
 #include "dataui/BrixDBSearchGrid.h"
 #include "framework/BrixButtons.h"
+#include "framework/BrixFmtLabel.h"
 #include "framework/BrixMsgDlg.h"
 #include "platform/db/DBFields.h"
+#include "platform/gui/Grids.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
@@ -341,3 +343,63 @@ TEST_F(SFormExt, AModalFormTakesTheScreensWidthAndMaximisesAndRestores) {
 }
 
 } // namespace
+
+namespace {
+
+// A view filtered on the server: the filter row's condition goes there once, and only there.
+class SFormExtFiltered : public SFormExt {
+protected:
+    void SetUp() override {
+        SFormExt::SetUp();
+        if (IsSkipped()) return;
+        FInfo.SQLFiltered = true;
+        FInfo.SQL()->SetText(QStringLiteral("select id, denumire from brx.articol where denumire like '%1%%' "
+                                            "<and_filter> order by denumire")
+                                 .arg(FPrefix));
+        FView.reset(FInfo.CustomCreateView(1));
+    }
+    // Types Text into the filter cell of DENUMIRE and filters as Enter there does.
+    static void Filter(TProbeSFormExt* F, const String& Text) {
+        for (int c = 0; c < F->GFilter->ColCount(); ++c)
+            F->GFilter->SetCells(c, 0, String());
+        for (int i = 0; i < F->Grid->Columns()->Count(); ++i)
+            if (F->Grid->Columns()->Items(i)->FieldName().compare("DENUMIRE", Qt::CaseInsensitive) == 0)
+                F->GFilter->SetCells(F->Grid->FilterCellOfColumn(i), 0, Text);
+        F->Grid->DoFiltrate();
+    }
+    int Rows() const { return FView->Active() ? FView->RecordCount() : -1; }
+};
+
+} // namespace
+
+TEST_F(SFormExtFiltered, TheServerFiltersOnceAndTheRightToSeeAllIsKept) {
+    struct TCase {
+        const char* Text;
+        bool FiltruVid;
+        int Rows; // -1: what the server answers for the condition
+    } cases[] = {
+        {"", true, 3},      // the right to see every row
+        {"", false, 0},     // without it an empty filter shows nothing
+        {"@1=1", false, 0}, // nor does the user's own SQL
+        {"@1=1", true, 3},  {"b", true, -1},
+    };
+    for (const TCase& c : cases) {
+        Run({[&](TProbeSFormExt* F) {
+            FInfo.FiltruVid = c.FiltruVid;
+            Filter(F, QString::fromLatin1(c.Text));
+            EXPECT_FALSE(F->Grid->LocalFilterActive()) << c.Text << ": filtered again on the client";
+            int expected = c.Rows;
+            if (expected < 0) {
+                const String condition = Link()->SQLFilterText();
+                expected =
+                    ScalarOf(FConn, QStringLiteral("select count(*) from brx.articol where denumire like "
+                                                   "'%1%%' and %2")
+                                        .arg(FPrefix, condition))
+                        .toInt();
+                EXPECT_GT(expected, 0) << condition.toStdString();
+            }
+            EXPECT_EQ(Rows(), expected) << c.Text << " FiltruVid " << c.FiltruVid;
+            EXPECT_TRUE(F->LAll->Caption().startsWith("Filtru : ")) << F->LAll->Caption().toStdString();
+        }});
+    }
+}

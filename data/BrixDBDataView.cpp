@@ -357,9 +357,12 @@ void TBrixDBDataViewProps::RefreshCrtRecord(std::int64_t Code) {
         // do not lead to is looked for again in pages read anew.
         if (Code >= 0) {
             const Variant key(static_cast<std::int64_t>(Code));
+            // Where the record stands: once it is gone (deleted), its neighbour in the order is current.
+            const std::vector<Variant> place =
+                CrtRecCod() == Code ? s->CurrentPlace() : std::vector<Variant>();
             if (!s->LocateByPK(key)) {
                 s->Refresh();
-                s->LocateByPK(key);
+                if (!s->LocateByPK(key) && !place.empty()) s->FindNearest(place);
             }
             s->RefreshRecord();
         }

@@ -18,6 +18,7 @@
 #include "common/ErrorDialogs.h"
 #include "common/TestInput.h"
 #include "common/TestServer.h"
+#include "dataui/SearchFormPgData.h"
 #include "common/WindowKeys.h"
 #include "framework/BrixDialogAnswer.h"
 
@@ -401,5 +402,75 @@ TEST_F(SFormExtFiltered, TheServerFiltersOnceAndTheRightToSeeAllIsKept) {
             EXPECT_EQ(Rows(), expected) << c.Text << " FiltruVid " << c.FiltruVid;
             EXPECT_TRUE(F->LAll->Caption().startsWith("Filtru : ")) << F->LAll->Caption().toStdString();
         }});
+    }
+}
+
+namespace {
+
+// A paging view over an object of the test's own, 300 rows keyed 1..300 in name order, 50 to a page.
+class SFormExtPaging : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BRX_SKIP_WITHOUT_TEST_SERVER();
+        ConnectToTestServer(FConn);
+        FConn.SetAdmin("BRX");
+        SetMainConnection(&FConn);
+        FTag = Application->Tag();
+        Application->SetTag(BrixUnrestrictedModeTag);
+        ClearMsgDlgAnswers();
+        FArticles = std::make_unique<TScratchArticles>(FConn, 300);
+        FInfo.SetName("SFormExtPaging");
+        FArticles->Describe(FInfo, FTable);
+        FInfo.Detailed = true;
+        SetSearchFormFactory([](TBrixDBSearchFormKind, TComponent* Owner) -> TForm* {
+            return CreateForm<TProbeSFormExt>(Owner);
+        });
+        FView = FArticles->MakeView(FInfo);
+    }
+    void TearDown() override {
+        SetSearchFormFactory(nullptr);
+        FView.reset();
+        FArticles.reset();
+        Application->SetTag(FTag);
+        SetMainConnection(nullptr);
+    }
+    TBrixDBDataViewProps* Link() const { return GetDataViewProps(FView.get()); }
+
+    TBrixSQLConnection FConn{nullptr};
+    TBrixDBDataViewInfo FInfo{nullptr};
+    TBrixDBMasterTable FTable{nullptr};
+    std::unique_ptr<TScratchArticles> FArticles;
+    std::unique_ptr<TDataSet> FView;
+    NativeInt FTag = 0;
+};
+
+} // namespace
+
+TEST_F(SFormExtPaging, ADeletedRowLeavesThePagesAndANeighbourBecomesCurrent) {
+    // Inside a page, first of a page (a bookmark row), the last row.
+    for (const std::int64_t key : {200, 151, 300}) {
+        TAnswer yes(mrYes);
+        std::int64_t after = -1;
+        bool stillThere = true;
+        TDialogAnswer<TProbeSFormExt> answer{[&](TProbeSFormExt* F) {
+            ASSERT_TRUE(Link()->SetToPos(13, key));
+            Click(F->BDelete, TPoint(F->BDelete->Width() / 2, F->BDelete->Height() / 2));
+            after = Link()->CrtRecCod();
+            stillThere = Link()->SetToPos(13, key);
+            F->SetModalResult(mrCancel);
+        }};
+        Char k(13);
+        Link()->ShowSearch(k, nullptr, 0, -1);
+        ASSERT_TRUE(answer.Answered());
+        EXPECT_EQ(yes.Texts.size(), 1u) << key << ": an error after the question";
+        EXPECT_EQ(
+            ScalarOf(FConn,
+                     QStringLiteral("select count(*) from %1 where id = %2").arg(FArticles->Table()).arg(key))
+                .toInt(),
+            0)
+            << key;
+        EXPECT_FALSE(stillThere) << key;
+        EXPECT_TRUE(after == key - 1 || after == key + 1) << key << " -> " << after;
+        EXPECT_FALSE(FTable.Active());
     }
 }

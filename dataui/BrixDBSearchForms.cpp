@@ -448,23 +448,11 @@ void TBrixDBSearchBaseForm::Activate() {
     if (Parent()) BringToFront();
 }
 
-void TBrixDBSearchBaseForm::WndProc(TMessage& Message) {
-    if (Message.Msg == BrixWmParentNotify) {
-        WMParentNotify(Message);
-        return;
-    }
-    TBrixTitleForm::WndProc(Message);
-}
-
-void TBrixDBSearchBaseForm::WMParentNotify(TMessage& Message) {
-    TBrixTitleForm::WndProc(Message);
+void TBrixDBSearchBaseForm::WMParentNotify(TWMParentNotify& Message) {
+    TBrixTitleForm::WMParentNotify(Message);
     TWinControl* parent = Parent();
     if (!parent || !parent->HandleAllocated()) return;
-    // The topmost windowed child of the parent, the last in its stacking order.
-    TWinControl* top = nullptr;
-    for (int i = parent->ControlCount() - 1; i >= 0 && !top; --i)
-        if (auto* w = dynamic_cast<TWinControl*>(parent->Controls(i)); w && w->Visible()) top = w;
-    if (top != this) BringToFront();
+    if (GetTopWindow(parent->Handle()) != Handle()) BringToFront();
 }
 
 // --- the factory -----------------------------------------------------------------------------------------

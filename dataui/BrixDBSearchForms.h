@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IBrixReader;
 class IBrixWriter;
@@ -22,8 +23,6 @@ class TDataSource;
 
 // The Tag that marks a search form's grid.
 constexpr int BrixSearchGridTag = 101;
-// WM_PARENTNOTIFY: a child window tells its ancestors of a press or of its making and going.
-constexpr Cardinal BrixWmParentNotify = 0x0210;
 
 class TBrixDBSearchBaseForm : public TBrixTitleForm, public IBrixDBSearchForm {
 public:
@@ -122,10 +121,9 @@ protected:
     void DoShow() override;
     void DoClose(TCloseAction& Action) override;
     void Activate() override;
-    void WndProc(TMessage& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // A press in a child window: the form comes to the front among its parent's children.
-    virtual void WMParentNotify(TMessage& Message);
+    void WMParentNotify(TWMParentNotify& Message) override;
 
     // Runs the add or edit step (Adding: the table goes into insert); answers the key of a posted insert.
     std::int64_t RunEditForm(bool Adding, int HelpCtx);
@@ -164,6 +162,8 @@ void SetExtendedSearchFormMaker(TBrixSearchFormMaker Maker);
 class TBrixButton;
 class TButton;
 class TCheckBox;
+class TDateTimePicker;
+class TRichEdit;
 class TLabel;
 class TMenuItem;
 class TPanel;
@@ -261,14 +261,14 @@ public:
     TPanel* PInfo = nullptr;
     TPanel* PTopInfo = nullptr;
     TLabel* LDetaliere = nullptr;
-    TControl* XD = nullptr;
+    TDateTimePicker* XD = nullptr;
     TCheckBox* DetaliatStoc = nullptr;
     TCheckBox* DetaliuPrevizionat = nullptr;
     TCheckBox* DetaliatRezervari = nullptr;
     TCheckBox* AlteSubunitati = nullptr;
     TButton* BPromise = nullptr;
     TButton* BNesosite = nullptr;
-    TControl* InfoText = nullptr;
+    TRichEdit* InfoText = nullptr;
     TSplitter* Splitter = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem* Adaug1 = nullptr;
@@ -318,4 +318,5 @@ private:
     int FDesignWidth = 0;
     int FDesignHeight = 0;
     int FDesignInfoHeight = 0;
+    std::vector<bool> FDesignChecks;
 };

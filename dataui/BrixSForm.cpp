@@ -13,9 +13,11 @@
 #include "framework/BrixOpenDlg.h"
 #include "framework/BrixPersistence.h"
 #include "platform/db/DB.h"
+#include "platform/gui/DateTimePicker.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Grids.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/RichEdit.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/ScopeGuard.h"
@@ -118,11 +120,13 @@ void TBrixSForm::ReadLayout() {
     Importconfigurari1 = LayoutPart<TMenuItem>(this, "Importconfigurari1");
     Resetconfigurari1 = LayoutPart<TMenuItem>(this, "Resetconfigurari1");
     Selecteazatoate1 = LayoutPart<TMenuItem>(this, "Selecteazatoate1");
-    XD = dynamic_cast<TControl*>(FindComponent("XD"));
-    InfoText = dynamic_cast<TControl*>(FindComponent("InfoText"));
+    XD = LayoutPart<TDateTimePicker>(this, "XD");
+    InfoText = LayoutPart<TRichEdit>(this, "InfoText");
     FDesignWidth = Width();
     FDesignHeight = Height();
     FDesignInfoHeight = PInfo->Height();
+    for (TCheckBox* b : {DetaliatStoc, DetaliuPrevizionat, DetaliatRezervari, AlteSubunitati})
+        FDesignChecks.push_back(b->GetChecked());
 
     SetPopupMenu(PopupMenu1);
     SetBaseFilter(GFilter);
@@ -149,6 +153,7 @@ void TBrixSForm::ReadLayout() {
     BNesosite->OnClick = [this](TObject* S) { BNesositeClick(S); };
     for (TCheckBox* b : {DetaliatStoc, DetaliuPrevizionat, DetaliatRezervari, AlteSubunitati})
         b->OnClick = [this](TObject*) { DoOnInfo(); };
+    XD->OnChange = [this](TObject*) { DoOnInfo(); };
     Splitter->OnMoved = [this](TObject*) {
         PInfo->SetHeight(UsableInfoHeight(PInfo->Height()));
         if (TBrixDBDataViewInfo* info = Get_Info(); info && info->OnResizeInfo) info->OnResizeInfo(PInfo);
@@ -199,7 +204,11 @@ void TBrixSForm::DoShow() {
 void TBrixSForm::LayoutFromInfo() {
     TBrixDBDataViewInfo* info = Get_Info();
     if (!info) return;
-    if (XD) XD->SetVisible(info->UseDate);
+    XD->SetVisible(info->UseDate);
+    // The forecast looks forward: no day before today.
+    XD->SetMinDate(0);
+    if (XD->Date() < Date()) XD->SetDate(Date());
+    XD->SetMinDate(Date());
     DetaliuPrevizionat->SetVisible(info->UseDate);
     SpeedB->SetVisible(info->UseInfo);
     EkivB->SetVisible(info->UseEkiv);
@@ -381,7 +390,7 @@ int TBrixSForm::UsableInfoHeight(int Wanted) const {
 }
 
 TDateTime TBrixSForm::InfoDate() const {
-    return Date();
+    return XD->Visible() ? XD->Date() : Date();
 }
 
 void TBrixSForm::SpeedBClick(TObject*) {
@@ -688,6 +697,9 @@ void TBrixSForm::DoClose(TCloseAction& Action) {
         SetView(FViewProps);
         SetBounds(Left(), Top(), FDesignWidth, FDesignHeight);
         PInfo->SetHeight(FDesignInfoHeight);
+        int i = 0;
+        for (TCheckBox* b : {DetaliatStoc, DetaliuPrevizionat, DetaliatRezervari, AlteSubunitati})
+            b->SetChecked(FDesignChecks[static_cast<std::size_t>(i++)]);
         return;
     }
     if (info->PersistanceEnabled) WriteSettingsFile();

@@ -49,8 +49,9 @@ namespace brx::gui {
 
 void ChildFormsFocused(TWinControl* Control) {
     std::vector<TCustomForm*> chain = ChildFormsAround(Control);
+    // A child form focused itself keeps what it remembers: it hands the focus on to that (WMSetFocus).
     for (TCustomForm* f : chain)
-        TGuiAccess::RememberControl(f, Control == f ? nullptr : Control);
+        if (Control != f) TGuiAccess::RememberControl(f, Control);
     std::vector<TCustomForm*> old = GuiState().ActiveChildForms;
     GuiState().ActiveChildForms = chain;
     // The innermost of those left is told first, the outermost of those entered first.
@@ -80,11 +81,8 @@ void ActivateChildFormOf(TWinControl* Target) {
     TCustomForm* inner = chain.back();
     if (inner->Active() || !inner->CanFocus()) return;
     if (TWinControl* f = GetFocus(); f && inner->ContainsControl(f)) return;
-    // The control it had the focus on gets it back; one never focused gets its first tab stop.
-    TWinControl* target = TGuiAccess::ActiveControl(inner);
-    if (target && !(inner->ContainsControl(target) && target->CanFocus())) target = nullptr;
-    if (!target) target = inner->FindNextControl(nullptr, true, true, false);
-    ::SetFocus(target ? target : inner);
+    // The form hands the focus on to the control it had it on (TCustomForm::WMSetFocus).
+    ::SetFocus(inner);
 }
 
 void NotifyParents(TWinControl* Child, Word Event, TPoint Screen) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 
+class QAbstractScrollArea;
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
@@ -188,6 +189,8 @@ private:
 
 // Before an editor is first made: the application takes the font editors usually keep.
 void UseDefaultFontForEditors();
+// A multi-line editor's scroll bars (each always shown or never, as the original's) and its frame.
+void ApplyEditorScrollBars(QAbstractScrollArea* Editor, bool Horizontal, bool Vertical, bool Frame);
 // Text in the disabled look: a light copy one pixel down-right under the shadow-coloured one.
 void DrawEmbossed(TCanvas* c, const String& text, TRect r, unsigned flags);
 // The clipboard message (WM_PASTE, WM_CUT, WM_COPY, WM_UNDO) an editor's key stands for, or 0.

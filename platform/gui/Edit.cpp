@@ -4,6 +4,7 @@
 #include "platform/gui/ControlWidgets.h"
 #include "platform/gui/TypInfo.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -21,6 +22,13 @@ using namespace brx::gui;
 void brx::gui::UseDefaultFontForEditors() {
     QFont font = TFont().ToQFont();
     if (QApplication::font() != font) QApplication::setFont(font);
+}
+
+void brx::gui::ApplyEditorScrollBars(QAbstractScrollArea* Editor, bool Horizontal, bool Vertical,
+                                     bool Frame) {
+    Editor->setHorizontalScrollBarPolicy(Horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    Editor->setVerticalScrollBarPolicy(Vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    Editor->setFrameShape(Frame ? QFrame::StyledPanel : QFrame::NoFrame);
 }
 
 struct TEditAccess {

@@ -792,7 +792,7 @@ bool TCustomForm::CanFocus() const {
 void TCustomForm::SetFocus() {
     if (FParent) {
         if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
-        ActivateChildFormOf(this);
+        if (TWinControl* f = GetFocus(); !f || !ContainsControl(f)) ::SetFocus(this);
         return;
     }
     if (!FActive) {
@@ -1055,6 +1055,17 @@ void TCustomForm::WMActivate(TWMActivate& Message) {
 
 void TCustomForm::WMClose(TMessage&) {
     Close();
+}
+
+void TCustomForm::WMSetFocus(TWMSetFocus& Message) {
+    TWinControl::WMSetFocus(Message);
+    // A child form given the focus itself hands it on to the control it last had it on (to its first tab
+    // stop when there is none), as a dialog does.
+    if (!FParent || GetFocus() != this) return;
+    TWinControl* target = FActiveControl;
+    if (target && !(target != this && ContainsControl(target) && target->CanFocus())) target = nullptr;
+    if (!target) target = FindNextControl(nullptr, true, true, false);
+    if (target) ::SetFocus(target);
 }
 
 void TCustomForm::WMGetMinMaxInfo(TWMGetMinMaxInfo& Message) {

@@ -212,6 +212,7 @@ protected:
     void WMSysCommand(TWMSysCommand& Message) override;
     void WMActivate(TWMActivate& Message) override;
     void WMClose(TMessage& Message) override;
+    void WMSetFocus(TWMSetFocus& Message) override;
     void WMGetMinMaxInfo(TWMGetMinMaxInfo& Message) override;
     void CMActivate(TMessage& Message) override;
     void CMDeactivate(TMessage& Message) override;

@@ -233,11 +233,8 @@ void TCustomMemo::ApplyEditorSettings() {
     if (!FPlain) return;
     FPlain->setReadOnly(FReadOnly);
     FPlain->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    bool h = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
-    bool v = FScrollBars == ssVertical || FScrollBars == ssBoth;
-    FPlain->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    FPlain->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    FPlain->setFrameShape(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+    ApplyEditorScrollBars(FPlain, FScrollBars == ssHorizontal || FScrollBars == ssBoth,
+                          FScrollBars == ssVertical || FScrollBars == ssBoth, FBorderStyle != bsNone);
 }
 
 void TCustomMemo::SetLines(TStrings* v) {

@@ -223,6 +223,13 @@ object BrixSForm: TBrixSForm
           Height = 17
           Caption = 'Detaliere: '
         end
+        object XD: TDateTimePicker
+          Left = 80
+          Top = 3
+          Width = 120
+          Height = 22
+          TabStop = False
+        end
         object DetaliatStoc: TCheckBox
           Left = 210
           Top = 4
@@ -275,6 +282,16 @@ object BrixSForm: TBrixSForm
           ShowHint = True
           TabStop = False
         end
+      end
+      object InfoText: TRichEdit
+        Left = 0
+        Top = 28
+        Width = 960
+        Height = 62
+        Align = alClient
+        ReadOnly = True
+        ScrollBars = ssVertical
+        TabStop = False
       end
     end
   end

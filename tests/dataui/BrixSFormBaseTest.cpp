@@ -8,6 +8,7 @@
 #include "framework/BrixImageSource.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/PlainMessageBox.h"
+#include "platform/gui/SyntheticInput.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,45 @@ TEST_F(BrixSFormBase, GridDrawingEventsReachTheFormsOwnHandlers) {
     leaf = false;
     grid->OnCheckNodeType(grid, nullptr, 2, 3, leaf, level);
     EXPECT_FALSE(leaf);
+}
+
+TEST_F(BrixSFormBase, APressInsideADockedFormBringsItAboveItsSiblings) {
+    const struct {
+        const char* Name;
+        bool RealPress;
+    } cases[] = {{"a press in its grid", true}, {"the parent notification alone", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TForm> host(new TForm(nullptr, 0));
+        host->SetBorderStyle(bsNone);
+        host->SetBounds(100, 100, 600, 400);
+        auto* panel = new TPanel(host.get());
+        panel->SetParent(host.get());
+        panel->SetAlign(alClient);
+        host->Show();
+        TProbeSearchForm* a = new TProbeSearchForm(nullptr);
+        TProbeSearchForm* b = new TProbeSearchForm(nullptr);
+        std::unique_ptr<TForm> ownA(a), ownB(b);
+        for (TProbeSearchForm* f : {a, b}) {
+            f->AddGrid();
+            f->Loaded();
+            f->SetParent(panel);
+            f->SetBounds(f == a ? 0 : 200, 0, 300, 300);
+            f->Show();
+        }
+        ASSERT_EQ(GetTopWindow(panel->Handle()), b->Handle());
+        if (c.RealPress) {
+            const TPoint p = a->BaseGrid()->ClientToScreen(TPoint(20, 40));
+            SendMouseInput(miDown, p, mbLeft);
+            SendMouseInput(miUp, p, mbLeft);
+        } else {
+            a->Perform(WM_PARENTNOTIFY, WM_LBUTTONDOWN, 0);
+        }
+        EXPECT_EQ(GetTopWindow(panel->Handle()), a->Handle());
+        // A form on top already stays where it is.
+        a->Perform(WM_PARENTNOTIFY, WM_LBUTTONDOWN, 0);
+        EXPECT_EQ(GetTopWindow(panel->Handle()), a->Handle());
+    }
 }
 
 } // namespace

@@ -341,8 +341,12 @@ TEST(ChildForm, AHiddenChildFormIsDeactivatedAndTheFormsAroundItForgetItsControl
     // It keeps its own: shown and focused again, it gives the focus back where it was.
     EXPECT_EQ(t.A->ActiveControl(), t.A2);
     t.A->Show();
-    t.A->SetFocus();
+    t.Log.clear();
+    // The window itself given the focus (as a main window gives it to the child below the one it closed)
+    // hands it on there too.
+    ::SetFocus(t.A);
     EXPECT_EQ(GetFocus(), t.A2);
+    EXPECT_EQ(t.Log, (TLog{"activate A"}));
 }
 
 TEST(ChildForm, CloseAsksCloseQueryAndHidesOrFreesAfterTheCurrentMessage) {

@@ -530,11 +530,15 @@ void TBrixSFormExt::GridDoFiltrare(bool& SQLFiltering) {
     MsgHolderTrace("##", filter);
 }
 
+TForm* MakeSFormExt(TComponent* Owner) {
+    return TBrixSFormExt::Create(Owner);
+}
+
 namespace {
 const bool registered = [] {
     RegisterClassInfo<TBrixSFormExt, TBrixDBSearchBaseForm>("TBrixSFormExt");
     // The data views' factory makes this form for a detailed description.
-    SetExtendedSearchFormMaker([](TComponent* Owner) -> TForm* { return TBrixSFormExt::Create(Owner); });
+    SetExtendedSearchFormMaker(MakeSFormExt);
     return true;
 }();
 } // namespace

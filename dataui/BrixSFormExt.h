@@ -28,6 +28,10 @@ TPoint SFormExtEditPos(int ScreenWidth, int ScreenHeight, int TaskbarHeight, con
 // shrunk by 100 so that the restore shows.
 TRect SFormExtRestoreBounds(const TRect& Remembered, const TRect& Current);
 
+class TBrixSFormExt;
+// What the data views' factory makes for a detailed description (registered at start-up).
+TForm* MakeSFormExt(TComponent* Owner);
+
 class TBrixSFormExt : public TBrixDBSearchBaseForm, public IBrixMaximizedChild {
 public:
     explicit TBrixSFormExt(TComponent* AOwner);

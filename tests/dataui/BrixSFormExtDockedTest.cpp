@@ -45,10 +45,8 @@ protected:
         FTag = Application->Tag();
         Application->SetTag(BrixUnrestrictedModeTag);
         TCountedSFormExt::Alive = 0;
-        SetSearchFormFactory([](TBrixDBSearchFormKind Kind, TComponent* Owner) -> TForm* {
-            EXPECT_EQ(Kind, sfkExtended);
-            return CreateForm<TCountedSFormExt>(Owner);
-        });
+        SetExtendedSearchFormMaker(
+            [](TComponent* Owner) -> TForm* { return CreateForm<TCountedSFormExt>(Owner); });
         FInfo = std::make_unique<TBrixDBDataViewInfo>(nullptr);
         FInfo->SetName("Docked");
         FInfo->Caption = "Articole";
@@ -70,7 +68,7 @@ protected:
         FView.reset();
         FHost.reset();
         FInfo.reset();
-        SetSearchFormFactory(nullptr);
+        SetExtendedSearchFormMaker(MakeSFormExt);
         Application->SetTag(FTag);
         Settle();
         EXPECT_EQ(TCountedSFormExt::Alive, 0);
@@ -249,3 +247,21 @@ TEST_F(SFormExtInMainWnd, TheMainWindowGoingFirst) {
 }
 
 } // namespace
+
+TEST(SFormExtFactory, ADetailedViewGetsTheExtendedFormAndAnyOtherTheStandardOne) {
+    const NativeInt tag = Application->Tag();
+    Application->SetTag(BrixUnrestrictedModeTag);
+    for (bool detailed : {true, false}) {
+        TBrixDBDataViewInfo info(nullptr);
+        info.SetName("Factory");
+        info.Detailed = detailed;
+        info.GetViewClosed = true;
+        info.ViewMode = vmQuery;
+        std::unique_ptr<TDataSet> view(info.CustomCreateView(1));
+        GetDataViewProps(view.get())->CreateSearch();
+        TForm* form = GetDataViewProps(view.get())->SearchForm();
+        EXPECT_EQ(dynamic_cast<TBrixSFormExt*>(form) != nullptr, detailed);
+        EXPECT_EQ(dynamic_cast<TBrixSForm*>(form) != nullptr, !detailed);
+    }
+    Application->SetTag(tag);
+}

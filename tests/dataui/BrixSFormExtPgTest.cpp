@@ -107,13 +107,12 @@ protected:
         FTable.SetSQLConnection(&FConn);
         FTable.SetTableName("TMP_ARTICOL");
         FInfo.SetTable(&FTable);
-        SetSearchFormFactory([](TBrixDBSearchFormKind, TComponent* Owner) -> TForm* {
-            return CreateForm<TProbeSFormExt>(Owner);
-        });
+        SetExtendedSearchFormMaker(
+            [](TComponent* Owner) -> TForm* { return CreateForm<TProbeSFormExt>(Owner); });
         FView.reset(FInfo.CustomCreateView(1));
     }
     void TearDown() override {
-        SetSearchFormFactory(nullptr);
+        SetExtendedSearchFormMaker(MakeSFormExt);
         FView.reset();
         Application->SetTag(FTag);
         SetMainConnection(nullptr);
@@ -422,13 +421,12 @@ protected:
         FInfo.SetName("SFormExtPaging");
         FArticles->Describe(FInfo, FTable);
         FInfo.Detailed = true;
-        SetSearchFormFactory([](TBrixDBSearchFormKind, TComponent* Owner) -> TForm* {
-            return CreateForm<TProbeSFormExt>(Owner);
-        });
+        SetExtendedSearchFormMaker(
+            [](TComponent* Owner) -> TForm* { return CreateForm<TProbeSFormExt>(Owner); });
         FView = FArticles->MakeView(FInfo);
     }
     void TearDown() override {
-        SetSearchFormFactory(nullptr);
+        SetExtendedSearchFormMaker(MakeSFormExt);
         FView.reset();
         FArticles.reset();
         Application->SetTag(FTag);

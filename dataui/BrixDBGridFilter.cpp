@@ -227,7 +227,8 @@ void TBrixDBCustomGrid::GFilterTopLeftChanged(TObject*) {
 void TBrixDBCustomGrid::FilterFollowsLeftCol() {
     if (!FFilterGrid || FInFilterScroll) return;
     // The grid's bar may have come or gone since the cells were laid out.
-    FitFilterSpacer(this, FFilterGrid, FFilterGrid->FixedCols() + static_cast<int>(FFilterCellColumns.size()));
+    FitFilterSpacer(this, FFilterGrid,
+                    FFilterGrid->FixedCols() + static_cast<int>(FFilterCellColumns.size()));
     // The first visible column from the grid's first one in view.
     int cell = -1;
     for (int i = std::max(RawToDataColumn(LeftCol()), 0); i < Columns()->Count() && cell < 0; ++i)
@@ -247,7 +248,8 @@ void TBrixDBCustomGrid::GFilterKeyPress(TObject*, Char& Key) {
     if (index < 0) {
         // The empty cell at the row's end (there so that the row scrolls as far as the grid) takes no
         // text; Enter there filters as anywhere in the row.
-        if (FFilterGrid->Col() < FFilterGrid->FixedCols() + static_cast<int>(FFilterCellColumns.size())) return;
+        if (FFilterGrid->Col() < FFilterGrid->FixedCols() + static_cast<int>(FFilterCellColumns.size()))
+            return;
         if (Key == QChar(13)) {
             Key = QChar(0);
             DoFiltrate();

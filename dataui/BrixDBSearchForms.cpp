@@ -36,6 +36,23 @@ private:
     std::exception_ptr FError;
 };
 
+// A reference to a component that is forgotten when the component goes.
+class TComponentWatch : public TComponent {
+public:
+    explicit TComponentWatch(TComponent* Target) : TComponent(nullptr) { SetNotified(FTarget, Target); }
+    ~TComponentWatch() override { SetNotified(FTarget, static_cast<TComponent*>(nullptr)); }
+    TComponent* Target() const { return FTarget; }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove && AComponent == FTarget) FTarget = nullptr;
+    }
+
+private:
+    TComponent* FTarget = nullptr;
+};
+
 // The view's rows read again, where the view can.
 void RefreshView(TDataSet* View) {
     if (auto* s = dynamic_cast<TBrixDBSearchTable*>(View))
@@ -233,14 +250,18 @@ std::int64_t TBrixDBSearchBaseForm::RunEditForm(bool Adding, int) {
         if (oldAfterPost) oldAfterPost(T);
     };
 
+    // A table shared by several views goes back to the view it edited for before.
+    auto formerView = std::make_shared<TComponentWatch>(table->CurrentView());
     // Every path out leaves the table closed, the buttons enabled and no edit form.
-    TScopeExit restore([this, table, oldStateChange, oldAfterPost] {
+    TScopeExit restore([this, table, oldStateChange, oldAfterPost, formerView] {
         TRestoreSteps steps;
         steps.Run([&] {
             if (FTable == table) {
                 table->OnNetStateChange = oldStateChange;
                 table->AfterNetPost = oldAfterPost;
                 table->Close();
+                if (formerView->Target() && table->CurrentView() == FViewProps)
+                    table->SetCurrentView(formerView->Target());
             }
         });
         steps.Run([&] { EnableButtons(); });
@@ -476,7 +497,7 @@ const bool registered = [] {
     RegisterClassInfo<TBrixDBSearchGridExt, TBrixDBSearchGrid>("TBrixDBSearchGridExt");
     SetSearchFormFactory([](TBrixDBSearchFormKind Kind, TComponent* Owner) -> TForm* {
         if (Kind == sfkExtended) return ExtendedMaker() ? ExtendedMaker()(Owner) : nullptr;
-        return TBrixSForm::Create(Owner);
+        return CreateSearchForm<TBrixSForm>(Owner);
     });
     return true;
 }();

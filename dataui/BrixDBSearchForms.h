@@ -158,6 +158,15 @@ private:
 using TBrixSearchFormMaker = std::function<TForm*(TComponent* Owner)>;
 void SetExtendedSearchFormMaker(TBrixSearchFormMaker Maker);
 
+// A search form of class T owned by Owner. Every view has a form of its own, all owned by the application:
+// the form goes without the name its layout gives, which only one of them could have.
+template <class T> T* CreateSearchForm(TComponent* Owner) {
+    T* form = T::Create(static_cast<TComponent*>(nullptr));
+    form->SetName(String());
+    if (Owner) Owner->InsertComponent(form);
+    return form;
+}
+
 // --- the standard search form ----------------------------------------------------------------------------
 class TBrixButton;
 class TButton;

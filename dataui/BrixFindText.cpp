@@ -15,7 +15,6 @@
 
 #include <chrono>
 
-
 namespace {
 
 TFrmFindText* GInstance = nullptr;

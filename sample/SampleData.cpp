@@ -30,6 +30,7 @@ TSampleData::~TSampleData() {
     FDocumentsSource.SetDataSet(nullptr);
     FArticles.reset();
     FDocuments.reset();
+    FDetailedDocuments.reset();
     SetMainConnection(nullptr);
 }
 
@@ -92,6 +93,19 @@ void TSampleData::Open() {
     FDocumentsInfo.SetTable(&FDocumentTable);
     FDocuments.reset(FDocumentsInfo.CustomCreateView(2));
     if (!FDocuments->Active()) FDocuments->Open();
+
+    // The documents as a detailed view, for the extended search form (docked or modal).
+    FDetailedDocumentsInfo.SetName("DocumenteDetaliate");
+    FDetailedDocumentsInfo.Caption = "Documente detaliate";
+    FDetailedDocumentsInfo.SetSQLConnection(&FConn);
+    FDetailedDocumentsInfo.ViewMode = vmQuery;
+    FDetailedDocumentsInfo.Detailed = true;
+    FDetailedDocumentsInfo.Package = "PKG_DOCUMENT";
+    FDetailedDocumentsInfo.SQL()->SetText(FDocumentsInfo.SQL()->Text());
+    FDetailedDocumentsInfo.EditMode = {eoAdd, eoView, eoEdit, eoDelete};
+    FDetailedDocumentsInfo.SetTable(&FDocumentTable);
+    FDetailedDocuments.reset(FDetailedDocumentsInfo.CustomCreateView(3));
+    if (!FDetailedDocuments->Active()) FDetailedDocuments->Open();
 
     FArticlesSource.SetDataSet(FArticles.get());
     FDocumentsSource.SetDataSet(FDocuments.get());

@@ -23,6 +23,12 @@ public:
     TBrixSQLConnection* Connection() { return &FConn; }
     TDataSet* Articles() const { return FArticles.get(); }
     TDataSet* Documents() const { return FDocuments.get(); }
+    // The documents once more, as a detailed view: what the extended search form shows.
+    TDataSet* DetailedDocuments() const { return FDetailedDocuments.get(); }
+    // The views' descriptions: what their search forms show and edit.
+    TBrixDBDataViewInfo* ArticlesInfo() { return &FArticlesInfo; }
+    TBrixDBDataViewInfo* DocumentsInfo() { return &FDocumentsInfo; }
+    TBrixDBDataViewInfo* DetailedDocumentsInfo() { return &FDetailedDocumentsInfo; }
     TDataSource* ArticlesSource() { return &FArticlesSource; }
     TDataSource* DocumentsSource() { return &FDocumentsSource; }
     // The link of each view: what the net tables edit through.
@@ -49,8 +55,10 @@ private:
     TDataSource FLotsSource{nullptr};
     TBrixDBDataViewInfo FArticlesInfo{nullptr};
     TBrixDBDataViewInfo FDocumentsInfo{nullptr};
+    TBrixDBDataViewInfo FDetailedDocumentsInfo{nullptr};
     std::unique_ptr<TDataSet> FArticles;
     std::unique_ptr<TDataSet> FDocuments;
+    std::unique_ptr<TDataSet> FDetailedDocuments;
     TDataSource FArticlesSource{nullptr};
     TDataSource FDocumentsSource{nullptr};
 };

@@ -9,6 +9,8 @@
 #include "data/Rotunjiri.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Grids.h"
+#include "platform/gui/RichEdit.h"
+#include "dataui/BrixDBSearchForms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/ScopeGuard.h"
 #include "platform/os/StringList.h"
@@ -130,6 +132,18 @@ TEditParts MakeEditForm(TComponent* Owner, TBrixDBMasterTable* Master, const Str
     return TEditParts{form.release(), Master, toolbar};
 }
 
+// For a search form, which opens the table itself: closing after a save answers OK (the navigator's
+// Iesire answers Cancel), as the search form asks of an edit form whose new record it is to choose.
+TBrixDBEditForm* Bound(TEditParts& P) {
+    P.Toolbar->SetDataSource(P.Form->MainSource());
+    TBrixDBEditForm* form = P.Form;
+    TBrixDBMasterTable* master = P.Master;
+    form->OnClose = [form, master](TObject*, TCloseAction&) {
+        if (!master->NetEditing()) form->SetModalResult(mrOk);
+    };
+    return form;
+}
+
 void Open(TEditParts& P, bool Append) {
     P.Toolbar->SetDataSource(P.Form->MainSource());
     if (Append)
@@ -140,18 +154,31 @@ void Open(TEditParts& P, bool Append) {
 
 } // namespace
 
-TBrixDBEditForm* MakeArticleForm(TComponent* Owner, TSampleData& Data, bool Append) {
+namespace {
+TEditParts BuildArticleForm(TComponent* Owner, TSampleData& Data) {
     TEditParts p = MakeEditForm(Owner, Data.ArticleTable(), "Articol");
     TDataSource* s = p.Form->MainSource();
     MakeFieldEdit(p.Form, s, "ID", "Cod", 30, 120)->SetEnabled(false);
     MakeFieldEdit(p.Form, s, "DENUMIRE", "Denumire", 62);
     MakeFieldEdit(p.Form, s, "PRET", "Pret", 94, 140);
     MakeFieldEdit(p.Form, s, "DATA_CRT", "Data", 126, 180);
+    return p;
+}
+} // namespace
+
+TBrixDBEditForm* MakeArticleForm(TComponent* Owner, TSampleData& Data, bool Append) {
+    TEditParts p = BuildArticleForm(Owner, Data);
     Open(p, Append);
     return p.Form;
 }
 
-TBrixDBEditForm* MakeDocumentForm(TComponent* Owner, TSampleData& Data, bool Append) {
+TBrixDBEditForm* MakeArticleEditor(TComponent* Owner, TSampleData& Data) {
+    TEditParts p = BuildArticleForm(Owner, Data);
+    return Bound(p);
+}
+
+namespace {
+TEditParts BuildDocumentForm(TComponent* Owner, TSampleData& Data) {
     TEditParts p = MakeEditForm(Owner, Data.DocumentTable(), "Document");
     TDataSource* s = p.Form->MainSource();
     MakeFieldEdit(p.Form, s, "ID", "Cod", 30, 160)->SetEnabled(false);
@@ -197,8 +224,19 @@ TBrixDBEditForm* MakeDocumentForm(TComponent* Owner, TSampleData& Data, bool App
                                  {{"LOT", "Lot", 160}, {"CANTITATE", "Cantitate", 100}}, false);
     lots->SetBounds(16, 310, 608, 90);
     lots->SetAnchors(TAnchors{akLeft, akRight, akBottom});
+    return p;
+}
+} // namespace
+
+TBrixDBEditForm* MakeDocumentForm(TComponent* Owner, TSampleData& Data, bool Append) {
+    TEditParts p = BuildDocumentForm(Owner, Data);
     Open(p, Append);
     return p.Form;
+}
+
+TBrixDBEditForm* MakeDocumentEditor(TComponent* Owner, TSampleData& Data) {
+    TEditParts p = BuildDocumentForm(Owner, Data);
+    return Bound(p);
 }
 
 // ==========================================================================================================
@@ -208,23 +246,34 @@ TSampleMainForm::TSampleMainForm(TComponent* AOwner, int Dummy, TSampleData* Dat
     : TForm(AOwner, Dummy), FData(Data) {
     SetCaption("BRX date - exemplu");
     SetName("SampleMain");
-    SetBounds(40, 40, 980, 560);
+    SetBounds(40, 40, 980, 760);
     LayOut();
+    DescribeSearches();
 }
 
 void TSampleMainForm::LayOut() {
     TPanel* buttons = MakePanel(this, alBottom, 44);
+    // The extended search form of the documents docks here (F6).
+    TPanel* dock = MakePanel(this, alBottom, 220);
+    dock->SetName("PDetaliat");
+    dock->SetBevelOuter(bvLowered);
+    FDockPanel = dock;
+    auto* chosen = new TLabel(buttons);
+    chosen->SetName("LAles");
+    chosen->SetParent(buttons);
+    chosen->SetBounds(8, 0, 600, 8);
+    chosen->SetCaption(String());
+    FChosenLabel = chosen;
     TPanel* left = MakePanel(this, alLeft, 560);
     TPanel* right = MakePanel(this, alClient, 0);
     FArticlesTitle = MakeTitle(left, "Articole (vedere paginata)");
     FDocumentsTitle = MakeTitle(right, "Documente (client dataset)");
-    TBrixDBGrid* articles = MakeGrid(
-        left, "Articole", FData->ArticlesSource(),
-        {{"ID", "Cod", 60, fkNumber},
-         {"DENUMIRE", "Denumire", 240},
-         {"PRET", "Pret", 90, fkNumber},
-         {"DATA_CRT", "Data", 140, fkDate}},
-        true);
+    TBrixDBGrid* articles = MakeGrid(left, "Articole", FData->ArticlesSource(),
+                                     {{"ID", "Cod", 60, fkNumber},
+                                      {"DENUMIRE", "Denumire", 240},
+                                      {"PRET", "Pret", 90, fkNumber},
+                                      {"DATA_CRT", "Data", 140, fkDate}},
+                                     true);
     articles->SetAlign(alClient);
     TBrixDBGrid* documents = MakeGrid(right, "Documente", FData->DocumentsSource(),
                                       {{"ID", "Cod", 100, fkNumber},
@@ -272,18 +321,90 @@ void TSampleMainForm::LayOut() {
     } rows[] = {{"BArticol", "&Articol", [this] { EditArticle(false); }},
                 {"BArticolNou", "Articol &nou", [this] { EditArticle(true); }},
                 {"BDocument", "&Document", [this] { EditDocument(false); }},
-                {"BDocumentNou", "Document n&ou", [this] { EditDocument(true); }}};
+                {"BDocumentNou", "Document n&ou", [this] { EditDocument(true); }},
+                {"BCautaArticol", "&Cauta articol", [this] { SearchArticle(); }},
+                {"BDocFixat", "Documente &fixat", [this] { SearchDocuments(true); }},
+                {"BDocModal", "Documente &modal", [this] { SearchDocuments(false); }}};
     int left0 = 8;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 7; ++i) {
         auto* b = new TButton(this);
         b->SetName(QString::fromLatin1(rows[i].Name));
         b->SetParent(buttons);
         b->SetCaption(QString::fromLatin1(rows[i].Caption));
-        b->SetBounds(left0, 8, 130, 28);
-        left0 += 140;
+        b->SetBounds(left0, 10, 128, 28);
+        left0 += 136;
         b->OnClick = [f = rows[i].Do](TObject*) { f(); };
         FButtons[i] = b;
     }
+    // F2 searches the articles; F6 and F7 open the documents' extended search, docked or modal.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) {
+        if (!Shift.Empty()) return;
+        if (Key == VK_F2) {
+            Key = 0;
+            SearchArticle();
+        } else if (Key == VK_F6 || Key == VK_F7) {
+            const bool docked = Key == VK_F6;
+            Key = 0;
+            SearchDocuments(docked);
+        }
+    };
+}
+
+void TSampleMainForm::DescribeSearches() {
+    const auto columns = [](TBrixDBDataViewInfo* Info, std::initializer_list<TColumnDef> Defs) {
+        Info->Columns()->Clear();
+        for (const TColumnDef& d : Defs) {
+            TColumn* c = Info->Columns()->Add();
+            c->SetFieldName(QString::fromLatin1(d.Field));
+            c->Title()->SetCaption(QString::fromLatin1(d.Title));
+            c->SetWidth(d.Width);
+            if (auto* b = dynamic_cast<TBrixDBColumn*>(c)) b->SetDataType(d.Kind);
+        }
+    };
+    TBrixDBDataViewInfo* articles = FData->ArticlesInfo();
+    columns(articles,
+            {{"DENUMIRE", "Denumire", 300}, {"ID", "Cod", 80, fkNumber}, {"PRET", "Pret", 100, fkNumber}});
+    articles->UseInfo = true;
+    articles->EditClass = [this](TComponent* Owner) { return MakeArticleEditor(Owner, *FData); };
+    // The information panel: the current article's price in the panel's rich text.
+    articles->OnInfo = [](TDataSet* View, TControl* Text, TDateTime, bool, bool, bool, bool) {
+        auto* rich = dynamic_cast<TRichEdit*>(Text);
+        if (!rich || !View || !View->Active() || View->IsEmpty()) return;
+        rich->Clear();
+        rich->SelAttributes()->SetStyle(TFontStyles{fsBold});
+        rich->Lines()->Add(View->FieldByName("DENUMIRE")->AsString());
+        rich->SelAttributes()->SetStyle(TFontStyles{});
+        rich->Lines()->Add("Pret: " + View->FieldByName("PRET")->AsString());
+    };
+    // The link's own handlers: a choice is shown under the buttons; the list follows the view by itself.
+    TBrixDBDataViewProps* link = FData->ArticlesProps();
+    link->OnInfo = articles->OnInfo;
+    link->OnChoose = [this](TDataSet* View, bool&) {
+        FChosen = View->FieldByName("DENUMIRE")->AsString();
+        FChosenLabel->SetCaption("Ales: " + FChosen);
+    };
+    TBrixDBDataViewInfo* documents = FData->DetailedDocumentsInfo();
+    columns(documents, {{"NUMAR", "Numar", 120},
+                        {"PARTENER", "Partener", 200},
+                        {"TOTAL", "Total", 100, fkNumber},
+                        {"ID", "Cod", 80, fkNumber}});
+    documents->EditClass = [this](TComponent* Owner) { return MakeDocumentEditor(Owner, *FData); };
+}
+
+void TSampleMainForm::SearchArticle() {
+    Char key = QChar(13);
+    TBrixDBDataViewProps* link = FData->ArticlesProps();
+    const std::int64_t current = link->CrtRecCod();
+    link->ShowSearch(key, nullptr, 0, current > 0 ? current : -1);
+    if (auto* list = dynamic_cast<TWinControl*>(FArticlesList); list && list->CanFocus()) list->SetFocus();
+}
+
+void TSampleMainForm::SearchDocuments(bool Docked) {
+    Char key = QChar(13);
+    TBrixDBDataViewProps* link = GetDataViewProps(FData->DetailedDocuments());
+    // Without the extended form's unit there is no form to show: nothing happens.
+    link->ShowSearch(key, Docked ? FDockPanel : nullptr, 0, -1);
 }
 
 void TSampleMainForm::EditArticle(bool Append) {

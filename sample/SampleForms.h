@@ -16,6 +16,13 @@ public:
     void EditArticle(bool Append);
     void EditDocument(bool Append);
 
+    // The articles' standard search form, modal (F2, "Cauta articol"): the chosen article becomes the
+    // list's current one.
+    void SearchArticle();
+    // The documents' extended search form, docked into the window's lower panel (F6) or modal (F7).
+    void SearchDocuments(bool Docked);
+    const String& Chosen() const { return FChosen; }
+
     TControl* ArticlesList() const { return FArticlesList; }
     TControl* DocumentsList() const { return FDocumentsList; }
 
@@ -26,9 +33,16 @@ private:
     TControl* FDocumentsList = nullptr;
     TControl* FArticlesTitle = nullptr;
     TControl* FDocumentsTitle = nullptr;
-    TButton* FButtons[4] = {};
+    void DescribeSearches();
+    TButton* FButtons[7] = {};
+    TControl* FDockPanel = nullptr;
+    TControl* FChosenLabel = nullptr;
+    String FChosen;
 };
 
 // The edit form of the article under the view's cursor, or of a new one; shown modally by the caller.
 TBrixDBEditForm* MakeArticleForm(TComponent* Owner, TSampleData& Data, bool Append);
 TBrixDBEditForm* MakeDocumentForm(TComponent* Owner, TSampleData& Data, bool Append);
+// The same forms for a search form, which opens the table (for the current record or a new one) itself.
+TBrixDBEditForm* MakeArticleEditor(TComponent* Owner, TSampleData& Data);
+TBrixDBEditForm* MakeDocumentEditor(TComponent* Owner, TSampleData& Data);

@@ -200,6 +200,29 @@ TEST_F(BrixSFormBasePg, AnEditFormThatFailsLeavesNothingHalfDone) {
     ExpectRestored();
 }
 
+TEST_F(BrixSFormBasePg, ATableSharedByViewsGoesBackToTheViewItEditedFor) {
+    std::unique_ptr<TDataSet> other = Data->MakeView(Info);
+    TBrixDBDataViewProps* otherLink = GetDataViewProps(other.get());
+    Master.SetCurrentView(otherLink);
+    ASSERT_TRUE(Props->SetToPos(13, 9));
+    Script = [&](TBrixDBEditForm* F) {
+        // The form edits the record of its own view.
+        EXPECT_EQ(Master.FieldByName("ID")->AsInteger(), 9);
+        EXPECT_EQ(Master.CurrentView(), Props);
+        F->SetModalResult(mrCancel);
+    };
+    Form->EditRecord(0);
+    EXPECT_EQ(Master.CurrentView(), otherLink);
+    // A former view that went meanwhile is not gone back to.
+    Script = [&](TBrixDBEditForm* F) {
+        other.reset();
+        F->SetModalResult(mrCancel);
+    };
+    Master.SetCurrentView(otherLink);
+    Form->EditRecord(0);
+    EXPECT_EQ(Master.CurrentView(), Props);
+}
+
 TEST_F(BrixSFormBasePg, ShowingGoesToTheInitialRecordAndRaisesBeforeShowSearch) {
     const struct {
         const char* Name;

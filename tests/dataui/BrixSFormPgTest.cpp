@@ -419,6 +419,24 @@ TEST_F(BrixSFormPg, SettingsAreKeptBetweenShowingsAndResetGoesBackToTheDescripti
     });
 }
 
+TEST_F(BrixSFormPg, EveryViewHasASearchFormOfItsOwn) {
+    std::unique_ptr<TDataSet> second = Data->MakeView(Info);
+    TBrixDBDataViewProps* other = GetDataViewProps(second.get());
+    Props->CreateSearch();
+    other->CreateSearch();
+    ASSERT_NE(dynamic_cast<TBrixSForm*>(Props->SearchForm()), nullptr);
+    ASSERT_NE(dynamic_cast<TBrixSForm*>(other->SearchForm()), nullptr);
+    EXPECT_NE(Props->SearchForm(), other->SearchForm());
+    EXPECT_EQ(Props->SearchForm()->Owner(), Application);
+    EXPECT_EQ(other->SearchForm()->Owner(), Application);
+    // Each goes with its view.
+    TForm* form = other->SearchForm();
+    int before = Application->ComponentCount();
+    second.reset();
+    EXPECT_EQ(Application->ComponentCount(), before - 1);
+    (void)form;
+}
+
 TEST_F(BrixSFormPg, AViewFilteredOnTheServerIsFilteredThereOnce) {
     TBrixDBDataViewInfo filtered(nullptr);
     filtered.SetName("ArticoleFiltrate");

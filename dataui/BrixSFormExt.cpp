@@ -61,13 +61,7 @@ TRect SFormExtRestoreBounds(const TRect& Remembered, const TRect& Current) {
     return Bounds(Remembered.Left, Remembered.Top, std::max(w, 1), std::max(h, 1));
 }
 
-TBrixSFormExt::TBrixSFormExt(TComponent* AOwner) : TBrixDBSearchBaseForm(AOwner) {
-    // Named before its layout names it: several docked forms (and one still closing) share the owner.
-    String name = "BrixSFormExt";
-    for (int i = 1; AOwner && AOwner->FindComponent(name); ++i)
-        name = "BrixSFormExt_" + String::number(i);
-    SetName(name);
-}
+TBrixSFormExt::TBrixSFormExt(TComponent* AOwner) : TBrixDBSearchBaseForm(AOwner) {}
 
 TBrixSFormExt::~TBrixSFormExt() = default;
 
@@ -531,7 +525,7 @@ void TBrixSFormExt::GridDoFiltrare(bool& SQLFiltering) {
 }
 
 TForm* MakeSFormExt(TComponent* Owner) {
-    return TBrixSFormExt::Create(Owner);
+    return CreateSearchForm<TBrixSFormExt>(Owner);
 }
 
 namespace {

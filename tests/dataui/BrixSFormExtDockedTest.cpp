@@ -46,7 +46,7 @@ protected:
         Application->SetTag(BrixUnrestrictedModeTag);
         TCountedSFormExt::Alive = 0;
         SetExtendedSearchFormMaker(
-            [](TComponent* Owner) -> TForm* { return CreateForm<TCountedSFormExt>(Owner); });
+            [](TComponent* Owner) -> TForm* { return CreateSearchForm<TCountedSFormExt>(Owner); });
         FInfo = std::make_unique<TBrixDBDataViewInfo>(nullptr);
         FInfo->SetName("Docked");
         FInfo->Caption = "Articole";

@@ -108,7 +108,7 @@ protected:
         FTable.SetTableName("TMP_ARTICOL");
         FInfo.SetTable(&FTable);
         SetExtendedSearchFormMaker(
-            [](TComponent* Owner) -> TForm* { return CreateForm<TProbeSFormExt>(Owner); });
+            [](TComponent* Owner) -> TForm* { return CreateSearchForm<TProbeSFormExt>(Owner); });
         FView.reset(FInfo.CustomCreateView(1));
     }
     void TearDown() override {
@@ -422,7 +422,7 @@ protected:
         FArticles->Describe(FInfo, FTable);
         FInfo.Detailed = true;
         SetExtendedSearchFormMaker(
-            [](TComponent* Owner) -> TForm* { return CreateForm<TProbeSFormExt>(Owner); });
+            [](TComponent* Owner) -> TForm* { return CreateSearchForm<TProbeSFormExt>(Owner); });
         FView = FArticles->MakeView(FInfo);
     }
     void TearDown() override {

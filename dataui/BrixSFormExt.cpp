@@ -195,13 +195,25 @@ int TBrixSFormExt::ShowForm(TControl* AlignControl, int Width, int Height) {
         return result;
     }
     SetParent(parent);
-    if (TBrixMainWnd* main = MainParent()) main->AddChild(this);
+    if (TBrixMainWnd* main = MainParent())
+        main->AddChild(this);
+    else
+        KeepInside(parent->ClientRect());
     LayoutToolbar();
     Show();
     EnableButtons();
     if (Grid->CanFocus()) SetActiveControl(Grid);
     if (CanFocus()) SetFocus();
     return 0;
+}
+
+void TBrixSFormExt::KeepInside(const TRect& Area) {
+    // Never narrower than the least width, even in a narrower control.
+    const int w = std::max(MinWidth, std::min(Width(), Area.Width()));
+    const int h = std::min(Height(), Area.Height());
+    const int left = std::max(Area.Left, std::min(Left(), Area.Right - w));
+    const int top = std::max(Area.Top, std::min(Top(), Area.Bottom - h));
+    SetBounds(left, top, w, h);
 }
 
 void TBrixSFormExt::ReadChild() {
@@ -239,6 +251,7 @@ void TBrixSFormExt::DoShow() {
         GFilter->SetCol(GFilter->FixedCols());
     }
     HookViewAfterScroll([this](TObject*) { UpdateDeleteButton(); });
+    EnableButtons();
 }
 
 void TBrixSFormExt::DoClose(TCloseAction& Action) {

@@ -126,6 +126,8 @@ private:
     bool CanDelete() const;
     void UpdateDeleteButton();
     void SwapMaxButtons();
+    // Moves and shrinks the form into Area (a control's client area it is docked in).
+    void KeepInside(const TRect& Area);
     void SetFilterEditing(bool Value);
     void LayoutToolbar();
     void GridEnter(Word& Key);

@@ -96,10 +96,28 @@ TEST_F(SFormExtDocked, ADockedFormSitsInItsControlAndReturnsAtOnce) {
     EXPECT_FALSE(f->ModalShow());
     EXPECT_EQ(f->Width(), 600);
     EXPECT_EQ(f->ActiveControl(), f->Grid);
+    // Maximised, it fills the control it sits in.
+    const TRect before = f->BoundsRect();
+    f->BMaxClick();
+    EXPECT_EQ(f->BoundsRect(), FPanel->ClientRect());
+    f->BMinClick();
+    EXPECT_EQ(f->BoundsRect(), before);
     // Shown again while open: the same form, still docked.
     EXPECT_EQ(Show(FPanel), 0);
     EXPECT_EQ(Form(), f);
     EXPECT_EQ(TCountedSFormExt::Alive, 1);
+}
+
+TEST_F(SFormExtDocked, ADockedFormIsKeptInsideItsControl) {
+    FInfo->Width = 2000;
+    FInfo->Height = 2000;
+    Show(FPanel);
+    EXPECT_EQ(Form()->BoundsRect(), FPanel->ClientRect());
+    // Never narrower than 450, even there.
+    FPanel->SetBounds(10, 10, 300, 200);
+    Show(FPanel);
+    EXPECT_EQ(Form()->Width(), 450);
+    EXPECT_EQ(Form()->Height(), 200);
 }
 
 TEST_F(SFormExtDocked, AFormIsNeverNarrowerThan450) {

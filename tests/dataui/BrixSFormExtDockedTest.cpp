@@ -96,6 +96,18 @@ TEST_F(SFormExtDocked, ADockedFormSitsInItsControlAndReturnsAtOnce) {
     EXPECT_FALSE(f->ModalShow());
     EXPECT_EQ(f->Width(), 600);
     EXPECT_EQ(f->ActiveControl(), f->Grid);
+    // While its edit form is up a docked form is greyed and takes no clicks; afterwards the rules are back.
+    FInfo->EditMode = {eoAdd, eoView};
+    f->EnableButtons();
+    EXPECT_TRUE(f->BAdaug->Enabled());
+    EXPECT_FALSE(f->BEdit->Enabled()) << "no rows";
+    f->DisableButtons();
+    EXPECT_TRUE(f->TitleBar()->Grayed());
+    for (TBrixButton* b : {f->BAdaug, f->BEdit, f->BDelete, f->BSpecial1})
+        EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
+    f->EnableButtons();
+    EXPECT_FALSE(f->TitleBar()->Grayed());
+    EXPECT_TRUE(f->BAdaug->Enabled());
     // Maximised, it fills the control it sits in.
     const TRect before = f->BoundsRect();
     f->BMaxClick();

@@ -46,30 +46,9 @@ const bool registered = [] {
     return true;
 }();
 
-// Answers each message dialog with the button of the given result, noting its text.
-class TAnswer {
-public:
-    explicit TAnswer(int Result) : FResult(Result) {
-        FTimer.SetInterval(10);
-        FTimer.OnTimer = [this](TObject*) {
-            for (int i = 0; i < Screen->FormCount(); ++i) {
-                auto* f = dynamic_cast<TBrixMsgDlgForm*>(Screen->Forms(i));
-                if (!f || !f->Visible() || !f->FormState().Contains(fsModal) || f->ModalResult() != mrNone)
-                    continue;
-                Texts.push_back(ClearBxLabel(f->CurrentMess));
-                f->SetModalResult(f->Buttons.size() > 1 ? FResult : f->Buttons.front()->ModalResult());
-                return;
-            }
-        };
-    }
-    std::vector<String> Texts;
-
-private:
-    int FResult;
-    TTimer FTimer{nullptr};
-};
-
-class SFormExt : public ::testing::Test {
+// The server, the rights and the form the data views make, as every test here wants them; a view of the
+// test's own and its net table.
+class SFormExtServer : public ::testing::Test {
 protected:
     void SetUp() override {
         BRX_SKIP_WITHOUT_TEST_SERVER();
@@ -79,6 +58,47 @@ protected:
         FTag = Application->Tag();
         Application->SetTag(BrixUnrestrictedModeTag);
         ClearMsgDlgAnswers();
+        SetExtendedSearchFormMaker(
+            [](TComponent* Owner) -> TForm* { return CreateSearchForm<TProbeSFormExt>(Owner); });
+    }
+    void TearDown() override {
+        SetExtendedSearchFormMaker(MakeSFormExt);
+        FView.reset();
+        Application->SetTag(FTag);
+        SetMainConnection(nullptr);
+    }
+    TBrixDBDataViewProps* Link() const { return GetDataViewProps(FView.get()); }
+    std::int64_t Current() const { return Link()->CrtRecCod(); }
+    // Shows the form modally; Steps run inside its loop, then it closes.
+    int Run(std::initializer_list<std::function<void(TProbeSFormExt*)>> Steps) {
+        std::vector<std::function<void(TProbeSFormExt*)>> all(Steps);
+        all.push_back([](TProbeSFormExt* F) { F->SetModalResult(mrCancel); });
+        TDialogAnswer<TProbeSFormExt> answer{[&](TProbeSFormExt* F) {
+            for (auto& s : all)
+                s(F);
+        }};
+        Char key(13);
+        const int result = Link()->ShowSearch(key, nullptr, 0, -1);
+        EXPECT_TRUE(answer.Answered());
+        return result;
+    }
+    static void Press(TWinControl* Button) {
+        Click(Button, TPoint(Button->Width() / 2, Button->Height() / 2));
+    }
+    void GoTo(std::int64_t Key) { ASSERT_TRUE(Link()->SetToPos(13, Key)); }
+
+    TBrixSQLConnection FConn{nullptr};
+    TBrixDBDataViewInfo FInfo{nullptr};
+    TBrixDBMasterTable FTable{nullptr};
+    std::unique_ptr<TDataSet> FView;
+    NativeInt FTag = 0;
+};
+
+class SFormExt : public SFormExtServer {
+protected:
+    void SetUp() override {
+        SFormExtServer::SetUp();
+        if (IsSkipped()) return;
         FPrefix = QStringLiteral("SFX%1-").arg(getpid());
         // Keys far above the system's own, apart per process.
         FBase = 9000000000LL + (getpid() % 100000) * 10;
@@ -107,40 +127,17 @@ protected:
         FTable.SetSQLConnection(&FConn);
         FTable.SetTableName("TMP_ARTICOL");
         FInfo.SetTable(&FTable);
-        SetExtendedSearchFormMaker(
-            [](TComponent* Owner) -> TForm* { return CreateSearchForm<TProbeSFormExt>(Owner); });
         FView.reset(FInfo.CustomCreateView(1));
     }
     void TearDown() override {
-        SetExtendedSearchFormMaker(MakeSFormExt);
-        FView.reset();
-        Application->SetTag(FTag);
-        SetMainConnection(nullptr);
         if (FConn.Connected())
             Exec(QStringLiteral("delete from brx.articol where denumire like '%1%%'").arg(FPrefix));
+        SFormExtServer::TearDown();
     }
     void Exec(const String& SQL) { FConn.ExecuteDirect(SQL); }
-    TBrixDBDataViewProps* Link() const { return GetDataViewProps(FView.get()); }
-    std::int64_t Current() const { return Link()->CrtRecCod(); }
     int OnServer(std::int64_t Key) {
         return ScalarOf(FConn, QStringLiteral("select count(*) from brx.articol where id = %1").arg(Key))
             .toInt();
-    }
-    // Shows the form modally; Steps run inside its loop, then it closes.
-    int Run(std::initializer_list<std::function<void(TProbeSFormExt*)>> Steps) {
-        std::vector<std::function<void(TProbeSFormExt*)>> all(Steps);
-        all.push_back([](TProbeSFormExt* F) { F->SetModalResult(mrCancel); });
-        TDialogAnswer<TProbeSFormExt> answer{[&](TProbeSFormExt* F) {
-            for (auto& s : all)
-                s(F);
-        }};
-        Char key(13);
-        const int result = Link()->ShowSearch(key, nullptr, 0, -1);
-        EXPECT_TRUE(answer.Answered());
-        return result;
-    }
-    static void Press(TWinControl* Button) {
-        Click(Button, TPoint(Button->Width() / 2, Button->Height() / 2));
     }
     static void DoubleClick(TBrixDBSearchGridExt* Grid, const TRect& Cell) {
         const TPoint p(Cell.Left + 3, Cell.Top + 3);
@@ -150,15 +147,9 @@ protected:
         Mouse(Grid, QEvent::MouseButtonRelease, p);
     }
     TProbeSFormExt* Form() const { return dynamic_cast<TProbeSFormExt*>(Link()->SearchForm()); }
-    void GoTo(std::int64_t Key) { ASSERT_TRUE(Link()->SetToPos(13, Key)); }
 
-    TBrixSQLConnection FConn{nullptr};
-    TBrixDBDataViewInfo FInfo{nullptr};
-    TBrixDBMasterTable FTable{nullptr};
-    std::unique_ptr<TDataSet> FView;
     String FPrefix;
     std::int64_t FBase = 0;
-    NativeInt FTag = 0;
 };
 
 TEST(SFormExtArithmetic, TheEditFormGoesByTheScreensWidth) {
@@ -191,14 +182,15 @@ TEST(SFormExtArithmetic, RestoringShrinksASideThatWouldNotChange) {
 }
 
 TEST_F(SFormExt, ADeleteRefusedByTheUserChangesNothing) {
-    TAnswer no(mrNo);
+    TShownDialogs no;
+    no.Answer = mrNo;
     Run({[&](TProbeSFormExt* F) {
         GoTo(FBase + 1);
         ASSERT_TRUE(F->BDelete->Enabled());
         Press(F->BDelete);
     }});
-    ASSERT_EQ(no.Texts.size(), 1u);
-    EXPECT_TRUE(no.Texts[0].contains("Stergi inregistrarea curenta.")) << no.Texts[0].toStdString();
+    ASSERT_EQ(no.Shown.size(), 1u);
+    EXPECT_TRUE(no.Shown[0].Text.contains("Stergi inregistrarea curenta.")) << no.Shown[0].Text.toStdString();
     EXPECT_EQ(OnServer(FBase + 1), 1);
     EXPECT_EQ(Current(), FBase + 1);
     EXPECT_FALSE(FTable.Active());
@@ -210,7 +202,8 @@ TEST_F(SFormExt, ADeleteThatFailsClosesWhatItOpenedAndSaysWhy) {
     ConnectToTestServer(other);
     other.ExecuteDirect("begin");
     other.ExecuteDirect(QStringLiteral("select 1 from brx.articol where id = %1 for update").arg(FBase + 1));
-    TAnswer yes(mrYes);
+    TShownDialogs yes;
+    yes.Answer = mrYes;
     Run({[&](TProbeSFormExt* F) {
         GoTo(FBase + 1);
         Press(F->BDelete);
@@ -220,14 +213,16 @@ TEST_F(SFormExt, ADeleteThatFailsClosesWhatItOpenedAndSaysWhy) {
         EXPECT_TRUE(F->BAdaug->Enabled());
     }});
     other.ExecuteDirect("rollback");
-    ASSERT_EQ(yes.Texts.size(), 2u);
-    EXPECT_TRUE(yes.Texts[1].contains("Inregistrarea nu poate fi stearsa !")) << yes.Texts[1].toStdString();
-    EXPECT_TRUE(yes.Texts[1].contains("Locked")) << "says why: " << yes.Texts[1].toStdString();
+    ASSERT_EQ(yes.Shown.size(), 2u);
+    EXPECT_TRUE(yes.Shown[1].Text.contains("Inregistrarea nu poate fi stearsa !"))
+        << yes.Shown[1].Text.toStdString();
+    EXPECT_TRUE(yes.Shown[1].Text.contains("Locked")) << "says why: " << yes.Shown[1].Text.toStdString();
     EXPECT_EQ(OnServer(FBase + 1), 1);
 }
 
 TEST_F(SFormExt, ADeleteDoneTakesTheRowAwayAndANeighbourBecomesCurrent) {
-    TAnswer yes(mrYes);
+    TShownDialogs yes;
+    yes.Answer = mrYes;
     std::int64_t after = -1;
     bool stillShown = true;
     Run({[&](TProbeSFormExt* F) {
@@ -236,7 +231,7 @@ TEST_F(SFormExt, ADeleteDoneTakesTheRowAwayAndANeighbourBecomesCurrent) {
         after = Current();
         stillShown = Link()->SetToPos(13, FBase + 1);
     }});
-    ASSERT_EQ(yes.Texts.size(), 1u) << "no error after the question";
+    ASSERT_EQ(yes.Shown.size(), 1u) << "no error after the question";
     EXPECT_EQ(OnServer(FBase + 1), 0);
     EXPECT_FALSE(stillShown) << "the view no longer shows the row";
     EXPECT_TRUE(after == FBase || after == FBase + 2) << after;
@@ -407,39 +402,22 @@ TEST_F(SFormExtFiltered, TheServerFiltersOnceAndTheRightToSeeAllIsKept) {
 namespace {
 
 // A paging view over an object of the test's own, 300 rows keyed 1..300 in name order, 50 to a page.
-class SFormExtPaging : public ::testing::Test {
+class SFormExtPaging : public SFormExtServer {
 protected:
     void SetUp() override {
-        BRX_SKIP_WITHOUT_TEST_SERVER();
-        ConnectToTestServer(FConn);
-        FConn.SetAdmin("BRX");
-        SetMainConnection(&FConn);
-        FTag = Application->Tag();
-        Application->SetTag(BrixUnrestrictedModeTag);
-        ClearMsgDlgAnswers();
+        SFormExtServer::SetUp();
+        if (IsSkipped()) return;
         FArticles = std::make_unique<TScratchArticles>(FConn, 300);
         FInfo.SetName("SFormExtPaging");
         FArticles->Describe(FInfo, FTable);
         FInfo.Detailed = true;
-        SetExtendedSearchFormMaker(
-            [](TComponent* Owner) -> TForm* { return CreateSearchForm<TProbeSFormExt>(Owner); });
         FView = FArticles->MakeView(FInfo);
     }
     void TearDown() override {
-        SetExtendedSearchFormMaker(MakeSFormExt);
-        FView.reset();
+        SFormExtServer::TearDown();
         FArticles.reset();
-        Application->SetTag(FTag);
-        SetMainConnection(nullptr);
     }
-    TBrixDBDataViewProps* Link() const { return GetDataViewProps(FView.get()); }
-
-    TBrixSQLConnection FConn{nullptr};
-    TBrixDBDataViewInfo FInfo{nullptr};
-    TBrixDBMasterTable FTable{nullptr};
     std::unique_ptr<TScratchArticles> FArticles;
-    std::unique_ptr<TDataSet> FView;
-    NativeInt FTag = 0;
 };
 
 } // namespace
@@ -447,20 +425,17 @@ protected:
 TEST_F(SFormExtPaging, ADeletedRowLeavesThePagesAndANeighbourBecomesCurrent) {
     // Inside a page, first of a page (a bookmark row), the last row.
     for (const std::int64_t key : {200, 151, 300}) {
-        TAnswer yes(mrYes);
+        TShownDialogs yes;
+        yes.Answer = mrYes;
         std::int64_t after = -1;
         bool stillThere = true;
-        TDialogAnswer<TProbeSFormExt> answer{[&](TProbeSFormExt* F) {
-            ASSERT_TRUE(Link()->SetToPos(13, key));
-            Click(F->BDelete, TPoint(F->BDelete->Width() / 2, F->BDelete->Height() / 2));
-            after = Link()->CrtRecCod();
+        Run({[&](TProbeSFormExt* F) {
+            GoTo(key);
+            Press(F->BDelete);
+            after = Current();
             stillThere = Link()->SetToPos(13, key);
-            F->SetModalResult(mrCancel);
-        }};
-        Char k(13);
-        Link()->ShowSearch(k, nullptr, 0, -1);
-        ASSERT_TRUE(answer.Answered());
-        EXPECT_EQ(yes.Texts.size(), 1u) << key << ": an error after the question";
+        }});
+        EXPECT_EQ(yes.Shown.size(), 1u) << key << ": an error after the question";
         EXPECT_EQ(
             ScalarOf(FConn,
                      QStringLiteral("select count(*) from %1 where id = %2").arg(FArticles->Table()).arg(key))

@@ -200,15 +200,18 @@ String ConditionOf(const char* Text) {
 
 } // namespace
 
-// The form opened on the view from its start: the first page read, the form made, shown, its grid painted.
+// The form opened on the view from its start: the first page read, the form shown, its grid painted.
+// Argument 0: the form made anew (a view's first showing); 1: the form the link keeps from its first
+// showing (ShowSearch reuses it).
 static void BM_OpenSearchFormToFirstPaintedPage(benchmark::State& State) {
     TBench* b = Server(State);
     if (!b) return;
     TDataSet* view = b->PagingView.get();
+    const bool anew = State.range(0) == 0;
     TBitmap shot;
     for (auto _ : State) {
         State.PauseTiming();
-        FreeForm(view);
+        if (anew) FreeForm(view);
         view->Close();
         QApplication::processEvents();
         State.ResumeTiming();
@@ -222,32 +225,7 @@ static void BM_OpenSearchFormToFirstPaintedPage(benchmark::State& State) {
     }
     State.counters["grid_rows"] = FormOf(view)->Grid->VisibleRowCount();
 }
-BENCHMARK(BM_OpenSearchFormToFirstPaintedPage)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// The same with the form the link keeps from its first showing (ShowSearch reuses it): the view read from
-// its start, the form shown and its grid painted.
-static void BM_OpenSearchFormAgainToFirstPaintedPage(benchmark::State& State) {
-    TBench* b = Server(State);
-    if (!b) return;
-    TDataSet* view = b->PagingView.get();
-    if (!view->Active()) view->Open();
-    FormOf(view);
-    TBitmap shot;
-    for (auto _ : State) {
-        State.PauseTiming();
-        view->Close();
-        QApplication::processEvents();
-        State.ResumeTiming();
-        view->Open();
-        TBrixSForm* form = FormOf(view);
-        form->Show();
-        Paint(form, shot);
-        State.PauseTiming();
-        form->Hide();
-        State.ResumeTiming();
-    }
-}
-BENCHMARK(BM_OpenSearchFormAgainToFirstPaintedPage)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenSearchFormToFirstPaintedPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The yardstick: one keyset query of the first page through libpq and one paint of the same grid.
 static void BM_KeysetQueryAndOnePaint(benchmark::State& State) {

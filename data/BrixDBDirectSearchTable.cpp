@@ -104,22 +104,8 @@ void TBrixDBDirectSearchTable::DoBeforeOpen() {
     TClientDataSet::DoBeforeOpen();
 }
 
-namespace {
-// The hourglass while rows come from the server, the former cursor back however it ends.
-class THourGlass {
-public:
-    THourGlass() : FOld(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
-    ~THourGlass() { Screen->SetCursor(FOld); }
-    THourGlass(const THourGlass&) = delete;
-    THourGlass& operator=(const THourGlass&) = delete;
-
-private:
-    TCursor FOld;
-};
-} // namespace
-
 void TBrixDBDirectSearchTable::InternalOpen() {
-    THourGlass wait;
+    TScreenHourGlass wait; // while rows come from the server
     TClientDataSet::InternalOpen();
 }
 
@@ -133,7 +119,7 @@ void TBrixDBDirectSearchTable::InternalRefresh() {
     if (OnBindParams) OnBindParams(this, FSQLDataSet->Params());
     // The rows come again from the server: what was changed here only is dropped.
     if (ChangeCount() > 0) CancelUpdates();
-    THourGlass wait;
+    TScreenHourGlass wait; // while rows come from the server
     TClientDataSet::InternalRefresh();
 }
 

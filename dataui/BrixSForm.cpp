@@ -35,18 +35,6 @@ template <class T> T* LayoutPart(TComponent* Root, const char* Name) {
     return c;
 }
 
-// The application's hourglass for the length of a call.
-class THourGlass {
-public:
-    THourGlass() : FOld(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
-    ~THourGlass() { Screen->SetCursor(FOld); }
-    THourGlass(const THourGlass&) = delete;
-    THourGlass& operator=(const THourGlass&) = delete;
-
-private:
-    TCursor FOld;
-};
-
 // Escape stops a run through the rows; other keys go on to the controls.
 class TEscapeStops {
 public:
@@ -414,7 +402,7 @@ void TBrixSForm::DoOnInfo() {
     if (!PInfo->Visible()) return;
     TBrixDBDataViewInfo* info = Get_Info();
     if (!info || !info->OnInfo) return;
-    THourGlass wait;
+    TScreenHourGlass wait;
     info->OnInfo(Get_View(), InfoText, InfoDate(), DetaliatStoc->GetChecked(),
                  DetaliatRezervari->GetChecked(), DetaliuPrevizionat->GetChecked(),
                  AlteSubunitati->GetChecked());
@@ -422,14 +410,14 @@ void TBrixSForm::DoOnInfo() {
 
 void TBrixSForm::EkivBClick(TObject*) {
     if (TBrixDBDataViewInfo* info = Get_Info(); info && info->OnEkiv) {
-        THourGlass wait;
+        TScreenHourGlass wait;
         info->OnEkiv(Get_View());
     }
 }
 
 void TBrixSForm::BObjClick(TObject*) {
     if (TBrixDBDataViewInfo* info = Get_Info(); info && info->OnObj) {
-        THourGlass wait;
+        TScreenHourGlass wait;
         info->OnObj(Get_View());
     }
 }

@@ -612,6 +612,18 @@ struct TScreenRef {
 inline constexpr TApplicationRef Application{};
 inline constexpr TScreenRef Screen{};
 
+// The hourglass for the whole application while long work runs, the former cursor back however it ends.
+class TScreenHourGlass {
+public:
+    TScreenHourGlass() : FOld(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
+    ~TScreenHourGlass() { Screen->SetCursor(FOld); }
+    TScreenHourGlass(const TScreenHourGlass&) = delete;
+    TScreenHourGlass& operator=(const TScreenHourGlass&) = delete;
+
+private:
+    TCursor FOld;
+};
+
 // --- the application-wide keyboard hook
 // ---------------------------------------------------------------------- Every key press and release of the
 // program's windows passes the hooks (the latest added first) before any control sees it; a hook answers true

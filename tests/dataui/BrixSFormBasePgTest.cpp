@@ -17,18 +17,12 @@
 
 namespace {
 
-class BrixSFormBasePg : public ::testing::Test {
+class BrixSFormBasePg : public TSearchFormPgTest {
 protected:
     void SetUp() override {
         BRX_SKIP_WITHOUT_TEST_SERVER();
         InitImageSource();
-        OpenTestMainConnection(FConn);
-        FTag = Application->Tag();
-        Application->SetTag(BrixUnrestrictedModeTag);
-        Data = std::make_unique<TScratchArticles>(FConn, 120);
-        Data->Describe(Info, Master);
-        View = Data->MakeView(Info);
-        Props = GetDataViewProps(View.get());
+        SetUpServer(120);
         Info.EditClass = [this](TComponent* Owner) -> TBrixDBEditForm* {
             if (MakeEditForm) MakeEditForm();
             TBrixDBEditForm* f = TBrixDBEditForm::Create(Owner);
@@ -51,16 +45,10 @@ protected:
         Form->SetView(Props);
     }
     void TearDown() override {
-        if (!HaveTestServer()) return;
         SetPlainMessageBoxForTests(nullptr);
         Form.reset();
-        Master.Close();
-        View.reset();
-        Data.reset();
-        Application->SetTag(FTag);
-        SetMainConnection(nullptr);
+        TSearchFormPgTest::TearDown();
     }
-    String Scalar(const String& Sql) { return ScalarOf(FConn, Sql); }
     int Rows() { return Scalar("select count(*) from " + Data->Table()).toInt(); }
     // What every way out of an add or edit leaves: the table closed, the buttons back, no edit form.
     void ExpectRestored() {
@@ -71,13 +59,6 @@ protected:
         EXPECT_EQ(Form->Log.front(), "disable");
     }
 
-    TBrixSQLConnection FConn{nullptr};
-    NativeInt FTag = 0;
-    std::unique_ptr<TScratchArticles> Data;
-    TBrixDBMasterTable Master{nullptr};
-    TBrixDBDataViewInfo Info{nullptr};
-    std::unique_ptr<TDataSet> View;
-    TBrixDBDataViewProps* Props = nullptr;
     std::unique_ptr<TProbeSearchForm> Form;
     std::function<void(TBrixDBEditForm*)> Script;
     std::function<void()> MakeEditForm;

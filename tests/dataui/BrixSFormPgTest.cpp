@@ -62,39 +62,15 @@ private:
     TTimer FTimer{nullptr};
 };
 
-class BrixSFormPg : public ::testing::Test {
+class BrixSFormPg : public TSearchFormPgTest {
 protected:
     void SetUp() override {
         BRX_SKIP_WITHOUT_TEST_SERVER();
         InitImageSource();
-        OpenTestMainConnection(FConn);
-        FTag = Application->Tag();
-        Application->SetTag(BrixUnrestrictedModeTag);
-        MakeData(250);
-    }
-    void MakeData(int Rows) {
-        View.reset();
-        Data = std::make_unique<TScratchArticles>(FConn, Rows);
-        Data->Describe(Info, Master);
-        Info.SetName("Articole");
-        Info.Caption = "Articole";
-        Info.Columns()->Clear();
-        for (const char* f : {"DENUMIRE", "ID", "PRET"}) {
-            TColumn* c = Info.Columns()->Add();
-            c->SetFieldName(QString::fromLatin1(f));
-            c->Title()->SetCaption(QString::fromLatin1(f));
-            c->SetWidth(150);
-        }
-        View = Data->MakeView(Info);
-        Props = GetDataViewProps(View.get());
+        SetUpServer(250);
     }
     void TearDown() override {
-        if (!HaveTestServer()) return;
-        Master.Close();
-        View.reset();
-        Data.reset();
-        Application->SetTag(FTag);
-        SetMainConnection(nullptr);
+        TSearchFormPgTest::TearDown();
         ApplicationDataPath.clear();
     }
     // Shows the search form modally; Steps runs inside its loop once the form is up.
@@ -111,15 +87,6 @@ protected:
         return Props->ShowSearch(key, nullptr, 0, InitCode);
     }
     std::int64_t Current() { return TBrixDBTable::FieldKey(View->FieldByName("ID")); }
-    String Scalar(const String& Sql) { return ScalarOf(FConn, Sql); }
-
-    TBrixSQLConnection FConn{nullptr};
-    NativeInt FTag = 0;
-    std::unique_ptr<TScratchArticles> Data;
-    TBrixDBMasterTable Master{nullptr};
-    TBrixDBDataViewInfo Info{nullptr};
-    std::unique_ptr<TDataSet> View;
-    TBrixDBDataViewProps* Props = nullptr;
 };
 
 TEST_F(BrixSFormPg, EnterChoosesTheRecordTypedTo) {

@@ -115,3 +115,53 @@ private:
     }
     TBrixSQLConnection& FConn;
 };
+
+// What the search-form tests on the server share: the connection as the main one, the unrestricted mode,
+// the scratch object described by Info (edited through Master, with the search grid's columns) and its
+// paging view.
+class TSearchFormPgTest : public ::testing::Test {
+protected:
+    // False (the test skipped) without a server.
+    bool SetUpServer(int Rows) {
+        if (!HaveTestServer()) return false;
+        OpenTestMainConnection(FConn);
+        FTag = Application->Tag();
+        Application->SetTag(BrixUnrestrictedModeTag);
+        MakeData(Rows);
+        return true;
+    }
+    // A new object of Rows articles and its view (the former ones go).
+    void MakeData(int Rows) {
+        View.reset();
+        Data = std::make_unique<TScratchArticles>(FConn, Rows);
+        Data->Describe(Info, Master);
+        Info.SetName("Articole");
+        Info.Caption = "Articole";
+        Info.Columns()->Clear();
+        for (const char* f : {"DENUMIRE", "ID", "PRET"}) {
+            TColumn* c = Info.Columns()->Add();
+            c->SetFieldName(QString::fromLatin1(f));
+            c->Title()->SetCaption(QString::fromLatin1(f));
+            c->SetWidth(150);
+        }
+        View = Data->MakeView(Info);
+        Props = GetDataViewProps(View.get());
+    }
+    void TearDown() override {
+        if (!HaveTestServer()) return;
+        Master.Close();
+        View.reset();
+        Data.reset();
+        Application->SetTag(FTag);
+        SetMainConnection(nullptr);
+    }
+    String Scalar(const String& Sql) { return ScalarOf(FConn, Sql); }
+
+    TBrixSQLConnection FConn{nullptr};
+    NativeInt FTag = 0;
+    std::unique_ptr<TScratchArticles> Data;
+    TBrixDBMasterTable Master{nullptr};
+    TBrixDBDataViewInfo Info{nullptr};
+    std::unique_ptr<TDataSet> View;
+    TBrixDBDataViewProps* Props = nullptr;
+};

@@ -212,6 +212,50 @@ FOUND=$(sql -c "select id from brx.articol where upper(denumire) like '%IGL%' or
 found_one() { [ "$(sql -c "select id from brx.articol where denumire = 'Gasit e2e'")" = "$FOUND" ]; }
 rename_current_article "Gasit e2e" found_one "F4 then F5 did not land on the second article with IGL ($FOUND)"
 
+# F2 on the main window opens the articles' search form, which gets the keys.
+open_article_search() {
+    local S
+    xdotool windowactivate --sync "$W" >/dev/null 2>&1
+    sleep 0.3
+    xdotool key F2
+    wait_for 10 form_open '^Articole$' || fail "F2 opens no search form ($1)"
+    S=$(window_named '^Articole$')
+    xdotool windowactivate --sync "$S" >/dev/null 2>&1
+    sleep 0.3
+}
+
+# The articles' search form: typed to, Enter chooses, and the list's current article is the one chosen (the
+# first in the view's order from the typed text on, as the server orders it).
+open_article_search "choosing"
+xdotool type --delay 60 "dop"
+sleep 0.5
+xdotool key Return
+wait_for 10 form_closed '^Articole$' || fail "Enter leaves the search form open"
+CHOSEN=$(sql -c "select id from brx.articol where lower(denumire) >= 'dop' order by lower(denumire) nulls first, id limit 1")
+chosen_one() { [ "$(sql -c "select id from brx.articol where denumire = 'Ales e2e'")" = "$CHOSEN" ]; }
+xdotool windowactivate --sync "$W" >/dev/null 2>&1
+sleep 0.3
+rename_current_article "Ales e2e" chosen_one "the search form's choice ($CHOSEN) is not the list's current article"
+
+# Adding from the search form (Alt+A): the article saved and the edit form closed, the search form chooses
+# the new article and closes.
+open_article_search "adding"
+xdotool key --clearmodifiers alt+a
+wait_for 10 form_open '^Articol$' || fail "Alt+A on the search form opens no article form"
+F=$(window_named '^Articol$')
+click_in "$F" 220 74
+xdotool type --delay 30 "Adaugat din cautare"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 article_there "Adaugat din cautare" || fail "the article added from the search form is not on the server"
+ADDED=$(sql -c "select id from brx.articol where denumire = 'Adaugat din cautare'")
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Articol$' || fail "the added article's form stays open"
+wait_for 10 form_closed '^Articole$' || fail "the search form stays open after the added article was saved"
+added_one() { [ "$(sql -c "select id from brx.articol where denumire = 'Adaugat ales e2e'")" = "$ADDED" ]; }
+xdotool windowactivate --sync "$W" >/dev/null 2>&1
+sleep 0.3
+rename_current_article "Adaugat ales e2e" added_one "the article added from the search form ($ADDED) was not chosen"
+
 # A normal close request ends the program with code 0.
 # A click on the button strip's free end gives the main window the keys.
 click_in "$W" 900 $((HEIGHT - 20))
@@ -222,4 +266,4 @@ wait "$PID"
 rc=$?
 PID=""
 [ "$rc" -eq 0 ] || fail "the program ended with code $rc"
-echo "sample e2e: a filtered list and a find edited the rows they showed, article $ID renamed, a line of document $DOC typed into its grid, a document added, the blocked one left alone, a cancelled edit left the server alone"
+echo "sample e2e: the search form chose article $CHOSEN and the one it added ($ADDED), a filtered list and a find edited the rows they showed, article $ID renamed, a line of document $DOC typed into its grid, a document added, the blocked one left alone, a cancelled edit left the server alone"

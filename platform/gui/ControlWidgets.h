@@ -230,6 +230,7 @@ struct TGuiAccess {
     static TWinControl* ActiveControl(const TCustomForm* F) { return F->FActiveControl; }
     static void ScreenFormFocused(TCustomForm* F);
     static void SetWindowState(TCustomForm* F, TWindowState S) { F->FWindowState = S; }
+    static void FitMaximized(TCustomForm* F) { F->FitMaximized(); }
     static TRect& NormalBounds(TCustomForm* F) { return F->FNormalBounds; }
     static void SetAppActive(bool v);
     // Lets the application run again after Terminate (tests run several programs' lives in one).

@@ -693,7 +693,15 @@ void TCustomForm::CloseModal() {
 void TCustomForm::SetActiveControl(TWinControl* Control) {
     if (FActiveControl == Control) return;
     bool loading = ComponentState().Contains(csLoading);
-    if (Control && !(Control != this && ContainsControl(Control) && (loading || Control->CanFocus())))
+    // A child form not shown yet may be given the control it is to focus, as a top-level one may: only the
+    // way from the control up to this form counts.
+    auto canFocus = [this](TWinControl* c) {
+        if (!FParent) return c->CanFocus();
+        for (TControl* p = c; p && p != this; p = p->Parent())
+            if (!p->Visible() || !p->Enabled()) return false;
+        return true;
+    };
+    if (Control && !(Control != this && ContainsControl(Control) && (loading || canFocus(Control))))
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
     FActiveControl = Control;
     if (!loading && FActive) SetWindowFocus();
@@ -871,6 +879,12 @@ void TCustomForm::SetWindowState(TWindowState v) {
         FFrame->showMaximized();
     else
         FFrame->showNormal();
+}
+
+void TCustomForm::FitMaximized() {
+    if (!FParent || !FVisible || FWindowState != wsMaximized) return;
+    const TMinMaxInfo mmi = QueryMinMaxInfo();
+    SetBounds(mmi.ptMaxPosition.X, mmi.ptMaxPosition.Y, mmi.ptMaxSize.X, mmi.ptMaxSize.Y);
 }
 
 void TCustomForm::SetTextBuf(const String& Value) {

@@ -242,6 +242,8 @@ private:
     int FrameThickness() const;
     // The screen point of the window's top-left corner (frame included).
     TPoint WindowOrigin() const;
+    // A maximised child window takes its maximised place again (its parent's size changed).
+    void FitMaximized();
 
     QWidget* FFrame = nullptr;
     std::unique_ptr<TControlCanvas> FCanvas;

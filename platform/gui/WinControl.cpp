@@ -956,6 +956,10 @@ void TWinControl::WMSetCursor(TWMSetCursor& Message) {
 void TWinControl::WMSize(TWMSize& Message) {
     DefaultHandler(Message);
     Realign();
+    // A maximised child form goes on filling the client area.
+    for (TWinControl* c : std::vector<TWinControl*>(FWinControls))
+        if (auto* f = dynamic_cast<TCustomForm*>(c); f && f->WindowState() == wsMaximized)
+            TGuiAccess::FitMaximized(f);
     if (!ComponentState().Contains(csLoading)) Resize();
 }
 

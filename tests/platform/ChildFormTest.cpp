@@ -6,6 +6,7 @@
 #include "platform/gui/GuiState.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SyntheticInput.h"
+#include "common/CaptionForm.h"
 #include "common/TestInput.h"
 
 #include <QApplication>
@@ -157,6 +158,7 @@ TEST(ChildForm, ShowsInsideItsParentClippedMovingWithItAndLeavesAsATopLevelWindo
     child->Show();
 
     EXPECT_FALSE(TGuiAccess::Frame(child)->isWindow());
+    EXPECT_TRUE(static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)) & WS_CHILD);
     EXPECT_EQ(child->Parent(), panel);
     EXPECT_EQ(child->ClientRect(), Rect(0, 0, 100, 80));
     EXPECT_EQ(child->ClientOrigin(), TPoint(100 + 20 + 150, 50 + 20 + 100));
@@ -180,6 +182,7 @@ TEST(ChildForm, ShowsInsideItsParentClippedMovingWithItAndLeavesAsATopLevelWindo
 
     child->SetParent(nullptr);
     EXPECT_TRUE(TGuiAccess::Frame(child)->isWindow());
+    EXPECT_FALSE(static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)) & WS_CHILD);
     EXPECT_TRUE(child->OnScreen());
     EXPECT_EQ(child->ClientOrigin(), TPoint(150, 100));
     EXPECT_EQ(PixelOf(*top, 60 + 160, 20 + 110), clRed);
@@ -219,6 +222,29 @@ TEST(ChildForm, ATopLevelFormPlacedInsideGivesUpTheActivationAndTheLaterSiblingI
     b->Show();
     EXPECT_EQ(GetTopWindow(panel), b);
     EXPECT_EQ(PixelOf(*top, 75, 75), clBlue);
+}
+
+TEST(ChildForm, ASelfDrawnCaptionStaysInsideAParentAndMovesTheFormThere) {
+    auto top = MakeTop(Bounds(100, 50, 300, 200));
+    TBox* panel = MakeBox(top.get(), Bounds(20, 20, 250, 160), clRed);
+    auto* child = new TCaptionedForm;
+    child->SetColor(clLime);
+    child->SetBounds(10, 10, 120, 80);
+    child->SetParent(panel);
+    top->Show();
+    child->Show();
+    EXPECT_EQ(child->ClientRect(), Rect(0, 0, 120, 60));
+    EXPECT_EQ(child->ClientOrigin(), TPoint(100 + 20 + 10, 50 + 20 + 10 + 20));
+    EXPECT_EQ(PixelOf(*top, 20 + 10 + 50, 20 + 10 + 5), clNavy);
+    EXPECT_EQ(PixelOf(*top, 20 + 10 + 50, 20 + 10 + 40), clLime);
+
+    const TPoint caption(100 + 20 + 10 + 50, 50 + 20 + 10 + 5);
+    SendMouseInput(miDown, caption);
+    SendMouseInput(miMove, TPoint(caption.X + 30, caption.Y + 15));
+    SendMouseInput(miUp, TPoint(caption.X + 30, caption.Y + 15));
+    EXPECT_EQ(child->BoundsRect(), Bounds(40, 25, 120, 80));
+    EXPECT_EQ(PixelOf(*top, 20 + 40 + 50, 20 + 25 + 5), clNavy);
+    EXPECT_FALSE(TGuiAccess::Frame(child)->isWindow());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -347,6 +373,21 @@ TEST(ChildForm, AHiddenChildFormIsDeactivatedAndTheFormsAroundItForgetItsControl
     ::SetFocus(t.A);
     EXPECT_EQ(GetFocus(), t.A2);
     EXPECT_EQ(t.Log, (TLog{"activate A"}));
+}
+
+TEST(ChildForm, AChildFormNotShownYetTakesItsActiveControlAndFocusesItWhenShown) {
+    TTwoChildren t;
+    t.TopEdit->SetFocus();
+    t.A->Hide();
+    t.A->SetActiveControl(t.A2);
+    EXPECT_THROW(t.A->SetActiveControl(t.TopEdit), EInvalidOperation);
+    t.A1->Hide();
+    EXPECT_THROW(t.A->SetActiveControl(t.A1), EInvalidOperation);
+    t.A1->Show();
+    EXPECT_EQ(GetFocus(), t.TopEdit);
+    t.A->Show();
+    t.A->SetFocus();
+    EXPECT_EQ(GetFocus(), t.A2);
 }
 
 TEST(ChildForm, CloseAsksCloseQueryAndHidesOrFreesAfterTheCurrentMessage) {
@@ -520,6 +561,14 @@ TEST(ChildForm, MaximisedItFillsItsParentsClientAreaOrWhatItsOwnLimitsSayAndRest
         EXPECT_EQ(child->Seen.ptMaxSize, TPoint(250, 160)) << c.Name;
         EXPECT_EQ(child->Seen.ptMaxPosition, TPoint(0, 0)) << c.Name;
         EXPECT_EQ(PixelOf(*top, 10 + c.Maximised.Left + 2, 10 + c.Maximised.Top + 2), clLime) << c.Name;
+        // The parent's size changing, it goes on filling what it is let fill.
+        panel->SetBounds(10, 10, 200, 100);
+        EXPECT_EQ(child->BoundsRect(),
+                  c.Name == std::string("own limits") ? c.Maximised : Bounds(0, 0, 200, 100))
+            << c.Name;
+        EXPECT_EQ(child->Seen.ptMaxSize, TPoint(200, 100)) << c.Name;
+        panel->SetBounds(10, 10, 250, 160);
+        EXPECT_EQ(child->BoundsRect(), c.Maximised) << c.Name;
         child->SetWindowState(wsNormal);
         EXPECT_EQ(child->BoundsRect(), Bounds(20, 30, 80, 60)) << c.Name;
         EXPECT_EQ(PixelOf(*top, 10 + 2, 10 + 2), clRed) << c.Name;
@@ -636,6 +685,51 @@ TEST(ChildForm, SyntheticInputReachesTheControlsOfAChildForm) {
     EXPECT_EQ(GetFocus(), t.B1);
     Type('Q');
     EXPECT_EQ(t.B1->Text(), QStringLiteral("q"));
+}
+
+namespace {
+// Comes to the front of its siblings when a press inside it is told to it.
+class TRaisingForm : public TForm {
+public:
+    TRaisingForm() : TForm(nullptr, 0) {}
+
+protected:
+    void WMParentNotify(TWMParentNotify& M) override {
+        TForm::WMParentNotify(M);
+        if (M.Event() == WM_LBUTTONDOWN && Parent() && GetTopWindow(Parent()) != this) BringToFront();
+    }
+};
+} // namespace
+
+TEST(ChildForm, AFormThatComesToTheFrontOnAPressInsideItIsOnTopForThatPress) {
+    auto top = MakeTop(Bounds(0, 0, 300, 200));
+    TBox* panel = MakeBox(top.get(), Bounds(0, 0, 300, 200), clRed);
+    TForm* forms[2];
+    TNotifiedBox* spots[2];
+    TLog log;
+    for (int i = 0; i < 2; ++i) {
+        forms[i] = new TRaisingForm;
+        forms[i]->SetColor(i == 0 ? clLime : clBlue);
+        forms[i]->SetBounds(20 + 60 * i, 20, 150, 150);
+        forms[i]->SetParent(panel);
+        spots[i] = new TNotifiedBox(&log, forms[i]);
+        spots[i]->SetName(i == 0 ? "first" : "second");
+        spots[i]->SetParent(forms[i]);
+        spots[i]->SetBounds(5, 5, 30, 30);
+    }
+    top->Show();
+    forms[0]->Show();
+    forms[1]->Show();
+    EXPECT_EQ(GetTopWindow(panel), forms[1]);
+    EXPECT_EQ(PixelOf(*top, 120, 100), clBlue);
+    Press(spots[0]->ClientToScreen(TPoint(10, 10)));
+    EXPECT_EQ(log, (TLog{"first pressed"}));
+    EXPECT_EQ(GetTopWindow(panel), forms[0]);
+    EXPECT_EQ(PixelOf(*top, 120, 100), clLime);
+    // A press on the form's own surface is told to its parent, not to it.
+    Press(TPoint(200, 100));
+    EXPECT_EQ(GetTopWindow(panel), forms[0]);
+    EXPECT_TRUE(forms[1]->Active());
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/SyntheticInput.h"
 #include "platform/gui/TypInfo.h"
+#include "common/CaptionForm.h"
 #include "common/EventLoop.h"
 #include "common/TestInput.h"
 
@@ -594,28 +595,7 @@ TEST(Forms, FocusMovesByTabInTabOrderWithEnterAndExit) {
 }
 
 TEST(Forms, SelfDrawnFrameTakesTheCalculatedClientAreaAndMovesByItsCaption) {
-    class TFramed : public TForm {
-    public:
-        TFramed() : TForm(nullptr, 0) {}
-
-    protected:
-        void WMNCCalcSize(TWMNCCalcSize& M) override {
-            TForm::WMNCCalcSize(M);
-            M.CalcSize_Params()->rgrc[0].Top += 20;
-        }
-        void WMNCPaint(TWMNCPaint& M) override {
-            TForm::WMNCPaint(M);
-            TWindowCanvas c(this);
-            c.Brush()->SetColor(clNavy);
-            c.FillRect(Rect(0, 0, Width(), 20));
-        }
-        void WMNCHitTest(TWMNCHitTest& M) override {
-            TForm::WMNCHitTest(M);
-            if (ScreenToClient(M.Pos()).Y < 0) M.Result = HTCAPTION;
-        }
-    };
-    TFramed form;
-    form.SetBorderStyle(bsNone);
+    TCaptionedForm form;
     form.SetBounds(50, 40, 200, 120);
     form.SetColor(clLime);
     form.Show();

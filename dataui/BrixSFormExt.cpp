@@ -32,13 +32,6 @@ template <class T> T* LayoutPart(TComponent* Root, const char* Name) {
     if (!c) throw EComponentError(String("The layout of ") + Root->ClassName() + " lacks " + Name);
     return c;
 }
-
-// A paired step (disable / enable, a flag) held for the length of a call, exceptions included.
-struct TFlagGuard {
-    bool& F;
-    explicit TFlagGuard(bool& f) : F(f) { F = true; }
-    ~TFlagGuard() { F = false; }
-};
 } // namespace
 
 TPoint SFormExtEditPos(int ScreenWidth, int ScreenHeight, int TaskbarHeight, const TRect& SearchForm,
@@ -122,7 +115,7 @@ void TBrixSFormExt::ReadLayout() {
     Cautare1->OnClick = [this](TObject*) { BSearchClick(); };
     Iesire1->OnClick = [this](TObject*) { Close(); };
     Aratacoloane1->OnClick = [this](TObject* Sender) { Grid->AratacoloaneClick(Sender); };
-    Importconfigurari1->OnClick = [this](TObject* Sender) { Grid->ImportconfigurariClick(Sender); };
+    Importconfigurari1->OnClick = [this](TObject* Sender) { ImportConfigurariClick(Sender); };
     Resetconfigurari1->OnClick = [this](TObject*) {
         DropConfig = true;
         Close();

@@ -1,15 +1,22 @@
 // The extended search form docked inside another control, and its lifetimes: it returns at once, sits in
 // its align control (a main window registers it), is never narrower than 450; closing frees it, its link
 // forgets it and the next ShowSearch makes a new one; the view outlives it; destroying the view, the align
-// control or the main window while it is open frees each object once (run under the sanitizers).
+// control or the main window while it is open frees each object once (run under the sanitizers); its size
+// is kept between showings until "Reset configurari".
 #include "dataui/BrixSFormExt.h"
 
 #include "dataui/BrixDBSearchGrid.h"
 #include "framework/BrixButtons.h"
-#include "platform/gui/ExtCtrls.h"
+#include "framework/BrixCtrl32Global.h"
 #include "framework/BrixTitleBar.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/TypInfo.h"
+#include "platform/os/ScopeGuard.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -294,4 +301,28 @@ TEST(SFormExtFactory, ADetailedViewGetsTheExtendedFormAndAnyOtherTheStandardOne)
         EXPECT_EQ(dynamic_cast<TBrixSForm*>(form) != nullptr, !detailed);
     }
     Application->SetTag(tag);
+}
+
+TEST_F(SFormExtDocked, ItsSizeIsKeptBetweenShowingsAndResetForgetsIt) {
+    QTemporaryDir dir;
+    ApplicationDataPath = dir.path() + "/";
+    TScopeExit clear([] { ApplicationDataPath.clear(); });
+    const String file = ApplicationDataPath + "_Docked";
+    Show(FPanel);
+    EXPECT_TRUE(FInfo->PersistanceEnabled) << "switched on by the form";
+    Form()->SetBounds(0, 0, 520, 180);
+    Form()->Close();
+    Settle();
+    ASSERT_TRUE(QFileInfo::exists(file));
+    // A new form (the closed one is gone) takes the size it was left with.
+    Show(FPanel);
+    EXPECT_EQ(Form()->Width(), 520);
+    EXPECT_EQ(Form()->Height(), 180);
+    // "Reset configurari" closes the form and forgets its settings.
+    Form()->Resetconfigurari1->OnClick(Form()->Resetconfigurari1);
+    Settle();
+    EXPECT_EQ(TCountedSFormExt::Alive, 0);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    Show(FPanel);
+    EXPECT_EQ(Form()->Width(), 600);
 }

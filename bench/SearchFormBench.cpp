@@ -46,13 +46,20 @@ String Name() {
     static const String n = QStringLiteral("sfbench%1").arg(getpid());
     return n;
 }
+// The schema the bench's object lives in, so that the owner "BRX" keeps only the project's packages.
+String Owner() {
+    return Name() + "_o";
+}
 
 // The sample article's script with the bench's name.
 void RunScript(TSQLConnection& C, const char* File) {
     std::ifstream in(std::string(BRX_SOURCE_DIR "/server/postgresql/") + File);
     std::stringstream text;
     text << in.rdbuf();
-    const String script = String::fromStdString(text.str()).replace("articol", Name());
+    const String script = String::fromStdString(text.str())
+                              .replace("articol", Name())
+                              .replace("brx.", Owner() + ".")
+                              .replace(Owner() + ".session_id()", "brx.session_id()");
     String statement;
     bool body = false;
     for (const String& line : script.split('\n')) {
@@ -95,26 +102,33 @@ TBench* Server(benchmark::State& State) {
     SetBenchServerParams(c);
     c.Params()->SetValues("EnableBCD", "true");
     c.Open();
-    c.SetAdmin("BRX");
+    c.ExecuteDirect("drop schema if exists " + Owner() + " cascade");
+    c.ExecuteDirect("create schema " + Owner());
+    c.SetAdmin(Owner().toUpper());
+    // The owner-level routines the data layer calls: the project's own, called through.
+    c.ExecuteDirect("create procedure " + Owner() +
+                    ".getrecordcount(out p_count numeric, in p_table text) language plpgsql as $$ begin "
+                    "call brx.getrecordcount(p_count, p_table); end $$");
+    c.ExecuteDirect(
+        "create procedure " + Owner() +
+        ".sp_cleartable(p_table text) language plpgsql as $$ begin call brx.sp_cleartable(p_table); "
+        "end $$");
     SetMainConnection(&c);
     Application->SetTag(BrixUnrestrictedModeTag);
     RunScript(c, "10_sample_package.sql");
     RunScript(c, "40_bookmarks.sql");
+    const String table = Owner() + "." + Name();
+    c.ExecuteDirect(QStringLiteral("insert into %1 select i, 'ART ' || lpad(i::text, 7, '0'), i * 0.25, null "
+                                   "from generate_series(1, %2) i")
+                        .arg(table)
+                        .arg(Rows()));
     c.ExecuteDirect(
-        QStringLiteral("insert into brx.%1 select i, 'ART ' || lpad(i::text, 7, '0'), i * 0.25, null "
-                       "from generate_series(1, %2) i")
-            .arg(Name())
-            .arg(Rows()));
-    c.ExecuteDirect(QStringLiteral("call brx.\"pkg_%1$sp_bookmarks\"(%2)").arg(Name()).arg(kDistance));
-    c.ExecuteDirect("analyze brx." + Name());
+        QStringLiteral("call %1.\"pkg_%2$sp_bookmarks\"(%3)").arg(Owner(), Name()).arg(kDistance));
+    c.ExecuteDirect("analyze " + table);
     std::atexit([] {
-        TBrixSQLConnection& c = Bench->Conn;
         Bench->PagingView.reset();
         Bench->FilteredView.reset();
-        c.ExecuteDirect(QStringLiteral("drop view if exists brx.tmp_%1").arg(Name()));
-        c.ExecuteDirect(
-            QStringLiteral("drop table if exists brx.%1, brx.tmp_%1_rows, brx.bookmark_%1").arg(Name()));
-        c.ExecuteDirect(QStringLiteral("drop sequence if exists brx.seq_%1").arg(Name()));
+        Bench->Conn.ExecuteDirect("drop schema if exists " + Owner() + " cascade");
         SetMainConnection(nullptr);
     });
 
@@ -237,7 +251,7 @@ static void BM_KeysetQueryAndOnePaint(benchmark::State& State) {
     form->Show();
     PGconn* pg = Raw(State);
     const std::string sql =
-        ("select id, denumire, pret, data_crt from brx." + Name() +
+        ("select id, denumire, pret, data_crt from " + Owner() + "." + Name() +
          " order by lower(denumire) nulls first, id limit " + String::number(kDistance + 1))
             .toStdString();
     TBitmap shot;
@@ -282,10 +296,11 @@ static void BM_LibpqSameFilterQuery(benchmark::State& State) {
     const String condition = ConditionOf(kFilterText);
     const std::string sql =
         State.range(0) == 0
-            ? ("select id, denumire, pret, data_crt from brx." + Name() + " where " + condition +
+            ? ("select id, denumire, pret, data_crt from " + Owner() + "." + Name() + " where " + condition +
                " order by lower(denumire) nulls first, id limit " + String::number(kDistance + 1))
                   .toStdString()
-            : ("select id, denumire, pret from brx." + Name() + " where " + condition + " order by id")
+            : ("select id, denumire, pret from " + Owner() + "." + Name() + " where " + condition +
+               " order by id")
                   .toStdString();
     int rows = 0;
     for (auto _ : State)

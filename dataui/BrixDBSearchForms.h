@@ -232,6 +232,8 @@ public:
     // Chooses every selected row, or every row: asks first, shows its progress, can be stopped (Escape or
     // the button), skips selected keys that are gone.
     void Selecteazatoate1Click(TObject* Sender);
+    // Touch mode only: the on-screen keyboard over the grid and its filter row; its answer chooses (OK),
+    // adds (Yes), opens the details (Yes to all) or closes the form.
     void BTouchScreenClick(TObject* Sender);
     void ResetConfigurariClick(TObject* Sender);
     // Stops a choose-all run at its next row.
@@ -324,6 +326,7 @@ private:
     bool FFilterEditing = false;
     bool FStopRequested = false;
     bool FSelectingAll = false;
+    bool FInTouchKeyboard = false;
     int FBtnPoz[16] = {};
     int FDesignWidth = 0;
     int FDesignHeight = 0;

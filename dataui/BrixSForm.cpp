@@ -3,7 +3,9 @@
 
 #include "data/BrixDBTables.h"
 #include "dataui/BrixDBColumns.h"
+#include "dataui/BrixDBKeyboards.h"
 #include "dataui/BrixDBSearchGrid.h"
+#include "framework/BrixActiveCtrls.h"
 #include "framework/BrixCtrl32Global.h"
 #include "framework/BrixCustomizers.h"
 #include "framework/BrixDBEditForm.h"
@@ -149,6 +151,9 @@ void TBrixSForm::ReadLayout() {
         if (PInfo->Visible()) SpeedBClick(nullptr);
     };
     GFilter->OnDblClick = hideInfo;
+    // In touch mode a click in the filter row or on the grid brings the on-screen keyboard.
+    GFilter->OnClick = [this](TObject* S) { BTouchScreenClick(S); };
+    Grid->OnClick = [this](TObject* S) { BTouchScreenClick(S); };
     LAll->OnDblClick = hideInfo;
     Adaug1->OnClick = [this](TObject* S) { BAdaugClick(S); };
     Detalii1->OnClick = [this](TObject* S) { BEditClick(S); };
@@ -183,6 +188,7 @@ void TBrixSForm::HideTitle() {
 }
 
 void TBrixSForm::DoShow() {
+    FTouchMode = TouchScreenMode;
     TBrixDBSearchBaseForm::DoShow();
     LayoutFromInfo();
     ArangeForm();
@@ -344,6 +350,12 @@ void TBrixSForm::KeyPress(Char& Key) {
 
 void TBrixSForm::KeyDown(Word& Key, TShiftState Shift) {
     if (Shift.Empty()) {
+        // Escape leaves the form from wherever the focus is (the filter row's editor would keep it).
+        if (Key == VK_ESCAPE && !FSelectingAll) {
+            Key = 0;
+            BClose->Click();
+            return;
+        }
         if (Key == VK_F3) {
             Key = 0;
             if (Grid->SecondaryCount() > 0) {
@@ -668,7 +680,30 @@ void TBrixSForm::DoClose(TCloseAction& Action) {
     if (info->PersistanceEnabled) WriteSettingsFile();
 }
 
-void TBrixSForm::BTouchScreenClick(TObject*) {}
+void TBrixSForm::BTouchScreenClick(TObject*) {
+    if (!FTouchMode || FInTouchKeyboard) return;
+    TScopedValue<bool> inKeyboard(FInTouchKeyboard, true);
+    // The keyboard's search bar offers add and details where this form does.
+    String letters;
+    if (BAdaug->Tag() == 0) letters += "A";
+    if (BEdit->Tag() == 0) letters += "D";
+    const int answer =
+        TFrmDBAlphaKeys::ExecuteDB(false, 1, false, this, letters, String(), nullptr, GFilter, Grid);
+    switch (answer) {
+    case mrOk:
+        InternalOnChoose();
+        break;
+    case mrYes:
+        BAdaugClick(nullptr);
+        break;
+    case mrYesToAll:
+        BEditClick(nullptr);
+        break;
+    default:
+        SetModalResult(mrCancel);
+        break;
+    }
+}
 
 namespace {
 const bool registered = [] {

@@ -6,6 +6,8 @@
 #include "dataui/BrixDBColumns.h"
 #include "framework/BrixCtrl32Global.h"
 #include "framework/BrixImageSource.h"
+#include "platform/db/DBClient.h"
+#include "platform/db/DBFields.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/PlainMessageBox.h"
 #include "platform/gui/SyntheticInput.h"
@@ -238,6 +240,65 @@ TEST_F(BrixSFormBase, GridDrawingEventsReachTheFormsOwnHandlers) {
     leaf = false;
     grid->OnCheckNodeType(grid, nullptr, 2, 3, leaf, level);
     EXPECT_FALSE(leaf);
+}
+
+// A view whose current record can be made to go: its bookmarks then no longer lead anywhere.
+class TGoneRecordView : public TClientDataSet, public IBrixDBDataView {
+public:
+    TGoneRecordView() : TClientDataSet(nullptr), FProps(new TBrixDBDataViewProps(this)) {}
+    TBrixDBDataViewProps* GetProps() const override { return FProps; }
+    bool MoveToPK(std::int64_t) override { return false; }
+    bool BookmarkValid(const TBookmark& Bookmark) const override {
+        return !Gone && TClientDataSet::BookmarkValid(Bookmark);
+    }
+    bool Gone = false;
+    bool WentToAGoneRecord = false;
+
+protected:
+    void InternalGotoBookmark(const TBookmark& Bookmark) override {
+        if (Gone) WentToAGoneRecord = true;
+        TClientDataSet::InternalGotoBookmark(Bookmark);
+    }
+
+private:
+    TBrixDBDataViewProps* FProps;
+};
+
+TEST_F(BrixSFormBase, TheRecordKeptWhileTheGridIsBoundIsCheckedBeforeItIsGoneTo) {
+    for (bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the record went" : "the record is there");
+        TGoneRecordView view;
+        view.FieldDefs()->Add("ID", ftInteger);
+        view.CreateDataSet();
+        for (int i = 1; i <= 30; ++i) {
+            view.Append();
+            view.FieldByName("ID")->SetAsInteger(i);
+            view.Post();
+        }
+        view.First();
+        view.MoveBy(12);
+        TBrixDBDataViewInfo info(nullptr);
+        info.ViewMode = vmUnknown;
+        info.Columns()->Add()->SetFieldName("ID");
+        view.GetProps()->SetInfo(&info);
+        int before = 0;
+        view.GetProps()->BeforeShowSearch = [&](TObject*, TDataSet*) { ++before; };
+        std::unique_ptr<TProbeSearchForm> form(new TProbeSearchForm(nullptr));
+        form->AddGrid();
+        form->Loaded();
+        form->SetView(view.GetProps());
+        view.Gone = gone;
+        form->Show();
+        EXPECT_FALSE(view.WentToAGoneRecord);
+        EXPECT_EQ(form->BaseGrid()->DataSource(), form->BaseDS());
+        if (!gone) {
+            EXPECT_EQ(view.FieldByName("ID")->AsInteger(), 13);
+        }
+        EXPECT_EQ(before, 1);
+        form->Close();
+        form.reset();
+        view.GetProps()->SetInfo(nullptr);
+    }
 }
 
 TEST_F(BrixSFormBase, APressInsideADockedFormBringsItAboveItsSiblings) {

@@ -6,7 +6,9 @@
 #include "dataui/SearchFormPgData.h"
 
 #include "dataui/BrixDBSearchForms.h"
+#include "dataui/BrixDBKeyboards.h"
 #include "dataui/BrixDBSearchGrid.h"
+#include "framework/BrixActiveCtrls.h"
 #include "framework/BrixCtrl32Global.h"
 #include "framework/BrixDBEditForm.h"
 #include "framework/BrixFmtLabel.h"
@@ -384,6 +386,56 @@ TEST_F(BrixSFormPg, SettingsAreKeptBetweenShowingsAndResetGoesBackToTheDescripti
         EXPECT_FALSE(F->DetaliatRezervari->GetChecked());
         F->Close();
     });
+}
+
+TEST_F(BrixSFormPg, InTouchModeTheKeyboardsAnswerChoosesAddsOpensOrCloses) {
+    const bool touch = TouchScreenMode;
+    TScopeExit back([touch] { TouchScreenMode = touch; });
+    int made = 0;
+    Info.EditClass = [&](TComponent* Owner) -> TBrixDBEditForm* {
+        ++made;
+        TBrixDBEditForm* f = TBrixDBEditForm::Create(Owner);
+        f->OnShow = [f](TObject*) { QTimer::singleShot(0, [f] { f->SetModalResult(mrCancel); }); };
+        return f;
+    };
+    const struct {
+        const char* Name;
+        bool Touch;
+        int Answer;
+        int Result;    // the search form's
+        int Chosen;    // choices raised
+        int EditForms; // edit forms made
+        bool Keyboard; // the keyboard came up
+    } cases[] = {
+        {"OK chooses", true, mrOk, mrOk, 1, 0, true},
+        {"Yes adds", true, mrYes, mrAbort, 0, 1, true},
+        {"Yes to all opens the details", true, mrYesToAll, mrAbort, 0, 1, true},
+        {"anything else closes", true, mrCancel, mrCancel, 0, 0, true},
+        {"nothing outside touch mode", false, mrOk, mrAbort, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TouchScreenMode = c.Touch;
+        made = 0;
+        int chosen = 0;
+        Props->OnChoose = [&](TDataSet*, bool&) { ++chosen; };
+        bool keyboard = false;
+        TTimer answer(nullptr);
+        answer.SetInterval(5);
+        answer.OnTimer = [&](TObject*) {
+            for (int i = 0; i < Screen->FormCount(); ++i)
+                if (auto* k = dynamic_cast<TFrmDBAlphaKeys*>(Screen->Forms(i));
+                    k && k->Visible() && k->FormState().Contains(fsModal) && k->ModalResult() == mrNone) {
+                    keyboard = true;
+                    k->SetModalResult(c.Answer);
+                }
+        };
+        const int result = ShowSearch([&](TBrixSForm* F) { F->BTouchScreenClick(nullptr); });
+        EXPECT_EQ(keyboard, c.Keyboard);
+        EXPECT_EQ(result, c.Result);
+        EXPECT_EQ(chosen, c.Chosen);
+        EXPECT_EQ(made, c.EditForms);
+    }
 }
 
 TEST_F(BrixSFormPg, EveryViewHasASearchFormOfItsOwn) {

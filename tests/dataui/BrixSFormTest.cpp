@@ -12,6 +12,7 @@
 #include "platform/gui/StdCtrls.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,27 @@ TEST_F(BrixSForm, TheInformationPanelsStoredHeightIsKeptWithinTheRoomThereIs) {
     }
 }
 
+TEST_F(BrixSForm, MovingTheSplitterKeepsThePanelInItsRoomAndTellsTheDescription) {
+    TBrixDBDataViewInfo info(nullptr);
+    info.ViewMode = vmUnknown;
+    std::vector<int> told;
+    info.OnResizeInfo = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, Form->PInfo);
+        told.push_back(Form->PInfo->Height());
+    };
+    TBrixDBDataViewProps props(nullptr);
+    props.SetInfo(&info);
+    Form->SetView(&props);
+    const int room = Form->PTot->Height() - Form->PGrid->Top() - 100;
+    for (int dragged : {10, 120, 5000}) {
+        Form->PInfo->SetHeight(dragged);
+        ASSERT_TRUE(Form->Splitter->OnMoved);
+        Form->Splitter->OnMoved(Form->Splitter);
+    }
+    EXPECT_EQ(told, (std::vector<int>{TBrixSForm::InfoMinHeight, 120, room}));
+    Form->SetView(nullptr);
+}
+
 TEST_F(BrixSForm, ImportConfigurariReadsTheGridLayoutTheFormWrites) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -139,6 +161,50 @@ TEST_F(BrixSForm, ImportConfigurariReadsTheGridLayoutTheFormWrites) {
     EXPECT_EQ(other->Grid->Columns()->Items(1)->FieldName(), "PRET");
     other->SetView(nullptr);
     Form->SetView(nullptr);
+}
+
+TEST_F(BrixSForm, ShownNextToItsAlignControlAndKeptOnTheScreen) {
+    const TRect work = Screen->WorkAreaRect();
+    std::unique_ptr<TForm> host(new TForm(nullptr, 0));
+    host->SetBorderStyle(bsNone);
+    host->SetBounds(work.Left, work.Top, work.Width(), work.Height());
+    auto* anchor = new TButton(host.get());
+    anchor->SetParent(host.get());
+    host->Show();
+    Form->SetBounds(0, 0, 400, 300);
+    const struct {
+        const char* Name;
+        bool Aligned;
+        TRect Anchor; // in the host's client area
+    } cases[] = {
+        {"centred without one", false, Rect(0, 0, 10, 10)},
+        {"below the control", true, Rect(40, 30, 140, 60)},
+        {"above a control low on the screen", true, Rect(40, work.Height() - 60, 140, work.Height() - 30)},
+        {"pulled in from the right edge", true, Rect(work.Width() - 50, 30, work.Width() - 10, 60)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        anchor->SetBounds(c.Anchor.Left, c.Anchor.Top, c.Anchor.Width(), c.Anchor.Height());
+        TRect placed;
+        QTimer::singleShot(0, [&] {
+            placed =
+                Rect(Form->Left(), Form->Top(), Form->Left() + Form->Width(), Form->Top() + Form->Height());
+            Form->SetModalResult(mrCancel);
+        });
+        Form->ShowForm(c.Aligned ? anchor : nullptr, 0, 0);
+        EXPECT_GE(placed.Left, work.Left + 5);
+        EXPECT_LE(placed.Right, work.Right - 5);
+        EXPECT_GE(placed.Top, work.Top + 28);
+        EXPECT_LE(placed.Bottom, work.Bottom - 28);
+        const TPoint a = anchor->ClientToScreen(TPoint(0, 0));
+        if (!c.Aligned) {
+            EXPECT_NEAR(placed.Left + placed.Width() / 2, work.Left + work.Width() / 2, 1);
+        } else if (c.Anchor.Top < work.Height() / 2) {
+            EXPECT_EQ(placed.Top, a.Y + anchor->Height());
+        } else {
+            EXPECT_EQ(placed.Bottom, a.Y);
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The search-form tests' data on the test server: an object of their own made from the sample article's
-// scripts (server/postgresql) with the name replaced, so that tests running side by side never share rows:
-// the table, its work table and package procedures, its name index and bookmark table. A paging view over
+// scripts (server/postgresql) in an owner schema of its own, so that tests running side by side never share
+// rows and the owner "BRX" keeps only the project's packages: the table, its work table and package
+// procedures, its name index and bookmark table. A paging view over
 // it through a view description, and the net table that edits it, as a data module wires them.
 #include "common/SearchTableData.h"
 #include "data/BrixDBDataView.h"
@@ -29,29 +30,51 @@ inline void RunSqlScript(TSQLConnection& Conn, const String& Script) {
     }
 }
 
-inline String SampleScriptAs(const char* File, const String& Name) {
-    QFile f(TestServerEnv("BRX_SOURCE_DIR") + "/server/postgresql/" + QString::fromLatin1(File));
-    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("%1 not found").arg(f.fileName()));
-    return String::fromUtf8(f.readAll()).replace("articol", Name);
+// The owner-level routines the data layer calls, in schema Owner: the project's own, called through.
+inline void OwnerRoutines(TSQLConnection& Conn, const String& Owner) {
+    Conn.ExecuteDirect("create procedure " + Owner +
+                       ".getrecordcount(out p_count numeric, in p_table text) language plpgsql as $$ begin "
+                       "call brx.getrecordcount(p_count, p_table); end $$");
+    Conn.ExecuteDirect(
+        "create procedure " + Owner +
+        ".sp_cleartable(p_table text) language plpgsql as $$ begin call brx.sp_cleartable(p_table); "
+        "end $$");
 }
 
-// Object Name (lower case) in schema brx, with Rows articles "ART nnnnnnn" keyed 1..Rows.
+// The sample script File with its object named Name in schema Owner (the session's key stays the project's).
+inline String SampleScriptAs(const char* File, const String& Owner, const String& Name) {
+    QFile f(QStringLiteral(BRX_SOURCE_DIR "/server/postgresql/") + QString::fromLatin1(File));
+    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("%1 not found").arg(f.fileName()));
+    return String::fromUtf8(f.readAll())
+        .replace("articol", Name)
+        .replace("brx.", Owner + ".")
+        .replace(Owner + ".session_id()", "brx.session_id()");
+}
+
+// Object Name (lower case) in schema Owner (the connection's owner while it lives), with Rows articles
+// "ART nnnnnnn" keyed 1..Rows.
 class TScratchArticles {
 public:
-    TScratchArticles(TBrixSQLConnection& Conn, int Rows) : FConn(Conn) {
+    TScratchArticles(TBrixSQLConnection& Conn, int Rows) : FConn(Conn), FFormerOwner(Conn.Admin()) {
         static int made = 0;
         Name = QStringLiteral("sfa%1_%2").arg(getpid()).arg(++made);
+        Owner = Name + "_o";
         Drop();
-        RunSqlScript(FConn, SampleScriptAs("10_sample_package.sql", Name));
-        RunSqlScript(FConn, SampleScriptAs("40_bookmarks.sql", Name));
-        FConn.ExecuteDirect(QStringLiteral("insert into brx.%1 select i, 'ART ' || lpad(i::text, 7, '0'), i, "
+        FConn.ExecuteDirect("create schema " + Owner);
+        FConn.SetAdmin(Owner.toUpper());
+        OwnerRoutines(FConn, Owner);
+        RunSqlScript(FConn, SampleScriptAs("10_sample_package.sql", Owner, Name));
+        RunSqlScript(FConn, SampleScriptAs("40_bookmarks.sql", Owner, Name));
+        FConn.ExecuteDirect(QStringLiteral("insert into %1 select i, 'ART ' || lpad(i::text, 7, '0'), i, "
                                            "null from generate_series(1, %2) i")
-                                .arg(Name)
+                                .arg(Table())
                                 .arg(Rows));
-        FConn.ExecuteDirect(QStringLiteral("select setval('brx.seq_%1', %2)").arg(Name).arg(Rows + 1000));
+        FConn.ExecuteDirect(
+            QStringLiteral("select setval('%1.seq_%2', %3)").arg(Owner, Name).arg(Rows + 1000));
         Bookmarks();
     }
     ~TScratchArticles() {
+        FConn.SetAdmin(FFormerOwner);
         try {
             Drop();
         } catch (...) {
@@ -62,10 +85,11 @@ public:
 
     // The bookmark rows made anew (after rows were added or removed).
     void Bookmarks() {
-        FConn.ExecuteDirect(QStringLiteral("call brx.\"pkg_%1$sp_bookmarks\"(%2)").arg(Name).arg(Distance));
+        FConn.ExecuteDirect(
+            QStringLiteral("call %1.\"pkg_%2$sp_bookmarks\"(%3)").arg(Owner, Name).arg(Distance));
     }
     String Upper() const { return Name.toUpper(); }
-    String Table() const { return "brx." + Name; }
+    String Table() const { return Owner + "." + Name; }
 
     // Info describes a paging view over the object, edited through Master (the caller's).
     void Describe(TBrixDBDataViewInfo& Info, TBrixDBMasterTable& Master) {
@@ -99,21 +123,12 @@ public:
 
     static constexpr int Distance = 50;
     String Name;
+    String Owner;
 
 private:
-    void Drop() {
-        FConn.ExecuteDirect(QStringLiteral("drop view if exists brx.tmp_%1").arg(Name));
-        FConn.ExecuteDirect(
-            QStringLiteral("drop table if exists brx.%1, brx.tmp_%1_rows, brx.bookmark_%1").arg(Name));
-        FConn.ExecuteDirect(QStringLiteral("drop sequence if exists brx.seq_%1").arg(Name));
-        FConn.ExecuteDirect(
-            QStringLiteral(
-                "do $$ declare r record; begin for r in select p.oid::regprocedure as f from pg_proc p "
-                "join pg_namespace n on n.oid = p.pronamespace where n.nspname = 'brx' and "
-                "p.proname like 'pkg\\_%1$%%' loop execute 'drop routine ' || r.f; end loop; end $$")
-                .arg(Name));
-    }
+    void Drop() { FConn.ExecuteDirect("drop schema if exists " + Owner + " cascade"); }
     TBrixSQLConnection& FConn;
+    String FFormerOwner;
 };
 
 // What the search-form tests on the server share: the connection as the main one, the unrestricted mode,
@@ -133,6 +148,8 @@ protected:
     // A new object of Rows articles and its view (the former ones go).
     void MakeData(int Rows) {
         View.reset();
+        // The former object goes first: it gives the connection's owner back.
+        Data.reset();
         Data = std::make_unique<TScratchArticles>(FConn, Rows);
         Data->Describe(Info, Master);
         Info.SetName("Articole");

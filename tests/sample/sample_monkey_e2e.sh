@@ -299,6 +299,7 @@ for ((i = 0; i < EVENTS; i++)); do
             e=(Return Escape "" Escape)
             e=${e[$((r5 % 4))]}
             log_event "search form $k: \"$w\", ${e:-left open}"
+            window_place "$W"
             click_in "$W" 900 $((HEIGHT - 20))
             xdotool key "$k" >/dev/null 2>&1
             sleep 0.5
@@ -339,6 +340,7 @@ xdotool keyup ctrl shift alt mouseup 1 >/dev/null 2>&1
 for k in F2 F7 F6 F6; do
     [ "$(top_window)" = "$W" ] || break
     log_event "search form $k once more"
+    window_place "$W"
     click_in "$W" 900 $((HEIGHT - 20))
     xdotool key "$k" >/dev/null 2>&1
     sleep 0.5

@@ -326,3 +326,14 @@ TEST_F(SFormExtDocked, ItsSizeIsKeptBetweenShowingsAndResetForgetsIt) {
     Show(FPanel);
     EXPECT_EQ(Form()->Width(), 600);
 }
+
+TEST_F(SFormExtInMainWnd, ItsSizeLimitsAreTheWindowsChildArea) {
+    Show(FMain.get());
+    TMinMaxInfo info;
+    info.ptMaxSize = TPoint(5000, 5000);
+    info.ptMaxTrackSize = TPoint(5000, 5000);
+    Form()->Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMaxSize, TPoint(Area().Width(), Area().Height()));
+    EXPECT_EQ(info.ptMaxPosition, TPoint(Area().Left, Area().Top));
+    EXPECT_EQ(info.ptMaxTrackSize, info.ptMaxSize);
+}

@@ -9,6 +9,7 @@
 #include "framework/BrixButtons.h"
 #include "framework/BrixCtrl32Global.h"
 #include "framework/BrixTitleBar.h"
+#include "common/Pixels.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
@@ -336,4 +337,26 @@ TEST_F(SFormExtInMainWnd, ItsSizeLimitsAreTheWindowsChildArea) {
     EXPECT_EQ(info.ptMaxSize, TPoint(Area().Width(), Area().Height()));
     EXPECT_EQ(info.ptMaxPosition, TPoint(Area().Left, Area().Top));
     EXPECT_EQ(info.ptMaxTrackSize, info.ptMaxSize);
+}
+
+TEST_F(SFormExtDocked, ItsTitleStripIsPaintedOtherwiseWhileItsEditFormIsUp) {
+    Show(FPanel);
+    TCountedSFormExt* f = Form();
+    // The strip's colours across its middle row, left of the buttons.
+    const auto strip = [f] {
+        TBitmap b;
+        b.SetSize(f->ClientWidth(), f->ClientHeight());
+        f->PaintTo(b.Canvas(), 0, 0);
+        const TRect r = f->TitleBar()->BoundsRect();
+        std::vector<TColor> row;
+        for (int x = r.Left; x < r.Left + 200; x += 10)
+            row.push_back(Px(b, x, (r.Top + r.Bottom) / 2));
+        return row;
+    };
+    const std::vector<TColor> normal = strip();
+    f->DisableButtons();
+    const std::vector<TColor> greyed = strip();
+    EXPECT_NE(greyed, normal);
+    f->EnableButtons();
+    EXPECT_EQ(strip(), normal);
 }

@@ -2,7 +2,9 @@
 
 #include "data/BrixDBTables.h"
 #include "dataui/BrixDBColumns.h"
+#include "dataui/BrixDBKeyboards.h"
 #include "dataui/BrixDBSearchGrid.h"
+#include "framework/BrixActiveCtrls.h"
 #include "framework/BrixButtons.h"
 #include "framework/BrixDBEditForm.h"
 #include "framework/BrixFmtLabel.h"
@@ -13,6 +15,7 @@
 #include "platform/gui/Grids.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/TypInfo.h"
+#include "platform/os/ScopeGuard.h"
 
 #include <algorithm>
 
@@ -128,6 +131,8 @@ void TBrixSFormExt::ReadLayout() {
         if (Key == VK_RETURN && Shift.Empty()) GridEnter(Key);
     };
     Grid->OnDblClickInPoint = [this](TObject*, TPoint P) { GridDblClick(P); };
+    GFilter->OnClick = [this](TObject*) { BTouchScreenClick(); };
+    Grid->OnClick = [this](TObject*) { BTouchScreenClick(); };
     Grid->OnDeleteSelected = [this](TObject*) { GridDeleteRecords(); };
     Grid->OnDoFiltrare = [this](bool& SQLFiltering) { GridDoFiltrare(SQLFiltering); };
     Grid->OnDoToate = [this](TObject*) {
@@ -148,6 +153,7 @@ int TBrixSFormExt::ShowForm(TControl* AlignControl, int Width, int Height) {
     // A description without a height keeps the layout's.
     if (Height > 0) SetHeight(Height);
     FModalShow = false;
+    FTouchMode = TouchScreenMode;
     SetWindowState(wsNormal);
     SetVisibleTitleBar(true);
 
@@ -380,6 +386,33 @@ void TBrixSFormExt::GridEnter(Word& Key) {
         if (BAdaug->Enabled()) BAdaugClick();
     } else if (BEdit->Enabled()) {
         BEditClick();
+    }
+}
+
+void TBrixSFormExt::BTouchScreenClick() {
+    if (!FTouchMode || FInTouchKeyboard) return;
+    TScopedValue<bool> inKeyboard(FInTouchKeyboard, true);
+    // The keyboard's search bar offers add and details where this form does.
+    String letters;
+    if (BAdaug->Enabled()) letters += "A";
+    if (BEdit->Enabled()) letters += "D";
+    const int answer =
+        TFrmDBAlphaKeys::ExecuteDB(false, 1, false, this, letters, String(), nullptr, GFilter, Grid);
+    switch (answer) {
+    case mrOk: {
+        Word enter = VK_RETURN;
+        GridEnter(enter);
+        break;
+    }
+    case mrYes:
+        BAdaugClick();
+        break;
+    case mrYesToAll:
+        BEditClick();
+        break;
+    default:
+        Close();
+        break;
     }
 }
 

@@ -67,6 +67,10 @@ public:
     void GridDeleteRecords();
     // The grid asks the form to filter (Enter in the filter row, "Toate").
     void GridDoFiltrare(bool& SQLFiltering);
+    // Touch mode (taken from the framework's flag as the form shows): the on-screen keyboard over the
+    // filter row and the grid, whose answer opens the record (as Enter), adds, opens the details or closes.
+    void BTouchScreenClick();
+    bool TouchMode() const { return FTouchMode; }
 
     bool ModalShow() const { return FModalShow; }
     bool IsRuntime() const { return FIsRuntime; }
@@ -140,6 +144,8 @@ private:
     bool FMaximized = false;
     bool FMinimized = false;
     bool FFilterEditing = false;
+    bool FTouchMode = false;
+    bool FInTouchKeyboard = false;
     TRect FSavedBounds;
     TPoint FLaidOutSize;
 };

@@ -6,15 +6,19 @@
 
 #include "data/BrixDrav32Global.h"
 #include "data/BrixSQLConnection.h"
+#include "dataui/BrixDBKeyboards.h"
 #include "dataui/BrixDBSearchGrid.h"
+#include "framework/BrixActiveCtrls.h"
 #include "framework/BrixButtons.h"
 #include "framework/BrixFmtLabel.h"
 #include "framework/BrixMsgDlg.h"
 #include "platform/db/DBFields.h"
 #include "platform/gui/Grids.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
+#include "platform/os/ScopeGuard.h"
 #include "common/ErrorDialogs.h"
 #include "common/TestInput.h"
 #include "common/TestServer.h"
@@ -85,6 +89,7 @@ protected:
     static void Press(TWinControl* Button) {
         Click(Button, TPoint(Button->Width() / 2, Button->Height() / 2));
     }
+
     void GoTo(std::int64_t Key) { ASSERT_TRUE(Link()->SetToPos(13, Key)); }
 
     TBrixSQLConnection FConn{nullptr};
@@ -445,5 +450,51 @@ TEST_F(SFormExtPaging, ADeletedRowLeavesThePagesAndANeighbourBecomesCurrent) {
         EXPECT_FALSE(stillThere) << key;
         EXPECT_TRUE(after == key - 1 || after == key + 1) << key << " -> " << after;
         EXPECT_FALSE(FTable.Active());
+    }
+}
+
+TEST_F(SFormExt, InTouchModeTheKeyboardsAnswerOpensAddsOrCloses) {
+    const bool touch = TouchScreenMode;
+    TScopeExit back([touch] { TouchScreenMode = touch; });
+    const struct {
+        const char* Name;
+        bool Touch;
+        int Answer;
+        int Result; // the search form's
+        int Edits, Adds;
+        bool Keyboard; // the keyboard came up
+    } cases[] = {
+        {"OK opens the record, as Enter", true, mrOk, mrCancel, 1, 0, true},
+        {"Yes adds", true, mrYes, mrCancel, 0, 1, true},
+        {"Yes to all opens the details", true, mrYesToAll, mrCancel, 1, 0, true},
+        {"anything else closes", true, mrNo, mrCancel, 0, 0, true},
+        {"nothing outside touch mode", false, mrOk, mrCancel, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TouchScreenMode = c.Touch;
+        bool keyboard = false;
+        TTimer answer(nullptr);
+        answer.SetInterval(5);
+        answer.OnTimer = [&](TObject*) {
+            for (int i = 0; i < Screen->FormCount(); ++i)
+                if (auto* k = dynamic_cast<TFrmDBAlphaKeys*>(Screen->Forms(i));
+                    k && k->Visible() && k->FormState().Contains(fsModal) && k->ModalResult() == mrNone) {
+                    keyboard = true;
+                    k->SetModalResult(c.Answer);
+                }
+        };
+        int edits = -1, adds = -1;
+        const int result = Run({[&](TProbeSFormExt* F) {
+            // The form is kept between the cases: what this one added counts.
+            const int e0 = F->Edits, a0 = F->Adds;
+            F->BTouchScreenClick();
+            edits = F->Edits - e0;
+            adds = F->Adds - a0;
+        }});
+        EXPECT_EQ(keyboard, c.Keyboard);
+        EXPECT_EQ(result, c.Result);
+        EXPECT_EQ(edits, c.Edits);
+        EXPECT_EQ(adds, c.Adds);
     }
 }

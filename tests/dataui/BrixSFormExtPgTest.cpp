@@ -473,17 +473,7 @@ TEST_F(SFormExt, InTouchModeTheKeyboardsAnswerOpensAddsOrCloses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TouchScreenMode = c.Touch;
-        bool keyboard = false;
-        TTimer answer(nullptr);
-        answer.SetInterval(5);
-        answer.OnTimer = [&](TObject*) {
-            for (int i = 0; i < Screen->FormCount(); ++i)
-                if (auto* k = dynamic_cast<TFrmDBAlphaKeys*>(Screen->Forms(i));
-                    k && k->Visible() && k->FormState().Contains(fsModal) && k->ModalResult() == mrNone) {
-                    keyboard = true;
-                    k->SetModalResult(c.Answer);
-                }
-        };
+        TModalAnswer<TFrmDBAlphaKeys> keyboard(c.Answer);
         int edits = -1, adds = -1;
         const int result = Run({[&](TProbeSFormExt* F) {
             // The form is kept between the cases: what this one added counts.
@@ -492,7 +482,7 @@ TEST_F(SFormExt, InTouchModeTheKeyboardsAnswerOpensAddsOrCloses) {
             edits = F->Edits - e0;
             adds = F->Adds - a0;
         }});
-        EXPECT_EQ(keyboard, c.Keyboard);
+        EXPECT_EQ(keyboard.Came, c.Keyboard);
         EXPECT_EQ(result, c.Result);
         EXPECT_EQ(edits, c.Edits);
         EXPECT_EQ(adds, c.Adds);

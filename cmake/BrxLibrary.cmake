@@ -63,6 +63,8 @@ function(brx_test name dir)
   brx_link(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE BRX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                              BRX_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # Every test file reads gtest and the toolkit's headers; read once for all test programs, they keep a
   # clean build short.
   get_property(_pch GLOBAL PROPERTY BRX_TEST_PCH)

@@ -357,9 +357,12 @@ void TBrixDBDataViewProps::RefreshCrtRecord(std::int64_t Code) {
         // do not lead to is looked for again in pages read anew.
         if (Code >= 0) {
             const Variant key(static_cast<std::int64_t>(Code));
+            // Where the record stands: once it is gone (deleted), its neighbour in the order is current.
+            const std::vector<Variant> place =
+                CrtRecCod() == Code ? s->CurrentPlace() : std::vector<Variant>();
             if (!s->LocateByPK(key)) {
                 s->Refresh();
-                s->LocateByPK(key);
+                if (!s->LocateByPK(key) && !place.empty()) s->FindNearest(place);
             }
             s->RefreshRecord();
         }
@@ -447,7 +450,8 @@ int TBrixDBDataViewProps::ShowSearch(Char& Key, TControl* AlignControl, int Hidd
             K = QChar(13);
         }
     } enter{Key};
-    FCurrentAlignControl = AlignControl;
+    // The control a docked form sits in may go before the view: the link forgets it then.
+    SetNotified(FCurrentAlignControl, AlignControl);
     CustomCreateSearch();
     if (!FSearchForm) return 0;
     TForm* form = FSearchForm;
@@ -487,6 +491,7 @@ void TBrixDBDataViewProps::Notification(TComponent* AComponent, TOperation Opera
     if (Operation != opRemove) return;
     if (AComponent == FSearchForm) FSearchForm = nullptr;
     if (AComponent == FTable) FTable = nullptr;
+    if (AComponent == FCurrentAlignControl) FCurrentAlignControl = nullptr;
     if (AComponent == FInfo) {
         // The description goes first: the view keeps its rows but loses what came from it.
         FInfo = nullptr;

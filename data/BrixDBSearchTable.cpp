@@ -1402,6 +1402,16 @@ void TBrixDBSearchTable::FindNearest(const std::vector<Variant>& Values) {
     if (!SeekAndMove(skNearest, key)) Last();
 }
 
+std::vector<Variant> TBrixDBSearchTable::CurrentPlace() const {
+    if (!Active() || IsEmpty() || !FSrcDataset) return {};
+    if (OnKey()) return {KeyValue()};
+    const TField* f = Fields()->FindField(FSrcDataset->IndexFieldName());
+    if (!f) return {};
+    Variant value = f->IsNull() ? Variant::MakeNull() : f->AsVariant();
+    if (const auto* d = dynamic_cast<const TDecimalField*>(f); d && !f->IsNull()) value = d->AsBCDText();
+    return {value, KeyValue()};
+}
+
 bool TBrixDBSearchTable::LocateByPK(const Variant& Value) {
     CheckActive();
     CheckBrowseMode();

@@ -295,6 +295,9 @@ public:
     // Values: the index value and the key, or the index value alone (the key alone on the key's order).
     bool FindKey(const std::vector<Variant>& Values);
     void FindNearest(const std::vector<Variant>& Values);
+    // The current record's place in the order, as FindNearest takes it (empty without a record): where a
+    // record that is gone (deleted) stood, so that its neighbour can be found.
+    std::vector<Variant> CurrentPlace() const;
     // Reads the current record again from the server.
     void RefreshRecord();
     // Loads the current page again and goes to the first record.

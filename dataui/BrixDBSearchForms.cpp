@@ -8,6 +8,7 @@
 #include "framework/BrixMainWnd.h"
 #include "framework/BrixMsgDlg.h"
 #include "framework/BrixMsgHolder.h"
+#include "framework/BrixOpenDlg.h"
 #include "framework/BrixPersistence.h"
 #include "platform/db/DataSource.h"
 #include "platform/gui/TypInfo.h"
@@ -396,6 +397,31 @@ void TBrixDBSearchBaseForm::WriteSettingsFile() {
 void TBrixDBSearchBaseForm::DeleteSettingsFile() {
     const String file = SettingsFile();
     if (!file.isEmpty()) DeleteFile(file);
+}
+
+void TBrixDBSearchBaseForm::ImportConfigurariClick(TObject*) {
+    if (PersistanceName().isEmpty()) return;
+    String folder;
+    ReadDefaultValue("Upgrade", "Path", "Dravol.ini", folder);
+    if (folder.isEmpty()) folder = ApplicationDataPath;
+    String file = IncludeTrailingPathDelimiter(folder) + PersistanceName();
+    if (!Open_FileName("View (" + PersistanceName() + ")|" + PersistanceName(), file)) return;
+    ImportConfigurari(file);
+}
+
+bool TBrixDBSearchBaseForm::ImportConfigurari(const String& FileName) {
+    if (!FBaseGrid) return false;
+    try {
+        TScopeExit release([] { TBrixPersistenceConfig::ReleaseReader(); });
+        TBrixPersistenceConfig::SetPersistencePath(FileName);
+        // The grid's columns as the form writes them: under the root "View".
+        FBaseGrid->ReadChildObj("View", TBrixPersistenceConfig::GetReader().get());
+        FBaseGrid->ExpandToGridWidth();
+        return true;
+    } catch (Exception& e) {
+        MsgHolderTrace("Search form layout not imported: " + FileName, e.Message());
+        return false;
+    }
 }
 
 // --- the view's after-scroll handler ---------------------------------------------------------------------

@@ -89,6 +89,11 @@ public:
     void ReadSettingsFile();
     void WriteSettingsFile();
     void DeleteSettingsFile();
+    // "Import configurari": the grid's layout read from a settings file the user picks (named after the
+    // form's settings); nothing without a persistence name.
+    void ImportConfigurariClick(TObject* Sender);
+    // The grid's layout read from FileName (the rows under the root "View"); false when it could not be.
+    bool ImportConfigurari(const String& FileName);
     void SaveInteger(const String& Name, int Value);
     void SaveBoolean(const String& Name, bool Value);
     void SaveString(const String& Name, const String& Value);
@@ -230,10 +235,6 @@ public:
     // Touch mode only: the on-screen keyboard over the grid and its filter row; its answer chooses (OK),
     // adds (Yes), opens the details (Yes to all) or closes the form.
     void BTouchScreenClick(TObject* Sender);
-    // The grid's layout read from a settings file the user picks (named after the form's settings).
-    void ImportConfigurariClick(TObject* Sender);
-    // The grid's layout read from FileName (the rows under the root "View"); false when it could not be.
-    bool ImportConfigurari(const String& FileName);
     void ResetConfigurariClick(TObject* Sender);
     // Stops a choose-all run at its next row.
     void StopSelectAll() { FStopRequested = true; }

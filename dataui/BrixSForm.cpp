@@ -12,7 +12,6 @@
 #include "framework/BrixFmtLabel.h"
 #include "framework/BrixMsgDlg.h"
 #include "framework/BrixMsgHolder.h"
-#include "framework/BrixOpenDlg.h"
 #include "framework/BrixPersistence.h"
 #include "platform/db/DB.h"
 #include "platform/gui/DateTimePicker.h"
@@ -645,30 +644,6 @@ void TBrixSForm::ReadChild() {
     DetaliatRezervari->SetChecked(LoadBoolean("DetaliatRezervari", DetaliatRezervari->GetChecked()));
     DetaliuPrevizionat->SetChecked(LoadBoolean("DetaliuPrevizionat", DetaliuPrevizionat->GetChecked()));
     AlteSubunitati->SetChecked(LoadBoolean("AlteSubunitati", AlteSubunitati->GetChecked()));
-}
-
-void TBrixSForm::ImportConfigurariClick(TObject*) {
-    if (PersistanceName().isEmpty()) return;
-    String folder;
-    ReadDefaultValue("Upgrade", "Path", "Dravol.ini", folder);
-    if (folder.isEmpty()) folder = ApplicationDataPath;
-    String file = IncludeTrailingPathDelimiter(folder) + PersistanceName();
-    if (!Open_FileName("View (" + PersistanceName() + ")|" + PersistanceName(), file)) return;
-    ImportConfigurari(file);
-}
-
-bool TBrixSForm::ImportConfigurari(const String& FileName) {
-    try {
-        TScopeExit release([] { TBrixPersistenceConfig::ReleaseReader(); });
-        TBrixPersistenceConfig::SetPersistencePath(FileName);
-        // The grid's columns as the form writes them: under the root "View".
-        Grid->ReadChildObj("View", TBrixPersistenceConfig::GetReader().get());
-        Grid->ExpandToGridWidth();
-        return true;
-    } catch (Exception& e) {
-        MsgHolderTrace("Search form layout not imported: " + FileName, e.Message());
-        return false;
-    }
 }
 
 void TBrixSForm::ResetConfigurariClick(TObject*) {

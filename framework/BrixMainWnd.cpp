@@ -513,7 +513,10 @@ void TBrixMainWnd::Construct() {
 
 void TBrixMainWnd::Notification(TComponent* AComponent, TOperation Operation) {
     TForm::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == NullAction) NullAction = nullptr;
+    if (Operation != opRemove) return;
+    if (AComponent == NullAction) NullAction = nullptr;
+    // A child freed without leaving the list (its view went with it) is forgotten.
+    if (FChilds) FChilds->erase(std::remove(FChilds->begin(), FChilds->end(), AComponent), FChilds->end());
 }
 
 void TBrixMainWnd::SetModuleCaption() {
@@ -1080,6 +1083,7 @@ void TBrixMainWnd::AddChild(TCustomForm* Form) {
     if (!FChilds || !Form) return;
     if (std::find(FChilds->begin(), FChilds->end(), Form) == FChilds->end()) {
         FChilds->push_back(Form);
+        Form->FreeNotification(this);
         int n = static_cast<int>(FChilds->size());
         Form->SetLeft((n - 1) * 20 + FMinLeftChild + 5);
         Form->SetTop((n - 1) * 20 + FMinTopChild + 5);
@@ -1107,6 +1111,7 @@ void TBrixMainWnd::AddChild(TCustomForm* Form) {
 void TBrixMainWnd::RemoveChild(TCustomForm* Form) {
     if (!FChilds) return;
     FChilds->erase(std::remove(FChilds->begin(), FChilds->end(), Form), FChilds->end());
+    if (Form) Form->RemoveFreeNotification(this);
     // The focus goes to the window under the topmost one inside this window, or to the top window.
     TWinControl* next = FWinControls.size() >= 2 ? FWinControls[FWinControls.size() - 2] : nullptr;
     if (next && next->CanFocus())

@@ -19,6 +19,8 @@ public:
     };
     std::vector<TShown> Shown;
     std::function<void()> OnShow;
+    // The result of the button clicked when the dialog has one (mrNo to refuse a question); 0: the first.
+    int Answer = 0;
 
     TShownDialogs() {
         FTimer.SetInterval(10);
@@ -31,6 +33,8 @@ public:
                                  static_cast<int>(f->Buttons.size())});
                 if (!f->Buttons.empty()) {
                     TBrixNiceButton* b = f->Buttons.front();
+                    for (TBrixNiceButton* o : f->Buttons)
+                        if (Answer != 0 && o->ModalResult() == Answer) b = o;
                     ::Click(b, TPoint(b->Width() / 2, b->Height() / 2));
                 }
                 // Closed whatever the click did, so that a test never waits for ever.

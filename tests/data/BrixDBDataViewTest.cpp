@@ -5,6 +5,7 @@
 #include "data/BrixDBDataView.h"
 #include "platform/db/DBClient.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "common/ErrorDialogs.h"
 
@@ -195,6 +196,27 @@ TEST_F(DataView, ADetailedDescriptionAsksForTheExtendedForm) {
     view->Free();
     EXPECT_TRUE(info.Views().empty());
     EXPECT_EQ(TFakeSearchForm::Alive, 0);
+}
+
+TEST_F(DataView, TheAlignControlOfADockedFormMayGoFirst) {
+    Unrestricted();
+    TBrixDBDataViewInfo info(nullptr);
+    info.GetViewClosed = true;
+    info.Detailed = true;
+    std::unique_ptr<TDataSet> view(info.CustomCreateView(5));
+    TBrixDBDataViewProps* props = GetDataViewProps(view.get());
+    auto panel = std::make_unique<TPanel>(nullptr);
+    Char key(13);
+    props->ShowSearch(key, panel.get(), 0, -1);
+    EXPECT_EQ(props->CurrentAlignControl(), panel.get());
+    panel.reset();
+    EXPECT_EQ(props->CurrentAlignControl(), nullptr);
+    // Shown again elsewhere: the link follows, and forgets nothing it should not.
+    TPanel other(nullptr);
+    props->ShowSearch(key, &other, 0, -1);
+    EXPECT_EQ(props->CurrentAlignControl(), &other);
+    props->ShowSearch(key, nullptr, 0, -1);
+    EXPECT_EQ(props->CurrentAlignControl(), nullptr);
 }
 
 TEST_F(DataView, SetToPosMovesOnlyForEnterAndEditModeIsTheDescriptions) {

@@ -23,6 +23,7 @@
 #include "common/EventLoop.h"
 #include "common/Pixels.h"
 #include "common/TestKeys.h"
+#include "framework/BrixDialogAnswer.h"
 
 #include "platform/os/ScopeGuard.h"
 
@@ -419,19 +420,9 @@ TEST_F(BrixSFormPg, InTouchModeTheKeyboardsAnswerChoosesAddsOpensOrCloses) {
         made = 0;
         int chosen = 0;
         Props->OnChoose = [&](TDataSet*, bool&) { ++chosen; };
-        bool keyboard = false;
-        TTimer answer(nullptr);
-        answer.SetInterval(5);
-        answer.OnTimer = [&](TObject*) {
-            for (int i = 0; i < Screen->FormCount(); ++i)
-                if (auto* k = dynamic_cast<TFrmDBAlphaKeys*>(Screen->Forms(i));
-                    k && k->Visible() && k->FormState().Contains(fsModal) && k->ModalResult() == mrNone) {
-                    keyboard = true;
-                    k->SetModalResult(c.Answer);
-                }
-        };
+        TModalAnswer<TFrmDBAlphaKeys> keyboard(c.Answer);
         const int result = ShowSearch([&](TBrixSForm* F) { F->BTouchScreenClick(nullptr); });
-        EXPECT_EQ(keyboard, c.Keyboard);
+        EXPECT_EQ(keyboard.Came, c.Keyboard);
         EXPECT_EQ(result, c.Result);
         EXPECT_EQ(chosen, c.Chosen);
         EXPECT_EQ(made, c.EditForms);

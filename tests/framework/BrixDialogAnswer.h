@@ -29,3 +29,23 @@ private:
     std::vector<TStep> FSteps;
     std::size_t FNext = 0;
 };
+
+// Answers Result to every modal form of class T that comes up while it lives; Came tells whether one did.
+template <class T> class TModalAnswer {
+public:
+    explicit TModalAnswer(int Result) : FTimer(nullptr) {
+        FTimer.SetInterval(5);
+        FTimer.OnTimer = [this, Result](TObject*) {
+            for (int i = 0; i < Screen->FormCount(); ++i)
+                if (auto* f = dynamic_cast<T*>(Screen->Forms(i));
+                    f && f->Visible() && f->FormState().Contains(fsModal) && f->ModalResult() == mrNone) {
+                    Came = true;
+                    f->SetModalResult(Result);
+                }
+        };
+    }
+    bool Came = false;
+
+private:
+    TTimer FTimer;
+};

@@ -734,6 +734,25 @@ TEST_F(BrixMainWnd, AChildFillingTheAreaIsMarkedMaximisedWhenItKeepsTheFlag) {
     EXPECT_EQ(plain.BoundsRect(), Bounds(0, 0, 990, 656));
 }
 
+TEST_F(BrixMainWnd, AChildFreedWithoutLeavingIsForgotten) {
+    TWndPtr w = Make(mDate, 1000, 700);
+    auto gone = std::make_unique<TForm>(nullptr, 0);
+    TForm stays(nullptr, 0);
+    gone->SetBounds(0, 0, 300, 200);
+    stays.SetBounds(0, 0, 300, 200);
+    w->AddChild(gone.get());
+    w->AddChild(&stays);
+    gone.reset();
+    EXPECT_EQ(w->GetChildCount(), 1);
+    // The next one cascades from what is left, and a removed one is not heard of again.
+    TForm next(nullptr, 0);
+    next.SetBounds(0, 0, 300, 200);
+    w->AddChild(&next);
+    EXPECT_EQ(next.Left(), 25);
+    w->RemoveChild(&stays);
+    EXPECT_EQ(w->GetChildCount(), 1);
+}
+
 TEST_F(BrixMainWnd, ButtonsGetTheirOwnStateBackWhenTheWindowIsEnabledAgain) {
     TWndPtr w = Make(mDate);
     auto* on = new TKeyProbe(w.get());

@@ -4,8 +4,11 @@
 # windows is on top (the main window, an edit form, a question or an error): keys with and without Ctrl,
 # Shift and Alt (Escape, Insert, Ctrl+Delete, Enter, arrows, letters), typed words, clicks, double clicks,
 # drags of the lists' titles and edges, filter texts typed into the lists' filter rows (Enter, the mini
-# filter), finds (F4, F5), the column chooser from a list's configuration button, and now and then an edit
-# made the way a user makes it (the navigator's Modifica, a word typed into the name, Salvez). After every batch of events the program must
+# filter), finds (F4, F5), the column chooser from a list's configuration button, now and then an edit
+# made the way a user makes it (the navigator's Modifica, a word typed into the name, Salvez), and the
+# search forms: the articles' standard one (F2) and the documents' extended one modal (F7) or docked in the
+# main window's lower panel (F6), opened, searched in, chosen from, closed and opened again (the docked one
+# also worked through clicks and keys of its own). After every batch of events the program must
 # answer the window system's ping; any end of it fails. At the end the edit forms are closed, every post
 # the program reported (its post log) is on the server as reported, and a close request ends it with 0.
 #
@@ -104,7 +107,7 @@ top_window() {
 clickable() {
     case $(xdotool getwindowname "$1" 2>/dev/null) in
     "BRX date - exemplu" | Articol | Document | "Cauta text in grila"* | "Coloane vizibile in grila" | \
-        "Caut inregistrari care au :") return 0 ;;
+        "Caut inregistrari care au :" | Articole | "Documente detaliate") return 0 ;;
     *) return 1 ;;
     esac
 }
@@ -154,11 +157,23 @@ user_edit() {
     sleep 0.4
 }
 
+# The documents' extended form docked in the main window's lower panel (above the 44 pixels of buttons):
+# a click at a point of it, $1 and $2 in thousandths of the panel.
+DOCK_HEIGHT=220
+click_docked() {
+    window_place "$W"
+    PX=$((X + 8 + $1 * (WIDTH - 16) / 1000))
+    PY=$((Y + HEIGHT - 44 - DOCK_HEIGHT + 4 + $2 * (DOCK_HEIGHT - 8) / 1000))
+    xdotool mousemove "$PX" "$PY" click 1 >/dev/null 2>&1
+}
+SEARCH_KEYS=(F2 F7 F6 F2 F7 F6)
+DOCKED_KEYS=(Return Down Up Escape Next Home alt+a alt+d alt+s BackSpace F5)
+
 for ((i = 0; i < EVENTS; i++)); do
     r1=$RANDOM r2=$RANDOM r3=$RANDOM r4=$RANDOM r5=$RANDOM
     T=$(top_window)
     [ -n "$T" ] || T=$W
-    case $((r1 % 22)) in
+    case $((r1 % 25)) in
     0 | 1 | 2 | 3 | 4 | 5)
         key_of "$r2" "$r3"
         log_event "key $KEY on $T"
@@ -275,6 +290,38 @@ for ((i = 0; i < EVENTS; i++)); do
             xdotool mousemove $((PX + 150)) $((PY + 120)) click 3 sleep 0.3 key Down Return >/dev/null 2>&1
         fi
         ;;
+    20 | 21)
+        # A search form from the main window: opened (a modal one or the docked one), searched in by
+        # typing, then Enter (choose, or open the record), Escape (close) or left open for what follows.
+        if [ "$T" = "$W" ]; then
+            k=${SEARCH_KEYS[$((r2 % ${#SEARCH_KEYS[@]}))]}
+            w=${LETTERS[$((r3 % 26))]}${LETTERS[$((r4 % 26))]}
+            e=(Return Escape "" Escape)
+            e=${e[$((r5 % 4))]}
+            log_event "search form $k: \"$w\", ${e:-left open}"
+            window_place "$W"
+            click_in "$W" 900 $((HEIGHT - 20))
+            xdotool key "$k" >/dev/null 2>&1
+            sleep 0.5
+            xdotool type --delay 20 "$w" >/dev/null 2>&1
+            [ -n "$e" ] && xdotool key "$e" >/dev/null 2>&1
+        else
+            log_event "key Escape on $T"
+            xdotool key Escape >/dev/null 2>&1
+        fi
+        ;;
+    22)
+        # The docked extended form, when it is open: a click into it and one of its keys.
+        if [ "$T" = "$W" ]; then
+            k=${DOCKED_KEYS[$((r2 % ${#DOCKED_KEYS[@]}))]}
+            log_event "docked form: click $((r3 % 1000)) $((r4 % 1000)), $k"
+            click_docked $((r3 % 1000)) $((r4 % 1000))
+            xdotool key --clearmodifiers "$k" >/dev/null 2>&1
+        else
+            log_event "pause"
+            sleep 0.1
+        fi
+        ;;
     *)
         log_event "pause"
         sleep 0.1
@@ -284,6 +331,24 @@ for ((i = 0; i < EVENTS; i++)); do
     (((i + 1) % 20 == 0)) && answer_check "after event $N"
 done
 answer_check "after the random events"
+
+# Each search form once more, whatever the seed gave: the standard one and the modal extended one opened,
+# searched in and closed, the docked one opened (twice: the second finds it open) and left open, so that the
+# program also ends with it.
+CHECKPOINT="the search forms"
+xdotool keyup ctrl shift alt mouseup 1 >/dev/null 2>&1
+for k in F2 F7 F6 F6; do
+    [ "$(top_window)" = "$W" ] || break
+    log_event "search form $k once more"
+    window_place "$W"
+    click_in "$W" 900 $((HEIGHT - 20))
+    xdotool key "$k" >/dev/null 2>&1
+    sleep 0.5
+    xdotool type --delay 20 "do" >/dev/null 2>&1
+    [ "$k" != F6 ] && xdotool key Escape >/dev/null 2>&1
+    sleep 0.3
+    answer_check "after the search form $k"
+done
 
 # Every window but the main one answered as a user would (Escape, then the navigator's Iesire), and the
 # main window given the keys back.

@@ -100,6 +100,9 @@ void TSampleData::Open() {
     FDetailedDocumentsInfo.SetSQLConnection(&FConn);
     FDetailedDocumentsInfo.ViewMode = vmQuery;
     FDetailedDocumentsInfo.Detailed = true;
+    // Docked, the form is kept inside its panel; modal, it takes the screen's width and this height.
+    FDetailedDocumentsInfo.Width = 960;
+    FDetailedDocumentsInfo.Height = 420;
     FDetailedDocumentsInfo.Package = "PKG_DOCUMENT";
     FDetailedDocumentsInfo.SQL()->SetText(FDocumentsInfo.SQL()->Text());
     FDetailedDocumentsInfo.EditMode = {eoAdd, eoView, eoEdit, eoDelete};

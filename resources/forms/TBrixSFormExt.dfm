@@ -163,6 +163,7 @@ object BrixSFormExt: TBrixSFormExt
         Height = 18
         AutoSize = False
         Caption = '  @11Introdu conditia FILTRU pentru inregistrarile dorite !'
+        IsFormated = True
       end
       object PFirstFilter: TPanel
         Left = 600

@@ -366,7 +366,9 @@ TEST_F(Navigator, TheEdgeCasesOfTheToolbar) {
         (c.Toolbar->*k.Button)()->Click();
         EXPECT_EQ(c.Form->Visible(), k.FormStays);
         // A modal form would end its loop on any result the click left.
-        if (k.FormStays) EXPECT_EQ(c.Form->ModalResult(), mrNone);
+        if (k.FormStays) {
+            EXPECT_EQ(c.Form->ModalResult(), mrNone);
+        }
         EXPECT_EQ(c.After, k.After);
         EXPECT_EQ(c.Master.NetState(), k.State);
         if (k.Key > 0) {

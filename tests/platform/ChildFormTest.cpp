@@ -411,7 +411,9 @@ TEST(ChildForm, CloseAsksCloseQueryAndHidesOrFreesAfterTheCurrentMessage) {
         QApplication::processEvents();
         QApplication::processEvents();
         EXPECT_EQ(watch.Gone(), c.GoneAfterMessages) << c.Name;
-        if (!watch.Gone()) EXPECT_EQ(t.A->Visible(), c.VisibleAfter) << c.Name;
+        if (!watch.Gone()) {
+            EXPECT_EQ(t.A->Visible(), c.VisibleAfter) << c.Name;
+        }
         EXPECT_EQ(t.Panel->ControlCount(), c.GoneAfterMessages ? 1 : 2) << c.Name;
         if (!c.VisibleAfter) {
             EXPECT_NE(GetFocus(), t.A1) << c.Name;

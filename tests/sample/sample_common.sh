@@ -87,6 +87,11 @@ click_in() {
     window_place "$1"
     xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1 >/dev/null 2>&1
 }
+# Focuses the main window $W by a click on its button strip above the buttons, where nothing is pressed.
+click_main_window() {
+    window_place "$W"
+    click_in "$W" 900 $((HEIGHT - 50))
+}
 # The navigator's buttons on an edit form $1 (the toolbar sits 162 pixels from the right edge, 25 down).
 NAV_SAVE="62 43"   # BSave and BClose
 NAV_EDIT="62 74"   # BEdit and BCancel

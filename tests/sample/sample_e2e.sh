@@ -88,7 +88,7 @@ wait_for 10 form_closed '^Articol$' ||
 
 # A new article ("Articol nou", Alt+N): saved, the form shows it, and the post log names it as the server has
 # it (a form that went to another article after the save logged that one's name).
-click_in "$W" 900 $((HEIGHT - 20))
+click_main_window
 xdotool key --clearmodifiers alt+n
 wait_for 10 form_open '^Articol$' || fail "Alt+N opens no article form"
 F=$(window_named '^Articol$')
@@ -258,7 +258,7 @@ rename_current_article "Adaugat ales e2e" added_one "the article added from the 
 
 # A normal close request ends the program with code 0.
 # A click on the button strip's free end gives the main window the keys.
-click_in "$W" 900 $((HEIGHT - 20))
+click_main_window
 xdotool key --clearmodifiers alt+F4 >/dev/null 2>&1
 wait_for 15 ended ||
     fail "the program does not close"

@@ -300,7 +300,7 @@ for ((i = 0; i < EVENTS; i++)); do
             e=${e[$((r5 % 4))]}
             log_event "search form $k: \"$w\", ${e:-left open}"
             window_place "$W"
-            click_in "$W" 900 $((HEIGHT - 20))
+            click_main_window
             xdotool key "$k" >/dev/null 2>&1
             sleep 0.5
             xdotool type --delay 20 "$w" >/dev/null 2>&1
@@ -341,7 +341,7 @@ for k in F2 F7 F6 F6; do
     [ "$(top_window)" = "$W" ] || break
     log_event "search form $k once more"
     window_place "$W"
-    click_in "$W" 900 $((HEIGHT - 20))
+    click_main_window
     xdotool key "$k" >/dev/null 2>&1
     sleep 0.5
     xdotool type --delay 20 "do" >/dev/null 2>&1
@@ -393,7 +393,7 @@ missing=$(unconfirmed_posts)
 [ -z "$missing" ] || fail "posts reported but not on the server: $missing"
 
 CHECKPOINT="the close"
-click_in "$W" 900 $((HEIGHT - 20))
+click_main_window
 xdotool key --clearmodifiers alt+F4 >/dev/null 2>&1
 wait_for 15 bash -c "! kill -0 $PID 2>/dev/null || [ \"\$(ps -o stat= -p $PID | cut -c1)\" = Z ]" ||
     fail "the program does not close on a close request"

@@ -126,10 +126,6 @@ void TBrixSFormExt::ReadLayout() {
     Grid->SetPopupMenu(PopupMenu1);
     Grid->SetFilterGrid(GFilter);
     Grid->SetUseFilter(true);
-    // Enter is taken at its key-down: the data grid makes a typed Enter move to the next column.
-    Grid->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) {
-        if (Key == VK_RETURN && Shift.Empty()) GridEnter(Key);
-    };
     Grid->OnDblClickInPoint = [this](TObject*, TPoint P) { GridDblClick(P); };
     GFilter->OnClick = [this](TObject*) { BTouchScreenClick(); };
     Grid->OnClick = [this](TObject*) { BTouchScreenClick(); };
@@ -376,6 +372,18 @@ void TBrixSFormExt::GridDeleteRecords() {
     EnableButtons();
     Grid->Invalidate();
     if (!why.isEmpty()) SHOW_ERROR_MESSAGE("Inregistrarea nu poate fi stearsa !##" + why);
+}
+
+// Enter is taken as the form sees it first (key preview), character and all: taken at its key-down, the
+// character that follows it reached the grid after the edit form closed and moved the view on.
+void TBrixSFormExt::KeyPress(Char& Key) {
+    if (Key == QChar(13) && ActiveControl() == Grid && !Grid->EditorMode()) {
+        Key = QChar(0);
+        Word enter = VK_RETURN;
+        GridEnter(enter);
+        return;
+    }
+    TBrixDBSearchBaseForm::KeyPress(Key);
 }
 
 void TBrixSFormExt::GridEnter(Word& Key) {

@@ -120,6 +120,7 @@ protected:
     void DoShow() override;
     void DoClose(TCloseAction& Action) override;
     void Activate() override;
+    void KeyPress(Char& Key) override;
     void WMGetMinMaxInfo(TWMGetMinMaxInfo& Message) override;
     void WMWindowPosChanged(TWMWindowPosChanged& Message) override;
 

@@ -280,9 +280,12 @@ TEST_F(SFormExt, TheDeleteButtonFollowsTheRightsTheRowsAndTheReservedKeys) {
 TEST_F(SFormExt, EnterOpensTheRecordOrAddsOnAnEmptyView) {
     Run({[&](TProbeSFormExt* F) {
         F->Grid->SetFocus();
+        const std::int64_t before = Current();
         ::Key(VK_RETURN);
         EXPECT_EQ(F->Edits, 1);
         EXPECT_EQ(F->Adds, 0);
+        // The key, character and all, went to opening the record: the view stays on it.
+        EXPECT_EQ(Current(), before);
     }});
     Exec(QStringLiteral("delete from brx.articol where denumire like '%1%%'").arg(FPrefix));
     FInfo.SQL()->SetText(

@@ -699,6 +699,8 @@ protected:
     void ApplyInnerFont();
 
 private:
+    // Hands an accelerator to the forms from the focus outwards; true when one took it.
+    bool SendDialogChar(const TWMKey& Message);
     // The control's own key handling, without the forms' preview.
     bool OwnKeyDown(TWMKey& Message);
     bool OwnKeyUp(TWMKey& Message);

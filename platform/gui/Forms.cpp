@@ -1101,6 +1101,12 @@ void TCustomForm::CMDeactivate(TMessage&) {
     Deactivate();
 }
 
+void TCustomForm::CMDialogChar(TCMDialogChar& Message) {
+    // As with the dialog keys: a child form's accelerators answer only when it is asked itself.
+    if (FParent && GuiState().DialogKeyForm != this) return;
+    TWinControl::CMDialogChar(Message);
+}
+
 void TCustomForm::CMDialogKey(TCMDialogKey& Message) {
     // A child form takes the keys sent to it, never those another form hands round to its controls.
     if (FParent && GuiState().DialogKeyForm != this) return;

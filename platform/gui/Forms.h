@@ -217,6 +217,7 @@ protected:
     void CMActivate(TMessage& Message) override;
     void CMDeactivate(TMessage& Message) override;
     void CMDialogKey(TCMDialogKey& Message) override;
+    void CMDialogChar(TCMDialogChar& Message) override;
     void CMShowingChanged(TMessage& Message) override;
     void CMRelease(TMessage& Message) override;
     void CMVisibleChanged(TMessage& Message) override;

@@ -1108,12 +1108,20 @@ void TWinControl::CNKeyUp(TWMKey& Message) {
     Message.Result = 0;
 }
 
+// An accelerator goes to the form the focus is on first, then to the forms around it, each in turn.
+bool TWinControl::SendDialogChar(const TWMKey& Message) {
+    for (TCustomForm* f = GetParentForm(this, false); f;
+         f = f->Parent() ? GetParentForm(f->Parent(), false) : nullptr) {
+        TScopedValue<TCustomForm*> direct(GuiState().DialogKeyForm, f);
+        QPointer<QWidget> alive(TGuiAccess::Widget(f));
+        if (f->Perform(CM_DIALOGCHAR, Message.CharCode(), Message.KeyData()) != 0 || !alive) return true;
+    }
+    return false;
+}
+
 void TWinControl::CNChar(TWMKey& Message) {
     Message.Result = 1;
-    if ((Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) == 0) {
-        TCustomForm* f = GetParentForm(this);
-        if (f && f->Perform(CM_DIALOGCHAR, Message.CharCode(), Message.KeyData()) != 0) return;
-    }
+    if ((Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) == 0 && SendDialogChar(Message)) return;
     Message.Result = 0;
 }
 
@@ -1123,10 +1131,7 @@ void TWinControl::CNSysKeyDown(TWMKey& Message) {
 
 void TWinControl::CNSysChar(TWMKey& Message) {
     Message.Result = 1;
-    TCustomForm* f = GetParentForm(this);
-    if (Message.CharCode() != VK_SPACE && f &&
-        f->Perform(CM_DIALOGCHAR, Message.CharCode(), Message.KeyData()) != 0)
-        return;
+    if (Message.CharCode() != VK_SPACE && SendDialogChar(Message)) return;
     Message.Result = 0;
 }
 

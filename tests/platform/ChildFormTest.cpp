@@ -119,9 +119,9 @@ void Press(TPoint Screen, TMouseButton Button = mbLeft) {
     SendMouseInput(miUp, Screen, Button);
 }
 
-void Type(Word VK) {
-    SendKeyInput(VK, {}, true);
-    SendKeyInput(VK, {}, false);
+void Type(Word VK, TShiftState Shift = {}) {
+    SendKeyInput(VK, Shift, true);
+    SendKeyInput(VK, Shift, false);
 }
 
 // Watches a component: Gone turns true when it is destroyed.
@@ -468,6 +468,31 @@ TEST(ChildForm, EnterAndEscapePressTheButtonsOfTheFormTheFocusIsOn) {
         t.Log.clear();
         Type(c.Key);
         EXPECT_EQ(t.Log, c.Clicks) << Str(e->Name()) << " key " << c.Key;
+    }
+}
+
+// An accelerator goes first to the form the focus is on, then to the forms around it: a docked form's
+// "&Detalii" is not pressed as the host window's "&Document".
+TEST(ChildForm, AnAcceleratorPressesTheButtonOfTheFormTheFocusIsOnFirst) {
+    struct TCase {
+        TEdit* TTwoChildren::*Focus;
+        TLog Clicks;
+    };
+    const std::vector<TCase> cases = {
+        {&TTwoChildren::A1, {"click ADetalii"}},
+        {&TTwoChildren::TopEdit, {"click TopDocument"}},
+        // A child form without such a button hands the key to the form around it.
+        {&TTwoChildren::B1, {"click TopDocument"}},
+    };
+    for (const TCase& c : cases) {
+        TDialogKeys t;
+        t.Button(t.Top.get(), "TopDocument", 180, false, false)->SetCaption("&Document");
+        t.Button(t.A, "ADetalii", 160, false, false)->SetCaption("&Detalii");
+        TEdit* e = t.*(c.Focus);
+        e->SetFocus();
+        t.Log.clear();
+        Type('D', TShiftState{ssAlt});
+        EXPECT_EQ(t.Log, c.Clicks) << Str(e->Name());
     }
 }
 

@@ -172,8 +172,9 @@ int TBrixSFormExt::ShowForm(TControl* AlignControl, int Width, int Height) {
     auto* parent = dynamic_cast<TWinControl*>(AlignControl);
     if (!parent && AlignControl) parent = AlignControl->Parent();
     if (!parent) {
-        // Shown on its own now, even if it was docked before.
+        // Shown on its own now, even if it was docked before (and still showing there).
         if (TBrixMainWnd* main = MainParent()) main->RemoveChild(this);
+        if (Visible()) Hide();
         if (Parent()) SetParent(nullptr);
         FModalShow = true;
         LayoutToolbar();

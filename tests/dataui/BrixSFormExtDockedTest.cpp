@@ -17,6 +17,7 @@
 #include "platform/os/ScopeGuard.h"
 
 #include <QFileInfo>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,21 @@ TEST_F(SFormExtDocked, ClosingFreesTheFormAndTheNextShowSearchMakesANewOne) {
     ASSERT_NE(Form(), nullptr);
     EXPECT_EQ(Form()->Parent(), FPanel);
     EXPECT_EQ(TCountedSFormExt::Alive, 1);
+}
+
+// The view's one form, docked and shown, asked for modally: it leaves its control and shows modally.
+TEST_F(SFormExtDocked, AFormDockedAndShownCanBeShownModally) {
+    Show(FPanel);
+    TCountedSFormExt* f = Form();
+    ASSERT_TRUE(f->Visible());
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        modal = f->FormState().Contains(fsModal) && f->Parent() == nullptr;
+        f->SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(Show(nullptr), mrCancel);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(Form(), f);
 }
 
 TEST_F(SFormExtDocked, ShowSearchRightAfterACloseDoesNotGetTheClosingForm) {

@@ -135,6 +135,7 @@ void TBrixSFormExt::ReadLayout() {
         bool sqlFiltering = false;
         GridDoFiltrare(sqlFiltering);
     };
+    FDockedLook = {LAll->Color(), PToolbar->Color(), PFilter->Color(), Grid->Color(), BorderWidth()};
 }
 
 // --- showing ---------------------------------------------------------------------------------------------
@@ -191,6 +192,11 @@ int TBrixSFormExt::ShowForm(TControl* AlignControl, int Width, int Height) {
         return result;
     }
     SetParent(parent);
+    SetBorderWidth(FDockedLook.BorderWidth);
+    LAll->SetColor(FDockedLook.Info);
+    PToolbar->SetColor(FDockedLook.Toolbar);
+    PFilter->SetColor(FDockedLook.Filter);
+    Grid->SetColor(FDockedLook.Grid);
     if (TBrixMainWnd* main = MainParent())
         main->AddChild(this);
     else

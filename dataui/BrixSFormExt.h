@@ -125,6 +125,11 @@ protected:
     void WMWindowPosChanged(TWMWindowPosChanged& Message) override;
 
 private:
+    // The docked look as the layout gave it, put back when a form shown modally is docked again.
+    struct TDockedLook {
+        TColor Info, Toolbar, Filter, Grid;
+        int BorderWidth;
+    } FDockedLook{};
     // The main window when it is the form's parent.
     TBrixMainWnd* MainParent() const;
     // The Delete button's rule, on the current record.

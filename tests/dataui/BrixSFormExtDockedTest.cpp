@@ -172,6 +172,8 @@ TEST_F(SFormExtDocked, AFormDockedAndShownCanBeShownModally) {
     Show(FPanel);
     TCountedSFormExt* f = Form();
     ASSERT_TRUE(f->Visible());
+    const TColor gridColor = f->Grid->Color();
+    const int border = f->BorderWidth();
     bool modal = false;
     QTimer::singleShot(0, [&] {
         modal = f->FormState().Contains(fsModal) && f->Parent() == nullptr;
@@ -180,6 +182,11 @@ TEST_F(SFormExtDocked, AFormDockedAndShownCanBeShownModally) {
     EXPECT_EQ(Show(nullptr), mrCancel);
     EXPECT_TRUE(modal);
     EXPECT_EQ(Form(), f);
+    // Docked again, it has its docked look back.
+    EXPECT_EQ(Show(FPanel), 0);
+    EXPECT_EQ(f->Parent(), FPanel);
+    EXPECT_EQ(f->Grid->Color(), gridColor);
+    EXPECT_EQ(f->BorderWidth(), border);
 }
 
 TEST_F(SFormExtDocked, ShowSearchRightAfterACloseDoesNotGetTheClosingForm) {

@@ -1,9 +1,11 @@
 // The sample program of the data screens: the articles and documents of the sample schema (server/postgresql)
 // on the server that scripts/pg-server starts, or on the one libpq's environment names.
+#include "framework/BrixCtrl32Global.h"
 #include "framework/BrixErrorHandler.h"
 #include "framework/BrixImageSource.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/PlainMessageBox.h"
+#include "platform/os/Folders.h"
 #include "sample/SampleData.h"
 #include "sample/SampleForms.h"
 
@@ -12,6 +14,11 @@ int main() {
     try {
         Application->Initialize();
         Application->SetTitle("BRX date");
+        // Grid layouts and search-form settings go to the user's folder, never to wherever it was started.
+        if (const String folder = ApplicationDataFolder(); !folder.isEmpty()) {
+            const String path = IncludeTrailingPathDelimiter(folder) + "brxdatasample/";
+            if (ForceDirectories(path)) SetApplicationDataPath(path);
+        }
         InitImageSource();
         InstallBrixGlobalException();
         struct TDone {

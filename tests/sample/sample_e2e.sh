@@ -41,6 +41,16 @@ article_there() { [ "$(sql -c "select count(*) from brx.articol where denumire =
 line_named() { [ "$(sql -c "select articol from brx.document_linie where id_document = $1 order by nr_crt limit 1")" = "$2" ]; }
 document_there() { [ "$(sql -c "select count(*) from brx.document where numar = '$1' and partener = '$2'")" = 1 ]; }
 ended() { ! running; }
+# A new article's edit form (just asked for) gets the name $1 and saves it; F is left naming the form.
+# $2: the failure when no form opens, $3: when the article is not on the server after the save.
+save_new_article() {
+    wait_for 10 form_open '^Articol$' || fail "$2"
+    F=$(window_named '^Articol$')
+    click_in "$F" 220 74
+    xdotool type --delay 30 "$1"
+    click_navigator "$F" "$NAV_SAVE"
+    wait_for 10 article_there "$1" || fail "$3"
+}
 make_program_place "$1" || fail "no program at $1"
 start_server || fail "the server does not start"
 start_window_manager
@@ -90,12 +100,7 @@ wait_for 10 form_closed '^Articol$' ||
 # it (a form that went to another article after the save logged that one's name).
 click_main_window
 xdotool key --clearmodifiers alt+n
-wait_for 10 form_open '^Articol$' || fail "Alt+N opens no article form"
-F=$(window_named '^Articol$')
-click_in "$F" 220 74
-xdotool type --delay 30 "Articol nou e2e"
-click_navigator "$F" "$NAV_SAVE"
-wait_for 10 article_there "Articol nou e2e" || fail "the new article is not on the server"
+save_new_article "Articol nou e2e" "Alt+N opens no article form" "the new article is not on the server"
 NEW=$(sql -c "select id from brx.articol where denumire = 'Articol nou e2e'")
 wait_for 5 grep -qxF "articol	$NEW	Articol nou e2e" "$BRX_SAMPLE_POST_LOG" ||
     fail "the new article's post is logged as: $(grep "	$NEW	" "$BRX_SAMPLE_POST_LOG")"
@@ -241,12 +246,8 @@ rename_current_article "Ales e2e" chosen_one "the search form's choice ($CHOSEN)
 # the new article and closes.
 open_article_search "adding"
 xdotool key --clearmodifiers alt+a
-wait_for 10 form_open '^Articol$' || fail "Alt+A on the search form opens no article form"
-F=$(window_named '^Articol$')
-click_in "$F" 220 74
-xdotool type --delay 30 "Adaugat din cautare"
-click_navigator "$F" "$NAV_SAVE"
-wait_for 10 article_there "Adaugat din cautare" || fail "the article added from the search form is not on the server"
+save_new_article "Adaugat din cautare" "Alt+A on the search form opens no article form" \
+    "the article added from the search form is not on the server"
 ADDED=$(sql -c "select id from brx.articol where denumire = 'Adaugat din cautare'")
 click_navigator "$F" "$NAV_SAVE"
 wait_for 10 form_closed '^Articol$' || fail "the added article's form stays open"

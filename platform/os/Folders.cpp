@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace {
 
 String& ProgramFolderOverride() {
@@ -33,6 +35,20 @@ void SetProgramFolderForTests(const String& Folder) {
 
 String ApplicationDataFolder() {
     return WithoutTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+String WritableProgramFolder() {
+    const String program = ProgramFolder();
+    // access() also answers for a read-only mount; root passes the mode bits, as its writes do.
+    if (!program.isEmpty() && ::access(program.toLocal8Bit().constData(), W_OK | X_OK) == 0) return program;
+    const String data = WithoutTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    if (data.isEmpty()) return String();
+    const String exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                    : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const String name = QFileInfo(exe).fileName();
+    const String folder = data + "/" + (name.isEmpty() ? String("brx") : name);
+    if (!QDir().mkpath(folder)) return String();
+    return folder;
 }
 
 String TempFolder() {

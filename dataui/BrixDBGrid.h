@@ -286,6 +286,8 @@ public:
     // --- find dialog: what it reads of the grid (dataui/BrixFindText.cpp) ---
     // The text a data cell of Column shows for Field's current value (display text, formatted, translated).
     String FieldDisplayText(TColumn* Column, TField* Field);
+    // Lookup columns hook their fields' texts (or let go of fields that went).
+    void HookLookupColumns();
     friend class TFrmFindText;
 
     // --- editing and search ---
@@ -388,8 +390,6 @@ protected:
     void LinkActive(bool Value) override;
     // A lookup column's edit button chooses through the column; any other goes to OnEditButtonClick.
     void EditButtonClick() override;
-    // Lookup columns hook their fields' texts (or let go of fields that went).
-    void HookLookupColumns();
     void Scroll(int Distance) override;
     void SetColumnAttributes() override;
     void TopLeftChanged() override;

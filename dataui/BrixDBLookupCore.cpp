@@ -26,6 +26,9 @@ namespace {
 
 std::int64_t CodeOf(const TField* Field) {
     if (!Field || Field->IsNull()) return 0;
+    // Integer fields without a text in between: painting asks this for every cell.
+    if (const auto* i = dynamic_cast<const TIntegerField*>(Field)) return i->AsInteger();
+    if (const auto* l = dynamic_cast<const TLargeintField*>(Field)) return l->AsLargeInt();
     bool ok = false;
     const std::int64_t code = Field->AsString().trimmed().toLongLong(&ok);
     if (ok) return code;
@@ -44,9 +47,15 @@ String BrixLookupDisplayText(TDataSet* Data, const String& LookupDisplay, const 
     for (const String& name : BrixLookupDisplayNames(LookupDisplay)) {
         if (!first) text += join;
         first = false;
-        text += Data->FieldByName(name)->DisplayText();
+        text += BrixLookupFieldText(Data->FieldByName(name));
     }
     return text;
+}
+
+String BrixLookupFieldText(const TField* Field) {
+    if (!Field) return String();
+    // A text column without a length comes as a memo, whose display text is only "(MEMO)".
+    return Field->DataType() == ftMemo ? Field->AsString() : Field->DisplayText();
 }
 
 String BrixLookupMissingText(std::int64_t Code) {

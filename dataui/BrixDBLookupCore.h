@@ -23,6 +23,9 @@ std::vector<String> BrixLookupDisplayNames(const String& LookupDisplay);
 // not have raises as FieldByName does. Empty without an active dataset.
 String BrixLookupDisplayText(TDataSet* Data, const String& LookupDisplay, const String& Separator);
 
+// The text a display field gives: its display text, a memo's whole text.
+String BrixLookupFieldText(const TField* Field);
+
 // The text shown for a code that has no record: "?" for 0, else "Cod inexistent: " and the code.
 String BrixLookupMissingText(std::int64_t Code);
 

@@ -226,7 +226,8 @@ TEST_F(LookupColumnPg, ChoosingStoresTheChosenRecordsLookupCodeAndGivesTheViewBa
     std::int64_t initCode = -1;
     OnShow = [&](TScriptedSearchForm* F) {
         initCode = F->InitCode;
-        EXPECT_EQ(View->FieldByName("COD")->AsInteger(), 1005) << "the view stands on the current code";
+        EXPECT_EQ(View->FieldByName("COD")->AsInteger(), Data->FieldByName("Code")->AsInteger())
+            << "the view stands on the current code";
         BrixLocateLookupKey(View.get(), "ID", 17);
         return int(mrOk);
     };
@@ -245,6 +246,12 @@ TEST_F(LookupColumnPg, ChoosingStoresTheChosenRecordsLookupCodeAndGivesTheViewBa
     EXPECT_EQ(props->EditMode(), TBrixDBEditMode({eoAdd, eoView, eoEdit, eoDelete}));
     EXPECT_FALSE(viewsOwnRan) << "the view's handler was never replaced";
     ASSERT_TRUE(static_cast<bool>(props->AfterChoose));
+    // The same record chosen again: the value stays, the record is still written.
+    ASSERT_EQ(Data->State(), dsBrowse);
+    Column(4)->Edit();
+    EXPECT_EQ(Data->State(), dsEdit);
+    EXPECT_EQ(Data->FieldByName("Code")->AsInteger(), 1017);
+    Data->Post();
 
     // A multi-select view: the column's handler goes before the view's while the form is shown, then goes.
     props->MultiSelect = true;

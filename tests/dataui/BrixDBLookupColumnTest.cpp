@@ -4,6 +4,8 @@
 #include "data/BrixDBDataView.h"
 #include "dataui/BrixDBLookupCore.h"
 #include "dataui/BrixFindText.h"
+#include "dataui/BrixDBKeyboards.h"
+#include "framework/BrixDialogAnswer.h"
 #include "platform/db/HandlerChain.h"
 
 #include "BrixDBGridFixture.h"
@@ -235,6 +237,29 @@ TEST_F(LookupColumn, AssignCopiesTheLookupSettingsAndWhatTheCacheKnows) {
     TableSource.reset();
     EXPECT_EQ(Column(4)->LookupSource(), nullptr);
     EXPECT_FALSE(Column(4)->GetIsLookupBtn());
+}
+
+TEST_F(LookupColumn, ThePickListStartsOnTheCurrentCodeAndStoresTheChosenCode) {
+    AddRows(2);
+    SetCode(0, 107);
+    Grid->SetOptions(Grid->Options() + TDBGridOptions{dgEditing});
+    Show();
+    Data->First();
+    Grid->SetSelectedIndex(4);
+    String preselected, chosenText;
+    TDialogAnswer<TBrixListDialogFrm> answer([&](TBrixListDialogFrm* F) {
+        preselected = F->ListDlg->GetItem(F->Grid->Row() - 1)->Display;
+        SendMessage(F->Grid, WM_KEYDOWN, VK_DOWN, 0);
+        chosenText = F->ListDlg->GetItem(F->Grid->Row() - 1)->Display;
+        SendMessage(F, WM_KEYDOWN, VK_RETURN, 0);
+    });
+    Column(4)->Edit();
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(preselected, "Partener 7") << "the record of Cod 107, not of Id 107";
+    ASSERT_NE(chosenText, preselected);
+    const int number = chosenText.mid(QStringLiteral("Partener ").size()).toInt();
+    EXPECT_EQ(Data->FieldByName("Code")->AsInteger(), 100 + number) << "the chosen record's Cod is stored";
+    EXPECT_EQ(Grid->FieldDisplayText(Column(4), Data->FieldByName("Code")), chosenText);
 }
 
 TEST_F(LookupColumn, FindSearchesTheDescriptionsALookupColumnShows) {

@@ -312,4 +312,18 @@ TEST_F(LookupColumnPg, TheBatchDecoderAnswersFoundCodesOnlyAndRefusesExpressions
     EXPECT_THROW(GetTextsFromServer(Owner + ".partener", "cod = 1 or true", "DEN", ";", {1003}, texts), ESQLError);
 }
 
+// Codes are compared as the key column's own type: a text key decodes too, one code or many.
+TEST_F(LookupColumnPg, TheDecodersCompareCodesAsTheKeysOwnType) {
+    FConn.ExecuteDirect("create table " + Owner + ".tara (cod varchar(5) primary key, den text)");
+    FConn.ExecuteDirect("insert into " + Owner + ".tara values ('40', 'Romania'), ('373', 'Moldova')");
+    std::unordered_map<std::int64_t, String> texts;
+    GetTextsFromServer(Owner + ".tara", "COD", "DEN", ";", {40, 373, 1}, texts);
+    EXPECT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[373], "Moldova");
+    String text;
+    int tableNo = -1;
+    GetTextFromServer(Owner + ".TARA", "COD", "DEN", text, tableNo, ";", 40);
+    EXPECT_EQ(text, "Romania");
+}
+
 } // namespace

@@ -312,7 +312,8 @@ void TBrixDBColumn::Edit() {
     props->CreateSearch();
     TDataSet* view = props->GetView();
     if (code > 0 && !BrixLocateLookupKey(view, FLookupField, code)) {
-        props->SetSQLFilterText(FLookupField.trimmed() + "=" + String::number(code));
+        const String filter = BrixLookupKeyFilter(FLookupField, code);
+        if (!filter.isEmpty()) props->SetSQLFilterText(filter);
         view = props->GetView();
         BrixLocateLookupKey(view, FLookupField, code);
     }

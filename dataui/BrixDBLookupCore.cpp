@@ -66,6 +66,25 @@ std::int64_t BrixLookupFieldCode(const TField* Field) {
     return CodeOf(Field);
 }
 
+String BrixLookupKeyFilter(const String& LookupField, std::int64_t Code) {
+    const String name = LookupField.trimmed();
+    if (name.isEmpty()) return String();
+    bool partStart = true;
+    int dots = 0;
+    for (const QChar ch : name) {
+        const bool letter = ch.isLetter() || ch == '_';
+        if (ch == '.') {
+            if (partStart || ++dots > 1) return String();
+            partStart = true;
+            continue;
+        }
+        if (partStart ? !letter : !(letter || ch.isDigit() || ch == '$')) return String();
+        partStart = false;
+    }
+    if (partStart) return String();
+    return name + "=" + String::number(Code);
+}
+
 bool BrixLocateLookupKey(TDataSet* View, const String& LookupField, std::int64_t Code) {
     if (!View || !View->Active() || View->IsEmpty() || LookupField.trimmed().isEmpty()) return false;
     TField* key = View->FieldByName(LookupField.trimmed());

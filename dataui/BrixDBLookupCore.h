@@ -32,6 +32,10 @@ String BrixLookupMissingText(std::int64_t Code);
 // The code a field holds: 0 for none, null or a text that is no number.
 std::int64_t BrixLookupFieldCode(const TField* Field);
 
+// The view's SQL filter that holds only Code's record: LookupField "=" Code; empty when LookupField is no
+// plain name (letters, digits, "_", "$", an optional "alias." in front), so nothing else reaches the SQL.
+String BrixLookupKeyFilter(const String& LookupField, std::int64_t Code);
+
 // Moves View to its record whose LookupField holds Code. True when it is there already (no move) or
 // was found; false (the cursor stays) otherwise. For choosing only: painting asks a resolver instead.
 bool BrixLocateLookupKey(TDataSet* View, const String& LookupField, std::int64_t Code);

@@ -269,6 +269,30 @@ TEST_F(LookupColumnPg, ChoosingStoresTheChosenRecordsLookupCodeAndGivesTheViewBa
     EXPECT_EQ(order.size(), 3u) << "the view's own handler is back alone";
 }
 
+// A view filtered on the server that does not hold the current code is filtered on it (by the lookup
+// field) before its search form opens.
+TEST_F(LookupColumnPg, AFilteredViewIsFilteredOnTheCurrentCodesLookupField) {
+    Info->SQLFiltered = true;
+    Info->SQL()->SetText("select id, cod, den, oras from <owner>.partener <where_filter> order by id");
+    MakeLookup();
+    SetCodes({1033});
+    Show();
+    ASSERT_EQ(View->RecordCount(), 0) << "nothing until filtered";
+    int rows = -1;
+    std::int64_t cod = 0;
+    OnShow = [&](TScriptedSearchForm*) {
+        rows = View->RecordCount();
+        cod = View->FieldByName("COD")->AsInteger();
+        return int(mrCancel);
+    };
+    Data->First();
+    Column(4)->Edit();
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(cod, 1033);
+    EXPECT_EQ(GetDataViewProps(View.get())->SQLFilterText(), "COD=1033");
+    EXPECT_EQ(Data->FieldByName("Code")->AsInteger(), 1033) << "cancelled: the code stays";
+}
+
 TEST_F(LookupColumnPg, AGridFreedWhileItsSearchFormIsOpenLeavesTheViewWhole) {
     MakeLookup();
     SetCodes({1005});

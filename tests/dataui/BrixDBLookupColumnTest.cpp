@@ -57,6 +57,17 @@ TEST(BrixLookupCore, LocatingAKeyUsesTheLookupFieldNotTheFirstField) {
     EXPECT_EQ(t->FieldByName("Id")->AsInteger(), 3) << "the cursor stays";
 }
 
+TEST(BrixLookupCore, TheKeyFilterTakesOnlyAPlainFieldName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"COD", "COD=42"},      {" p.cod_partener ", "p.cod_partener=42"}, {"cod$1", "cod$1=42"},
+        {"", ""},               {"cod=1 or 1", ""},                        {"cod;drop", ""},
+        {"1cod", ""},           {"a.b.c", ""},                             {"cod.", ""},
+        {"\"cod\"", ""},
+    };
+    for (const auto& [field, filter] : cases)
+        EXPECT_EQ(BrixLookupKeyFilter(field, 42), filter) << field;
+}
+
 TEST(BrixLookupCore, TheResolverReadsAClonePassForManyCodesAndKeepsFoundAndMissingOnes) {
     auto t = MakeLookupTable(50);
     TDataSource src(nullptr);

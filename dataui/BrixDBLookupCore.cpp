@@ -213,7 +213,7 @@ void TBrixLookupResolver::Prefetch(const std::vector<std::int64_t>& Codes) {
         if (code != 0 && !FCache.count(code) && seen.insert(code).second) missing.push_back(code);
     if (missing.empty() || FLookupField.trimmed().isEmpty()) return;
     if (ServerDecoding()) {
-        ResolveFromServer(missing);
+        ResolveFromServer(missing, ViewProps()->Info()->InfoDecodeTable);
         return;
     }
     TDataSet* table = LookupTable();
@@ -221,11 +221,10 @@ void TBrixLookupResolver::Prefetch(const std::vector<std::int64_t>& Codes) {
     ResolveFromTable(table, missing);
 }
 
-void TBrixLookupResolver::ResolveFromServer(const std::vector<std::int64_t>& Codes) {
-    TBrixDBDataViewInfo* info = ViewProps()->Info();
+void TBrixLookupResolver::ResolveFromServer(const std::vector<std::int64_t>& Codes, const String& Table) {
     std::unordered_map<std::int64_t, String> texts;
     ++FReads;
-    GetTextsFromServer(info->InfoDecodeTable, FLookupField.trimmed(), FLookupDisplay, FSeparator, Codes, texts);
+    GetTextsFromServer(Table, FLookupField.trimmed(), FLookupDisplay, FSeparator, Codes, texts);
     for (const std::int64_t code : Codes) {
         auto it = texts.find(code);
         FCache[code] = it == texts.end() ? TEntry{BrixLookupMissingText(code), false} : TEntry{it->second, true};
@@ -233,14 +232,11 @@ void TBrixLookupResolver::ResolveFromServer(const std::vector<std::int64_t>& Cod
 }
 
 void TBrixLookupResolver::ResolveFromTable(TDataSet* Table, const std::vector<std::int64_t>& Codes) {
-    // A paged view holds only its loaded page in memory: codes not there are not taken as missing.
-    bool whole = true;
+    // A paged view holds only its loaded page in memory: the codes not there are asked of the server's
+    // decoder on the table the view reads, when it reads one table; otherwise they are not taken as missing.
     auto* client = dynamic_cast<TClientDataSet*>(Table);
-    if (!client) {
-        auto* paged = dynamic_cast<TBrixDBSearchTable*>(Table);
-        client = paged ? paged->Source() : nullptr;
-        whole = false;
-    }
+    auto* paged = client ? nullptr : dynamic_cast<TBrixDBSearchTable*>(Table);
+    if (paged) client = paged->Source();
     if (!client || !client->Active()) return;
     ++FReads;
     TClientDataSet clone(nullptr);
@@ -257,9 +253,17 @@ void TBrixLookupResolver::ResolveFromTable(TDataSet* Table, const std::vector<st
             FCache[code] = TEntry{BrixLookupDisplayText(&clone, FLookupDisplay, FSeparator), true};
         }
     }
-    if (!whole) return;
+    std::vector<std::int64_t> rest;
     for (const std::int64_t code : Codes)
-        if (!FCache.count(code)) FCache[code] = TEntry{BrixLookupMissingText(code), false};
+        if (!FCache.count(code)) rest.push_back(code);
+    if (rest.empty()) return;
+    if (!paged) {
+        for (const std::int64_t code : rest)
+            FCache[code] = TEntry{BrixLookupMissingText(code), false};
+        return;
+    }
+    const String table = paged->SearchTableName().trimmed();
+    if (!table.isEmpty()) ResolveFromServer(rest, PrepareOwnerPrefix(DB_GET_OWNERPREFIX(), table));
 }
 
 void TBrixLookupResolver::Forget(std::int64_t Code) {

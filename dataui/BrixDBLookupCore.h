@@ -43,8 +43,9 @@ bool BrixLocateLookupKey(TDataSet* View, const String& LookupField, std::int64_t
 // The texts of codes of one lookup (source, key field, display fields, separator). Found and missing
 // codes are both kept until the lookup table changes as a whole (opened, closed, refreshed, a record
 // posted or deleted) or the settings change; a scroll of the table keeps them. Nothing here moves the
-// table's cursor: an in-memory table is read through a clone of its cursor, any other one through the
-// server's decoder when its description names a decode table.
+// table's cursor: an in-memory table is read through a clone of its cursor (a paged view's loaded page,
+// the rest through the server's decoder on the table the view reads), and the server's decoder answers
+// when the description names a decode table and the view is closed or asks for it.
 class TBrixLookupResolver {
 public:
     TBrixLookupResolver();
@@ -95,7 +96,7 @@ private:
     };
     // Settles the link on the table in force; a new table forgets everything.
     void FollowTable() const;
-    void ResolveFromServer(const std::vector<std::int64_t>& Codes);
+    void ResolveFromServer(const std::vector<std::int64_t>& Codes, const String& Table);
     void ResolveFromTable(TDataSet* Table, const std::vector<std::int64_t>& Codes);
 
     std::unique_ptr<TWatchLink> FSourceLink;

@@ -9,6 +9,7 @@
 #include "dataui/BrixDBLookupCore.h"
 #include "platform/db/HandlerChain.h"
 #include "common/SearchTableData.h"
+#include "SearchFormPgData.h"
 #include "common/TestServer.h"
 
 #include "BrixDBGridFixture.h"
@@ -291,6 +292,43 @@ TEST_F(LookupColumnPg, AFilteredViewIsFilteredOnTheCurrentCodesLookupField) {
     EXPECT_EQ(cod, 1033);
     EXPECT_EQ(GetDataViewProps(View.get())->SQLFilterText(), "COD=1033");
     EXPECT_EQ(Data->FieldByName("Code")->AsInteger(), 1033) << "cancelled: the code stays";
+}
+
+// A paged view holds one page in memory: codes on it are read there, the others asked of the server on the
+// table the view reads; the view does not move.
+TEST_F(LookupColumnPg, APagedViewAnswersFromItsPageAndTheServerForTheRest) {
+    TScratchArticles articles(FConn, 500);
+    FConn.ExecuteDirect(
+        "create function " + articles.Owner +
+        ".\"pkg_decode$dodecodemany\"(p_table text, p_keyfield text, p_display text, p_codes numeric[]) "
+        "returns table (cod numeric, den text) language sql as $$ select * from "
+        "brx.\"pkg_decode$dodecodemany\"(p_table, p_keyfield, p_display, p_codes) $$");
+    TBrixDBMasterTable master(nullptr);
+    TBrixDBDataViewInfo info(nullptr);
+    articles.Describe(info, master);
+    View = articles.MakeView(info);
+    Connection = std::make_unique<TBrixDBDataConnection>(nullptr);
+    Connection->ConnectView(View.get());
+    TBrixDBColumn* c = Column(4);
+    c->SetButtonStyle(TBrixDBColumnButtonStyle::cbsLookupOnly);
+    c->SetLookupField("PRET");
+    c->SetLookupDisplay("DENUMIRE");
+    c->SetLookupSource(Connection.get());
+    SetCodes({3, 400, 9999});
+    View->MoveBy(2);
+    const int recNo = View->RecNo();
+    Show();
+    Shot();
+    EXPECT_EQ(Text(0), "ART 0000003");
+    EXPECT_EQ(Text(1), "ART 0000400") << "past the loaded page: from the server";
+    EXPECT_EQ(Text(2), "Cod inexistent: 9999");
+    EXPECT_EQ(View->RecNo(), recNo);
+    const int reads = c->LookupResolver()->Reads();
+    Shot();
+    EXPECT_EQ(c->LookupResolver()->Reads(), reads) << "kept";
+    c->SetLookupSource(nullptr);
+    Connection.reset();
+    View.reset();
 }
 
 TEST_F(LookupColumnPg, AGridFreedWhileItsSearchFormIsOpenLeavesTheViewWhole) {

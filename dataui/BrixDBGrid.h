@@ -10,6 +10,7 @@
 //   BrixDBGridEdit.cpp    the in-place editor, keys, type-to-search, copy, the checks around storing a value
 //   BrixDBGridConfig.cpp  layout files, configuration mode, column sets
 //   BrixDBColumns.cpp     the column side: layout rows, sorting, title click, widths, multi-select field
+//   BrixDBLookupColumn.cpp  lookup columns: descriptions of codes, choosing a code (BrixDBLookupCore.h)
 //
 // Hooks left for later work (each named here, empty or minimal until filled):
 //   column chooser   "Configurare coloane" (AratacoloaneClick) calls DoConfigCol, which raises OnDoConfigCol,
@@ -24,7 +25,8 @@
 //                    touch colour through OnTouchScreenEdit, the data-bound keyboard's hook
 //   lookup editor    the cbsLookupOnly / cbsLookupEdit button styles and the columns' LookupSource: the
 //                    editor answers them with an ellipsis button (lookup-only: read-only, the whole cell a
-//                    button, a masked column's value shown masked) and hands the click to OnEditButtonClick
+//                    button, a masked column's value shown masked) and hands the click to OnEditButtonClick;
+//                    a lookup column (cbsLookupOnly with a LookupSource) chooses through the column instead
 #include "data/BrixDBDataLink.h"
 #include "data/BrixDBGridEvents.h"
 #include "platform/db/HandlerChain.h"

@@ -276,7 +276,8 @@ TEST_F(LookupColumn, ThePickListStartsOnTheCurrentCodeAndStoresTheChosenCode) {
 // field's own text, so a lookup on an exact-decimal field shows no error about a number.
 TEST_F(LookupColumn, ReturnOnTheLookupCellOfADecimalFieldChoosesWithoutAnError) {
     AddRows(1);
-    MakeLookup(Column(2));
+    TBrixDBColumn* c = Column(2);
+    MakeLookup(c);
     Data->Edit();
     Data->FieldByName("Amount")->SetAsString("103");
     Data->Post();
@@ -293,6 +294,12 @@ TEST_F(LookupColumn, ReturnOnTheLookupCellOfADecimalFieldChoosesWithoutAnError) 
     SendMessage(editor, WM_CHAR, 13, 0);
     EXPECT_TRUE(shown.Shown.empty()) << shown.Shown.front().Text.toStdString();
     EXPECT_EQ(Data->FieldByName("Amount")->AsInteger(), 103);
+    // The code of a decimal field whatever the locale's decimal separator.
+    for (const char sep : {'.', ','}) {
+        FormatSettings.DecimalSeparator = sep;
+        c->ClearLookupCache();
+        EXPECT_EQ(Grid->FieldDisplayText(c, Data->FieldByName("Amount")), "Partener 3") << sep;
+    }
 }
 
 TEST_F(LookupColumn, FindSearchesTheDescriptionsALookupColumnShows) {

@@ -15,6 +15,9 @@
 class TBrixDBDataViewProps;
 class TBrixDBDataViewInfo;
 
+// The names of LookupDisplay, split at ";" and trimmed; empty names are skipped.
+std::vector<String> BrixLookupDisplayNames(const String& LookupDisplay);
+
 // The named fields of Data's current record (LookupDisplay split at ";", names trimmed, empty names
 // skipped) joined by Separator; a Separator of "#" joins with a carriage return. A name the dataset does
 // not have raises as FieldByName does. Empty without an active dataset.

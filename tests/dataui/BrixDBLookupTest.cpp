@@ -42,9 +42,8 @@ public:
         ++Shows;
         ModeWhileShown = FLink ? FLink->EditMode() : TBrixDBEditMode();
         TDataSet* view = FLink ? FLink->GetView() : nullptr;
-        CodeWhileShown = view && view->Active() && !view->IsEmpty()
-                             ? BrixLookupFieldCode(view->FieldByName("COD"))
-                             : -1;
+        CodeWhileShown =
+            view && view->Active() && !view->IsEmpty() ? BrixLookupFieldCode(view->FieldByName("COD")) : -1;
         return Act ? Act(view) : mrCancel;
     }
 
@@ -105,7 +104,8 @@ protected:
         static int made = 0;
         Table = QStringLiteral("lkbtn%1_%2").arg(getpid()).arg(++made);
         // Partner n: key n, code 100 + n, so that a key taken for a code shows another partner.
-        FConn.ExecuteDirect("create table brx." + Table + " (id int primary key, cod int, nume varchar(40), oras varchar(40))");
+        FConn.ExecuteDirect("create table brx." + Table +
+                            " (id int primary key, cod int, nume varchar(40), oras varchar(40))");
         FConn.ExecuteDirect("insert into brx." + Table +
                             " select g, 100 + g, 'P' || g, 'Oras' || g from generate_series(1, 20) g");
         TLookupProbeSearch::Reset();
@@ -300,8 +300,8 @@ TEST_F(LookupButton, WhatAChoiceRaisesAndStores) {
         };
         TLookupProbeSearch::Act = [&](TDataSet* View) {
             if (c.RenameChosen) {
-                FConn.ExecuteDirect("update brx." + Table + " set nume = 'Nou' where cod = " +
-                                    String::number(c.Chosen));
+                FConn.ExecuteDirect("update brx." + Table +
+                                    " set nume = 'Nou' where cod = " + String::number(c.Chosen));
                 Reread(View);
             }
             EXPECT_TRUE(BrixLocateLookupKey(View, "COD", c.Chosen));
@@ -479,14 +479,10 @@ TEST_F(LookupButton, ALetterOrDigitTypedOpensTheSearchWithIt) {
         QChar Start;
     };
     const TCase cases[] = {
-        {'7', {}, 1, QChar('7')},
-        {'K', {}, 1, QChar('K')},
-        {'K', {ssShift}, 1, QChar('K')},
-        {VK_NUMPAD0 + 4, {}, 1, QChar('4')},
-        {VK_RETURN, {}, 1, QChar(13)},
-        {'7', {ssCtrl}, 0, QChar()},
-        {'7', {ssAlt}, 0, QChar()},
-        {VK_F2, {}, 0, QChar()},
+        {'7', {}, 1, QChar('7')},        {'K', {}, 1, QChar('K')},
+        {'K', {ssShift}, 1, QChar('K')}, {VK_NUMPAD0 + 4, {}, 1, QChar('4')},
+        {VK_RETURN, {}, 1, QChar(13)},   {'7', {ssCtrl}, 0, QChar()},
+        {'7', {ssAlt}, 0, QChar()},      {VK_F2, {}, 0, QChar()},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.VK);
@@ -588,8 +584,11 @@ TEST_F(LookupPaint, EachOptionSwitchesItsPartOfTheDrawing) {
          false,
          TPoint(70, 50),
          light},
-        {"text right, its area", {lsoUsePicture, lsoShowText, lsoShowCaption, lsoTextRight}, false,
-         TPoint(197, 5), lime},
+        {"text right, its area",
+         {lsoUsePicture, lsoShowText, lsoShowCaption, lsoTextRight},
+         false,
+         TPoint(197, 5),
+         lime},
     };
     L->SetTextToRightWidth(60);
     L->SetText("x");

@@ -254,8 +254,7 @@ bool TBrixDBLookup::OverButton(TPoint) {
     return true;
 }
 
-// --- the shown text
-// -----------------------------------------------------------------------------------------
+// --- the shown text --------------------------------------------------------------------------------------
 
 void TBrixDBLookup::RebindResolver() {
     FResolver.reset();

@@ -7,6 +7,7 @@
 #include "framework/BrixImageSource.h"
 #include "framework/BrixPaint.h"
 #include "platform/gui/Buttons.h"
+#include "platform/gui/ComponentWatch.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/ScopeGuard.h"
@@ -26,27 +27,6 @@ constexpr int LightFace = 15;
 constexpr int FaceBorder = 8;
 // Height of the text line below the button.
 constexpr int TextBelowHeight = 16;
-
-// A component's end, heard without holding it: the pointer turns nil when the component goes.
-class TComponentWatch : public TComponent {
-public:
-    explicit TComponentWatch(TComponent* Target) : TComponent(nullptr), FTarget(Target) {
-        if (FTarget) FTarget->FreeNotification(this);
-    }
-    ~TComponentWatch() override {
-        if (FTarget) FTarget->RemoveFreeNotification(this);
-    }
-    TComponent* Target() const { return FTarget; }
-
-protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override {
-        TComponent::Notification(AComponent, Operation);
-        if (Operation == opRemove && AComponent == FTarget) FTarget = nullptr;
-    }
-
-private:
-    TComponent* FTarget;
-};
 
 // The lookups of one source, key field, display fields and separator share one resolver, so that the
 // codes a record shows in several of them are resolved together.

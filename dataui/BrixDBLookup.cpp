@@ -538,8 +538,12 @@ void TBrixDBLookup::DrawItem(const TDrawItemStruct& DrawItemStruct) {
     const String shown = showText ? text : String();
     if (textArea.Right > textArea.Left) {
         write(caption, inner, centred | DT_SINGLELINE);
-        write(shown, Rect(textArea.Left + 2, textArea.Top, textArea.Right - 2, textArea.Bottom),
-              DT_LEFT | DT_VCENTER | DT_NOCLIP | (shown.contains(QChar(10)) ? 0u : DT_SINGLELINE));
+        // A line too low for two keeps the text's lines side by side.
+        const bool oneLine = textArea.Bottom - textArea.Top < 2 * canvas->TextHeight("Wg");
+        String lines = shown;
+        if (oneLine) lines.replace(QChar(10), "  ");
+        write(lines, Rect(textArea.Left + 2, textArea.Top, textArea.Right - 2, textArea.Bottom),
+              DT_LEFT | DT_VCENTER | DT_NOCLIP | (lines.contains(QChar(10)) ? 0u : DT_SINGLELINE));
     } else if (!caption.isEmpty() && !shown.isEmpty()) {
         // Both on the button: the caption on its first line, the text below it.
         const int th = canvas->TextHeight("Wg");

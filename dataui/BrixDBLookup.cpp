@@ -32,8 +32,9 @@ constexpr int TextBelowHeight = 16;
 // codes a record shows in several of them are resolved together.
 using TResolverKey = std::tuple<const TDataSource*, String, String, String>;
 std::map<TResolverKey, std::weak_ptr<TBrixLookupResolver>>& SharedResolvers() {
-    static std::map<TResolverKey, std::weak_ptr<TBrixLookupResolver>> resolvers;
-    return resolvers;
+    // Never destroyed: a lookup of a form freed late in the program's end still finds it.
+    static auto* resolvers = new std::map<TResolverKey, std::weak_ptr<TBrixLookupResolver>>();
+    return *resolvers;
 }
 
 void ForgetExpiredResolvers() {

@@ -479,8 +479,9 @@ void TAccellObj::Execute(bool& Running) {
     int pos = 0;
     int direction = 1;
     while (pos < count && Running) {
-        // A step that closed or hid the form ends the play.
-        if (!FForm->Visible()) break;
+        // A step that closed or hid the form ends the play (a modal form closes once its loop runs again).
+        if (!FForm->Visible() || (FForm->FormState().Contains(fsModal) && FForm->ModalResult() != mrNone))
+            break;
         FCurrent = FAccelColl[pos].get();
         direction = PlayRec(FCurrent, direction);
         if (!*alive) return;

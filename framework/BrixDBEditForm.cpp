@@ -383,6 +383,8 @@ void TBrixDBEditForm::DoShow() {
 void TBrixDBEditForm::DoClose(TCloseAction& Action) {
     if (DynamicWidth() && !ComponentState().Contains(csDesigning)) StoreBounds();
     TBrixTitleForm::DoClose(Action);
+    // A form that goes stops its play; one freed later is still up while the play would go on.
+    if (Action != caNone && FPlayMode) RestoreCaption();
 }
 
 void TBrixDBEditForm::DoHide() {

@@ -882,3 +882,36 @@ TEST_F(BrixAccelPlay, TheFormsWizardIsThisOne) {
     EXPECT_NE(dynamic_cast<TAccellObj*>(FForm->GetAccelObj()), nullptr);
     EXPECT_EQ(FForm->GetAccelObj()->WizardName(), "FrmX_FacturaClient");
 }
+
+namespace {
+// Hears when a component is freed.
+class TFreeWatch : public TComponent {
+public:
+    explicit TFreeWatch(TComponent* Watched) : TComponent(nullptr) { Watched->FreeNotification(this); }
+    bool Freed = false;
+
+protected:
+    void Notification(TComponent*, TOperation Operation) override {
+        if (Operation == opRemove) Freed = true;
+    }
+};
+} // namespace
+
+// Fault: a step that closed its form let the play go on over a form about to be freed.
+TEST_F(BrixAccelPlay, AStepThatClosesTheFormEndsThePlayF8Started) {
+    Steps(3);
+    FForm->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+    std::vector<int> played;
+    SetBrixAccelStepRunner([&](TBrixDBEditForm* Form, TRecordObj* Step) {
+        played.push_back(Step->CtrlName.mid(2).toInt());
+        if (played.size() == 2) Form->Close();
+        return 1;
+    });
+    FForm->BWizzardClick(nullptr); // F8: load and play
+    EXPECT_EQ(played, (std::vector<int>{0, 1}));
+    EXPECT_FALSE(FForm->PlayMode());
+    TFreeWatch watch(FForm.get());
+    FWizard.reset();
+    FForm.release();
+    EXPECT_TRUE(ProcessUntil([&] { return watch.Freed; }));
+}

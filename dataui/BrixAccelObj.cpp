@@ -2,6 +2,7 @@
 
 #include "dataui/BrixDBActiveCtrls.h"
 #include "dataui/BrixDBGrid.h"
+#include "dataui/BrixDBLookup.h"
 #include "dataui/BrixDBNavigator.h"
 #include "framework/BrixActiveCtrls.h"
 #include "framework/BrixCtrl32Global.h"
@@ -100,6 +101,8 @@ recType BrixAccelClassify(TComponent* Control, TComponent*& Recorded) {
         Recorded = dynamic_cast<TBrixDBCustomGrid*>(editor->Grid());
         return Recorded ? recGrid : recNone;
     }
+    // Most derived first: a lookup is a button too.
+    if (dynamic_cast<TBrixDBLookup*>(Control)) return recLookup;
     if (dynamic_cast<TBasicAction*>(Control)) return recAction;
     if (dynamic_cast<TButton*>(Control)) return recButton;
     if (dynamic_cast<TBrixDBCustomGrid*>(Control)) return recGrid;
@@ -409,6 +412,12 @@ void TAccellObj::ExecuteRec(TRecordObj& Step) {
         Step.sLabel = control->Caption();
         Step.IsValueModify = choice == 2;
         break;
+    case recLookup: {
+        auto* lookup = static_cast<TBrixDBLookup*>(ctrl);
+        Step.sLabel = lookup->Caption();
+        takeValue(QString::number(lookup->KeyValue()));
+        break;
+    }
     case recGrid:
         Step.sLabel = ctrl->Name();
         break;

@@ -8,6 +8,7 @@
 #include "common/Unprivileged.h"
 #include "dataui/BrixDBColumns.h"
 #include "dataui/BrixDBGrid.h"
+#include "dataui/BrixDBLookup.h"
 #include "dataui/BrixDBActiveCtrls.h"
 #include "dataui/BrixDBNavigator.h"
 #include "framework/BrixActiveCtrls.h"
@@ -239,6 +240,7 @@ TEST_F(BrixAccelObj, ControlsAreClassifiedMostDerivedFirst) {
     std::vector<TCase> cases = {
         {"nothing", nullptr, recNone, nullptr},
         {"action", action, recAction, action},
+        {"lookup (a button too)", Put<TBrixDBLookup>(f, "Lk", 130), recLookup, nullptr},
         {"nice button", Put<TBrixNiceButton>(f, "Nice", 160), recButton, nullptr},
         {"plain button", Put<TButton>(f, "Btn", 190), recButton, nullptr},
         {"navigator button", bar->BtnSave(), recButton, bar->BtnSave()},
@@ -466,6 +468,10 @@ TEST_F(BrixAccelObj, EachKindRecordsItsOwnLabelAndValue) {
     auto* button = Put<TBrixNiceButton>(f, "BCalc", 200);
     button->SetCaption("&Calculeaza");
     auto* bar = Put<TBrixDBDefNavigatorToolbar>(f, "Nav", 240);
+    auto* lookup = Put<TBrixDBLookup>(f, "LkPartener", 280);
+    lookup->SetCaption("Partener");
+    lookup->SetKeyValue((std::int64_t(1) << 32) + 6);
+    ASSERT_EQ(lookup->KeyValue(), (std::int64_t(1) << 32) + 6);
 
     struct TCase {
         const char* What;
@@ -481,51 +487,24 @@ TEST_F(BrixAccelObj, EachKindRecordsItsOwnLabelAndValue) {
     };
     const std::vector<String> valueItems = {"...cancel...", "Editare", "Valoare implicita",
                                             "Valoare implicita; Urmeaza editare"};
+    const std::vector<String> buttonItems = {"...cancel...", "Click", "Click; Urmeaza alegere"};
+    const std::vector<String> lookupItems = {"...cancel...", "Alegere", "Cod implicit",
+                                             "Cod implicit; Urmeaza alegere"};
+    // clang-format off
     const TCase cases[] = {
         {"check box", check, 2, valueItems, recCheckbox, "ChkAchitat", "Achitat", "1", true, false},
         {"radio button", group->Buttons(0), 3, valueItems, recRadio, "GrPlata", "Plata", "1", true, true},
         {"combo", combo, 2, valueItems, recCombobox, "CmbMoneda", "", "1", true, false},
-        {"tabs",
-         tabs,
-         1,
-         {"...cancel...", "Pagina curenta"},
-         recTab,
-         "Pagini",
-         "Pagini",
-         "PagDoi",
-         false,
-         false},
-        {"button, click",
-         button,
-         1,
-         {"...cancel...", "Click", "Click; Urmeaza alegere"},
-         recButton,
-         "BCalc",
-         "&Calculeaza",
-         "",
-         false,
-         false},
-        {"button, click and choose",
-         button,
-         2,
-         {"...cancel...", "Click", "Click; Urmeaza alegere"},
-         recButton,
-         "BCalc",
-         "&Calculeaza",
-         "",
-         false,
+        {"tabs", tabs, 1, {"...cancel...", "Pagina curenta"}, recTab, "Pagini", "Pagini", "PagDoi", false, false},
+        {"button, click", button, 1, buttonItems, recButton, "BCalc", "&Calculeaza", "", false, false},
+        {"button, click and choose", button, 2, buttonItems, recButton, "BCalc", "&Calculeaza", "", false, true},
+        {"navigator button", bar->BtnEdit(), 1, {"...cancel...", "Click"}, recButton, "", "", "", false, false},
+        {"lookup, choose", lookup, 1, lookupItems, recLookup, "LkPartener", "Partener", "", false, true},
+        {"lookup, code", lookup, 2, lookupItems, recLookup, "LkPartener", "Partener", "4294967302", true, false},
+        {"lookup, code and choose", lookup, 3, lookupItems, recLookup, "LkPartener", "Partener", "4294967302", true,
          true},
-        {"navigator button",
-         bar->BtnEdit(),
-         1,
-         {"...cancel...", "Click"},
-         recButton,
-         "",
-         "",
-         "",
-         false,
-         false},
     };
+    // clang-format on
     auto w = NewWizard();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);

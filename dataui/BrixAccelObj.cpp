@@ -176,7 +176,7 @@ void TAccellObj::TakeTemplate(const String& Name) {
     FTemplate = Name;
 }
 
-void TAccellObj::CreateTable() {
+void TAccellObj::CreateTable(bool Indexed) {
     FTable = std::make_unique<TClientDataSet>(nullptr);
     TFieldDefs* defs = FTable->FieldDefs();
     defs->Add("Order", ftInteger);
@@ -187,6 +187,7 @@ void TAccellObj::CreateTable() {
     defs->Add("IsDefault", ftInteger);
     defs->Add("IsModify", ftInteger);
     FTable->CreateDataSet();
+    if (!Indexed) return;
     FTable->AddIndex("Order", "Order", TIndexOptions());
     FTable->SetIndexName("Order");
 }
@@ -215,24 +216,36 @@ bool TAccellObj::FillTable() {
                       QStringLiteral("Un sablon pastreaza cel mult %1 caractere.").arg(BrixAccelValueSize));
             return false;
         }
-    FTable->EmptyDataSet();
+    // A new table each time, filled unindexed and unlogged (the rows go in in their order), indexed after.
+    CreateTable(false);
+    FTable->SetLogChanges(false);
+    TField* fOrder = FTable->FieldByName("Order");
+    TField* fName = FTable->FieldByName("Name");
+    TField* fType = FTable->FieldByName("Type");
+    TField* fLabel = FTable->FieldByName("Label");
+    TField* fValue = FTable->FieldByName("Value");
+    TField* fDefault = FTable->FieldByName("IsDefault");
+    TField* fModify = FTable->FieldByName("IsModify");
     int order = 10;
     for (const auto& step : FAccelColl) {
         String label = step->sLabel;
         const int amp = label.indexOf(u'&');
         if (amp >= 0) label.remove(amp, 1);
         FTable->Append();
-        FTable->FieldByName("Order")->SetAsInteger(order);
-        FTable->FieldByName("Name")->SetAsString(step->CtrlName);
-        FTable->FieldByName("Type")->SetAsInteger(
+        fOrder->SetAsInteger(order);
+        fName->SetAsString(step->CtrlName);
+        fType->SetAsInteger(
             static_cast<int>(step->RecordedType != recNone ? step->RecordedType : step->CtrlType));
-        FTable->FieldByName("Label")->SetAsString(label);
-        FTable->FieldByName("Value")->SetAsString(step->Value);
-        FTable->FieldByName("IsDefault")->SetAsInteger(step->IsValueDefault ? 1 : 0);
-        FTable->FieldByName("IsModify")->SetAsInteger(step->IsValueModify ? 1 : 0);
+        fLabel->SetAsString(label);
+        fValue->SetAsString(step->Value);
+        fDefault->SetAsInteger(step->IsValueDefault ? 1 : 0);
+        fModify->SetAsInteger(step->IsValueModify ? 1 : 0);
         FTable->Post();
         order += 10;
     }
+    FTable->SetLogChanges(true);
+    FTable->AddIndex("Order", "Order", TIndexOptions());
+    FTable->SetIndexName("Order");
     return true;
 }
 
@@ -242,7 +255,6 @@ bool TAccellObj::WriteTable() {
         return false;
     }
     try {
-        FTable->MergeChangeLog();
         FTable->SaveToFile(TemplateFile(), dfXMLUTF8);
         return true;
     } catch (Exception& e) {

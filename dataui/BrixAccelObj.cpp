@@ -60,6 +60,16 @@ void ShowError(const String& Text) {
     SHOW_ERROR_MESSAGE(Text);
 }
 
+// The template's fields of a step table.
+struct TStepFields {
+    explicit TStepFields(TDataSet* Table)
+        : Order(Table->FieldByName("Order")), Name(Table->FieldByName("Name")),
+          Type(Table->FieldByName("Type")), Label(Table->FieldByName("Label")),
+          Value(Table->FieldByName("Value")), IsDefault(Table->FieldByName("IsDefault")),
+          IsModify(Table->FieldByName("IsModify")) {}
+    TField *Order, *Name, *Type, *Label, *Value, *IsDefault, *IsModify;
+};
+
 // A control that must never give its text to a template: a password edit.
 bool KeepsSecrets(TComponent* Control) {
     auto* edit = dynamic_cast<TCustomEdit*>(Control);
@@ -219,27 +229,21 @@ bool TAccellObj::FillTable() {
     // A new table each time, filled unindexed and unlogged (the rows go in in their order), indexed after.
     CreateTable(false);
     FTable->SetLogChanges(false);
-    TField* fOrder = FTable->FieldByName("Order");
-    TField* fName = FTable->FieldByName("Name");
-    TField* fType = FTable->FieldByName("Type");
-    TField* fLabel = FTable->FieldByName("Label");
-    TField* fValue = FTable->FieldByName("Value");
-    TField* fDefault = FTable->FieldByName("IsDefault");
-    TField* fModify = FTable->FieldByName("IsModify");
+    const TStepFields f(FTable.get());
     int order = 10;
     for (const auto& step : FAccelColl) {
         String label = step->sLabel;
         const int amp = label.indexOf(u'&');
         if (amp >= 0) label.remove(amp, 1);
         FTable->Append();
-        fOrder->SetAsInteger(order);
-        fName->SetAsString(step->CtrlName);
-        fType->SetAsInteger(
+        f.Order->SetAsInteger(order);
+        f.Name->SetAsString(step->CtrlName);
+        f.Type->SetAsInteger(
             static_cast<int>(step->RecordedType != recNone ? step->RecordedType : step->CtrlType));
-        fLabel->SetAsString(label);
-        fValue->SetAsString(step->Value);
-        fDefault->SetAsInteger(step->IsValueDefault ? 1 : 0);
-        fModify->SetAsInteger(step->IsValueModify ? 1 : 0);
+        f.Label->SetAsString(label);
+        f.Value->SetAsString(step->Value);
+        f.IsDefault->SetAsInteger(step->IsValueDefault ? 1 : 0);
+        f.IsModify->SetAsInteger(step->IsValueModify ? 1 : 0);
         FTable->Post();
         order += 10;
     }
@@ -288,16 +292,11 @@ bool TAccellObj::Load() {
         if (!table->Active()) table->Open();
         table->AddIndex("Order", "Order", TIndexOptions());
         table->SetIndexName("Order");
-        TField* name = table->FieldByName("Name");
-        TField* modify = table->FieldByName("IsModify");
-        TField* isDefault = table->FieldByName("IsDefault");
-        TField* type = table->FieldByName("Type");
-        TField* value = table->FieldByName("Value");
-        TField* label = table->FieldByName("Label");
+        const TStepFields f(table.get());
         for (table->First(); !table->Eof(); table->Next())
-            steps.push_back(InitForPlay(name->AsString(), modify->AsInteger() == 1,
-                                        isDefault->AsInteger() == 1, type->AsInteger(), value->AsString(),
-                                        label->AsString()));
+            steps.push_back(InitForPlay(f.Name->AsString(), f.IsModify->AsInteger() == 1,
+                                        f.IsDefault->AsInteger() == 1, f.Type->AsInteger(),
+                                        f.Value->AsString(), f.Label->AsString()));
     } catch (Exception& e) {
         ShowError("Sablonul nu poate fi citit:#" + EscapeBxLabel(file) + "#" + EscapeBxLabel(e.Message()));
         return false;

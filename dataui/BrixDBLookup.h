@@ -17,6 +17,7 @@
 class TBrixDBDataConnection;
 class TBrixDBDataViewProps;
 class TBrixDBEventProxy;
+class TBrixLookupResolver;
 class TDataSource;
 class TField;
 class TFieldDataLink;
@@ -122,10 +123,18 @@ protected:
 private:
     class TLookupLink;
     TBrixDBDataViewProps* ViewProps() const;
+    // The resolver shared by the lookups of the same source, key, display fields and separator.
+    void RebindResolver();
+    // Resolves in one step the codes that the lookups sharing this one's resolver and record show.
+    void PrefetchSiblings();
 
     std::unique_ptr<TFieldDataLink> FDataLink;
     std::unique_ptr<TLookupLink> FLookupLink;
+    std::shared_ptr<TBrixLookupResolver> FResolver;
+    // Cleared when the lookup goes, for a search that outlives it.
+    std::shared_ptr<bool> FAlive;
     TBrixDBEventProxy* FEventProxy = nullptr;
+    String FLookupField;
     String FLookupDisplay;
     String FSeparator;
     String FText = "?";

@@ -1,9 +1,11 @@
 #include "dataui/BrixAccelObj.h"
 
+#include "dataui/BrixAccelPanel.h"
 #include "dataui/BrixDBActiveCtrls.h"
 #include "dataui/BrixDBGrid.h"
 #include "dataui/BrixDBLookup.h"
 #include "dataui/BrixDBNavigator.h"
+#include "dataui/BrixMemoEditFrm.h"
 #include "framework/BrixActiveCtrls.h"
 #include "framework/BrixCtrl32Global.h"
 #include "framework/BrixListDlg.h"
@@ -46,14 +48,16 @@ TBrixAccelEditorRunner& EditorRunner() {
     return runner;
 }
 
+// The form's step panel plays the step; without one the step is passed over.
 int RunStep(TBrixDBEditForm* Form, TRecordObj* Step) {
     if (StepRunner()) return StepRunner()(Form, Step);
-    return 1;
+    auto* panel = dynamic_cast<TBrixAccelPanelFrm*>(Form->GetAccelPanel());
+    return panel ? panel->Execute(Step) : 1;
 }
 
 int RunEditor(int Mode, String& Folder, String& Template) {
     if (EditorRunner()) return EditorRunner()(Mode, Folder, Template);
-    return mrOk;
+    return TBrixMemoEditFrm::Execute(Mode, Folder, Template);
 }
 
 void ShowError(const String& Text) {

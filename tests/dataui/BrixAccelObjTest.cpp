@@ -9,6 +9,7 @@
 #include "dataui/BrixDBColumns.h"
 #include "dataui/BrixDBGrid.h"
 #include "dataui/BrixDBLookup.h"
+#include "dataui/BrixMemoEditFrm.h"
 #include "dataui/BrixDBActiveCtrls.h"
 #include "dataui/BrixDBNavigator.h"
 #include "framework/BrixActiveCtrls.h"
@@ -893,4 +894,52 @@ TEST_F(BrixAccelPlay, AStepThatClosesTheFormEndsThePlayF8Started) {
     FWizard.reset();
     FForm.release();
     EXPECT_TRUE(ProcessUntil([&] { return watch.Freed; }));
+}
+
+// The whole round on an edit form, with the real records editor and step panel: F7 chooses the template,
+// F8 records an edit's value and a button's click, F7 saves; F8 then plays the template back.
+TEST_F(BrixAccelObj, RecordSaveReloadAndPlayOnAnEditForm) {
+    QFile flag(FDir.path() + "/AlphaBlend.dat"); // no fading: the answers come at once
+    ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    flag.close();
+    auto* edit = Put<TBrixActiveEdit>(FForm.get(), "EdCod", 20);
+    edit->SetText("C-17");
+    auto* button = Put<TBrixNiceButton>(FForm.get(), "BCalc", 60);
+    button->SetCaption("Calculeaza");
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+
+    {
+        TModalAnswer<TBrixMemoEditFrm> start(mrOk);
+        FForm->BRecordClick(nullptr); // F7
+        EXPECT_TRUE(start.Came);
+    }
+    ASSERT_TRUE(FForm->RecordMode());
+    for (auto [control, choice] : {std::pair<TWinControl*, int>{edit, 2}, {button, 1}}) {
+        TShownDialogs shown;
+        TActionAnswer answer(choice);
+        FForm->SetActiveControl(control);
+        FForm->BWizzardClick(nullptr); // F8 records
+        EXPECT_FALSE(answer.Offered.Items.empty());
+    }
+    {
+        TModalAnswer<TBrixMemoEditFrm> done(mrCancel);
+        TShownDialogs shown;          // leaving the editor without saving again: yes
+        FForm->BRecordClick(nullptr); // F7 saves
+        EXPECT_TRUE(done.Came);
+    }
+    EXPECT_FALSE(FForm->RecordMode());
+    const auto rows = FileRows(Folder() + "Default.XML");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<String>{"10", "EdCod", "5", "", "C-17", "1", "0"}));
+    EXPECT_EQ(rows[1], (std::vector<String>{"20", "BCalc", "2", "Calculeaza", "", "0", "0"}));
+
+    edit->SetText("X");
+    TBeeps beeps;
+    FForm->BWizzardClick(nullptr); // F8 plays
+    EXPECT_EQ(edit->Text(), "C-17");
+    EXPECT_EQ(edit->Parent(), FForm.get());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(TBeeps::Count, 1);
+    EXPECT_FALSE(FForm->PlayMode());
 }

@@ -477,10 +477,26 @@ void TBrixDBEditForm::BWizzardClick(TObject*) {
 
 void TBrixDBEditForm::Play() {
     IBrixAccelObj* wizard = GetAccelObj();
-    if (!wizard || !wizard->Load()) return;
+    if (FPlaying || !wizard || !wizard->Load()) return;
     ShowPlayMode();
-    TScopeExit restore([this] { RestoreCaption(); });
+    FPlaying = true;
+    TScopeExit restore([this] {
+        FPlaying = false;
+        RestoreCaption();
+        if (FReleasePending) {
+            FReleasePending = false;
+            Release();
+        }
+    });
     wizard->Execute(FPlayMode);
+}
+
+void TBrixDBEditForm::CMRelease(TMessage& Message) {
+    if (FPlaying) {
+        FReleasePending = true;
+        return;
+    }
+    TBrixTitleForm::CMRelease(Message);
 }
 
 void TBrixDBEditForm::KeyDown(Word& Key, TShiftState Shift) {

@@ -8,6 +8,7 @@
 #include "common/Unprivileged.h"
 #include "dataui/BrixDBColumns.h"
 #include "dataui/BrixDBGrid.h"
+#include "dataui/BrixAccelPanel.h"
 #include "dataui/BrixDBLookup.h"
 #include "dataui/BrixMemoEditFrm.h"
 #include "dataui/BrixDBActiveCtrls.h"
@@ -942,4 +943,33 @@ TEST_F(BrixAccelObj, RecordSaveReloadAndPlayOnAnEditForm) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(TBeeps::Count, 1);
     EXPECT_FALSE(FForm->PlayMode());
+}
+
+// A button whose click closes and frees the form, played in the panel (clicked when the panel comes up).
+TEST_F(BrixAccelObj, AStepWhoseClickFreesTheFormEndsThePlay) {
+    QFile flag(FDir.path() + "/AlphaBlend.dat");
+    ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    flag.close();
+    auto* close = Put<TBrixNiceButton>(FForm.get(), "BIesire", 20);
+    close->OnClick = [&](TObject*) { FForm->Close(); };
+    auto* after = Put<TBrixActiveEdit>(FForm.get(), "EdDupa", 60);
+    FForm->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+    auto w = NewWizard();
+    {
+        TShownDialogs shown;
+        Record(*w, close, 2); // click; a choice follows: shown in the panel
+        Record(*w, after, 1);
+    }
+    SetBrixAccelEditorRunner([](int, String&, String&) { return mrOk; });
+    w->Save();
+    w.reset();
+    SetBrixAccelEditorRunner(nullptr);
+    TFreeWatch watch(FForm.get());
+    TModalAnswer<TBrixAccelPanelFrm> nobody(mrCancel);
+    FForm->BWizzardClick(nullptr); // F8 plays
+    // The form goes only once the play is over.
+    ASSERT_FALSE(watch.Freed);
+    EXPECT_FALSE(FForm->PlayMode());
+    FForm.release();
+    EXPECT_TRUE(ProcessUntil([&] { return watch.Freed; }));
 }

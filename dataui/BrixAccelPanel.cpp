@@ -79,6 +79,11 @@ TPoint BrixAccelPanelSize(int ControlWidth, int ControlHeight, int ScreenWidth, 
     return TPoint(width, height);
 }
 
+int BrixAccelPlayStep(TBrixDBEditForm* Form, TRecordObj* Step) {
+    auto* panel = Form ? dynamic_cast<TBrixAccelPanelFrm*>(Form->GetAccelPanel()) : nullptr;
+    return panel ? panel->Execute(Step) : 1;
+}
+
 TBrixAccelPanelFrm::TBrixAccelPanelFrm(TComponent* AOwner) : TBrixTitleForm(AOwner) {}
 
 TBrixAccelPanelFrm::~TBrixAccelPanelFrm() {
@@ -392,10 +397,7 @@ const bool registered = [] {
         return panel;
     });
     // The wizard plays each step through the form's panel.
-    SetBrixAccelStepRunner([](TBrixDBEditForm* Form, TRecordObj* Step) {
-        auto* panel = Form ? dynamic_cast<TBrixAccelPanelFrm*>(Form->GetAccelPanel()) : nullptr;
-        return panel ? panel->Execute(Step) : 1;
-    });
+    SetBrixAccelStepRunner(BrixAccelPlayStep);
     return true;
 }();
 } // namespace

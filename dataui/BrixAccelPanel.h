@@ -22,6 +22,9 @@ bool BrixAccelFadingOff();
 // 500 x 200), kept within a screen of ScreenWidth x ScreenHeight.
 TPoint BrixAccelPanelSize(int ControlWidth, int ControlHeight, int ScreenWidth, int ScreenHeight);
 
+// Plays Step on Form's step panel: +1 to go on, -1 to go back. The wizard's step runner.
+int BrixAccelPlayStep(TBrixDBEditForm* Form, TRecordObj* Step);
+
 class TBrixAccelPanelFrm : public TBrixTitleForm, public IBrixAccelPanel {
 public:
     explicit TBrixAccelPanelFrm(TComponent* AOwner);

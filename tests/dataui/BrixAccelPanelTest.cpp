@@ -1,15 +1,19 @@
 #include "dataui/BrixAccelPanel.h"
 
+#include "common/ErrorDialogs.h"
 #include "common/EventLoop.h"
 #include "common/TestInput.h"
 #include "common/TestKeys.h"
 #include "dataui/BrixAccelObj.h"
 #include "dataui/BrixDBActiveCtrls.h"
+#include "dataui/BrixDBLookup.h"
 #include "dataui/BrixDBNavigator.h"
+#include "dataui/BrixMemoEditFrm.h"
 #include "framework/BrixActiveCtrls.h"
 #include "framework/BrixButtons.h"
 #include "framework/BrixDialogAnswer.h"
 #include "framework/BrixImageSource.h"
+#include "framework/BrixListDlg.h"
 #include "framework/BrixTabs.h"
 #include "platform/db/DBClient.h"
 #include "platform/db/DataSource.h"
@@ -427,4 +431,171 @@ TEST_F(AccelPanelTest, StopTellsTheEditFormToEndPlaying) {
     Form->SetPlayMode(true);
     Panel->KillWizard();
     EXPECT_FALSE(Form->PlayMode());
+}
+
+TEST_F(AccelPanelTest, ALookupTakesItsCodeAndIsClickedWhenTheUserChooses) {
+    MakeForm();
+    auto* cd = new TClientDataSet(Form);
+    cd->FieldDefs()->Add("CodClient", ftInteger);
+    cd->CreateDataSet();
+    cd->Append();
+    cd->FieldByName("CodClient")->SetAsInteger(3);
+    cd->Post();
+    auto* ds = new TDataSource(Form);
+    ds->SetDataSet(cd);
+    auto* lookup = Put<TBrixDBLookup>(TRect(10, 10, 250, 40));
+    lookup->SetCaption("Client");
+    lookup->SetDataSource(ds);
+    lookup->SetDataField("CodClient");
+    int clicks = 0;
+    lookup->OnClick = [&](TObject*) { ++clicks; };
+
+    struct Row {
+        const char* Value;
+        bool Default, Modify;
+        int WantCode;
+        TColor WantColor;
+        int WantClicks;
+        bool Answer; // the panel waits for the user
+    };
+    const Row rows[] = {
+        {"7", true, false, 7, BrixAccelDefaultColor, 0, false},
+        {"0", true, false, 0, BrixAccelDataColor, 0, false},
+        {"9", true, true, 9, BrixAccelDefaultColor, 1, true},
+        {"", false, true, 9, BrixAccelDataColor, 1, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Value);
+        clicks = 0;
+        TRecordObj s = Step(lookup, recLookup, r.Value, r.Default, r.Modify, "Cod client");
+        TColor color = clNone;
+        String text;
+        const TAct look = [&](TBrixAccelPanelFrm* p) {
+            color = p->PData->Color();
+            text = p->BLabel->Caption();
+        };
+        if (r.Answer) {
+            EXPECT_EQ(Play(s, {look, ClickNext}), 1);
+            EXPECT_EQ(color, r.WantColor);
+            EXPECT_EQ(text, "Client - Cod client");
+        } else {
+            EXPECT_EQ(Play(s, {}), 1);
+        }
+        if (cd->State() != dsBrowse) cd->Post();
+        EXPECT_EQ(cd->FieldByName("CodClient")->AsInteger(), r.WantCode);
+        EXPECT_EQ(clicks, r.WantClicks);
+        EXPECT_EQ(lookup->Parent(), Form);
+    }
+}
+
+TEST_F(AccelPanelTest, F8PlaysATemplateStepByStepThroughThePanel) {
+    SetBrixAccelStepRunner(BrixAccelPlayStep);
+    MakeForm();
+    Form->SetName("FrmX");
+    Form->SetCaption("Factura");
+    auto* code = Put<TBrixActiveEdit>(TRect(10, 10, 200, 34));
+    code->SetName("ECod");
+    auto* name = Put<TBrixActiveEdit>(TRect(10, 40, 200, 64));
+    name->SetName("ENume");
+    auto* ok = Put<TBrixButton>(TRect(10, 300, 130, 336));
+    ok->SetName("BOk");
+    int clicks = 0;
+    ok->OnClick = [&](TObject*) { ++clicks; };
+    {
+        TAccellObj wizard(Form);
+        ForceDirectories(wizard.TablePath());
+        TClientDataSet t(nullptr);
+        BrixCreateTemplateTable(&t);
+        const struct {
+            const char* Name;
+            recType Type;
+            const char* Value;
+            int IsDefault, IsModify;
+        } rows[] = {{"ECod", recEdit, "123", 1, 0}, {"Gone", recEdit, "", 0, 1}, {"ENume", recEdit, "", 0, 1},
+                    {"BOk", recButton, "", 0, 0}};
+        int order = 10;
+        for (const auto& r : rows) {
+            t.Append();
+            t.FieldByName("Order")->SetAsInteger(order);
+            t.FieldByName("Name")->SetAsString(r.Name);
+            t.FieldByName("Type")->SetAsInteger(static_cast<int>(r.Type));
+            t.FieldByName("Value")->SetAsString(r.Value);
+            t.FieldByName("IsDefault")->SetAsInteger(r.IsDefault);
+            t.FieldByName("IsModify")->SetAsInteger(r.IsModify);
+            t.Post();
+            order += 10;
+        }
+        t.SaveToFile(wizard.TemplateFile(), TDataPacketFormat::dfXMLUTF8);
+    }
+    // The user goes back from the name once, then on.
+    std::vector<TBrixTouchButton* TBrixAccelPanelFrm::*> answers{&TBrixAccelPanelFrm::BBack,
+                                                                 &TBrixAccelPanelFrm::BNext};
+    std::vector<String> shown;
+    TTimer user(nullptr);
+    user.SetInterval(10);
+    user.OnTimer = [&](TObject*) {
+        if (!Panel->FormState().Contains(fsModal) || Panel->ModalResult() != mrNone || !Panel->Initializat ||
+            Panel->FCtrl != name || answers.empty())
+            return;
+        SendMessage(Panel->*answers.front(), BM_CLICK, 0, 0);
+        answers.erase(answers.begin());
+    };
+    Panel->OnShow = [&](TObject*) { shown.push_back(Panel->RecObj->CtrlName); };
+    TWatchdog watchdog;
+    Form->BWizzardClick(nullptr);
+    EXPECT_FALSE(watchdog.Fired);
+    EXPECT_EQ(shown, (std::vector<String>{"ECod", "ENume", "ECod", "ENume"}));
+    EXPECT_EQ(code->Text(), "123");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(name->Parent(), Form);
+    EXPECT_EQ(code->Parent(), Form);
+    EXPECT_FALSE(Form->PlayMode());
+}
+
+TEST_F(AccelPanelTest, F7RecordsThroughTheEditorAndF8PlaysWhatWasSaved) {
+    SetBrixAccelStepRunner(BrixAccelPlayStep);
+    SetBrixAccelEditorRunner(&TBrixMemoEditFrm::Execute);
+    std::ofstream((Folder + "/AlphaBlend.dat").toStdString()) << "";
+    MakeForm();
+    Form->SetName("FrmY");
+    auto* code = Put<TBrixActiveEdit>(TRect(10, 10, 200, 34));
+    code->SetName("ECod");
+    code->SetText("77");
+    TShownDialogs notices;
+    {
+        // F7: the editor chooses the template; "Start" records.
+        TDialogAnswer<TBrixMemoEditFrm> start([](TBrixMemoEditFrm* f) { SendMessage(f->BStart, BM_CLICK, 0, 0); });
+        Form->BRecordClick(nullptr);
+        EXPECT_TRUE(start.Answered());
+        ASSERT_TRUE(Form->RecordMode());
+    }
+    {
+        // F8 on the edit: "Valoare implicita" (the row after "...cancel..." and "Editare").
+        TDialogAnswer<TBrixListDialogFrm> choose([](TBrixListDialogFrm* f) {
+            f->Grid->SetRow(3);
+            f->ChooseRow();
+        });
+        Form->SetActiveControl(code);
+        Form->BWizzardClick(nullptr);
+        EXPECT_TRUE(choose.Answered());
+    }
+    String saved;
+    {
+        // F7 again: the editor after recording saves, then closes.
+        TDialogAnswer<TBrixMemoEditFrm> save({[&](TBrixMemoEditFrm* f) {
+                                                  SendMessage(f->BSave, BM_CLICK, 0, 0);
+                                                  saved = BrixTemplateFile(f->Folder, f->Template);
+                                              },
+                                              [](TBrixMemoEditFrm* f) { f->SetModalResult(mrCancel); }});
+        Form->BRecordClick(nullptr);
+        EXPECT_TRUE(save.Answered());
+        EXPECT_FALSE(Form->RecordMode());
+    }
+    ASSERT_TRUE(FileExists(saved)) << saved.toStdString();
+    code->SetText("");
+    TWatchdog watchdog;
+    Form->BWizzardClick(nullptr);
+    EXPECT_FALSE(watchdog.Fired);
+    EXPECT_EQ(code->Text(), "77");
+    EXPECT_EQ(PanelShows, 1);
 }

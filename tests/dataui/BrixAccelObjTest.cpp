@@ -627,16 +627,8 @@ TEST_F(BrixAccelObj, RowsAreReadInTheirOrderWhateverTheirPlaceInTheFile) {
     ASSERT_TRUE(QDir().mkpath(Folder()));
     Put<TBrixActiveEdit>(FForm.get(), "EdA", 20);
     Put<TBrixActiveEdit>(FForm.get(), "EdB", 50);
-    TClientDataSet t(nullptr);
-    for (auto [n, ty, s] : {std::tuple{"Order", ftInteger, 0},
-                            {"Name", ftString, 100},
-                            {"Type", ftInteger, 0},
-                            {"Label", ftString, 50},
-                            {"Value", ftString, 100},
-                            {"IsDefault", ftInteger, 0},
-                            {"IsModify", ftInteger, 0}})
-        t.FieldDefs()->Add(n, ty, s);
-    t.CreateDataSet();
+    const auto table = BrixAccelMakeTable(false);
+    TClientDataSet& t = *table;
     for (auto [order, name] : {std::pair{20, "EdB"}, {10, "EdA"}}) {
         t.Append();
         t.FieldByName("Order")->SetAsInteger(order);

@@ -46,7 +46,8 @@ struct TRecordObj {
 // no "..", no control characters.
 bool IsValidTemplateName(const String& Name);
 
-// The template file's field sizes: longer texts are refused, never cut.
+// The template file's field sizes: a longer name or value is refused, never cut (a label, text shown
+// while playing, is shortened).
 constexpr int BrixAccelNameSize = 100;
 constexpr int BrixAccelLabelSize = 50;
 constexpr int BrixAccelValueSize = 100;

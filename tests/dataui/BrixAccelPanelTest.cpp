@@ -14,6 +14,7 @@
 #include "framework/BrixDialogAnswer.h"
 #include "framework/BrixImageSource.h"
 #include "framework/BrixListDlg.h"
+#include "framework/BrixMsgDlg.h"
 #include "framework/BrixTabs.h"
 #include "platform/db/DBClient.h"
 #include "platform/db/DataSource.h"
@@ -73,6 +74,8 @@ public:
     TBrixDBEditForm* Form = nullptr;
     TBrixAccelPanelFrm* Panel = nullptr;
     int PanelShows = 0;
+    // The wizard names a user when none is set; the name is the program's, not this test's.
+    String UserName = MsgDlgUserName;
 
 protected:
     void SetUp() override {
@@ -85,6 +88,7 @@ protected:
     }
     void TearDown() override {
         if (Form) Form->Free();
+        MsgDlgUserName = UserName;
         SetProgramFolderForTests("");
         std::filesystem::remove_all(Folder.toStdString());
     }

@@ -3,6 +3,7 @@
 #include "common/ErrorDialogs.h"
 #include "common/EventLoop.h"
 #include "dataui/BrixAccelObj.h"
+#include "dataui/BrixDBColumns.h"
 #include "dataui/BrixDBGrid.h"
 #include "framework/BrixButtons.h"
 #include "framework/BrixCtrl32Global.h"
@@ -377,4 +378,28 @@ TEST_F(MemoEditTest, TheEditorFadesInUnlessTheFlagFileSaysNo) {
         Editor->Free();
         Editor = nullptr;
     }
+}
+
+TEST_F(MemoEditTest, TheGridsEditButtonSwitchesOnlyTheFlags) {
+    WriteTemplate("Default", {{10, "A", 0, 1}});
+    Open("Default", 1);
+    ASSERT_EQ(Editor->Grid->Columns()->Count(), 7);
+    for (int i = 0; i < Editor->Grid->Columns()->Count(); ++i) {
+        TColumn* column = Editor->Grid->Columns()->Items(i);
+        const String name = column->Field()->FieldName();
+        SCOPED_TRACE(name.toStdString());
+        const bool flag = name == "IsDefault" || name == "IsModify";
+        TBrixDBColumn* own = Editor->Grid->BrixColumn(i);
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->ButtonStyle() == TBrixDBColumnButtonStyle::cbsComboEdit, flag);
+        const String before = column->Field()->AsString();
+        Editor->Grid->SetSelectedIndex(i);
+        Editor->Grid->OnEditButtonClick(Editor->Grid);
+        if (flag)
+            EXPECT_NE(column->Field()->AsString(), before);
+        else
+            EXPECT_EQ(column->Field()->AsString(), before);
+    }
+    EXPECT_EQ(Editor->CD->FieldByName("IsDefault")->AsInteger(), 1);
+    EXPECT_EQ(Editor->CD->FieldByName("IsModify")->AsInteger(), 0);
 }

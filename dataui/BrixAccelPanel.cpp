@@ -45,6 +45,15 @@ bool PutFieldText(TControl* Control, TDataSource* Source, TField* Field, const S
     return true;
 }
 
+// An unbound list control's value is its item index.
+template <class T> bool PutItemIndex(T* Control, const String& Value) {
+    bool ok = false;
+    const int index = Value.toInt(&ok);
+    if (!Control || !ok) return false;
+    Control->SetItemIndex(index);
+    return true;
+}
+
 bool OnDefNavigator(const TControl* Control) {
     return dynamic_cast<const TBrixDBDefNavigatorToolbar*>(Control->Parent()) != nullptr;
 }
@@ -238,25 +247,11 @@ bool TBrixAccelPanelFrm::PutDefaultValue(const TRecordObj& Step) {
     case recRadio:
         if (auto* group = dynamic_cast<TBrixDBActiveRadioGroup*>(ctrl); group && group->Field())
             return PutFieldText(group, group->DataSource(), group->Field(), value);
-        if (auto* group = dynamic_cast<TBrixCustomRadioGroup*>(ctrl)) {
-            bool ok = false;
-            const int index = value.toInt(&ok);
-            if (!ok) return false;
-            group->SetItemIndex(index);
-            return true;
-        }
-        return false;
+        return PutItemIndex(dynamic_cast<TBrixCustomRadioGroup*>(ctrl), value);
     case recCombobox:
         if (auto* combo = dynamic_cast<TDBComboBox*>(ctrl); combo && combo->Field())
             return PutFieldText(combo, combo->DataSource(), combo->Field(), value);
-        if (auto* combo = dynamic_cast<TCustomComboBox*>(ctrl)) {
-            bool ok = false;
-            const int index = value.toInt(&ok);
-            if (!ok) return false;
-            combo->SetItemIndex(index);
-            return true;
-        }
-        return false;
+        return PutItemIndex(dynamic_cast<TCustomComboBox*>(ctrl), value);
     default:
         return false;
     }

@@ -116,7 +116,9 @@ void TBrixAccelPanelFrm::ReadLayout() {
 
 void TBrixAccelPanelFrm::Notification(TComponent* AComponent, TOperation Operation) {
     TBrixTitleForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == FCtrl) FCtrl = nullptr;
+    if (Operation != TOperation::opRemove) return;
+    if (AComponent == FCtrl) FCtrl = nullptr;
+    if (AComponent == FOldParent) FOldParent = nullptr;
 }
 
 void TBrixAccelPanelFrm::KillWizard() {
@@ -152,7 +154,7 @@ int TBrixAccelPanelFrm::Execute(TRecordObj* Step) {
 
 int TBrixAccelPanelFrm::ShowStep(TRecordObj* Step) {
     auto* control = dynamic_cast<TControl*>(Step->Ctrl);
-    TWinControl* oldParent = control->Parent();
+    FOldParent = control->Parent();
     const TRect oldBounds = control->BoundsRect();
     const TAlign oldAlign = control->Align();
     auto* winControl = dynamic_cast<TWinControl*>(control);
@@ -164,20 +166,23 @@ int TBrixAccelPanelFrm::ShowStep(TRecordObj* Step) {
     OkToClose = false;
     FAnswer = mrNone;
     control->FreeNotification(this);
-    if (oldParent) oldParent->FreeNotification(this);
+    if (FOldParent) FOldParent->FreeNotification(this);
     // The control goes back where it was, however the step ends (an exception, the form closing).
     TScopeExit giveBack([&] {
         MsgTimer->SetEnabled(false);
         if (FCtrl) {
             FCtrl->SetAlign(alNone);
-            if (oldParent && oldParent != this) FCtrl->SetParent(oldParent);
+            // Its parent freed meanwhile, the control leaves the panel for no parent (its owner frees it).
+            FCtrl->SetParent(FOldParent);
             FCtrl->SetBounds(oldBounds.Left, oldBounds.Top, oldBounds.Width(), oldBounds.Height());
             FCtrl->SetAlign(oldAlign);
             FCtrl->SetEnabled(OldEnabled);
             if (winControl && oldTabOrder >= 0) winControl->SetTabOrder(oldTabOrder);
             FCtrl->RemoveFreeNotification(this);
         }
+        if (FOldParent) FOldParent->RemoveFreeNotification(this);
         FCtrl = nullptr;
+        FOldParent = nullptr;
         RecObj = nullptr;
     });
 

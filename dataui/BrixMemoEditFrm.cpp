@@ -6,6 +6,7 @@
 #include "dataui/BrixDBGrid.h"
 #include "framework/BrixButtons.h"
 #include "framework/BrixCtrl32Global.h"
+#include "framework/BrixInputDlg.h"
 #include "framework/BrixListDlg.h"
 #include "framework/BrixMsgDlg.h"
 #include "framework/MLCtrl32.h"
@@ -64,9 +65,18 @@ void BrixIndexTemplateTable(TClientDataSet* Table) {
     if (Table->IndexDefs()->IndexOf("Order") < 0) Table->AddIndex("Order", "Order", TIndexOptions());
     Table->SetIndexName("Order");
     Table->First();
+    // The seven fields side by side in the editor's grid; the texts' full sizes would push the flags out.
+    const std::pair<const char*, int> widths[] = {{"Order", 6},  {"Name", 20},     {"Type", 4},    {"Label", 20},
+                                                  {"Value", 20}, {"IsDefault", 8}, {"IsModify", 8}};
+    for (const auto& [name, width] : widths)
+        if (TField* field = Table->FindField(name)) field->SetDisplayWidth(width);
 }
 
 TBrixMemoEditFrm::TBrixMemoEditFrm(TComponent* AOwner) : TBrixDBEditForm(AOwner) {}
+
+TBrixMemoEditFrm::TBrixMemoEditFrm(TComponent* AOwner, const String& AName) : TBrixDBEditForm(AOwner) {
+    SetName(AName);
+}
 
 TBrixMemoEditFrm::~TBrixMemoEditFrm() {
     if (FadeTimer) FadeTimer->OnTimer = nullptr;
@@ -99,7 +109,8 @@ void TBrixMemoEditFrm::ReadLayout() {
 }
 
 int TBrixMemoEditFrm::Execute(int Mode, String& Folder, String& Template) {
-    std::unique_ptr<TBrixMemoEditFrm> editor(TBrixMemoEditFrm::Create(Application));
+    std::unique_ptr<TBrixMemoEditFrm> editor(
+        TBrixMemoEditFrm::Create(Application, BrixFreeComponentName(Application, "BrixMemoEditFrm")));
     editor->Folder = Folder;
     editor->Template = Template;
     editor->Mode = Mode;

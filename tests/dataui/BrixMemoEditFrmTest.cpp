@@ -166,6 +166,18 @@ TEST_F(MemoEditTest, TheModesShowTheirButtonsAndGiveBackTheTemplate) {
     }
 }
 
+TEST_F(MemoEditTest, TheEditorOpensBesideFormsOfTheNamesItsLayoutsGive) {
+    std::vector<std::unique_ptr<TBrixDBEditForm>> others;
+    others.emplace_back(TBrixDBEditForm::Create(Application));
+    others.emplace_back(TBrixMemoEditFrm::Create(Application, String("BrixMemoEditFrm")));
+    String folder = Folder, name = "Default";
+    TDialogAnswer<TBrixMemoEditFrm> answer([&](TBrixMemoEditFrm* f) {
+        if (f != others.back().get()) f->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(TBrixMemoEditFrm::Execute(1, folder, name), mrOk);
+    EXPECT_TRUE(answer.Answered());
+}
+
 TEST_F(MemoEditTest, ClosingWithChangesAsksAndOnlyYesCloses) {
     WriteTemplate("Default", {{10, "A", 0, 1}});
     Open("Default");

@@ -415,3 +415,17 @@ TEST_F(MemoEditTest, TheGridsEditButtonSwitchesOnlyTheFlags) {
     EXPECT_EQ(Editor->CD->FieldByName("IsDefault")->AsInteger(), 1);
     EXPECT_EQ(Editor->CD->FieldByName("IsModify")->AsInteger(), 0);
 }
+
+TEST_F(MemoEditTest, ATemplateNameThatCannotBeKeptIsReported) {
+    WriteTemplate("Default", {{10, "A", 0, 1}});
+    Open("Default");
+    // A folder where "Wizzard.ini" should be: the name cannot be written, even by root.
+    std::filesystem::create_directories((Folder + "Wizzard.ini/x").toStdString());
+    TShownDialogs dialogs;
+    TDialogAnswer<TBrixMessageForm> input(Answer("Nou"));
+    Editor->BSaveAsClick(nullptr);
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_TRUE(dialogs.Shown[0].Text.contains("Wizzard.ini"));
+    // The steps themselves were saved under the new name.
+    EXPECT_EQ(StepsOf("Nou"), std::vector<std::string>{"A"});
+}

@@ -4,9 +4,11 @@
 // The ten lookups point into one partner table whose texts the server decodes, and every record holds ten
 // codes never seen before (the cold case). The lookups of one table, key field, display fields and
 // separator share one resolver; the first of them told of the scroll gathers the codes its siblings on
-// the same record show and has them resolved together, in one query, so that the other nine find theirs
-// known. The buttons repaint later, from the event loop; the scroll measured is the texts made.
-// Needs the server that scripts/pg-server starts.
+// the same record show and has them resolved together, in one call of the server's batch decoder, so
+// that the other nine find theirs known. The buttons repaint later, from the event loop; the scroll
+// measured is the texts made. Two more rows put the scroll in its place: the same query through the data
+// layer's query class, and the batch decoder called alone with the ten codes (what a scroll costs at
+// least). Needs the server that scripts/pg-server starts.
 #include <QApplication>
 
 #include "bench/BenchServer.h"
@@ -146,7 +148,8 @@ void BM_TenCodesOneQuery(benchmark::State& State) {
         State.SkipWithError(PQerrorMessage(pg));
         return;
     }
-    const std::string sql = "select cod, nume from brx." + Table().toStdString() + " where cod = any($1::int[])";
+    const std::string sql =
+        "select cod, nume from brx." + Table().toStdString() + " where cod = any($1::int[])";
     int record = 0;
     for (auto _ : State) {
         std::string codes = "{";
@@ -165,6 +168,53 @@ void BM_TenCodesOneQuery(benchmark::State& State) {
     PQfinish(pg);
 }
 BENCHMARK(BM_TenCodesOneQuery)->Unit(benchmark::kMicrosecond);
+
+// For the record: the same query through the data layer's own query class, the floor of any decoding
+// that goes through it.
+void BM_TenCodesLayerQuery(benchmark::State& State) {
+    TBench* b = Server(State);
+    if (!b) return;
+    int record = 0;
+    for (auto _ : State) {
+        String codes = "{";
+        for (int i = 0; i < kLookups; ++i)
+            codes += (i ? "," : "") + String::number(CodeOf(record, i));
+        codes += "}";
+        record = (record + 1) % kRecords;
+        TSQLQuery q(nullptr);
+        q.SetSQLConnection(&b->Conn);
+        q.SQL()->SetText("select cod, nume from brx." + Table() + " where cod = any(cast(:codes as int[]))");
+        q.ParamByName("codes")->SetAsString(codes);
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            benchmark::DoNotOptimize(q.Fields()->Fields(1)->AsString());
+    }
+}
+BENCHMARK(BM_TenCodesLayerQuery)->Unit(benchmark::kMicrosecond);
+
+// For the record: the server's batch decoder called alone with the ten codes.
+void BM_TenCodesDecoderCall(benchmark::State& State) {
+    TBench* b = Server(State);
+    if (!b) return;
+    int record = 0;
+    for (auto _ : State) {
+        String codes = "{";
+        for (int i = 0; i < kLookups; ++i)
+            codes += (i ? "," : "") + String::number(CodeOf(record, i));
+        codes += "}";
+        record = (record + 1) % kRecords;
+        TSQLQuery q(nullptr);
+        q.SetSQLConnection(&b->Conn);
+        q.SQL()->SetText("select cod, den from brx.\"pkg_decode$dodecodemany\"(:t, 'COD', 'NUME', "
+                         "cast(:codes as numeric[]))");
+        q.ParamByName("t")->SetAsString(Table());
+        q.ParamByName("codes")->SetAsString(codes);
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            benchmark::DoNotOptimize(q.Fields()->Fields(1)->AsString());
+    }
+}
+BENCHMARK(BM_TenCodesDecoderCall)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

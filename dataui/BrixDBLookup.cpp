@@ -254,7 +254,7 @@ bool TBrixDBLookup::OverButton(TPoint) {
     return true;
 }
 
-// --- the shown text -----------------------------------------------------------------------------------------
+// --- the shown text --------------------------------------------------------------------------------------
 
 void TBrixDBLookup::RebindResolver() {
     FResolver.reset();
@@ -352,7 +352,7 @@ void TBrixDBLookup::GetLookupRecord() {
     for (const String& name : BrixLookupDisplayNames(FLookupDisplay)) {
         TField* f = view->FindField(name);
         FDisplayNames.push_back(name);
-        FDisplayValues.push_back(f ? f->AsString() : String());
+        FDisplayValues.push_back(f ? BrixLookupFieldText(f) : String());
     }
 }
 
@@ -362,7 +362,7 @@ bool TBrixDBLookup::DisplayModified() const {
     if (!view || !view->Active()) return false;
     for (std::size_t i = 0; i < FDisplayNames.size(); ++i) {
         TField* f = view->FindField(FDisplayNames[i]);
-        if ((f ? f->AsString() : String()) != FDisplayValues[i]) return true;
+        if ((f ? BrixLookupFieldText(f) : String()) != FDisplayValues[i]) return true;
     }
     return false;
 }
@@ -449,11 +449,15 @@ void TBrixDBLookup::Click() {
             props->CreateSearch();
             TDataSet* view = props->GetView();
             if (FKeyValue > 0 && view) {
-                const bool there = view->Active() && !view->IsEmpty() &&
-                                   BrixLocateLookupKey(view, FLookupField, FKeyValue);
+                const bool there =
+                    view->Active() && !view->IsEmpty() && BrixLocateLookupKey(view, FLookupField, FKeyValue);
                 if (!there) {
-                    props->SetSQLFilterText(FLookupField + "=" + String::number(FKeyValue));
-                    if (view->Active() && !view->IsEmpty()) BrixLocateLookupKey(view, FLookupField, FKeyValue);
+                    // Only a plain field name reaches the view's SQL.
+                    const String filter = BrixLookupKeyFilter(FLookupField, FKeyValue);
+                    if (!filter.isEmpty()) props->SetSQLFilterText(filter);
+                    view = props->GetView();
+                    if (view && view->Active() && !view->IsEmpty())
+                        BrixLocateLookupKey(view, FLookupField, FKeyValue);
                 }
             }
         }

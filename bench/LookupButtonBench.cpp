@@ -46,6 +46,14 @@ int CodeOf(int Record, int Lookup) {
     return kCodeBase + Record * kLookups + Lookup + 1;
 }
 
+// The ten codes of a record as an array literal.
+String CodesOf(int Record) {
+    String codes = "{";
+    for (int i = 0; i < kLookups; ++i)
+        codes += (i ? "," : "") + String::number(CodeOf(Record, i));
+    return codes + "}";
+}
+
 struct TBench {
     TBrixSQLConnection Conn{nullptr};
     TBrixDBDataViewInfo Info{nullptr};
@@ -152,10 +160,7 @@ void BM_TenCodesOneQuery(benchmark::State& State) {
         "select cod, nume from brx." + Table().toStdString() + " where cod = any($1::int[])";
     int record = 0;
     for (auto _ : State) {
-        std::string codes = "{";
-        for (int i = 0; i < kLookups; ++i)
-            codes += (i ? "," : "") + std::to_string(CodeOf(record, i));
-        codes += "}";
+        const std::string codes = CodesOf(record).toStdString();
         record = (record + 1) % kRecords;
         const char* values[] = {codes.c_str()};
         PGresult* r = PQexecParams(pg, sql.c_str(), 1, nullptr, values, nullptr, nullptr, 0);
@@ -169,50 +174,36 @@ void BM_TenCodesOneQuery(benchmark::State& State) {
 }
 BENCHMARK(BM_TenCodesOneQuery)->Unit(benchmark::kMicrosecond);
 
-// For the record: the same query through the data layer's own query class, the floor of any decoding
-// that goes through it.
-void BM_TenCodesLayerQuery(benchmark::State& State) {
+// Sql run through the data layer's query class with :codes bound to a record's codes in turn (and :t, when
+// the statement has it, to the partner table), every text read.
+void RunLayerQuery(benchmark::State& State, const String& Sql) {
     TBench* b = Server(State);
     if (!b) return;
     int record = 0;
     for (auto _ : State) {
-        String codes = "{";
-        for (int i = 0; i < kLookups; ++i)
-            codes += (i ? "," : "") + String::number(CodeOf(record, i));
-        codes += "}";
-        record = (record + 1) % kRecords;
         TSQLQuery q(nullptr);
         q.SetSQLConnection(&b->Conn);
-        q.SQL()->SetText("select cod, nume from brx." + Table() + " where cod = any(cast(:codes as int[]))");
-        q.ParamByName("codes")->SetAsString(codes);
+        q.SQL()->SetText(Sql);
+        if (TParam* t = q.Params()->FindParam("t")) t->SetAsString(Table());
+        q.ParamByName("codes")->SetAsString(CodesOf(record));
+        record = (record + 1) % kRecords;
         q.Open();
         for (; !q.Eof(); q.Next())
             benchmark::DoNotOptimize(q.Fields()->Fields(1)->AsString());
     }
 }
+
+// For the record: the same query through the data layer's own query class, the floor of any decoding
+// that goes through it.
+void BM_TenCodesLayerQuery(benchmark::State& State) {
+    RunLayerQuery(State, "select cod, nume from brx." + Table() + " where cod = any(cast(:codes as int[]))");
+}
 BENCHMARK(BM_TenCodesLayerQuery)->Unit(benchmark::kMicrosecond);
 
 // For the record: the server's batch decoder called alone with the ten codes.
 void BM_TenCodesDecoderCall(benchmark::State& State) {
-    TBench* b = Server(State);
-    if (!b) return;
-    int record = 0;
-    for (auto _ : State) {
-        String codes = "{";
-        for (int i = 0; i < kLookups; ++i)
-            codes += (i ? "," : "") + String::number(CodeOf(record, i));
-        codes += "}";
-        record = (record + 1) % kRecords;
-        TSQLQuery q(nullptr);
-        q.SetSQLConnection(&b->Conn);
-        q.SQL()->SetText("select cod, den from brx.\"pkg_decode$dodecodemany\"(:t, 'COD', 'NUME', "
+    RunLayerQuery(State, "select cod, den from brx.\"pkg_decode$dodecodemany\"(:t, 'COD', 'NUME', "
                          "cast(:codes as numeric[]))");
-        q.ParamByName("t")->SetAsString(Table());
-        q.ParamByName("codes")->SetAsString(codes);
-        q.Open();
-        for (; !q.Eof(); q.Next())
-            benchmark::DoNotOptimize(q.Fields()->Fields(1)->AsString());
-    }
 }
 BENCHMARK(BM_TenCodesDecoderCall)->Unit(benchmark::kMicrosecond);
 

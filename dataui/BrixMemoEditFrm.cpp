@@ -15,6 +15,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/FileSearch.h"
+#include "platform/os/Streams.h"
 
 #include <algorithm>
 #include <memory>
@@ -46,17 +47,13 @@ String BrixTemplateFile(const String& Folder, const String& Template) {
 }
 
 void BrixCreateTemplateTable(TClientDataSet* Table) {
+    // The wizard's own empty table, taken over through a packet: one definition of the fields.
+    TMemoryStream packet;
+    BrixAccelMakeTable(false)->SaveToStream(packet);
+    packet.Seek(0, soBeginning);
     Table->Close();
     Table->SetIndexName(String());
-    Table->FieldDefs()->Clear();
-    Table->FieldDefs()->Add("Order", ftInteger);
-    Table->FieldDefs()->Add("Name", ftString, BrixAccelNameSize);
-    Table->FieldDefs()->Add("Type", ftInteger);
-    Table->FieldDefs()->Add("Label", ftString, BrixAccelLabelSize);
-    Table->FieldDefs()->Add("Value", ftString, BrixAccelValueSize);
-    Table->FieldDefs()->Add("IsDefault", ftInteger);
-    Table->FieldDefs()->Add("IsModify", ftInteger);
-    Table->CreateDataSet();
+    Table->LoadFromStream(packet);
     BrixIndexTemplateTable(Table);
 }
 

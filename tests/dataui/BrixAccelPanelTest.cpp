@@ -145,17 +145,19 @@ TEST_F(AccelPanelTest, AShownControlIsLaidOutCentredWithTheStepText) {
     struct Row {
         int W, H;
     };
-    for (const Row r : {Row{200, 24}, Row{640, 330}}) {
+    for (const Row r : {Row{200, 24}, Row{640, 330}, Row{1400, 1100}}) {
         SCOPED_TRACE(testing::Message() << r.W << "x" << r.H);
         auto* edit = Put<TBrixActiveEdit>(TRect(10, 10, 10 + r.W, 10 + r.H));
         TRecordObj s = Step(edit, recEdit, "", false, true, "Cod client");
         int width = 0, height = 0, next = 0, back = 0, bar = 0, left = 0, dataW = 0;
+        TRect onScreen;
         String text;
         TColor color = clNone;
         TWinControl* parent = nullptr;
         const int result = Play(s, {[&](TBrixAccelPanelFrm* p) {
                                         width = p->Width();
                                         height = p->Height();
+                                        onScreen = p->BoundsRect();
                                         next = p->BNext->Width();
                                         back = p->BBack->Width();
                                         bar = p->Pbuttons->Width();
@@ -168,8 +170,12 @@ TEST_F(AccelPanelTest, AShownControlIsLaidOutCentredWithTheStepText) {
                                     ClickNext});
         EXPECT_EQ(result, 1);
         EXPECT_EQ(parent, Panel->PData);
-        EXPECT_EQ(width, std::max(r.W + 30, 500));
-        EXPECT_EQ(height, std::max(r.H + 120, 200));
+        EXPECT_EQ(width, std::min(std::max(r.W + 30, 500), Screen->Width()));
+        EXPECT_EQ(height, std::min(std::max(r.H + 120, 200), Screen->Height()));
+        EXPECT_GE(onScreen.Left, 0);
+        EXPECT_GE(onScreen.Top, 0);
+        EXPECT_LE(onScreen.Right, Screen->Width());
+        EXPECT_LE(onScreen.Bottom, Screen->Height());
         EXPECT_EQ(next, (bar - 86) / 2);
         EXPECT_EQ(back, (bar - 86) / 2);
         EXPECT_EQ(left, std::max((dataW - r.W) / 2, 5));

@@ -201,8 +201,8 @@ int TBrixAccelPanelFrm::ShowStep(TRecordObj* Step) {
 }
 
 void TBrixAccelPanelFrm::Arrange(TControl* Control) {
-    const TPoint size = BrixAccelPanelSize(Control->Width(), Control->Height(), Screen->Width(),
-                                           Screen->Height());
+    const TPoint size =
+        BrixAccelPanelSize(Control->Width(), Control->Height(), Screen->Width(), Screen->Height());
     SetBounds((Screen->Width() - size.X) / 2, (Screen->Height() - size.Y) / 2, size.X, size.Y);
     const int half = std::max((Pbuttons->Width() - 86) / 2, 0);
     BBack->SetBounds(0, BBack->Top(), half, BBack->Height());
@@ -219,7 +219,8 @@ String TBrixAccelPanelFrm::StepCaption(const TRecordObj& Step) {
         if (auto* control = dynamic_cast<TControl*>(Step.Ctrl)) own = control->Caption();
     }
     String text = own;
-    if (!Step.sLabel.isEmpty() && Step.sLabel != own) text = own.isEmpty() ? Step.sLabel : own + " - " + Step.sLabel;
+    if (!Step.sLabel.isEmpty() && Step.sLabel != own)
+        text = own.isEmpty() ? Step.sLabel : own + " - " + Step.sLabel;
     return text.isEmpty() ? String("Rezolva pasul curent:") : text;
 }
 

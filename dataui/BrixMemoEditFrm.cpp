@@ -63,8 +63,9 @@ void BrixIndexTemplateTable(TClientDataSet* Table) {
     Table->SetIndexName("Order");
     Table->First();
     // The seven fields side by side in the editor's grid; the texts' full sizes would push the flags out.
-    const std::pair<const char*, int> widths[] = {{"Order", 6},  {"Name", 20},     {"Type", 4},    {"Label", 20},
-                                                  {"Value", 20}, {"IsDefault", 8}, {"IsModify", 8}};
+    const std::pair<const char*, int> widths[] = {{"Order", 6},   {"Name", 20},  {"Type", 4},
+                                                  {"Label", 20},  {"Value", 20}, {"IsDefault", 8},
+                                                  {"IsModify", 8}};
     for (const auto& [name, width] : widths)
         if (TField* field = Table->FindField(name)) field->SetDisplayWidth(width);
 }
@@ -157,9 +158,9 @@ void TBrixMemoEditFrm::FormResize(TObject*) {
 
 void TBrixMemoEditFrm::FormCloseQuery(TObject*, bool& CanClose) {
     if (ModalResult() == mrOk || !Modificat) return;
-    CanClose = MultiLangMsgDlg(MLCtrl32()->mlObiectulAFostModificatRenuntiLaModificarileFacute->Text(),
-                               String(), MsgDlgConfirmation, taCenter, TMsgDlgButtons{mbYes, mbNo}, mbYes,
-                               0) == mrYes;
+    CanClose =
+        MultiLangMsgDlg(MLCtrl32()->mlObiectulAFostModificatRenuntiLaModificarileFacute->Text(), String(),
+                        MsgDlgConfirmation, taCenter, TMsgDlgButtons{mbYes, mbNo}, mbYes, 0) == mrYes;
 }
 
 void TBrixMemoEditFrm::LoadTemplate() {

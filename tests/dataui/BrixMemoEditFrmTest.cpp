@@ -106,9 +106,7 @@ protected:
         Editor->Show();
     }
 
-    String IniName() {
-        return ReadValueWithDefault("TEMPLATE", "NAME", "", Folder + "Wizzard.ini");
-    }
+    String IniName() { return ReadValueWithDefault("TEMPLATE", "NAME", "", Folder + "Wizzard.ini"); }
 };
 
 } // namespace
@@ -121,7 +119,8 @@ TEST_F(MemoEditTest, TheTemplateLoadsIndexedOnOrderWithItsFieldsInOrder) {
     std::vector<std::string> fields, names;
     for (int i = 0; i < Editor->CD->Fields()->Count(); ++i)
         fields.push_back(Editor->CD->Fields()->Fields(i)->FieldName().toStdString());
-    EXPECT_EQ(fields, (std::vector<std::string>{"Order", "Name", "Type", "Label", "Value", "IsDefault", "IsModify"}));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"Order", "Name", "Type", "Label", "Value", "IsDefault", "IsModify"}));
     for (Editor->CD->First(); !Editor->CD->Eof(); Editor->CD->Next())
         names.push_back(Editor->CD->FieldByName("Name")->AsString().toStdString());
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));

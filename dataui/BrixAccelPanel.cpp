@@ -7,7 +7,6 @@
 #include "dataui/BrixDBNavigator.h"
 #include "framework/BrixActiveCtrls.h"
 #include "framework/BrixButtons.h"
-#include "framework/BrixTabs.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
@@ -25,6 +24,8 @@ namespace {
 constexpr Cardinal WM_ACCELACTIVATED = WM_USER + 3301;
 // Posted to click "Continua" once the activation is over.
 constexpr Cardinal WM_ACCELNEXT = WM_USER + 3302;
+// Timer ticks (30 ms) a shown step waits for the panel's activation before acting without it.
+constexpr int ActivationWaitTicks = 10;
 
 template <class T> T* LayoutPart(TComponent* Root, const char* Name) {
     auto* c = dynamic_cast<T*>(Root->FindComponent(QLatin1String(Name)));
@@ -42,6 +43,15 @@ bool PutFieldText(TControl* Control, TDataSource* Source, TField* Field, const S
     if (!Field || !Source) return false;
     if (!TryEdit(Control, Source)) return false;
     Field->SetText(Text);
+    return true;
+}
+
+// An unbound list control's value is its item index.
+template <class T> bool PutItemIndex(T* Control, const String& Value) {
+    bool ok = false;
+    const int index = Value.toInt(&ok);
+    if (!Control || !ok) return false;
+    Control->SetItemIndex(index);
     return true;
 }
 
@@ -107,7 +117,9 @@ void TBrixAccelPanelFrm::ReadLayout() {
 
 void TBrixAccelPanelFrm::Notification(TComponent* AComponent, TOperation Operation) {
     TBrixTitleForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == FCtrl) FCtrl = nullptr;
+    if (Operation != TOperation::opRemove) return;
+    if (AComponent == FCtrl) FCtrl = nullptr;
+    if (AComponent == FOldParent) FOldParent = nullptr;
 }
 
 void TBrixAccelPanelFrm::KillWizard() {
@@ -143,32 +155,36 @@ int TBrixAccelPanelFrm::Execute(TRecordObj* Step) {
 
 int TBrixAccelPanelFrm::ShowStep(TRecordObj* Step) {
     auto* control = dynamic_cast<TControl*>(Step->Ctrl);
-    TWinControl* oldParent = control->Parent();
+    FOldParent = control->Parent();
     const TRect oldBounds = control->BoundsRect();
     const TAlign oldAlign = control->Align();
     auto* winControl = dynamic_cast<TWinControl*>(control);
     const int oldTabOrder = winControl ? winControl->TabOrder() : -1;
     RecObj = Step;
     FCtrl = control;
+    FTicksShown = 0;
     OldEnabled = control->Enabled();
     Initializat = false;
     OkToClose = false;
     FAnswer = mrNone;
     control->FreeNotification(this);
-    if (oldParent) oldParent->FreeNotification(this);
+    if (FOldParent) FOldParent->FreeNotification(this);
     // The control goes back where it was, however the step ends (an exception, the form closing).
     TScopeExit giveBack([&] {
         MsgTimer->SetEnabled(false);
         if (FCtrl) {
             FCtrl->SetAlign(alNone);
-            if (oldParent && oldParent != this) FCtrl->SetParent(oldParent);
+            // Its parent freed meanwhile, the control leaves the panel for no parent (its owner frees it).
+            FCtrl->SetParent(FOldParent);
             FCtrl->SetBounds(oldBounds.Left, oldBounds.Top, oldBounds.Width(), oldBounds.Height());
             FCtrl->SetAlign(oldAlign);
             FCtrl->SetEnabled(OldEnabled);
             if (winControl && oldTabOrder >= 0) winControl->SetTabOrder(oldTabOrder);
             FCtrl->RemoveFreeNotification(this);
         }
+        if (FOldParent) FOldParent->RemoveFreeNotification(this);
         FCtrl = nullptr;
+        FOldParent = nullptr;
         RecObj = nullptr;
     });
 
@@ -185,8 +201,8 @@ int TBrixAccelPanelFrm::ShowStep(TRecordObj* Step) {
 }
 
 void TBrixAccelPanelFrm::Arrange(TControl* Control) {
-    const TPoint size = BrixAccelPanelSize(Control->Width(), Control->Height(), Screen->Width(),
-                                           Screen->Height());
+    const TPoint size =
+        BrixAccelPanelSize(Control->Width(), Control->Height(), Screen->Width(), Screen->Height());
     SetBounds((Screen->Width() - size.X) / 2, (Screen->Height() - size.Y) / 2, size.X, size.Y);
     const int half = std::max((Pbuttons->Width() - 86) / 2, 0);
     BBack->SetBounds(0, BBack->Top(), half, BBack->Height());
@@ -203,7 +219,8 @@ String TBrixAccelPanelFrm::StepCaption(const TRecordObj& Step) {
         if (auto* control = dynamic_cast<TControl*>(Step.Ctrl)) own = control->Caption();
     }
     String text = own;
-    if (!Step.sLabel.isEmpty() && Step.sLabel != own) text = own.isEmpty() ? Step.sLabel : own + " - " + Step.sLabel;
+    if (!Step.sLabel.isEmpty() && Step.sLabel != own)
+        text = own.isEmpty() ? Step.sLabel : own + " - " + Step.sLabel;
     return text.isEmpty() ? String("Rezolva pasul curent:") : text;
 }
 
@@ -238,25 +255,11 @@ bool TBrixAccelPanelFrm::PutDefaultValue(const TRecordObj& Step) {
     case recRadio:
         if (auto* group = dynamic_cast<TBrixDBActiveRadioGroup*>(ctrl); group && group->Field())
             return PutFieldText(group, group->DataSource(), group->Field(), value);
-        if (auto* group = dynamic_cast<TBrixCustomRadioGroup*>(ctrl)) {
-            bool ok = false;
-            const int index = value.toInt(&ok);
-            if (!ok) return false;
-            group->SetItemIndex(index);
-            return true;
-        }
-        return false;
+        return PutItemIndex(dynamic_cast<TBrixCustomRadioGroup*>(ctrl), value);
     case recCombobox:
         if (auto* combo = dynamic_cast<TDBComboBox*>(ctrl); combo && combo->Field())
             return PutFieldText(combo, combo->DataSource(), combo->Field(), value);
-        if (auto* combo = dynamic_cast<TCustomComboBox*>(ctrl)) {
-            bool ok = false;
-            const int index = value.toInt(&ok);
-            if (!ok) return false;
-            combo->SetItemIndex(index);
-            return true;
-        }
-        return false;
+        return PutItemIndex(dynamic_cast<TCustomComboBox*>(ctrl), value);
     default:
         return false;
     }
@@ -364,6 +367,9 @@ void TBrixAccelPanelFrm::PDataDblClick(TObject*) {
 }
 
 void TBrixAccelPanelFrm::MsgTimerTimer(TObject*) {
+    // Where the window system does not activate the panel, the step's action must not wait for it.
+    if (!Initializat && FCtrl && Visible() && ++FTicksShown == ActivationWaitTicks)
+        PostMessage(this, WM_ACCELACTIVATED, 0, 0);
     // The step's form closed or hid under the panel (a click of the step did it): the step ends now.
     if (FormState().Contains(fsModal) && (!FCtrl || (EditForm && !EditForm->Visible()))) {
         OkToClose = true;

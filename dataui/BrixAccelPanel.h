@@ -94,4 +94,8 @@ private:
     void CloseWith(int Result, TWinControl* Focus);
     // The answer the user chose, kept through the fade-out.
     int FAnswer = 0;
+    // Where the step's control came from.
+    TWinControl* FOldParent = nullptr;
+    // Timer ticks since the step was shown.
+    int FTicksShown = 0;
 };

@@ -6,6 +6,8 @@
 #include "platform/db/SqlExpr.h"
 #include "platform/os/ScopeGuard.h"
 
+#include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 String DB_GET_OWNER() {
@@ -212,6 +214,18 @@ void KeepText(TDecodeCache& Cache, int TableNo, std::int64_t Code, const String&
     Cache.Texts->Post();
 }
 
+TDecodeRequests& DecodeCounts() {
+    static TDecodeRequests counts;
+    return counts;
+}
+
+// The server's checked statement of a batch decoding, by owner, table, key and display fields: asked once
+// per session, then run directly.
+std::map<String, String>& DecodeStatements() {
+    static std::map<String, String> statements;
+    return statements;
+}
+
 TBrixSQLConnection* CheckedMainConnection() {
     TBrixSQLConnection* connection = MainConnection();
     if (!connection) throw EDatabaseError("DBConnection not initialized!");
@@ -230,6 +244,8 @@ void GetTextFromServer(const String& Table, const String& KeyField, const String
 
     TSQLStoredProc proc(nullptr);
     proc.SetSQLConnection(CheckedMainConnection());
+    ++DecodeCounts().Requests;
+    ++DecodeCounts().Codes;
     proc.SetStoredProcName(DB_GET_OWNERPREFIX() + "PKG_DECODE.DODECODE");
     TParams* p = proc.Params();
     p->Items(1)->SetAsString(Table);
@@ -263,25 +279,55 @@ void GetTextsFromServer(const String& Table, const String& KeyField, const Strin
     if (ask.empty()) return;
 
     const String owner = DB_GET_OWNER().trimmed();
-    TSQLQuery query(nullptr);
-    query.SetSQLConnection(CheckedMainConnection());
-    query.SQL()->SetText("select cod, den from " + (owner.isEmpty() ? String() : BrixSqlName(owner) + ".") +
-                         "\"pkg_decode$dodecodemany\"(:p_table, :p_keyfield, :p_display, "
-                         "cast(:p_codes as numeric[]))");
-    query.ParamByName("p_table")->SetAsString(Table);
-    query.ParamByName("p_keyfield")->SetAsString(KeyField);
-    query.ParamByName("p_display")->SetAsString(display);
+    TBrixSQLConnection* connection = CheckedMainConnection();
+    const String key = owner + QChar(0x1f) + Table + QChar(0x1f) + KeyField + QChar(0x1f) + display;
     // The codes go as one array literal in a bound value, never into the statement's text.
-    query.ParamByName("p_codes")->SetAsString("{" + list + "}");
-    query.Open();
-    for (; !query.Eof(); query.Next()) {
-        bool ok = false;
-        const std::int64_t code = query.Fields()->Fields(0)->AsString().toLongLong(&ok);
-        if (!ok) continue;
-        const String text = query.Fields()->Fields(1)->AsString();
-        Texts[code] = text;
-        if (cacheable) KeepText(cache, tableNo, code, display, text);
+    const String codes = "{" + list + "}";
+    auto run = [&](const String& Statement) {
+        TSQLQuery query(nullptr);
+        query.SetSQLConnection(connection);
+        query.SQL()->SetText(Statement);
+        query.ParamByName("p_codes")->SetAsString(codes);
+        query.Open();
+        for (; !query.Eof(); query.Next()) {
+            bool ok = false;
+            const std::int64_t code = query.Fields()->Fields(0)->AsString().toLongLong(&ok);
+            if (!ok) continue;
+            const String text = query.Fields()->Fields(1)->AsString();
+            Texts[code] = text;
+            if (cacheable) KeepText(cache, tableNo, code, display, text);
+        }
+    };
+    ++DecodeCounts().Requests;
+    DecodeCounts().Codes += static_cast<int>(ask.size());
+    auto& statements = DecodeStatements();
+    auto known = statements.find(key);
+    if (known != statements.end()) {
+        try {
+            run(known->second);
+            return;
+        } catch (const ESQLError&) {
+            // The table may have changed since the statement was made: it is asked for again, once.
+            statements.erase(key);
+        }
     }
+    TSQLQuery fetch(nullptr);
+    fetch.SetSQLConnection(connection);
+    fetch.SQL()->SetText("select " + (owner.isEmpty() ? String() : BrixSqlName(owner) + ".") +
+                       "\"pkg_decode$decodestatement\"(:p_table, :p_keyfield, :p_display, :p_param)");
+    fetch.ParamByName("p_table")->SetAsString(Table);
+    fetch.ParamByName("p_keyfield")->SetAsString(KeyField);
+    fetch.ParamByName("p_display")->SetAsString(display);
+    fetch.ParamByName("p_param")->SetAsString(":p_codes");
+    fetch.Open();
+    const String statement = fetch.Fields()->Fields(0)->AsString();
+    fetch.Close();
+    run(statement);
+    statements[key] = statement;
+}
+
+TDecodeRequests DecodeRequestsSent() {
+    return DecodeCounts();
 }
 
 void ResetTextFromServer(const String& Table, std::int64_t Code) {

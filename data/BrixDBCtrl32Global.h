@@ -90,5 +90,11 @@ void GetTextFromServer(const String& Table, const String& KeyField, const String
 void GetTextsFromServer(const String& Table, const String& KeyField, const String& DisplayFields,
                         const String& Separator, const std::vector<std::int64_t>& Codes,
                         std::unordered_map<std::int64_t, String>& Texts);
+// How many decoding requests went to the server in this process, and how many codes they carried.
+struct TDecodeRequests {
+    int Requests = 0;
+    int Codes = 0;
+};
+TDecodeRequests DecodeRequestsSent();
 // Forgets every text cached for Code of Table.
 void ResetTextFromServer(const String& Table, std::int64_t Code);

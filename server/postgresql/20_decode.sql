@@ -4,19 +4,31 @@
 -- key field and the table are looked up in the catalogue and written as names, never spliced in as text.
 -- Anything else (an expression, a field of another table) is refused. A table named without an owner is
 -- the owner's (this package's schema), whatever the caller's search path holds.
-CREATE OR REPLACE FUNCTION brx.decode_statement(p_table text, p_keyfield text, p_display text, p_many boolean)
+-- The codes' placeholder is p_param: "$1", or a client's ":name" for a statement it runs itself. The table
+-- is written with its schema, so that the statement means the same under any search path.
+DROP FUNCTION IF EXISTS brx.decode_statement(text, text, text, boolean);
+CREATE OR REPLACE FUNCTION brx.decode_statement(p_table text, p_keyfield text, p_display text, p_many boolean,
+                                                p_param text DEFAULT '$1')
 RETURNS text
 LANGUAGE plpgsql STABLE SET search_path = brx, pg_temp AS $$
 DECLARE
     rel regclass := brx.checked_relation(p_table);
     on_rows boolean := p_display ~* '\|\|\s*chr\s*\(\s*13\s*\)\s*\|\|';
-    sep text := CASE WHEN on_rows THEN chr(13) ELSE ';' END;
+    -- An expression, not the character: a client keeping the statement as lines of text would turn a
+    -- carriage return into a line feed.
+    sep text := CASE WHEN on_rows THEN 'chr(13)' ELSE quote_literal(';') END;
     part text;
     col name;
     cols text[] := '{}';
     keycol name;
     keytype text;
+    qualified text;
 BEGIN
+    IF p_param !~ '^(\$1|:[A-Za-z_][A-Za-z_0-9]*)$' THEN
+        RAISE EXCEPTION 'Placeholder % is not one', p_param USING ERRCODE = 'syntax_error';
+    END IF;
+    SELECT format('%I.%I', n.nspname, c.relname) INTO qualified
+        FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.oid = rel;
     -- The client joins all the fields one way; a text that mixes both is no list it made.
     IF on_rows AND p_display ~ '\|\|\s*'';''\s*\|\|' THEN
         RAISE EXCEPTION 'Display fields % mix their separators', p_display USING ERRCODE = 'syntax_error';
@@ -37,11 +49,11 @@ BEGIN
     END LOOP;
     -- The codes are cast to the key's own type (from the catalogue), so that its index serves.
     IF p_many THEN
-        RETURN format('SELECT DISTINCT ON (%I) %I::numeric, concat_ws(%L, %s) FROM %s WHERE %I = ANY($1::%s[])',
-                      keycol, keycol, sep, array_to_string(cols, ', '), rel, keycol, keytype);
+        RETURN format('SELECT DISTINCT ON (%I) %I::numeric, concat_ws(%s, %s) FROM %s WHERE %I = ANY(%s::%s[])',
+                      keycol, keycol, sep, array_to_string(cols, ', '), qualified, keycol, p_param, keytype);
     END IF;
-    RETURN format('SELECT concat_ws(%L, %s) FROM %s WHERE %I = $1::%s LIMIT 1',
-                  sep, array_to_string(cols, ', '), rel, keycol, keytype);
+    RETURN format('SELECT concat_ws(%s, %s) FROM %s WHERE %I = %s::%s LIMIT 1',
+                  sep, array_to_string(cols, ', '), qualified, keycol, p_param, keytype);
 END $$;
 
 -- PKG_DECODE.DODECODE of the owner schema: the display text of a code (null when no row has it).
@@ -60,3 +72,14 @@ LANGUAGE plpgsql STABLE SET search_path = brx, pg_temp AS $$
 BEGIN
     RETURN QUERY EXECUTE brx.decode_statement(p_table, p_keyfield, p_display, true) USING p_codes;
 END $$;
+
+-- PKG_DECODE.DECODESTATEMENT: the statement DODECODEMANY runs, its codes bound to the client's p_param
+-- (":name"), for a client that keeps it and runs it itself: the checks above and the planning of a
+-- statement built anew are then paid once per session instead of on every call. The caller's rights on
+-- the table apply as they do to DODECODEMANY.
+CREATE OR REPLACE FUNCTION brx."pkg_decode$decodestatement"(
+    p_table text, p_keyfield text, p_display text, p_param text)
+RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT brx.decode_statement(p_table, p_keyfield, p_display, true, p_param)
+$$;

@@ -39,6 +39,7 @@ public:
 class LookupColumnPg : public TBrixDBGridFixture {
 protected:
     TBrixSQLConnection FConn{nullptr};
+    TDecodeRequests FSent;
     String Owner;
     NativeInt FTag = 0;
     TBrixDBSearchFormFactory FFormerFactory;
@@ -59,16 +60,15 @@ protected:
               "create table %1.partener (id int primary key, cod int not null, den text, oras text)",
               "insert into %1.partener select g, 1000 + g, 'Partener ' || g, 'Oras ' || g "
               "from generate_series(1, 60) g",
-              "create table %1.asked (codes int)",
-              "create function %1.\"pkg_decode$dodecodemany\"(p_table text, p_keyfield text, p_display text, "
-              "p_codes numeric[]) returns table (cod numeric, den text) language plpgsql as $$ begin "
-              "insert into %1.asked values (cardinality(p_codes)); return query select * from "
-              "brx.\"pkg_decode$dodecodemany\"(p_table, p_keyfield, p_display, p_codes); end $$",
+              "create function %1.\"pkg_decode$decodestatement\"(p_table text, p_keyfield text, "
+              "p_display text, p_param text) returns text language sql as $$ select "
+              "brx.\"pkg_decode$decodestatement\"(p_table, p_keyfield, p_display, p_param) $$",
               "create procedure %1.\"pkg_decode$dodecode\"(out p_text text, p_table text, p_keyfield text, "
-              "p_display text, p_code numeric) language plpgsql as $$ begin insert into %1.asked values (1); "
+              "p_display text, p_code numeric) language plpgsql as $$ begin "
               "call brx.\"pkg_decode$dodecode\"(p_text, p_table, p_keyfield, p_display, p_code); end $$"})
             FConn.ExecuteDirect(QString::fromLatin1(sql).arg(Owner));
         FConn.SetAdmin(Owner.toUpper());
+        FSent = DecodeRequestsSent();
         FTag = Application->Tag();
         Application->SetTag(BrixUnrestrictedModeTag);
         FFormerFactory = SearchFormFactory();
@@ -123,9 +123,9 @@ protected:
         Data->MoveBy(Row);
         return Grid->FieldDisplayText(Column(4), Data->FieldByName("Code"));
     }
-    // Calls of the server's decoder, and the codes they carried.
-    int Calls() { return ScalarOf(FConn, "select count(*) from " + Owner + ".asked").toInt(); }
-    int CodesAsked() { return ScalarOf(FConn, "select coalesce(sum(codes), 0) from " + Owner + ".asked").toInt(); }
+    // Decoding requests sent to the server since the test began, and the codes they carried.
+    int Calls() const { return DecodeRequestsSent().Requests - FSent.Requests; }
+    int CodesAsked() const { return DecodeRequestsSent().Codes - FSent.Codes; }
     void PaintEveryPage() {
         Data->First();
         for (int page = 0; page < 200 && !Data->Eof(); ++page) {
@@ -299,9 +299,9 @@ TEST_F(LookupColumnPg, APagedViewAnswersFromItsPageAndTheServerForTheRest) {
     TScratchArticles articles(FConn, 500);
     FConn.ExecuteDirect(
         "create function " + articles.Owner +
-        ".\"pkg_decode$dodecodemany\"(p_table text, p_keyfield text, p_display text, p_codes numeric[]) "
-        "returns table (cod numeric, den text) language sql as $$ select * from "
-        "brx.\"pkg_decode$dodecodemany\"(p_table, p_keyfield, p_display, p_codes) $$");
+        ".\"pkg_decode$decodestatement\"(p_table text, p_keyfield text, p_display text, p_param text) "
+        "returns text language sql as $$ select "
+        "brx.\"pkg_decode$decodestatement\"(p_table, p_keyfield, p_display, p_param) $$");
     TBrixDBMasterTable master(nullptr);
     TBrixDBDataViewInfo info(nullptr);
     articles.Describe(info, master);

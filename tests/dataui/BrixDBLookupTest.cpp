@@ -3,6 +3,7 @@
 // user (it chooses a record and answers, without a modal loop). What is shown for a code, what a choice
 // stores and raises, the keys that open the search, the painted options, and the lookup's exit path.
 #include "dataui/BrixDBLookup.h"
+#include "data/BrixDBCtrl32Global.h"
 
 #include "data/BrixDBDataConnection.h"
 #include "data/BrixDBDataView.h"
@@ -553,13 +554,12 @@ protected:
               "varchar(40))",
               "insert into %1.partener select g, 100 + g, 'P' || g, 'Oras' || g from generate_series(1, 30) "
               "g",
-              "create table %1.asked (codes int)",
-              "create function %1.\"pkg_decode$dodecodemany\"(p_table text, p_keyfield text, p_display text, "
-              "p_codes numeric[]) returns table (cod numeric, den text) language plpgsql as $$ begin "
-              "insert into %1.asked values (cardinality(p_codes)); return query select * from "
-              "brx.\"pkg_decode$dodecodemany\"(p_table, p_keyfield, p_display, p_codes); end $$"})
+              "create function %1.\"pkg_decode$decodestatement\"(p_table text, p_keyfield text, "
+              "p_display text, p_param text) returns text language sql as $$ select "
+              "brx.\"pkg_decode$decodestatement\"(p_table, p_keyfield, p_display, p_param) $$"})
             FConn.ExecuteDirect(QString::fromLatin1(sql).arg(Owner));
         FConn.SetAdmin(Owner.toUpper());
+        FSent = DecodeRequestsSent();
         FTag = Application->Tag();
         Application->SetTag(BrixUnrestrictedModeTag);
         Info = std::make_unique<TBrixDBDataViewInfo>(nullptr);
@@ -609,12 +609,12 @@ protected:
         FConn.ExecuteDirect("drop schema if exists " + Owner + " cascade");
         DoneImageSource();
     }
-    int Calls() { return ScalarOf(FConn, "select count(*) from " + Owner + ".asked").toInt(); }
-    int CodesAsked() {
-        return ScalarOf(FConn, "select coalesce(sum(codes), 0) from " + Owner + ".asked").toInt();
-    }
+    // Decoding requests sent to the server since the test began, and the codes they carried.
+    int Calls() const { return DecodeRequestsSent().Requests - FSent.Requests; }
+    int CodesAsked() const { return DecodeRequestsSent().Codes - FSent.Codes; }
 
     TBrixSQLConnection FConn{nullptr};
+    TDecodeRequests FSent;
     String Owner;
     NativeInt FTag = 0;
     std::unique_ptr<TBrixDBDataViewInfo> Info;

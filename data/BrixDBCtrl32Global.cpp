@@ -1,8 +1,12 @@
 #include "data/BrixDBCtrl32Global.h"
 
 #include "data/BrixDrav32Global.h"
+#include "data/BrixDBSearchTable.h"
 #include "platform/db/DBClient.h"
+#include "platform/db/SqlExpr.h"
 #include "platform/os/ScopeGuard.h"
+
+#include <unordered_set>
 
 String DB_GET_OWNER() {
     const TBrixSQLConnection* c = MainConnection();
@@ -160,38 +164,71 @@ TDecodeCache& Cache() {
 
 } // namespace
 
-void GetTextFromServer(const String& Table, const String& KeyField, const String& DisplayFields, String& Text,
-                       int& TableNo, const String& Separator, std::int64_t Code) {
-    Text.clear();
+namespace {
+
+// The fields as the server gets them, joined by the separator: two requests that differ in it are two
+// texts.
+String ServerDisplay(const String& DisplayFields, const String& Separator) {
+    String display = DisplayFields;
+    display.replace(";", Separator == "#" ? " || Chr(13) || " : " ||';'|| ");
+    return display;
+}
+
+// The table's number in the cache (made when new), or false when its names are too long to be kept.
+bool CacheTableNo(TDecodeCache& Cache, const String& Table, const String& Display, int& TableNo) {
+    if (Table.size() > KeySize || Display.size() > KeySize) return false;
+    if (TableNo == -1 && !Cache.FindTable(Table, TableNo)) {
+        TableNo = ++Cache.LastTableNo;
+        Cache.Tables->Append();
+        Cache.Tables->FieldByName("Nume")->SetAsString(Table);
+        Cache.Tables->FieldByName("Cod")->SetAsInteger(TableNo);
+        Cache.Tables->Post();
+    }
+    return true;
+}
+
+TDecodeCache& ReadyCache() {
     TDecodeCache& cache = Cache();
     const String owner = DB_GET_OWNER();
     cache.MakeTables();
     if (!cache.Texts || cache.Owner != owner) cache.MakeTexts(owner);
+    return cache;
+}
 
-    // The fields as the server gets them, joined by the separator: two requests that differ in it are
-    // two texts.
-    String display = DisplayFields;
-    display.replace(";", Separator == "#" ? " || Chr(13) || " : " ||';'|| ");
-    const bool cacheable = Table.size() <= KeySize && display.size() <= KeySize;
-    if (cacheable && TableNo == -1) {
-        if (!cache.FindTable(Table, TableNo)) {
-            TableNo = ++cache.LastTableNo;
-            cache.Tables->Append();
-            cache.Tables->FieldByName("Nume")->SetAsString(Table);
-            cache.Tables->FieldByName("Cod")->SetAsInteger(TableNo);
-            cache.Tables->Post();
-        }
-    }
-    if (cacheable &&
-        cache.Texts->Locate("CodTabla;Cod;Fld", VarArrayOf({TableNo, Variant(Code), display}), {})) {
-        Text = cache.Texts->FieldByName("Den")->AsString();
-        return;
-    }
+bool CachedText(TDecodeCache& Cache, int TableNo, std::int64_t Code, const String& Display, String& Text) {
+    if (!Cache.Texts->Locate("CodTabla;Cod;Fld", VarArrayOf({TableNo, Variant(Code), Display}), {}))
+        return false;
+    Text = Cache.Texts->FieldByName("Den")->AsString();
+    return true;
+}
 
+void KeepText(TDecodeCache& Cache, int TableNo, std::int64_t Code, const String& Display, const String& Text) {
+    Cache.Texts->Append();
+    Cache.Texts->FieldByName("CodTabla")->SetAsInteger(TableNo);
+    Cache.Texts->FieldByName("Cod")->SetValue(Variant(Code));
+    Cache.Texts->FieldByName("Fld")->SetAsString(Display);
+    Cache.Texts->FieldByName("Den")->SetAsString(Text);
+    Cache.Texts->Post();
+}
+
+TBrixSQLConnection* CheckedMainConnection() {
     TBrixSQLConnection* connection = MainConnection();
     if (!connection) throw EDatabaseError("DBConnection not initialized!");
+    return connection;
+}
+
+} // namespace
+
+void GetTextFromServer(const String& Table, const String& KeyField, const String& DisplayFields, String& Text,
+                       int& TableNo, const String& Separator, std::int64_t Code) {
+    Text.clear();
+    TDecodeCache& cache = ReadyCache();
+    const String display = ServerDisplay(DisplayFields, Separator);
+    const bool cacheable = CacheTableNo(cache, Table, display, TableNo);
+    if (cacheable && CachedText(cache, TableNo, Code, display, Text)) return;
+
     TSQLStoredProc proc(nullptr);
-    proc.SetSQLConnection(connection);
+    proc.SetSQLConnection(CheckedMainConnection());
     proc.SetStoredProcName(DB_GET_OWNERPREFIX() + "PKG_DECODE.DODECODE");
     TParams* p = proc.Params();
     p->Items(1)->SetAsString(Table);
@@ -200,13 +237,50 @@ void GetTextFromServer(const String& Table, const String& KeyField, const String
     p->Items(4)->SetAsBCDText(String::number(Code));
     proc.ExecProc();
     Text = p->Items(0)->AsString();
-    if (!cacheable) return;
-    cache.Texts->Append();
-    cache.Texts->FieldByName("CodTabla")->SetAsInteger(TableNo);
-    cache.Texts->FieldByName("Cod")->SetValue(Variant(Code));
-    cache.Texts->FieldByName("Fld")->SetAsString(display);
-    cache.Texts->FieldByName("Den")->SetAsString(Text);
-    cache.Texts->Post();
+    if (cacheable) KeepText(cache, TableNo, Code, display, Text);
+}
+
+void GetTextsFromServer(const String& Table, const String& KeyField, const String& DisplayFields,
+                        const String& Separator, const std::vector<std::int64_t>& Codes,
+                        std::unordered_map<std::int64_t, String>& Texts) {
+    TDecodeCache& cache = ReadyCache();
+    const String display = ServerDisplay(DisplayFields, Separator);
+    int tableNo = -1;
+    const bool cacheable = CacheTableNo(cache, Table, display, tableNo);
+    std::unordered_set<std::int64_t> ask;
+    String list;
+    for (const std::int64_t code : Codes) {
+        if (Texts.count(code)) continue;
+        String text;
+        if (cacheable && CachedText(cache, tableNo, code, display, text)) {
+            Texts[code] = text;
+            continue;
+        }
+        if (!ask.insert(code).second) continue;
+        list += (list.isEmpty() ? "" : ",") + String::number(code);
+    }
+    if (ask.empty()) return;
+
+    const String owner = DB_GET_OWNER().trimmed();
+    TSQLQuery query(nullptr);
+    query.SetSQLConnection(CheckedMainConnection());
+    query.SQL()->SetText("select cod, den from " + (owner.isEmpty() ? String() : BrixSqlName(owner) + ".") +
+                         "\"pkg_decode$dodecodemany\"(:p_table, :p_keyfield, :p_display, "
+                         "cast(:p_codes as numeric[]))");
+    query.ParamByName("p_table")->SetAsString(Table);
+    query.ParamByName("p_keyfield")->SetAsString(KeyField);
+    query.ParamByName("p_display")->SetAsString(display);
+    // The codes go as one array literal in a bound value, never into the statement's text.
+    query.ParamByName("p_codes")->SetAsString("{" + list + "}");
+    query.Open();
+    for (; !query.Eof(); query.Next()) {
+        bool ok = false;
+        const std::int64_t code = query.Fields()->Fields(0)->AsString().toLongLong(&ok);
+        if (!ok) continue;
+        const String text = query.Fields()->Fields(1)->AsString();
+        Texts[code] = text;
+        if (cacheable) KeepText(cache, tableNo, code, display, text);
+    }
 }
 
 void ResetTextFromServer(const String& Table, std::int64_t Code) {

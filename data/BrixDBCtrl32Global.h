@@ -8,6 +8,8 @@
 #include "platform/os/StringList.h"
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 // The administration schema.
 inline const String DBAdminSchema = "BRIXADMIN";
@@ -82,5 +84,11 @@ private:
 // initialized!" when the server must be asked and there is no main connection.
 void GetTextFromServer(const String& Table, const String& KeyField, const String& DisplayFields, String& Text,
                        int& TableNo, const String& Separator, std::int64_t Code);
+// The texts of many codes of Table at once: those not in memory are asked of the server in one statement
+// (the codes bound as one array) and kept as GetTextFromServer keeps them. A code without a record gets no
+// entry in Texts. Raises as GetTextFromServer does.
+void GetTextsFromServer(const String& Table, const String& KeyField, const String& DisplayFields,
+                        const String& Separator, const std::vector<std::int64_t>& Codes,
+                        std::unordered_map<std::int64_t, String>& Texts);
 // Forgets every text cached for Code of Table.
 void ResetTextFromServer(const String& Table, std::int64_t Code);

@@ -15,9 +15,13 @@
 
 // --- the column ------------------------------------------------------------------------------------------
 
-TBrixDBColumn::TBrixDBColumn(TCollection* Collection) : TColumn(Collection) {}
+TBrixDBColumn::TBrixDBColumn(TCollection* Collection) : TColumn(Collection) {
+    MakeLookupState();
+}
 
 TBrixDBColumn::~TBrixDBColumn() {
+    // The field's hook and the lookup cache go before anything else of the column.
+    FLookup.reset();
     if (TBrixDBCustomGrid* grid = BrixGrid()) grid->ColumnGone(this);
 }
 
@@ -57,6 +61,7 @@ void TBrixDBColumn::Assign(TPersistent* Source) {
     LookupText = s->LookupText;
     SetLookupStyle(s->FLookupStyle);
     SetSeparator(s->FSeparator);
+    AssignLookup(s);
     FLockable = s->FLockable;
     FLockableCheck = s->FLockableCheck;
     SetTreeColumn(s->FTreeColumn);
@@ -70,7 +75,6 @@ void TBrixDBColumn::Assign(TPersistent* Source) {
         F##Name = Value;                                                                                     \
         Changed(false);                                                                                      \
     }
-BRX_COLUMN_SETTER(ButtonStyle, TBrixDBColumnButtonStyle)
 BRX_COLUMN_SETTER(Observatii, const String&)
 BRX_COLUMN_SETTER(DisplayFormat, const String&)
 BRX_COLUMN_SETTER(TranslateValue, bool)
@@ -82,21 +86,11 @@ BRX_COLUMN_SETTER(IsSecondary, bool)
 BRX_COLUMN_SETTER(IsTertiary, bool)
 BRX_COLUMN_SETTER(DynamicWidth, bool)
 BRX_COLUMN_SETTER(InvisibleWidth, int)
-BRX_COLUMN_SETTER(LookupField, const String&)
-BRX_COLUMN_SETTER(LookupDisplay, const String&)
-BRX_COLUMN_SETTER(LookupStyle, TBrixDBLookupColumnStyle)
 BRX_COLUMN_SETTER(DefaultMonthYear, bool)
 BRX_COLUMN_SETTER(MonthYearReadOnly, bool)
-BRX_COLUMN_SETTER(Separator, const String&)
 BRX_COLUMN_SETTER(DataType, int)
 BRX_COLUMN_SETTER(TreeColumn, bool)
 #undef BRX_COLUMN_SETTER
-
-void TBrixDBColumn::SetLookupSource(TDataSource* Value) {
-    if (FLookupSource == Value) return;
-    FLookupSource = Value;
-    Changed(false);
-}
 
 void TBrixDBColumn::SetTitlu(const String& Value) {
     if (FTitlu == Value) return;

@@ -10,6 +10,11 @@
 #include <memory>
 
 class TBrixDBCustomGrid;
+class TBrixDBDataConnection;
+class TBrixDBListDlg;
+class TStringList;
+class TBrixLookupResolver;
+struct TBrixDBLookupColumnState;
 
 enum class TBrixDBColumnButtonStyle { cbsNone, cbsComboOnly, cbsComboEdit, cbsLookupOnly, cbsLookupEdit };
 enum class TBrixDBLookupColumnStyle { lcsView, lcsDialog };
@@ -63,8 +68,9 @@ public:
     const String& LookupField() const { return FLookupField; }
     void SetLookupField(const String& Value);
     const String& LookupDisplay() const { return FLookupDisplay; }
+    // Kept trimmed.
     void SetLookupDisplay(const String& Value);
-    TDataSource* LookupSource() const { return FLookupSource; }
+    TDataSource* LookupSource() const;
     void SetLookupSource(TDataSource* Value);
     TBrixDBLookupColumnStyle LookupStyle() const { return FLookupStyle; }
     void SetLookupStyle(TBrixDBLookupColumnStyle Value);
@@ -104,6 +110,40 @@ public:
     // The current lookup key and text.
     std::int64_t LookupKey = 0;
     String LookupText;
+
+    // --- lookup (BrixDBLookupColumn.cpp) ---
+    // A lookup-only button style with a lookup source.
+    bool GetIsLookupBtn() const;
+    // The lookup source when it is a data connection, else nullptr.
+    TBrixDBDataConnection* Get_Source() const;
+    // lcsView: the connection's view dataset; lcsDialog: the lookup source's dataset.
+    TDataSet* Get_LookupTable() const;
+    // The text of Code: found codes are kept, and so are missing ones, until the lookup table changes as
+    // a whole or the lookup settings change; never moves the lookup table's cursor.
+    String GetLookupText(std::int64_t Code);
+    // The text for the code Field holds (LookupKey and LookupText follow it); the codes of the grid's
+    // visible rows are resolved together on a miss.
+    String GetCachedText(TField* Field);
+    bool KeyNotFound() const { return FKeyNotFound; }
+    void UpdateText();
+    void SetKeyValue(std::int64_t Code);
+    void UpdateKeyValue(TField* Field);
+    void ClearLookupCache();
+    // The field's get-text hook of a lookup column: descriptions instead of codes.
+    void DoOnGetText(TField* Sender, String& Text, bool DisplayText);
+    // Hooks the column's field (when it has no get-text handler of its own) or unhooks it.
+    void UpdateFieldLink();
+    // The display field names and values of the lookup table's current record.
+    void GetLookupRecord();
+    const TStringList* LookupNames() const;
+    const TStringList* LookupValues() const;
+    TBrixDBListDlg* GetDBListDlg();
+    // Lets the user choose a new code (the grid's edit button of a lookup column).
+    void Edit();
+    // The code of View's LookupField becomes the column field's value; then the view's former
+    // AfterChoose, when the column put its own in front of it.
+    void DoAfterChoose(TDataSet* View);
+    TBrixLookupResolver* LookupResolver() const;
 
     // 0 none, 1 ascending, 2 descending. A way above 0 on an open dataset switches it to the field's index
     // (made when missing); back to 0, the rows take the order they had before this column sorted them.
@@ -148,8 +188,17 @@ private:
          FDynamicWidth = false;
     int FInvisibleWidth = 0;
     String FLookupField, FLookupDisplay;
-    TDataSource* FLookupSource = nullptr;
     TBrixDBLookupColumnStyle FLookupStyle = lcsView;
+    // The resolver (which follows the lookup source's life), the field hook, the list dialog.
+    struct TLookupStateDeleter {
+        void operator()(TBrixDBLookupColumnState* State) const;
+    };
+    std::unique_ptr<TBrixDBLookupColumnState, TLookupStateDeleter> FLookup;
+    bool FKeyNotFound = false;
+    void MakeLookupState();
+    void AssignLookup(const TBrixDBColumn* Source);
+    // The resolver takes the column's lookup settings.
+    void SyncLookup();
     bool FDefaultMonthYear = false, FMonthYearReadOnly = false;
     String FSeparator = ";";
     int FDataType = 0;

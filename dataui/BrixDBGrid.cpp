@@ -378,6 +378,7 @@ void TBrixDBCustomGrid::LayoutChanged() {
     SetRowHeights();
     // Columns moved, shown or hidden: the filter cells follow them.
     ResizeFilterColumns();
+    HookLookupColumns();
 }
 
 void TBrixDBCustomGrid::ColWidthsChanged() {
@@ -407,6 +408,21 @@ void TBrixDBCustomGrid::Resize() {
 void TBrixDBCustomGrid::LinkActive(bool Value) {
     TCustomDBGrid::LinkActive(Value);
     ApplyROOnEmptyDS();
+    HookLookupColumns();
+}
+
+void TBrixDBCustomGrid::HookLookupColumns() {
+    for (int i = 0; i < Columns()->Count(); ++i)
+        if (auto* c = dynamic_cast<TBrixDBColumn*>(Columns()->Items(i))) c->UpdateFieldLink();
+}
+
+void TBrixDBCustomGrid::EditButtonClick() {
+    // A lookup column chooses its code itself.
+    if (auto* c = dynamic_cast<TBrixDBColumn*>(CurrentColumn()); c && c->GetIsLookupBtn()) {
+        c->Edit();
+        return;
+    }
+    TCustomDBGrid::EditButtonClick();
 }
 
 int TBrixDBCustomGrid::CalcGridWidth() const {

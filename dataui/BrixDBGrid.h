@@ -386,6 +386,10 @@ protected:
     bool SelectCell(int ACol, int ARow) override;
     void LayoutChanged() override;
     void LinkActive(bool Value) override;
+    // A lookup column's edit button chooses through the column; any other goes to OnEditButtonClick.
+    void EditButtonClick() override;
+    // Lookup columns hook their fields' texts (or let go of fields that went).
+    void HookLookupColumns();
     void Scroll(int Distance) override;
     void SetColumnAttributes() override;
     void TopLeftChanged() override;

@@ -56,8 +56,10 @@ String TBrixDBCustomGrid::CellDisplayText(TColumn* Column) {
 
 String TBrixDBCustomGrid::FieldDisplayText(TColumn* Column, TField* f) {
     if (!f) return String();
-    String text = f->DisplayText();
     auto* bc = dynamic_cast<TBrixDBColumn*>(Column);
+    // A lookup column shows (and find searches) the description of the code, from the column's cache.
+    if (bc && bc->GetIsLookupBtn()) return bc->GetCachedText(f);
+    String text = f->DisplayText();
     if (f->DataType() == ftFMTBcd && !f->IsNull()) {
         auto* n = dynamic_cast<TNumericField*>(f);
         const String fmt = bc && !bc->DisplayFormat().isEmpty() ? bc->DisplayFormat()

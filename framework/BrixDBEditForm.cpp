@@ -41,6 +41,10 @@ void SetBrixAccelPanelMaker(TBrixAccelPanelMaker Maker) {
     AccelPanelMaker() = std::move(Maker);
 }
 
+const TBrixAccelPanelMaker& GetBrixAccelPanelMaker() {
+    return AccelPanelMaker();
+}
+
 // ====================================================================================================
 // data sources
 // ====================================================================================================

@@ -53,6 +53,8 @@ using TBrixAccelObjMaker = std::function<std::unique_ptr<IBrixAccelObj>(TBrixDBE
 using TBrixAccelPanelMaker = std::function<std::unique_ptr<IBrixAccelPanel>(TBrixDBEditForm* Form)>;
 void SetBrixAccelObjMaker(TBrixAccelObjMaker Maker);
 void SetBrixAccelPanelMaker(TBrixAccelPanelMaker Maker);
+// The maker in force, so that a caller may put it back after lending the seam.
+const TBrixAccelPanelMaker& GetBrixAccelPanelMaker();
 
 // A framework data grid: the edit form clears its selection (ClearGridsSelections).
 class IBrixGridSelection {

@@ -444,8 +444,8 @@ TEST_F(SqlExpr, TheDictionaryViewsAnswerTheDictionaryReadersStatements) {
     EXPECT_EQ(packages, (std::vector<String>{"BRX|PKG_ARTICOL", "BRX|PKG_DECODE", "BRX|PKG_DOCUMENT"}));
     const std::vector<String> procs =
         rows("select OWNER, PACKAGE_NAME, OBJECT_NAME from ALL_ARGUMENTS where PACKAGE_NAME='PKG_DECODE' "
-             "and OWNER='BRX' group by OWNER, PACKAGE_NAME, OBJECT_NAME");
-    EXPECT_EQ(procs, (std::vector<String>{"BRX|PKG_DECODE|DODECODE"}));
+             "and OWNER='BRX' group by OWNER, PACKAGE_NAME, OBJECT_NAME order by OBJECT_NAME");
+    EXPECT_EQ(procs, (std::vector<String>{"BRX|PKG_DECODE|DODECODE", "BRX|PKG_DECODE|DODECODEMANY"}));
     const std::vector<String> spec =
         rows("select TEXT from ALL_SOURCE where OWNER='BRX' and name='PKG_ARTICOL' "
              "and type='PACKAGE' order by LINE");

@@ -3,6 +3,7 @@
 #include "data/BrixDBTables.h"
 #include "dataui/BrixDBColumns.h"
 #include "dataui/BrixDBGrid.h"
+#include "dataui/BrixDBLookup.h"
 #include "dataui/BrixDBNavigator.h"
 #include "framework/BrixDBEditForm.h"
 #include "dataui/BrixDBActiveCtrls.h"
@@ -187,6 +188,20 @@ TEditParts BuildDocumentForm(TComponent* Owner, TSampleData& Data) {
     for (const char* name : {"Alfa SRL", "Bețiv SA", "Ştefan PFA", "Zeta"})
         partner->Items()->Add(String::fromUtf8(name));
     MakeFieldEdit(p.Form, s, "TOTAL", "Total", 126, 140);
+    // The partner by its code, chosen in the partners' search form: the code is the view's COD, not its
+    // first field (ID); the button shows the partner's name and town.
+    auto* partnerCode = new TBrixDBLookup(p.Form);
+    partnerCode->SetName("EdCOD_PARTENER");
+    partnerCode->SetParent(p.Form);
+    partnerCode->SetCaption("Partener (cod)");
+    partnerCode->SetBounds(290, 28, 180, 64);
+    partnerCode->SetLookupSource(Data.PartnersConnection());
+    partnerCode->SetLookupField("COD");
+    partnerCode->SetLookupDisplay("DENUMIRE;ORAS");
+    partnerCode->SetSeparator(", ");
+    partnerCode->SetEditMode({eoView});
+    partnerCode->SetDataSource(s);
+    partnerCode->SetDataField("COD_PARTENER");
     // Blocked or cancelled: the navigator never puts such a document into edit again.
     auto* blocked = new TBrixDBActiveCheckBox(p.Form);
     blocked->SetName("EdBLOCAT");
@@ -217,7 +232,19 @@ TEditParts BuildDocumentForm(TComponent* Owner, TSampleData& Data) {
     linesTitle->SetBounds(16, 160, 200, 20);
     TBrixDBGrid* lines = MakeGrid(
         p.Form, "GridLinii", Data.LinesSource(),
-        {{"NR_CRT", "Nr.", 40}, {"ARTICOL", "Articol", 260}, {"CANTITATE", "Cantitate", 100}}, false);
+        {{"NR_CRT", "Nr.", 40}, {"ARTICOL", "Articol", 200}, {"CANTITATE", "Cantitate", 90}}, false);
+    // The line's article by its key, shown by name and chosen in the articles' search form (Enter or the
+    // cell's button).
+    auto* article = static_cast<TBrixDBColumn*>(lines->Columns()->Add());
+    article->SetFieldName("ID_ARTICOL");
+    article->Title()->SetCaption("Articol ales");
+    article->SetWidth(220);
+    article->SetAlignment(taLeftJustify);
+    article->SetButtonStyle(TBrixDBColumnButtonStyle::cbsLookupOnly);
+    article->SetLookupStyle(lcsView);
+    article->SetLookupSource(Data.ArticlesConnection());
+    article->SetLookupField("ID");
+    article->SetLookupDisplay("DENUMIRE");
     lines->SetBounds(16, 182, 608, 120);
     lines->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
     TBrixDBGrid* lots = MakeGrid(p.Form, "GridLoturi", Data.LotsSource(),
@@ -285,6 +312,17 @@ void TSampleMainForm::LayOut() {
                                        {"ANULAT", "Anulat", 50, fkNumber}},
                                       true);
     documents->SetAlign(alClient);
+    // The partner's code shown by the partner's name, looked up in a plain list of the partners.
+    auto* partner = static_cast<TBrixDBColumn*>(documents->Columns()->Add());
+    partner->SetFieldName("COD_PARTENER");
+    partner->Title()->SetCaption("Partener ales");
+    partner->SetWidth(140);
+    partner->SetAlignment(taLeftJustify);
+    partner->SetButtonStyle(TBrixDBColumnButtonStyle::cbsLookupOnly);
+    partner->SetLookupStyle(lcsDialog);
+    partner->SetLookupSource(FData->PartnerListSource());
+    partner->SetLookupField("COD");
+    partner->SetLookupDisplay("DENUMIRE");
     // Each filter row sits between its list's title and its grid.
     MakeFilterRow(left, articles)->SetTop(articles->Top());
     MakeFilterRow(right, documents)->SetTop(documents->Top());
@@ -385,6 +423,9 @@ void TSampleMainForm::DescribeSearches() {
         FChosen = View->FieldByName("DENUMIRE")->AsString();
         FChosenLabel->SetCaption("Ales: " + FChosen);
     };
+    // The partners' search form, which the document's partner lookup opens.
+    columns(FData->PartnersInfo(),
+            {{"DENUMIRE", "Denumire", 240}, {"COD", "Cod", 80, fkNumber}, {"ORAS", "Oras", 160}});
     TBrixDBDataViewInfo* documents = FData->DetailedDocumentsInfo();
     columns(documents, {{"NUMAR", "Numar", 120},
                         {"PARTENER", "Partener", 200},

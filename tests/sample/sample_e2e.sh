@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The sample program under a real window manager against a throwaway server of its own: an article's edit
 # form is opened from the articles' grid, put into edit with the navigator, typed into and saved; a
-# document's first line is typed into its lines' grid and saved; a new document is added; each is on the server (asked with psql) and in the program's post log;
+# document's first line is typed into its lines' grid and saved; its partner and an article are chosen
+# through a lookup button and a lookup column; a new document is added; each is on the server (asked with
+# psql) and in the program's post log;
 # a second edit is given up with Cancel and leaves the server as it was; the program closes with code 0.
 # Usage: sample_e2e.sh path/to/brxdatasample
 set -u
@@ -124,6 +126,51 @@ wait_for 10 line_named "$DOC" "Linie e2e" ||
     fail "the line typed into the grid is not on the server: $(sql -c "select string_agg(articol, ',' order by nr_crt) from brx.document_linie where id_document = $DOC")"
 click_navigator "$F" "$NAV_SAVE"
 wait_for 10 form_closed '^Document$' || fail "the document's form stays open"
+
+# The same document's partner chosen through its lookup button and its first line's article through the
+# lines' lookup column, each in its view's search form (typed to, Enter chooses): the partner is stored by
+# its code (COD, not the partners' key ID), the article by its key; the button and the cell show names.
+partner_code() { [ "$(sql -c "select coalesce(cod_partener, 0) from brx.document where id = $1")" = "$2" ]; }
+line_article() {
+    [ "$(sql -c "select coalesce(id_articol, 0) from brx.document_linie where id_document = $1 order by nr_crt limit 1")" = "$2" ]
+}
+choose_in() {
+    wait_for 10 form_open "^$1\$" || fail "$3 opens no search form"
+    xdotool windowactivate --sync "$(window_named "^$1\$")" >/dev/null 2>&1
+    sleep 0.3
+    xdotool type --delay 60 "$2"
+    sleep 0.5
+    xdotool key Return
+    wait_for 10 form_closed "^$1\$" || fail "Enter leaves the search form $1 open"
+}
+OMEGA=$(sql -c "select cod from brx.partener where denumire = 'Omega Impex'")
+DOP=$(sql -c "select id from brx.articol where lower(denumire) >= 'dop' order by lower(denumire) nulls first, id limit 1")
+[ "$OMEGA" != "$(sql -c "select id from brx.partener where denumire = 'Omega Impex'")" ] || fail "the partner's code is its key"
+xdotool windowactivate --sync "$W" >/dev/null 2>&1
+click_in "$W" 800 66
+xdotool key Return
+wait_for 10 form_open '^Document$' || fail "Enter on the documents opens no edit form (lookups)"
+F=$(window_named '^Document$')
+click_navigator "$F" "$NAV_EDIT"
+sleep 0.5
+# The lookup button, right of the number.
+click_in "$F" 380 60
+choose_in Parteneri omega "a click on the partner's lookup button"
+# The first line's "Articol ales" cell: F2 opens its editor, Enter its search form.
+click_in "$F" 470 220
+sleep 0.3
+xdotool key F2
+sleep 0.3
+xdotool key Return
+choose_in Articole dop "Enter on the line's article cell"
+[ -n "${BRX_SAMPLE_SHOTS:-}" ] && xwd -id "$F" -silent >"$BRX_SAMPLE_SHOTS/document-lookups.xwd" 2>/dev/null
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 partner_code "$DOC" "$OMEGA" ||
+    fail "the partner chosen through the lookup is not on the server: $(sql -c "select cod_partener from brx.document where id = $DOC")"
+wait_for 10 line_article "$DOC" "$DOP" ||
+    fail "the article chosen through the lookup column is not on the server: $(sql -c "select string_agg(coalesce(id_articol::text, '-'), ',' order by nr_crt) from brx.document_linie where id_document = $DOC")"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Document$' || fail "the document's form stays open (lookups)"
 
 # The blocked document (D0008, the eighth): its form never goes into edit; Modific does nothing, a number
 # typed goes nowhere and the navigator's first place stays Iesire.

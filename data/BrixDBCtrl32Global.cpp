@@ -196,7 +196,8 @@ TDecodeCache& ReadyCache() {
 }
 
 bool CachedText(TDecodeCache& Cache, int TableNo, std::int64_t Code, const String& Display, String& Text) {
-    if (!Cache.Texts->Locate("CodTabla;Cod;Fld", VarArrayOf({TableNo, Variant(Code), Display}), {}))
+    // Through the key's index: the cache grows with every code decoded in the session.
+    if (!Cache.Texts->FindKey({Variant(TableNo), Variant(Code), Variant(Display)}))
         return false;
     Text = Cache.Texts->FieldByName("Den")->AsString();
     return true;

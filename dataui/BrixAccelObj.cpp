@@ -1,8 +1,11 @@
 #include "dataui/BrixAccelObj.h"
 
+#include "dataui/BrixAccelPanel.h"
 #include "dataui/BrixDBActiveCtrls.h"
 #include "dataui/BrixDBGrid.h"
+#include "dataui/BrixDBLookup.h"
 #include "dataui/BrixDBNavigator.h"
+#include "dataui/BrixMemoEditFrm.h"
 #include "framework/BrixActiveCtrls.h"
 #include "framework/BrixCtrl32Global.h"
 #include "framework/BrixListDlg.h"
@@ -45,19 +48,31 @@ TBrixAccelEditorRunner& EditorRunner() {
     return runner;
 }
 
+// The form's step panel plays the step; without one the step is passed over.
 int RunStep(TBrixDBEditForm* Form, TRecordObj* Step) {
     if (StepRunner()) return StepRunner()(Form, Step);
-    return 1;
+    auto* panel = dynamic_cast<TBrixAccelPanelFrm*>(Form->GetAccelPanel());
+    return panel ? panel->Execute(Step) : 1;
 }
 
 int RunEditor(int Mode, String& Folder, String& Template) {
     if (EditorRunner()) return EditorRunner()(Mode, Folder, Template);
-    return mrOk;
+    return TBrixMemoEditFrm::Execute(Mode, Folder, Template);
 }
 
 void ShowError(const String& Text) {
     SHOW_ERROR_MESSAGE(Text);
 }
+
+// The template's fields of a step table.
+struct TStepFields {
+    explicit TStepFields(TDataSet* Table)
+        : Order(Table->FieldByName("Order")), Name(Table->FieldByName("Name")),
+          Type(Table->FieldByName("Type")), Label(Table->FieldByName("Label")),
+          Value(Table->FieldByName("Value")), IsDefault(Table->FieldByName("IsDefault")),
+          IsModify(Table->FieldByName("IsModify")) {}
+    TField *Order, *Name, *Type, *Label, *Value, *IsDefault, *IsModify;
+};
 
 // A control that must never give its text to a template: a password edit.
 bool KeepsSecrets(TComponent* Control) {
@@ -100,6 +115,8 @@ recType BrixAccelClassify(TComponent* Control, TComponent*& Recorded) {
         Recorded = dynamic_cast<TBrixDBCustomGrid*>(editor->Grid());
         return Recorded ? recGrid : recNone;
     }
+    // Most derived first: a lookup is a button too.
+    if (dynamic_cast<TBrixDBLookup*>(Control)) return recLookup;
     if (dynamic_cast<TBasicAction*>(Control)) return recAction;
     if (dynamic_cast<TButton*>(Control)) return recButton;
     if (dynamic_cast<TBrixDBCustomGrid*>(Control)) return recGrid;
@@ -173,7 +190,7 @@ void TAccellObj::TakeTemplate(const String& Name) {
     FTemplate = Name;
 }
 
-void TAccellObj::CreateTable() {
+void TAccellObj::CreateTable(bool Indexed) {
     FTable = std::make_unique<TClientDataSet>(nullptr);
     TFieldDefs* defs = FTable->FieldDefs();
     defs->Add("Order", ftInteger);
@@ -184,6 +201,7 @@ void TAccellObj::CreateTable() {
     defs->Add("IsDefault", ftInteger);
     defs->Add("IsModify", ftInteger);
     FTable->CreateDataSet();
+    if (!Indexed) return;
     FTable->AddIndex("Order", "Order", TIndexOptions());
     FTable->SetIndexName("Order");
 }
@@ -212,24 +230,30 @@ bool TAccellObj::FillTable() {
                       QStringLiteral("Un sablon pastreaza cel mult %1 caractere.").arg(BrixAccelValueSize));
             return false;
         }
-    FTable->EmptyDataSet();
+    // A new table each time, filled unindexed and unlogged (the rows go in in their order), indexed after.
+    CreateTable(false);
+    FTable->SetLogChanges(false);
+    const TStepFields f(FTable.get());
     int order = 10;
     for (const auto& step : FAccelColl) {
         String label = step->sLabel;
         const int amp = label.indexOf(u'&');
         if (amp >= 0) label.remove(amp, 1);
         FTable->Append();
-        FTable->FieldByName("Order")->SetAsInteger(order);
-        FTable->FieldByName("Name")->SetAsString(step->CtrlName);
-        FTable->FieldByName("Type")->SetAsInteger(
+        f.Order->SetAsInteger(order);
+        f.Name->SetAsString(step->CtrlName);
+        f.Type->SetAsInteger(
             static_cast<int>(step->RecordedType != recNone ? step->RecordedType : step->CtrlType));
-        FTable->FieldByName("Label")->SetAsString(label);
-        FTable->FieldByName("Value")->SetAsString(step->Value);
-        FTable->FieldByName("IsDefault")->SetAsInteger(step->IsValueDefault ? 1 : 0);
-        FTable->FieldByName("IsModify")->SetAsInteger(step->IsValueModify ? 1 : 0);
+        f.Label->SetAsString(label);
+        f.Value->SetAsString(step->Value);
+        f.IsDefault->SetAsInteger(step->IsValueDefault ? 1 : 0);
+        f.IsModify->SetAsInteger(step->IsValueModify ? 1 : 0);
         FTable->Post();
         order += 10;
     }
+    FTable->SetLogChanges(true);
+    FTable->AddIndex("Order", "Order", TIndexOptions());
+    FTable->SetIndexName("Order");
     return true;
 }
 
@@ -239,7 +263,6 @@ bool TAccellObj::WriteTable() {
         return false;
     }
     try {
-        FTable->MergeChangeLog();
         FTable->SaveToFile(TemplateFile(), dfXMLUTF8);
         return true;
     } catch (Exception& e) {
@@ -273,16 +296,11 @@ bool TAccellObj::Load() {
         if (!table->Active()) table->Open();
         table->AddIndex("Order", "Order", TIndexOptions());
         table->SetIndexName("Order");
-        TField* name = table->FieldByName("Name");
-        TField* modify = table->FieldByName("IsModify");
-        TField* isDefault = table->FieldByName("IsDefault");
-        TField* type = table->FieldByName("Type");
-        TField* value = table->FieldByName("Value");
-        TField* label = table->FieldByName("Label");
+        const TStepFields f(table.get());
         for (table->First(); !table->Eof(); table->Next())
-            steps.push_back(InitForPlay(name->AsString(), modify->AsInteger() == 1,
-                                        isDefault->AsInteger() == 1, type->AsInteger(), value->AsString(),
-                                        label->AsString()));
+            steps.push_back(InitForPlay(f.Name->AsString(), f.IsModify->AsInteger() == 1,
+                                        f.IsDefault->AsInteger() == 1, f.Type->AsInteger(),
+                                        f.Value->AsString(), f.Label->AsString()));
     } catch (Exception& e) {
         ShowError("Sablonul nu poate fi citit:#" + EscapeBxLabel(file) + "#" + EscapeBxLabel(e.Message()));
         return false;
@@ -409,6 +427,12 @@ void TAccellObj::ExecuteRec(TRecordObj& Step) {
         Step.sLabel = control->Caption();
         Step.IsValueModify = choice == 2;
         break;
+    case recLookup: {
+        auto* lookup = static_cast<TBrixDBLookup*>(ctrl);
+        Step.sLabel = lookup->Caption();
+        takeValue(QString::number(lookup->KeyValue()));
+        break;
+    }
     case recGrid:
         Step.sLabel = ctrl->Name();
         break;
@@ -479,8 +503,9 @@ void TAccellObj::Execute(bool& Running) {
     int pos = 0;
     int direction = 1;
     while (pos < count && Running) {
-        // A step that closed or hid the form ends the play.
-        if (!FForm->Visible()) break;
+        // A step that closed or hid the form ends the play (a modal form closes once its loop runs again).
+        if (!FForm->Visible() || (FForm->FormState().Contains(fsModal) && FForm->ModalResult() != mrNone))
+            break;
         FCurrent = FAccelColl[pos].get();
         direction = PlayRec(FCurrent, direction);
         if (!*alive) return;

@@ -112,8 +112,8 @@ public:
     int PlayRec(TRecordObj* Step, int Direction = 1);
 
 private:
-    // An empty step table with the template's fields, indexed on "Order".
-    void CreateTable();
+    // An empty step table with the template's fields, indexed on "Order" when Indexed.
+    void CreateTable(bool Indexed = true);
     // The steps into the table's rows; false (reported) when a step does not fit its fields.
     bool FillTable();
     // Writes the table to the template's file; false (reported) when it could not be.

@@ -10,6 +10,7 @@
 //   BrixDBGridEdit.cpp    the in-place editor, keys, type-to-search, copy, the checks around storing a value
 //   BrixDBGridConfig.cpp  layout files, configuration mode, column sets
 //   BrixDBColumns.cpp     the column side: layout rows, sorting, title click, widths, multi-select field
+//   BrixDBLookupColumn.cpp  lookup columns: descriptions of codes, choosing a code (BrixDBLookupCore.h)
 //
 // Hooks left for later work (each named here, empty or minimal until filled):
 //   column chooser   "Configurare coloane" (AratacoloaneClick) calls DoConfigCol, which raises OnDoConfigCol,
@@ -24,7 +25,8 @@
 //                    touch colour through OnTouchScreenEdit, the data-bound keyboard's hook
 //   lookup editor    the cbsLookupOnly / cbsLookupEdit button styles and the columns' LookupSource: the
 //                    editor answers them with an ellipsis button (lookup-only: read-only, the whole cell a
-//                    button, a masked column's value shown masked) and hands the click to OnEditButtonClick
+//                    button, a masked column's value shown masked) and hands the click to OnEditButtonClick;
+//                    a lookup column (cbsLookupOnly with a LookupSource) chooses through the column instead
 #include "data/BrixDBDataLink.h"
 #include "data/BrixDBGridEvents.h"
 #include "platform/db/HandlerChain.h"
@@ -286,6 +288,8 @@ public:
     // --- find dialog: what it reads of the grid (dataui/BrixFindText.cpp) ---
     // The text a data cell of Column shows for Field's current value (display text, formatted, translated).
     String FieldDisplayText(TColumn* Column, TField* Field);
+    // Lookup columns hook their fields' texts (or let go of fields that went).
+    void HookLookupColumns();
     friend class TFrmFindText;
 
     // --- editing and search ---
@@ -388,8 +392,6 @@ protected:
     void LinkActive(bool Value) override;
     // A lookup column's edit button chooses through the column; any other goes to OnEditButtonClick.
     void EditButtonClick() override;
-    // Lookup columns hook their fields' texts (or let go of fields that went).
-    void HookLookupColumns();
     void Scroll(int Distance) override;
     void SetColumnAttributes() override;
     void TopLeftChanged() override;

@@ -11,8 +11,6 @@
 #include "platform/gui/TypInfo.h"
 #include "platform/os/ScopeGuard.h"
 
-#include <QStringList>
-
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -279,6 +277,8 @@ void TBrixDBLookup::RebindResolver() {
 
 void TBrixDBLookup::PrefetchSiblings() {
     if (!FResolver || !FDataLink->Active()) return;
+    // A sibling told of the record before this one asked for this code too.
+    if (FResolver->Known(BrixLookupFieldCode(Field()))) return;
     TDataSet* data = FDataLink->DataSet();
     std::vector<std::int64_t> codes;
     auto add = [&](const TBrixDBLookup* L) {
@@ -349,9 +349,7 @@ void TBrixDBLookup::GetLookupRecord() {
     TBrixDBDataViewProps* props = ViewProps();
     TDataSet* view = props ? props->GetView() : nullptr;
     if (!view || !view->Active() || view->IsEmpty()) return;
-    for (const String& part : FLookupDisplay.split(';')) {
-        const String name = part.trimmed();
-        if (name.isEmpty()) continue;
+    for (const String& name : BrixLookupDisplayNames(FLookupDisplay)) {
         TField* f = view->FindField(name);
         FDisplayNames.push_back(name);
         FDisplayValues.push_back(f ? f->AsString() : String());
@@ -439,7 +437,10 @@ void TBrixDBLookup::Click() {
     // The view is prepared with the shown text held back (moving the view must not rewrite it).
     std::int64_t initCode = -1;
     {
-        TScopedValue<bool> choosing(FChoosing, true);
+        FChoosing = true;
+        TScopeExit endChoosing([this, &alive] {
+            if (*alive) FChoosing = false;
+        });
         if (OnPrepareView) {
             OnPrepareView(this, key, source);
             if (!*alive) return;

@@ -184,6 +184,9 @@ void TBrixDBColumn::DoOnGetText(TField* Sender, String& Text, bool DisplayText) 
 void TBrixDBColumn::UpdateFieldLink() {
     TBrixDBLookupColumnState& s = *FLookup;
     TField* field = GetIsLookupBtn() ? Field() : nullptr;
+    // A pick list's table opens with the grid's data.
+    if (field && FLookupStyle == lcsDialog)
+        if (TDataSet* table = Get_LookupTable(); table && !table->Active()) table->Open();
     if (field == s.HookedField && (s.GetTextHook.Installed() || !field)) return;
     s.GetTextHook.Remove();
     s.HookedField = nullptr;
@@ -216,7 +219,7 @@ void TBrixDBColumn::GetLookupRecord() {
     for (const String& name : BrixLookupDisplayNames(FLookupDisplay)) {
         s.Names.Add(name);
         TField* f = table && table->Active() ? table->FindField(name) : nullptr;
-        s.Values.Add(f ? f->DisplayText() : String());
+        s.Values.Add(BrixLookupFieldText(f));
     }
 }
 
@@ -286,9 +289,16 @@ void TBrixDBColumn::Edit() {
     // The view's edit operations and choose handler come back however the search ends.
     TBrixLookupChooseScope scope(props, props->EditMode());
     if (props->MultiSelect) {
-        scope.InstallAfterChoose([this, alive](TObject* Sender) {
-            if (*alive) DoAfterChoose(dynamic_cast<TDataSet*>(Sender));
+        // Once the column is gone (its grid freed while the form is open) the choice goes on to the
+        // view's own handler alone.
+        auto saved = std::make_shared<TNotifyEvent>();
+        scope.InstallAfterChoose([this, alive, saved](TObject* Sender) {
+            if (*alive)
+                DoAfterChoose(dynamic_cast<TDataSet*>(Sender));
+            else if (*saved)
+                (*saved)(Sender);
         });
+        *saved = scope.SavedAfterChoose();
         FLookup->SavedChoose = scope.SavedAfterChoose();
     }
     struct TForgetSaved {
@@ -302,7 +312,8 @@ void TBrixDBColumn::Edit() {
     props->CreateSearch();
     TDataSet* view = props->GetView();
     if (code > 0 && !BrixLocateLookupKey(view, FLookupField, code)) {
-        props->SetSQLFilterText(FLookupField.trimmed() + "=" + String::number(code));
+        const String filter = BrixLookupKeyFilter(FLookupField, code);
+        if (!filter.isEmpty()) props->SetSQLFilterText(filter);
         view = props->GetView();
         BrixLocateLookupKey(view, FLookupField, code);
     }

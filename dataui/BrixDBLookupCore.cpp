@@ -26,6 +26,9 @@ namespace {
 
 std::int64_t CodeOf(const TField* Field) {
     if (!Field || Field->IsNull()) return 0;
+    // Integer fields without a text in between: painting asks this for every cell.
+    if (const auto* i = dynamic_cast<const TIntegerField*>(Field)) return i->AsInteger();
+    if (const auto* l = dynamic_cast<const TLargeintField*>(Field)) return l->AsLargeInt();
     bool ok = false;
     const std::int64_t code = Field->AsString().trimmed().toLongLong(&ok);
     if (ok) return code;
@@ -44,9 +47,15 @@ String BrixLookupDisplayText(TDataSet* Data, const String& LookupDisplay, const 
     for (const String& name : BrixLookupDisplayNames(LookupDisplay)) {
         if (!first) text += join;
         first = false;
-        text += Data->FieldByName(name)->DisplayText();
+        text += BrixLookupFieldText(Data->FieldByName(name));
     }
     return text;
+}
+
+String BrixLookupFieldText(const TField* Field) {
+    if (!Field) return String();
+    // A text column without a length comes as a memo, whose display text is only "(MEMO)".
+    return Field->DataType() == ftMemo ? Field->AsString() : Field->DisplayText();
 }
 
 String BrixLookupMissingText(std::int64_t Code) {
@@ -55,6 +64,25 @@ String BrixLookupMissingText(std::int64_t Code) {
 
 std::int64_t BrixLookupFieldCode(const TField* Field) {
     return CodeOf(Field);
+}
+
+String BrixLookupKeyFilter(const String& LookupField, std::int64_t Code) {
+    const String name = LookupField.trimmed();
+    if (name.isEmpty()) return String();
+    bool partStart = true;
+    int dots = 0;
+    for (const QChar ch : name) {
+        const bool letter = ch.isLetter() || ch == '_';
+        if (ch == '.') {
+            if (partStart || ++dots > 1) return String();
+            partStart = true;
+            continue;
+        }
+        if (partStart ? !letter : !(letter || ch.isDigit() || ch == '$')) return String();
+        partStart = false;
+    }
+    if (partStart) return String();
+    return name + "=" + String::number(Code);
 }
 
 bool BrixLocateLookupKey(TDataSet* View, const String& LookupField, std::int64_t Code) {
@@ -185,7 +213,7 @@ void TBrixLookupResolver::Prefetch(const std::vector<std::int64_t>& Codes) {
         if (code != 0 && !FCache.count(code) && seen.insert(code).second) missing.push_back(code);
     if (missing.empty() || FLookupField.trimmed().isEmpty()) return;
     if (ServerDecoding()) {
-        ResolveFromServer(missing);
+        ResolveFromServer(missing, ViewProps()->Info()->InfoDecodeTable);
         return;
     }
     TDataSet* table = LookupTable();
@@ -193,11 +221,10 @@ void TBrixLookupResolver::Prefetch(const std::vector<std::int64_t>& Codes) {
     ResolveFromTable(table, missing);
 }
 
-void TBrixLookupResolver::ResolveFromServer(const std::vector<std::int64_t>& Codes) {
-    TBrixDBDataViewInfo* info = ViewProps()->Info();
+void TBrixLookupResolver::ResolveFromServer(const std::vector<std::int64_t>& Codes, const String& Table) {
     std::unordered_map<std::int64_t, String> texts;
     ++FReads;
-    GetTextsFromServer(info->InfoDecodeTable, FLookupField.trimmed(), FLookupDisplay, FSeparator, Codes, texts);
+    GetTextsFromServer(Table, FLookupField.trimmed(), FLookupDisplay, FSeparator, Codes, texts);
     for (const std::int64_t code : Codes) {
         auto it = texts.find(code);
         FCache[code] = it == texts.end() ? TEntry{BrixLookupMissingText(code), false} : TEntry{it->second, true};
@@ -205,14 +232,11 @@ void TBrixLookupResolver::ResolveFromServer(const std::vector<std::int64_t>& Cod
 }
 
 void TBrixLookupResolver::ResolveFromTable(TDataSet* Table, const std::vector<std::int64_t>& Codes) {
-    // A paged view holds only its loaded page in memory: codes not there are not taken as missing.
-    bool whole = true;
+    // A paged view holds only its loaded page in memory: the codes not there are asked of the server's
+    // decoder on the table the view reads, when it reads one table; otherwise they are not taken as missing.
     auto* client = dynamic_cast<TClientDataSet*>(Table);
-    if (!client) {
-        auto* paged = dynamic_cast<TBrixDBSearchTable*>(Table);
-        client = paged ? paged->Source() : nullptr;
-        whole = false;
-    }
+    auto* paged = client ? nullptr : dynamic_cast<TBrixDBSearchTable*>(Table);
+    if (paged) client = paged->Source();
     if (!client || !client->Active()) return;
     ++FReads;
     TClientDataSet clone(nullptr);
@@ -229,9 +253,17 @@ void TBrixLookupResolver::ResolveFromTable(TDataSet* Table, const std::vector<st
             FCache[code] = TEntry{BrixLookupDisplayText(&clone, FLookupDisplay, FSeparator), true};
         }
     }
-    if (!whole) return;
+    std::vector<std::int64_t> rest;
     for (const std::int64_t code : Codes)
-        if (!FCache.count(code)) FCache[code] = TEntry{BrixLookupMissingText(code), false};
+        if (!FCache.count(code)) rest.push_back(code);
+    if (rest.empty()) return;
+    if (!paged) {
+        for (const std::int64_t code : rest)
+            FCache[code] = TEntry{BrixLookupMissingText(code), false};
+        return;
+    }
+    const String table = paged->SearchTableName().trimmed();
+    if (!table.isEmpty()) ResolveFromServer(rest, PrepareOwnerPrefix(DB_GET_OWNERPREFIX(), table));
 }
 
 void TBrixLookupResolver::Forget(std::int64_t Code) {

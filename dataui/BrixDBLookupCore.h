@@ -23,11 +23,18 @@ std::vector<String> BrixLookupDisplayNames(const String& LookupDisplay);
 // not have raises as FieldByName does. Empty without an active dataset.
 String BrixLookupDisplayText(TDataSet* Data, const String& LookupDisplay, const String& Separator);
 
+// The text a display field gives: its display text, a memo's whole text.
+String BrixLookupFieldText(const TField* Field);
+
 // The text shown for a code that has no record: "?" for 0, else "Cod inexistent: " and the code.
 String BrixLookupMissingText(std::int64_t Code);
 
 // The code a field holds: 0 for none, null or a text that is no number.
 std::int64_t BrixLookupFieldCode(const TField* Field);
+
+// The view's SQL filter that holds only Code's record: LookupField "=" Code; empty when LookupField is no
+// plain name (letters, digits, "_", "$", an optional "alias." in front), so nothing else reaches the SQL.
+String BrixLookupKeyFilter(const String& LookupField, std::int64_t Code);
 
 // Moves View to its record whose LookupField holds Code. True when it is there already (no move) or
 // was found; false (the cursor stays) otherwise. For choosing only: painting asks a resolver instead.
@@ -36,8 +43,9 @@ bool BrixLocateLookupKey(TDataSet* View, const String& LookupField, std::int64_t
 // The texts of codes of one lookup (source, key field, display fields, separator). Found and missing
 // codes are both kept until the lookup table changes as a whole (opened, closed, refreshed, a record
 // posted or deleted) or the settings change; a scroll of the table keeps them. Nothing here moves the
-// table's cursor: an in-memory table is read through a clone of its cursor, any other one through the
-// server's decoder when its description names a decode table.
+// table's cursor: an in-memory table is read through a clone of its cursor (a paged view's loaded page,
+// the rest through the server's decoder on the table the view reads), and the server's decoder answers
+// when the description names a decode table and the view is closed or asks for it.
 class TBrixLookupResolver {
 public:
     TBrixLookupResolver();
@@ -88,7 +96,7 @@ private:
     };
     // Settles the link on the table in force; a new table forgets everything.
     void FollowTable() const;
-    void ResolveFromServer(const std::vector<std::int64_t>& Codes);
+    void ResolveFromServer(const std::vector<std::int64_t>& Codes, const String& Table);
     void ResolveFromTable(TDataSet* Table, const std::vector<std::int64_t>& Codes);
 
     std::unique_ptr<TWatchLink> FSourceLink;

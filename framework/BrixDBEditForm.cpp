@@ -387,6 +387,8 @@ void TBrixDBEditForm::DoShow() {
 void TBrixDBEditForm::DoClose(TCloseAction& Action) {
     if (DynamicWidth() && !ComponentState().Contains(csDesigning)) StoreBounds();
     TBrixTitleForm::DoClose(Action);
+    // A form that goes stops its play; one freed later is still up while the play would go on.
+    if (Action != caNone && FPlayMode) RestoreCaption();
 }
 
 void TBrixDBEditForm::DoHide() {
@@ -475,10 +477,26 @@ void TBrixDBEditForm::BWizzardClick(TObject*) {
 
 void TBrixDBEditForm::Play() {
     IBrixAccelObj* wizard = GetAccelObj();
-    if (!wizard || !wizard->Load()) return;
+    if (FPlaying || !wizard || !wizard->Load()) return;
     ShowPlayMode();
-    TScopeExit restore([this] { RestoreCaption(); });
+    FPlaying = true;
+    TScopeExit restore([this] {
+        FPlaying = false;
+        RestoreCaption();
+        if (FReleasePending) {
+            FReleasePending = false;
+            Release();
+        }
+    });
     wizard->Execute(FPlayMode);
+}
+
+void TBrixDBEditForm::CMRelease(TMessage& Message) {
+    if (FPlaying) {
+        FReleasePending = true;
+        return;
+    }
+    TBrixTitleForm::CMRelease(Message);
 }
 
 void TBrixDBEditForm::KeyDown(Word& Key, TShiftState Shift) {

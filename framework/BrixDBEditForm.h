@@ -260,6 +260,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // ExternalClickMessage while recording: the control under the screen point is recorded.
     void RecordCurrentControl(TMessage& Message);
+    // A form released while its recording plays goes once the play is over: the play runs on its stack.
+    void CMRelease(TMessage& Message) override;
 
 private:
     void Construct();
@@ -278,4 +280,6 @@ private:
     TBrixTouchButton* FBWizzard = nullptr;
     bool FRecordMode = false;
     bool FPlayMode = false;
+    bool FPlaying = false;
+    bool FReleasePending = false;
 };

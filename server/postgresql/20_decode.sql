@@ -15,12 +15,13 @@ DECLARE
     col name;
     cols text[] := '{}';
     keycol name;
+    keytype text;
 BEGIN
     -- The client joins all the fields one way; a text that mixes both is no list it made.
     IF on_rows AND p_display ~ '\|\|\s*'';''\s*\|\|' THEN
         RAISE EXCEPTION 'Display fields % mix their separators', p_display USING ERRCODE = 'syntax_error';
     END IF;
-    SELECT attname INTO keycol FROM pg_attribute
+    SELECT attname, format_type(atttypid, atttypmod) INTO keycol, keytype FROM pg_attribute
         WHERE attrelid = rel AND attnum > 0 AND NOT attisdropped AND attname = lower(btrim(p_keyfield));
     IF keycol IS NULL THEN
         RAISE EXCEPTION 'Field % not found in %', p_keyfield, p_table USING ERRCODE = 'undefined_column';
@@ -34,12 +35,13 @@ BEGIN
         END IF;
         cols := cols || format('%I::text', col);
     END LOOP;
+    -- The codes are cast to the key's own type (from the catalogue), so that its index serves.
     IF p_many THEN
-        RETURN format('SELECT DISTINCT ON (%I) %I::numeric, concat_ws(%L, %s) FROM %s WHERE %I = ANY($1)',
-                      keycol, keycol, sep, array_to_string(cols, ', '), rel, keycol);
+        RETURN format('SELECT DISTINCT ON (%I) %I::numeric, concat_ws(%L, %s) FROM %s WHERE %I = ANY($1::%s[])',
+                      keycol, keycol, sep, array_to_string(cols, ', '), rel, keycol, keytype);
     END IF;
-    RETURN format('SELECT concat_ws(%L, %s) FROM %s WHERE %I = $1 LIMIT 1',
-                  sep, array_to_string(cols, ', '), rel, keycol);
+    RETURN format('SELECT concat_ws(%L, %s) FROM %s WHERE %I = $1::%s LIMIT 1',
+                  sep, array_to_string(cols, ', '), rel, keycol, keytype);
 END $$;
 
 -- PKG_DECODE.DODECODE of the owner schema: the display text of a code (null when no row has it).

@@ -8,6 +8,9 @@
 #include "common/Unprivileged.h"
 #include "dataui/BrixDBColumns.h"
 #include "dataui/BrixDBGrid.h"
+#include "dataui/BrixAccelPanel.h"
+#include "dataui/BrixDBLookup.h"
+#include "dataui/BrixMemoEditFrm.h"
 #include "dataui/BrixDBActiveCtrls.h"
 #include "dataui/BrixDBNavigator.h"
 #include "framework/BrixActiveCtrls.h"
@@ -239,6 +242,7 @@ TEST_F(BrixAccelObj, ControlsAreClassifiedMostDerivedFirst) {
     std::vector<TCase> cases = {
         {"nothing", nullptr, recNone, nullptr},
         {"action", action, recAction, action},
+        {"lookup (a button too)", Put<TBrixDBLookup>(f, "Lk", 130), recLookup, nullptr},
         {"nice button", Put<TBrixNiceButton>(f, "Nice", 160), recButton, nullptr},
         {"plain button", Put<TButton>(f, "Btn", 190), recButton, nullptr},
         {"navigator button", bar->BtnSave(), recButton, bar->BtnSave()},
@@ -466,6 +470,10 @@ TEST_F(BrixAccelObj, EachKindRecordsItsOwnLabelAndValue) {
     auto* button = Put<TBrixNiceButton>(f, "BCalc", 200);
     button->SetCaption("&Calculeaza");
     auto* bar = Put<TBrixDBDefNavigatorToolbar>(f, "Nav", 240);
+    auto* lookup = Put<TBrixDBLookup>(f, "LkPartener", 280);
+    lookup->SetCaption("Partener");
+    lookup->SetKeyValue((std::int64_t(1) << 32) + 6);
+    ASSERT_EQ(lookup->KeyValue(), (std::int64_t(1) << 32) + 6);
 
     struct TCase {
         const char* What;
@@ -481,51 +489,24 @@ TEST_F(BrixAccelObj, EachKindRecordsItsOwnLabelAndValue) {
     };
     const std::vector<String> valueItems = {"...cancel...", "Editare", "Valoare implicita",
                                             "Valoare implicita; Urmeaza editare"};
+    const std::vector<String> buttonItems = {"...cancel...", "Click", "Click; Urmeaza alegere"};
+    const std::vector<String> lookupItems = {"...cancel...", "Alegere", "Cod implicit",
+                                             "Cod implicit; Urmeaza alegere"};
+    // clang-format off
     const TCase cases[] = {
         {"check box", check, 2, valueItems, recCheckbox, "ChkAchitat", "Achitat", "1", true, false},
         {"radio button", group->Buttons(0), 3, valueItems, recRadio, "GrPlata", "Plata", "1", true, true},
         {"combo", combo, 2, valueItems, recCombobox, "CmbMoneda", "", "1", true, false},
-        {"tabs",
-         tabs,
-         1,
-         {"...cancel...", "Pagina curenta"},
-         recTab,
-         "Pagini",
-         "Pagini",
-         "PagDoi",
-         false,
-         false},
-        {"button, click",
-         button,
-         1,
-         {"...cancel...", "Click", "Click; Urmeaza alegere"},
-         recButton,
-         "BCalc",
-         "&Calculeaza",
-         "",
-         false,
-         false},
-        {"button, click and choose",
-         button,
-         2,
-         {"...cancel...", "Click", "Click; Urmeaza alegere"},
-         recButton,
-         "BCalc",
-         "&Calculeaza",
-         "",
-         false,
+        {"tabs", tabs, 1, {"...cancel...", "Pagina curenta"}, recTab, "Pagini", "Pagini", "PagDoi", false, false},
+        {"button, click", button, 1, buttonItems, recButton, "BCalc", "&Calculeaza", "", false, false},
+        {"button, click and choose", button, 2, buttonItems, recButton, "BCalc", "&Calculeaza", "", false, true},
+        {"navigator button", bar->BtnEdit(), 1, {"...cancel...", "Click"}, recButton, "", "", "", false, false},
+        {"lookup, choose", lookup, 1, lookupItems, recLookup, "LkPartener", "Partener", "", false, true},
+        {"lookup, code", lookup, 2, lookupItems, recLookup, "LkPartener", "Partener", "4294967302", true, false},
+        {"lookup, code and choose", lookup, 3, lookupItems, recLookup, "LkPartener", "Partener", "4294967302", true,
          true},
-        {"navigator button",
-         bar->BtnEdit(),
-         1,
-         {"...cancel...", "Click"},
-         recButton,
-         "",
-         "",
-         "",
-         false,
-         false},
     };
+    // clang-format on
     auto w = NewWizard();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -881,4 +862,114 @@ TEST_F(BrixAccelPlay, TheFormsWizardIsThisOne) {
     ASSERT_NE(FForm->GetAccelObj(), nullptr);
     EXPECT_NE(dynamic_cast<TAccellObj*>(FForm->GetAccelObj()), nullptr);
     EXPECT_EQ(FForm->GetAccelObj()->WizardName(), "FrmX_FacturaClient");
+}
+
+namespace {
+// Hears when a component is freed.
+class TFreeWatch : public TComponent {
+public:
+    explicit TFreeWatch(TComponent* Watched) : TComponent(nullptr) { Watched->FreeNotification(this); }
+    bool Freed = false;
+
+protected:
+    void Notification(TComponent*, TOperation Operation) override {
+        if (Operation == opRemove) Freed = true;
+    }
+};
+} // namespace
+
+// Fault: a step that closed its form let the play go on over a form about to be freed.
+TEST_F(BrixAccelPlay, AStepThatClosesTheFormEndsThePlayF8Started) {
+    Steps(3);
+    FForm->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+    std::vector<int> played;
+    SetBrixAccelStepRunner([&](TBrixDBEditForm* Form, TRecordObj* Step) {
+        played.push_back(Step->CtrlName.mid(2).toInt());
+        if (played.size() == 2) Form->Close();
+        return 1;
+    });
+    FForm->BWizzardClick(nullptr); // F8: load and play
+    EXPECT_EQ(played, (std::vector<int>{0, 1}));
+    EXPECT_FALSE(FForm->PlayMode());
+    TFreeWatch watch(FForm.get());
+    FWizard.reset();
+    FForm.release();
+    EXPECT_TRUE(ProcessUntil([&] { return watch.Freed; }));
+}
+
+// The whole round on an edit form, with the real records editor and step panel: F7 chooses the template,
+// F8 records an edit's value and a button's click, F7 saves; F8 then plays the template back.
+TEST_F(BrixAccelObj, RecordSaveReloadAndPlayOnAnEditForm) {
+    QFile flag(FDir.path() + "/AlphaBlend.dat"); // no fading: the answers come at once
+    ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    flag.close();
+    auto* edit = Put<TBrixActiveEdit>(FForm.get(), "EdCod", 20);
+    edit->SetText("C-17");
+    auto* button = Put<TBrixNiceButton>(FForm.get(), "BCalc", 60);
+    button->SetCaption("Calculeaza");
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+
+    {
+        TModalAnswer<TBrixMemoEditFrm> start(mrOk);
+        FForm->BRecordClick(nullptr); // F7
+        EXPECT_TRUE(start.Came);
+    }
+    ASSERT_TRUE(FForm->RecordMode());
+    for (auto [control, choice] : {std::pair<TWinControl*, int>{edit, 2}, {button, 1}}) {
+        TShownDialogs shown;
+        TActionAnswer answer(choice);
+        FForm->SetActiveControl(control);
+        FForm->BWizzardClick(nullptr); // F8 records
+        EXPECT_FALSE(answer.Offered.Items.empty());
+    }
+    {
+        TModalAnswer<TBrixMemoEditFrm> done(mrCancel);
+        TShownDialogs shown;          // leaving the editor without saving again: yes
+        FForm->BRecordClick(nullptr); // F7 saves
+        EXPECT_TRUE(done.Came);
+    }
+    EXPECT_FALSE(FForm->RecordMode());
+    const auto rows = FileRows(Folder() + "Default.XML");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<String>{"10", "EdCod", "5", "", "C-17", "1", "0"}));
+    EXPECT_EQ(rows[1], (std::vector<String>{"20", "BCalc", "2", "Calculeaza", "", "0", "0"}));
+
+    edit->SetText("X");
+    TBeeps beeps;
+    FForm->BWizzardClick(nullptr); // F8 plays
+    EXPECT_EQ(edit->Text(), "C-17");
+    EXPECT_EQ(edit->Parent(), FForm.get());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(TBeeps::Count, 1);
+    EXPECT_FALSE(FForm->PlayMode());
+}
+
+// A button whose click closes and frees the form, played in the panel (clicked when the panel comes up).
+TEST_F(BrixAccelObj, AStepWhoseClickFreesTheFormEndsThePlay) {
+    QFile flag(FDir.path() + "/AlphaBlend.dat");
+    ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    flag.close();
+    auto* close = Put<TBrixNiceButton>(FForm.get(), "BIesire", 20);
+    close->OnClick = [&](TObject*) { FForm->Close(); };
+    auto* after = Put<TBrixActiveEdit>(FForm.get(), "EdDupa", 60);
+    FForm->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+    auto w = NewWizard();
+    {
+        TShownDialogs shown;
+        Record(*w, close, 2); // click; a choice follows: shown in the panel
+        Record(*w, after, 1);
+    }
+    SetBrixAccelEditorRunner([](int, String&, String&) { return mrOk; });
+    w->Save();
+    w.reset();
+    SetBrixAccelEditorRunner(nullptr);
+    TFreeWatch watch(FForm.get());
+    TModalAnswer<TBrixAccelPanelFrm> nobody(mrCancel);
+    FForm->BWizzardClick(nullptr); // F8 plays
+    // The form goes only once the play is over.
+    ASSERT_FALSE(watch.Freed);
+    EXPECT_FALSE(FForm->PlayMode());
+    FForm.release();
+    EXPECT_TRUE(ProcessUntil([&] { return watch.Freed; }));
 }

@@ -92,6 +92,23 @@ TBrixDBGrid* MakeGrid(TWinControl* Parent, const String& Name, TDataSource* Sour
     return g;
 }
 
+// A column of Grid that shows the DENUMIRE of the record of Source whose LookupField holds the column's
+// code, and chooses a new code in Source's search form (lcsView) or in a pick list (lcsDialog).
+TBrixDBColumn* AddLookupColumn(TBrixDBGrid* Grid, const TColumnDef& Def, TBrixDBLookupColumnStyle Style,
+                               TDataSource* Source, const String& LookupField) {
+    auto* c = static_cast<TBrixDBColumn*>(Grid->Columns()->Add());
+    c->SetFieldName(QString::fromLatin1(Def.Field));
+    c->Title()->SetCaption(QString::fromLatin1(Def.Title));
+    c->SetWidth(Def.Width);
+    c->SetAlignment(taLeftJustify);
+    c->SetButtonStyle(TBrixDBColumnButtonStyle::cbsLookupOnly);
+    c->SetLookupStyle(Style);
+    c->SetLookupSource(Source);
+    c->SetLookupField(LookupField);
+    c->SetLookupDisplay("DENUMIRE");
+    return c;
+}
+
 // The filter row over a main grid: one cell a visible column, Enter filters (a paging view on the
 // server, a client dataset in place).
 TStringGrid* MakeFilterRow(TWinControl* Parent, TBrixDBGrid* Grid) {
@@ -235,16 +252,7 @@ TEditParts BuildDocumentForm(TComponent* Owner, TSampleData& Data) {
         {{"NR_CRT", "Nr.", 40}, {"ARTICOL", "Articol", 200}, {"CANTITATE", "Cantitate", 90}}, false);
     // The line's article by its key, shown by name and chosen in the articles' search form (Enter or the
     // cell's button).
-    auto* article = static_cast<TBrixDBColumn*>(lines->Columns()->Add());
-    article->SetFieldName("ID_ARTICOL");
-    article->Title()->SetCaption("Articol ales");
-    article->SetWidth(220);
-    article->SetAlignment(taLeftJustify);
-    article->SetButtonStyle(TBrixDBColumnButtonStyle::cbsLookupOnly);
-    article->SetLookupStyle(lcsView);
-    article->SetLookupSource(Data.ArticlesConnection());
-    article->SetLookupField("ID");
-    article->SetLookupDisplay("DENUMIRE");
+    AddLookupColumn(lines, {"ID_ARTICOL", "Articol ales", 220}, lcsView, Data.ArticlesConnection(), "ID");
     lines->SetBounds(16, 182, 608, 120);
     lines->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
     TBrixDBGrid* lots = MakeGrid(p.Form, "GridLoturi", Data.LotsSource(),
@@ -313,16 +321,8 @@ void TSampleMainForm::LayOut() {
                                       true);
     documents->SetAlign(alClient);
     // The partner's code shown by the partner's name, looked up in a plain list of the partners.
-    auto* partner = static_cast<TBrixDBColumn*>(documents->Columns()->Add());
-    partner->SetFieldName("COD_PARTENER");
-    partner->Title()->SetCaption("Partener ales");
-    partner->SetWidth(140);
-    partner->SetAlignment(taLeftJustify);
-    partner->SetButtonStyle(TBrixDBColumnButtonStyle::cbsLookupOnly);
-    partner->SetLookupStyle(lcsDialog);
-    partner->SetLookupSource(FData->PartnerListSource());
-    partner->SetLookupField("COD");
-    partner->SetLookupDisplay("DENUMIRE");
+    AddLookupColumn(documents, {"COD_PARTENER", "Partener ales", 140}, lcsDialog, FData->PartnerListSource(),
+                    "COD");
     // Each filter row sits between its list's title and its grid.
     MakeFilterRow(left, articles)->SetTop(articles->Top());
     MakeFilterRow(right, documents)->SetTop(documents->Top());

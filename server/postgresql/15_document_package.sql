@@ -28,8 +28,8 @@ CREATE TABLE IF NOT EXISTS brx.document_linie (
     articol      varchar(100) NOT NULL,
     cantitate    numeric(15, 3)
 );
--- The line's article by its key in brx.articol, chosen through a lookup column.
-ALTER TABLE brx.document_linie ADD COLUMN IF NOT EXISTS id_articol numeric(10);
+-- The line's article by its key in brx.articol (an integer code), chosen through a lookup column.
+ALTER TABLE brx.document_linie ADD COLUMN IF NOT EXISTS id_articol integer;
 CREATE INDEX IF NOT EXISTS document_linie_doc ON brx.document_linie (id_document);
 CREATE TABLE IF NOT EXISTS brx.document_lot (
     id        bigint PRIMARY KEY,
@@ -57,7 +57,7 @@ CREATE UNLOGGED TABLE IF NOT EXISTS brx.tmp_document_linie_rows (
     sid bigint NOT NULL DEFAULT brx.session_id(),
     id bigint, id_document bigint, nr_crt integer, articol varchar(100), cantitate numeric(15, 3)
 );
-ALTER TABLE brx.tmp_document_linie_rows ADD COLUMN IF NOT EXISTS id_articol numeric(10);
+ALTER TABLE brx.tmp_document_linie_rows ADD COLUMN IF NOT EXISTS id_articol integer;
 CREATE INDEX IF NOT EXISTS tmp_document_linie_rows_sid ON brx.tmp_document_linie_rows (sid, id);
 CREATE OR REPLACE VIEW brx.tmp_document_linie AS
     SELECT id, id_document, nr_crt, articol, cantitate, id_articol FROM brx.tmp_document_linie_rows

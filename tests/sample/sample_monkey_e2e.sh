@@ -9,7 +9,8 @@
 # search forms: the articles' standard one (F2) and the documents' extended one modal (F7) or docked in the
 # main window's lower panel (F6), opened, searched in, chosen from, closed and opened again (the docked one
 # also worked through clicks and keys of its own), and the lookups of a document's form (its partner's
-# button and its lines' article column, each opening its view's search form). After every batch of events the program must
+# button and its lines' article column, each opening its view's search form) and the fill-in wizard of
+# the edit form on top (F7, F8 and the windows they open). After every batch of events the program must
 # answer the window system's ping; any end of it fails. At the end the edit forms are closed, every post
 # the program reported (its post log) is on the server as reported, and a close request ends it with 0.
 #
@@ -108,7 +109,8 @@ top_window() {
 clickable() {
     case $(xdotool getwindowname "$1" 2>/dev/null) in
     "BRX date - exemplu" | Articol | Document | "Cauta text in grila"* | "Coloane vizibile in grila" | \
-        "Caut inregistrari care au :" | Articole | "Documente detaliate" | Parteneri) return 0 ;;
+        "Caut inregistrari care au :" | Articole | "Documente detaliate" | Parteneri | "Wizzard records" | \
+        Wizzard) return 0 ;;
     *) return 1 ;;
     esac
 }
@@ -363,6 +365,24 @@ for ((i = 0; i < EVENTS; i++)); do
             esac
             sleep 0.5
             xdotool type --delay 20 "$w" key "$e" >/dev/null 2>&1
+        else
+            log_event "pause"
+            sleep 0.1
+        fi
+        ;;
+    24)
+        # The fill-in wizard of the edit form on top: F7 (the records editor, recording, saving) or F8 (a
+        # step recorded, or the template played), then a key of the list, editor or step panel that follows.
+        f=$(edit_form)
+        if [ -n "$f" ] && [ "$T" = "$f" ]; then
+            k=(F7 F8 F8)
+            k=${k[$((r2 % 3))]}
+            a=(Down Return Escape Tab alt+s Return)
+            a=${a[$((r3 % ${#a[@]}))]}
+            log_event "wizard $k, then $a on $f"
+            xdotool key "$k" >/dev/null 2>&1
+            sleep 0.6
+            xdotool key --clearmodifiers "$a" >/dev/null 2>&1
         else
             log_event "pause"
             sleep 0.1

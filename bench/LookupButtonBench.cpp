@@ -4,9 +4,11 @@
 // The ten lookups point into one partner table whose texts the server decodes, and every record holds ten
 // codes never seen before (the cold case). The lookups of one table, key field, display fields and
 // separator share one resolver; the first of them told of the scroll gathers the codes its siblings on
-// the same record show and has them resolved together, in one query, so that the other nine find theirs
-// known. The buttons repaint later, from the event loop; the scroll measured is the texts made.
-// Needs the server that scripts/pg-server starts.
+// the same record show and has them resolved together, in one call of the server's batch decoder, so
+// that the other nine find theirs known. The buttons repaint later, from the event loop; the scroll
+// measured is the texts made. Two more rows put the scroll in its place: the same query through the data
+// layer's query class, and the batch decoder called alone with the ten codes (what a scroll costs at
+// least). Needs the server that scripts/pg-server starts.
 #include <QApplication>
 
 #include "bench/BenchServer.h"
@@ -42,6 +44,14 @@ String Table() {
 
 int CodeOf(int Record, int Lookup) {
     return kCodeBase + Record * kLookups + Lookup + 1;
+}
+
+// The ten codes of a record as an array literal.
+String CodesOf(int Record) {
+    String codes = "{";
+    for (int i = 0; i < kLookups; ++i)
+        codes += (i ? "," : "") + String::number(CodeOf(Record, i));
+    return codes + "}";
 }
 
 struct TBench {
@@ -146,13 +156,11 @@ void BM_TenCodesOneQuery(benchmark::State& State) {
         State.SkipWithError(PQerrorMessage(pg));
         return;
     }
-    const std::string sql = "select cod, nume from brx." + Table().toStdString() + " where cod = any($1::int[])";
+    const std::string sql =
+        "select cod, nume from brx." + Table().toStdString() + " where cod = any($1::int[])";
     int record = 0;
     for (auto _ : State) {
-        std::string codes = "{";
-        for (int i = 0; i < kLookups; ++i)
-            codes += (i ? "," : "") + std::to_string(CodeOf(record, i));
-        codes += "}";
+        const std::string codes = CodesOf(record).toStdString();
         record = (record + 1) % kRecords;
         const char* values[] = {codes.c_str()};
         PGresult* r = PQexecParams(pg, sql.c_str(), 1, nullptr, values, nullptr, nullptr, 0);
@@ -165,6 +173,39 @@ void BM_TenCodesOneQuery(benchmark::State& State) {
     PQfinish(pg);
 }
 BENCHMARK(BM_TenCodesOneQuery)->Unit(benchmark::kMicrosecond);
+
+// Sql run through the data layer's query class with :codes bound to a record's codes in turn (and :t, when
+// the statement has it, to the partner table), every text read.
+void RunLayerQuery(benchmark::State& State, const String& Sql) {
+    TBench* b = Server(State);
+    if (!b) return;
+    int record = 0;
+    for (auto _ : State) {
+        TSQLQuery q(nullptr);
+        q.SetSQLConnection(&b->Conn);
+        q.SQL()->SetText(Sql);
+        if (TParam* t = q.Params()->FindParam("t")) t->SetAsString(Table());
+        q.ParamByName("codes")->SetAsString(CodesOf(record));
+        record = (record + 1) % kRecords;
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            benchmark::DoNotOptimize(q.Fields()->Fields(1)->AsString());
+    }
+}
+
+// For the record: the same query through the data layer's own query class, the floor of any decoding
+// that goes through it.
+void BM_TenCodesLayerQuery(benchmark::State& State) {
+    RunLayerQuery(State, "select cod, nume from brx." + Table() + " where cod = any(cast(:codes as int[]))");
+}
+BENCHMARK(BM_TenCodesLayerQuery)->Unit(benchmark::kMicrosecond);
+
+// For the record: the server's batch decoder called alone with the ten codes.
+void BM_TenCodesDecoderCall(benchmark::State& State) {
+    RunLayerQuery(State, "select cod, den from brx.\"pkg_decode$dodecodemany\"(:t, 'COD', 'NUME', "
+                         "cast(:codes as numeric[]))");
+}
+BENCHMARK(BM_TenCodesDecoderCall)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "framework/BrixImageSource.h"
 #include "framework/BrixPaint.h"
 #include "platform/gui/Buttons.h"
+#include "platform/gui/ComponentWatch.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/ScopeGuard.h"
@@ -27,33 +28,13 @@ constexpr int FaceBorder = 8;
 // Height of the text line below the button.
 constexpr int TextBelowHeight = 16;
 
-// A component's end, heard without holding it: the pointer turns nil when the component goes.
-class TComponentWatch : public TComponent {
-public:
-    explicit TComponentWatch(TComponent* Target) : TComponent(nullptr), FTarget(Target) {
-        if (FTarget) FTarget->FreeNotification(this);
-    }
-    ~TComponentWatch() override {
-        if (FTarget) FTarget->RemoveFreeNotification(this);
-    }
-    TComponent* Target() const { return FTarget; }
-
-protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override {
-        TComponent::Notification(AComponent, Operation);
-        if (Operation == opRemove && AComponent == FTarget) FTarget = nullptr;
-    }
-
-private:
-    TComponent* FTarget;
-};
-
 // The lookups of one source, key field, display fields and separator share one resolver, so that the
 // codes a record shows in several of them are resolved together.
 using TResolverKey = std::tuple<const TDataSource*, String, String, String>;
 std::map<TResolverKey, std::weak_ptr<TBrixLookupResolver>>& SharedResolvers() {
-    static std::map<TResolverKey, std::weak_ptr<TBrixLookupResolver>> resolvers;
-    return resolvers;
+    // Never destroyed: a lookup of a form freed late in the program's end still finds it.
+    static auto* resolvers = new std::map<TResolverKey, std::weak_ptr<TBrixLookupResolver>>();
+    return *resolvers;
 }
 
 void ForgetExpiredResolvers() {
@@ -254,7 +235,7 @@ bool TBrixDBLookup::OverButton(TPoint) {
     return true;
 }
 
-// --- the shown text -----------------------------------------------------------------------------------------
+// --- the shown text --------------------------------------------------------------------------------------
 
 void TBrixDBLookup::RebindResolver() {
     FResolver.reset();
@@ -352,7 +333,7 @@ void TBrixDBLookup::GetLookupRecord() {
     for (const String& name : BrixLookupDisplayNames(FLookupDisplay)) {
         TField* f = view->FindField(name);
         FDisplayNames.push_back(name);
-        FDisplayValues.push_back(f ? f->AsString() : String());
+        FDisplayValues.push_back(f ? BrixLookupFieldText(f) : String());
     }
 }
 
@@ -362,7 +343,7 @@ bool TBrixDBLookup::DisplayModified() const {
     if (!view || !view->Active()) return false;
     for (std::size_t i = 0; i < FDisplayNames.size(); ++i) {
         TField* f = view->FindField(FDisplayNames[i]);
-        if ((f ? f->AsString() : String()) != FDisplayValues[i]) return true;
+        if ((f ? BrixLookupFieldText(f) : String()) != FDisplayValues[i]) return true;
     }
     return false;
 }
@@ -449,11 +430,15 @@ void TBrixDBLookup::Click() {
             props->CreateSearch();
             TDataSet* view = props->GetView();
             if (FKeyValue > 0 && view) {
-                const bool there = view->Active() && !view->IsEmpty() &&
-                                   BrixLocateLookupKey(view, FLookupField, FKeyValue);
+                const bool there =
+                    view->Active() && !view->IsEmpty() && BrixLocateLookupKey(view, FLookupField, FKeyValue);
                 if (!there) {
-                    props->SetSQLFilterText(FLookupField + "=" + String::number(FKeyValue));
-                    if (view->Active() && !view->IsEmpty()) BrixLocateLookupKey(view, FLookupField, FKeyValue);
+                    // Only a plain field name reaches the view's SQL.
+                    const String filter = BrixLookupKeyFilter(FLookupField, FKeyValue);
+                    if (!filter.isEmpty()) props->SetSQLFilterText(filter);
+                    view = props->GetView();
+                    if (view && view->Active() && !view->IsEmpty())
+                        BrixLocateLookupKey(view, FLookupField, FKeyValue);
                 }
             }
         }
@@ -554,8 +539,12 @@ void TBrixDBLookup::DrawItem(const TDrawItemStruct& DrawItemStruct) {
     const String shown = showText ? text : String();
     if (textArea.Right > textArea.Left) {
         write(caption, inner, centred | DT_SINGLELINE);
-        write(shown, Rect(textArea.Left + 2, textArea.Top, textArea.Right - 2, textArea.Bottom),
-              DT_LEFT | DT_VCENTER | DT_NOCLIP | (shown.contains(QChar(10)) ? 0u : DT_SINGLELINE));
+        // A line too low for two keeps the text's lines side by side.
+        const bool oneLine = textArea.Bottom - textArea.Top < 2 * canvas->TextHeight("Wg");
+        String lines = shown;
+        if (oneLine) lines.replace(QChar(10), "  ");
+        write(lines, Rect(textArea.Left + 2, textArea.Top, textArea.Right - 2, textArea.Bottom),
+              DT_LEFT | DT_VCENTER | DT_NOCLIP | (lines.contains(QChar(10)) ? 0u : DT_SINGLELINE));
     } else if (!caption.isEmpty() && !shown.isEmpty()) {
         // Both on the button: the caption on its first line, the text below it.
         const int th = canvas->TextHeight("Wg");

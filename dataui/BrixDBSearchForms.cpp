@@ -11,6 +11,7 @@
 #include "framework/BrixOpenDlg.h"
 #include "framework/BrixPersistence.h"
 #include "platform/db/DataSource.h"
+#include "platform/gui/ComponentWatch.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/ScopeGuard.h"
 
@@ -35,23 +36,6 @@ public:
 
 private:
     std::exception_ptr FError;
-};
-
-// A reference to a component that is forgotten when the component goes.
-class TComponentWatch : public TComponent {
-public:
-    explicit TComponentWatch(TComponent* Target) : TComponent(nullptr) { SetNotified(FTarget, Target); }
-    ~TComponentWatch() override { SetNotified(FTarget, static_cast<TComponent*>(nullptr)); }
-    TComponent* Target() const { return FTarget; }
-
-protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override {
-        TComponent::Notification(AComponent, Operation);
-        if (Operation == opRemove && AComponent == FTarget) FTarget = nullptr;
-    }
-
-private:
-    TComponent* FTarget = nullptr;
 };
 
 // The view's rows read again, where the view can.

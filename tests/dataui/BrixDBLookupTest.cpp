@@ -42,9 +42,8 @@ public:
         ++Shows;
         ModeWhileShown = FLink ? FLink->EditMode() : TBrixDBEditMode();
         TDataSet* view = FLink ? FLink->GetView() : nullptr;
-        CodeWhileShown = view && view->Active() && !view->IsEmpty()
-                             ? BrixLookupFieldCode(view->FieldByName("COD"))
-                             : -1;
+        CodeWhileShown =
+            view && view->Active() && !view->IsEmpty() ? BrixLookupFieldCode(view->FieldByName("COD")) : -1;
         return Act ? Act(view) : mrCancel;
     }
 
@@ -105,7 +104,8 @@ protected:
         static int made = 0;
         Table = QStringLiteral("lkbtn%1_%2").arg(getpid()).arg(++made);
         // Partner n: key n, code 100 + n, so that a key taken for a code shows another partner.
-        FConn.ExecuteDirect("create table brx." + Table + " (id int primary key, cod int, nume varchar(40), oras varchar(40))");
+        FConn.ExecuteDirect("create table brx." + Table +
+                            " (id int primary key, cod int, nume varchar(40), oras varchar(40))");
         FConn.ExecuteDirect("insert into brx." + Table +
                             " select g, 100 + g, 'P' || g, 'Oras' || g from generate_series(1, 20) g");
         TLookupProbeSearch::Reset();
@@ -300,8 +300,8 @@ TEST_F(LookupButton, WhatAChoiceRaisesAndStores) {
         };
         TLookupProbeSearch::Act = [&](TDataSet* View) {
             if (c.RenameChosen) {
-                FConn.ExecuteDirect("update brx." + Table + " set nume = 'Nou' where cod = " +
-                                    String::number(c.Chosen));
+                FConn.ExecuteDirect("update brx." + Table +
+                                    " set nume = 'Nou' where cod = " + String::number(c.Chosen));
                 Reread(View);
             }
             EXPECT_TRUE(BrixLocateLookupKey(View, "COD", c.Chosen));
@@ -479,14 +479,10 @@ TEST_F(LookupButton, ALetterOrDigitTypedOpensTheSearchWithIt) {
         QChar Start;
     };
     const TCase cases[] = {
-        {'7', {}, 1, QChar('7')},
-        {'K', {}, 1, QChar('K')},
-        {'K', {ssShift}, 1, QChar('K')},
-        {VK_NUMPAD0 + 4, {}, 1, QChar('4')},
-        {VK_RETURN, {}, 1, QChar(13)},
-        {'7', {ssCtrl}, 0, QChar()},
-        {'7', {ssAlt}, 0, QChar()},
-        {VK_F2, {}, 0, QChar()},
+        {'7', {}, 1, QChar('7')},        {'K', {}, 1, QChar('K')},
+        {'K', {ssShift}, 1, QChar('K')}, {VK_NUMPAD0 + 4, {}, 1, QChar('4')},
+        {VK_RETURN, {}, 1, QChar(13)},   {'7', {ssCtrl}, 0, QChar()},
+        {'7', {ssAlt}, 0, QChar()},      {VK_F2, {}, 0, QChar()},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.VK);
@@ -524,6 +520,114 @@ TEST_F(LookupButton, ALayoutSetsItsProperties) {
     EXPECT_EQ(fresh.LookupShowOptions(),
               TBrixLookupShowOptions({lsoShowCaption, lsoShowText, lsoUsePicture, lsoTextOnButton, lsoDark}));
     EXPECT_EQ(fresh.EditMode(), TBrixDBEditMode({eoAdd, eoAddChild, eoView, eoEdit, eoDelete}));
+}
+
+// --- several lookups on one record ----------------------------------------------------------------------
+
+// Partners of an owner schema of the test's own whose batch decoder counts its calls (then asks the
+// project's); an edited record with three codes, two lookups showing the names and one the towns.
+class LookupButtonsOfARecord : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BRX_SKIP_WITHOUT_TEST_SERVER();
+        InitImageSource();
+        OpenTestMainConnection(FConn);
+        static int made = 0;
+        Owner = QStringLiteral("brxlb%1_%2").arg(getpid()).arg(++made);
+        FConn.ExecuteDirect("drop schema if exists " + Owner + " cascade");
+        for (const char* sql :
+             {"create schema %1",
+              "create table %1.partener (id int primary key, cod int not null, nume varchar(40), oras "
+              "varchar(40))",
+              "insert into %1.partener select g, 100 + g, 'P' || g, 'Oras' || g from generate_series(1, 30) "
+              "g",
+              "create table %1.asked (codes int)",
+              "create function %1.\"pkg_decode$dodecodemany\"(p_table text, p_keyfield text, p_display text, "
+              "p_codes numeric[]) returns table (cod numeric, den text) language plpgsql as $$ begin "
+              "insert into %1.asked values (cardinality(p_codes)); return query select * from "
+              "brx.\"pkg_decode$dodecodemany\"(p_table, p_keyfield, p_display, p_codes); end $$"})
+            FConn.ExecuteDirect(QString::fromLatin1(sql).arg(Owner));
+        FConn.SetAdmin(Owner.toUpper());
+        FTag = Application->Tag();
+        Application->SetTag(BrixUnrestrictedModeTag);
+        Info = std::make_unique<TBrixDBDataViewInfo>(nullptr);
+        Info->SetSQLConnection(&FConn);
+        Info->ViewMode = vmQuery;
+        Info->SQL()->SetText("select id, cod, nume, oras from <owner>.partener order by id");
+        Info->InfoDecodeTable = Owner + ".partener";
+        Info->DecodeFromServerObj = true;
+        View.reset(Info->CustomCreateView(1));
+        Conn = std::make_unique<TBrixDBDataConnection>(nullptr);
+        Conn->ConnectView(View.get());
+        Data = std::make_unique<TClientDataSet>(nullptr);
+        for (const char* f : {"C0", "C1", "C2"})
+            Data->FieldDefs()->Add(QString::fromLatin1(f), ftInteger);
+        Data->CreateDataSet();
+        for (int r = 0; r < 3; ++r) {
+            Data->Append();
+            for (int i = 0; i < 3; ++i)
+                Data->Fields()->Fields(i)->SetAsInteger(101 + r * 3 + i);
+            Data->Post();
+        }
+        Data->First();
+        Source = std::make_unique<TDataSource>(nullptr);
+        Source->SetDataSet(Data.get());
+        Form = new TForm(nullptr, 0);
+        for (int i = 0; i < 3; ++i) {
+            auto* l = new TBrixDBLookup(Form);
+            l->SetParent(Form);
+            l->SetLookupField("COD");
+            l->SetLookupDisplay(i < 2 ? "NUME" : "ORAS");
+            l->SetLookupSource(Conn.get());
+            l->SetDataSource(Source.get());
+            l->SetDataField(QStringLiteral("C%1").arg(i));
+            L[i] = l;
+        }
+    }
+    void TearDown() override {
+        if (!HaveTestServer()) return;
+        delete Form;
+        Conn.reset();
+        View.reset();
+        Info.reset();
+        Source.reset();
+        Data.reset();
+        Application->SetTag(FTag);
+        SetMainConnection(nullptr);
+        FConn.ExecuteDirect("drop schema if exists " + Owner + " cascade");
+        DoneImageSource();
+    }
+    int Calls() { return ScalarOf(FConn, "select count(*) from " + Owner + ".asked").toInt(); }
+    int CodesAsked() {
+        return ScalarOf(FConn, "select coalesce(sum(codes), 0) from " + Owner + ".asked").toInt();
+    }
+
+    TBrixSQLConnection FConn{nullptr};
+    String Owner;
+    NativeInt FTag = 0;
+    std::unique_ptr<TBrixDBDataViewInfo> Info;
+    std::unique_ptr<TDataSet> View;
+    std::unique_ptr<TBrixDBDataConnection> Conn;
+    std::unique_ptr<TClientDataSet> Data;
+    std::unique_ptr<TDataSource> Source;
+    TForm* Form = nullptr;
+    TBrixDBLookup* L[3] = {};
+};
+
+TEST_F(LookupButtonsOfARecord, TheCodesOfARecordAreAskedTogetherAndKept) {
+    const int calls = Calls(), codes = CodesAsked();
+    Data->Next();
+    // The two name lookups share one call for their two codes; the town lookup asks for its own.
+    EXPECT_EQ(Calls() - calls, 2);
+    EXPECT_EQ(CodesAsked() - codes, 3);
+    EXPECT_EQ(L[0]->Text(), "P4");
+    EXPECT_EQ(L[1]->Text(), "P5");
+    EXPECT_EQ(L[2]->Text(), "Oras6");
+    // Back and forth: every text is known.
+    Data->Prior();
+    Data->Next();
+    EXPECT_EQ(Calls() - calls, 2);
+    EXPECT_EQ(L[0]->Text(), "P4");
 }
 
 } // namespace
@@ -588,8 +692,11 @@ TEST_F(LookupPaint, EachOptionSwitchesItsPartOfTheDrawing) {
          false,
          TPoint(70, 50),
          light},
-        {"text right, its area", {lsoUsePicture, lsoShowText, lsoShowCaption, lsoTextRight}, false,
-         TPoint(197, 5), lime},
+        {"text right, its area",
+         {lsoUsePicture, lsoShowText, lsoShowCaption, lsoTextRight},
+         false,
+         TPoint(197, 5),
+         lime},
     };
     L->SetTextToRightWidth(60);
     L->SetText("x");

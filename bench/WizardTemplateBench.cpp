@@ -69,15 +69,8 @@ void Prepare() {
     // The template the wizard starts from.
     TAccellObj w(Form);
     ForceDirectories(w.TablePath());
-    TClientDataSet t(nullptr);
-    t.FieldDefs()->Add("Order", ftInteger);
-    t.FieldDefs()->Add("Name", ftString, 100);
-    t.FieldDefs()->Add("Type", ftInteger);
-    t.FieldDefs()->Add("Label", ftString, 50);
-    t.FieldDefs()->Add("Value", ftString, 100);
-    t.FieldDefs()->Add("IsDefault", ftInteger);
-    t.FieldDefs()->Add("IsModify", ftInteger);
-    t.CreateDataSet();
+    const auto table = BrixAccelMakeTable(false);
+    TClientDataSet& t = *table;
     for (const TRow& r : Rows) {
         t.Append();
         t.FieldByName("Order")->SetAsInteger(r.Order);

@@ -147,6 +147,24 @@ TComponent* BrixAccelFindControl(TComponent* Form, const String& Name, recType T
     return found;
 }
 
+std::unique_ptr<TClientDataSet> BrixAccelMakeTable(bool Indexed) {
+    auto table = std::make_unique<TClientDataSet>(nullptr);
+    TFieldDefs* defs = table->FieldDefs();
+    defs->Add("Order", ftInteger);
+    defs->Add("Name", ftString, BrixAccelNameSize);
+    defs->Add("Type", ftInteger);
+    defs->Add("Label", ftString, BrixAccelLabelSize);
+    defs->Add("Value", ftString, BrixAccelValueSize);
+    defs->Add("IsDefault", ftInteger);
+    defs->Add("IsModify", ftInteger);
+    table->CreateDataSet();
+    if (Indexed) {
+        table->AddIndex("Order", "Order", TIndexOptions());
+        table->SetIndexName("Order");
+    }
+    return table;
+}
+
 // ====================================================================================================
 // TAccellObj
 // ====================================================================================================
@@ -190,22 +208,6 @@ void TAccellObj::TakeTemplate(const String& Name) {
     FTemplate = Name;
 }
 
-void TAccellObj::CreateTable(bool Indexed) {
-    FTable = std::make_unique<TClientDataSet>(nullptr);
-    TFieldDefs* defs = FTable->FieldDefs();
-    defs->Add("Order", ftInteger);
-    defs->Add("Name", ftString, BrixAccelNameSize);
-    defs->Add("Type", ftInteger);
-    defs->Add("Label", ftString, BrixAccelLabelSize);
-    defs->Add("Value", ftString, BrixAccelValueSize);
-    defs->Add("IsDefault", ftInteger);
-    defs->Add("IsModify", ftInteger);
-    FTable->CreateDataSet();
-    if (!Indexed) return;
-    FTable->AddIndex("Order", "Order", TIndexOptions());
-    FTable->SetIndexName("Order");
-}
-
 // --- templates -------------------------------------------------------------------------------------------
 
 bool TAccellObj::MakeStruct() {
@@ -219,7 +221,7 @@ bool TAccellObj::MakeStruct() {
     TakeTemplate(name);
     if (FileExists(TemplateFile())) return Load();
     EmptyColl();
-    CreateTable();
+    FTable = BrixAccelMakeTable();
     return true;
 }
 
@@ -231,7 +233,7 @@ bool TAccellObj::FillTable() {
             return false;
         }
     // A new table each time, filled unindexed and unlogged (the rows go in in their order), indexed after.
-    CreateTable(false);
+    FTable = BrixAccelMakeTable(false);
     FTable->SetLogChanges(false);
     const TStepFields f(FTable.get());
     int order = 10;

@@ -46,10 +46,15 @@ struct TRecordObj {
 // no "..", no control characters.
 bool IsValidTemplateName(const String& Name);
 
-// The template file's field sizes: longer texts are refused, never cut.
+// The template file's field sizes: a longer name or value is refused, never cut (a label, text shown
+// while playing, is shortened).
 constexpr int BrixAccelNameSize = 100;
 constexpr int BrixAccelLabelSize = 50;
 constexpr int BrixAccelValueSize = 100;
+
+// An empty, open step table with the template file's fields in their order, indexed on "Order" (index
+// "Order") when Indexed.
+std::unique_ptr<TClientDataSet> BrixAccelMakeTable(bool Indexed = true);
 
 // A folder level between "Accel" and the wizards' folders (ends in "/" when set); empty by default.
 extern String BrixAccelFolderPart;
@@ -112,8 +117,6 @@ public:
     int PlayRec(TRecordObj* Step, int Direction = 1);
 
 private:
-    // An empty step table with the template's fields, indexed on "Order" when Indexed.
-    void CreateTable(bool Indexed = true);
     // The steps into the table's rows; false (reported) when a step does not fit its fields.
     bool FillTable();
     // Writes the table to the template's file; false (reported) when it could not be.

@@ -104,7 +104,8 @@ TBrixDBGrid* EditingGrid(TWinControl* Parent, const String& Name) {
 }
 
 // A data edit on the form, bound to a one-row dataset of its own whose field holds Text.
-TBrixDBActiveEdit* BoundEdit(TWinControl* Parent, const String& Name, const String& Text, int Top) {
+// A source over a one-row dataset of its own whose field "Cod" holds Text.
+TDataSource* OneRow(TWinControl* Parent, const String& Text) {
     auto* data = new TClientDataSet(Parent);
     data->FieldDefs()->Add("Cod", ftString, 40);
     data->CreateDataSet();
@@ -113,10 +114,19 @@ TBrixDBActiveEdit* BoundEdit(TWinControl* Parent, const String& Name, const Stri
     data->Post();
     auto* source = new TDataSource(Parent);
     source->SetDataSet(data);
-    auto* edit = Put<TBrixDBActiveEdit>(Parent, Name, Top);
-    edit->SetDataSource(source);
-    edit->SetDataField("Cod");
-    return edit;
+    return source;
+}
+
+// A data-aware control on the form bound to the field "Cod" of a one-row dataset holding Text.
+template <class T> T* Bound(TWinControl* Parent, const String& Name, const String& Text, int Top) {
+    auto* c = Put<T>(Parent, Name, Top);
+    c->SetDataSource(OneRow(Parent, Text));
+    c->SetDataField("Cod");
+    return c;
+}
+
+TBrixDBActiveEdit* BoundEdit(TWinControl* Parent, const String& Name, const String& Text, int Top) {
+    return Bound<TBrixDBActiveEdit>(Parent, Name, Text, Top);
 }
 
 // Beeps heard while it lives.
@@ -470,6 +480,16 @@ TEST_F(BrixAccelObj, EachKindRecordsItsOwnLabelAndValue) {
     auto* button = Put<TBrixNiceButton>(f, "BCalc", 200);
     button->SetCaption("&Calculeaza");
     auto* bar = Put<TBrixDBDefNavigatorToolbar>(f, "Nav", 240);
+    auto* boundCombo = Bound<TBrixDBActiveCombo>(f, "CmbTva", "B", 320);
+    boundCombo->Items()->Add("A");
+    boundCombo->Items()->Add("B");
+    auto* comboLabel = Put<TLabel>(f, "LTva", 350);
+    comboLabel->SetCaption("Cota TVA");
+    boundCombo->SetAssocLabel(comboLabel);
+    auto* boundGroup = Bound<TBrixDBActiveRadioGroup>(f, "GrTip", "F", 380);
+    boundGroup->SetCaption("Tip");
+    boundGroup->Items()->Add("Factura");
+    boundGroup->Items()->Add("Aviz");
     auto* lookup = Put<TBrixDBLookup>(f, "LkPartener", 280);
     lookup->SetCaption("Partener");
     lookup->SetKeyValue((std::int64_t(1) << 32) + 6);
@@ -497,6 +517,8 @@ TEST_F(BrixAccelObj, EachKindRecordsItsOwnLabelAndValue) {
         {"check box", check, 2, valueItems, recCheckbox, "ChkAchitat", "Achitat", "1", true, false},
         {"radio button", group->Buttons(0), 3, valueItems, recRadio, "GrPlata", "Plata", "1", true, true},
         {"combo", combo, 2, valueItems, recCombobox, "CmbMoneda", "", "1", true, false},
+        {"bound combo", boundCombo, 2, valueItems, recCombobox, "CmbTva", "Cota TVA", "B", true, false},
+        {"bound radio group", boundGroup, 2, valueItems, recRadio, "GrTip", "Tip", "F", true, false},
         {"tabs", tabs, 1, {"...cancel...", "Pagina curenta"}, recTab, "Pagini", "Pagini", "PagDoi", false, false},
         {"button, click", button, 1, buttonItems, recButton, "BCalc", "&Calculeaza", "", false, false},
         {"button, click and choose", button, 2, buttonItems, recButton, "BCalc", "&Calculeaza", "", false, true},
@@ -605,16 +627,8 @@ TEST_F(BrixAccelObj, RowsAreReadInTheirOrderWhateverTheirPlaceInTheFile) {
     ASSERT_TRUE(QDir().mkpath(Folder()));
     Put<TBrixActiveEdit>(FForm.get(), "EdA", 20);
     Put<TBrixActiveEdit>(FForm.get(), "EdB", 50);
-    TClientDataSet t(nullptr);
-    for (auto [n, ty, s] : {std::tuple{"Order", ftInteger, 0},
-                            {"Name", ftString, 100},
-                            {"Type", ftInteger, 0},
-                            {"Label", ftString, 50},
-                            {"Value", ftString, 100},
-                            {"IsDefault", ftInteger, 0},
-                            {"IsModify", ftInteger, 0}})
-        t.FieldDefs()->Add(n, ty, s);
-    t.CreateDataSet();
+    const auto table = BrixAccelMakeTable(false);
+    TClientDataSet& t = *table;
     for (auto [order, name] : {std::pair{20, "EdB"}, {10, "EdA"}}) {
         t.Append();
         t.FieldByName("Order")->SetAsInteger(order);

@@ -45,6 +45,15 @@ bool PutFieldText(TControl* Control, TDataSource* Source, TField* Field, const S
     return true;
 }
 
+// An unbound list control's value is its item index.
+template <class T> bool PutItemIndex(T* Control, const String& Value) {
+    bool ok = false;
+    const int index = Value.toInt(&ok);
+    if (!Control || !ok) return false;
+    Control->SetItemIndex(index);
+    return true;
+}
+
 bool OnDefNavigator(const TControl* Control) {
     return dynamic_cast<const TBrixDBDefNavigatorToolbar*>(Control->Parent()) != nullptr;
 }
@@ -107,7 +116,9 @@ void TBrixAccelPanelFrm::ReadLayout() {
 
 void TBrixAccelPanelFrm::Notification(TComponent* AComponent, TOperation Operation) {
     TBrixTitleForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == FCtrl) FCtrl = nullptr;
+    if (Operation != TOperation::opRemove) return;
+    if (AComponent == FCtrl) FCtrl = nullptr;
+    if (AComponent == FOldParent) FOldParent = nullptr;
 }
 
 void TBrixAccelPanelFrm::KillWizard() {
@@ -143,7 +154,7 @@ int TBrixAccelPanelFrm::Execute(TRecordObj* Step) {
 
 int TBrixAccelPanelFrm::ShowStep(TRecordObj* Step) {
     auto* control = dynamic_cast<TControl*>(Step->Ctrl);
-    TWinControl* oldParent = control->Parent();
+    FOldParent = control->Parent();
     const TRect oldBounds = control->BoundsRect();
     const TAlign oldAlign = control->Align();
     auto* winControl = dynamic_cast<TWinControl*>(control);
@@ -155,20 +166,23 @@ int TBrixAccelPanelFrm::ShowStep(TRecordObj* Step) {
     OkToClose = false;
     FAnswer = mrNone;
     control->FreeNotification(this);
-    if (oldParent) oldParent->FreeNotification(this);
+    if (FOldParent) FOldParent->FreeNotification(this);
     // The control goes back where it was, however the step ends (an exception, the form closing).
     TScopeExit giveBack([&] {
         MsgTimer->SetEnabled(false);
         if (FCtrl) {
             FCtrl->SetAlign(alNone);
-            if (oldParent && oldParent != this) FCtrl->SetParent(oldParent);
+            // Its parent freed meanwhile, the control leaves the panel for no parent (its owner frees it).
+            FCtrl->SetParent(FOldParent);
             FCtrl->SetBounds(oldBounds.Left, oldBounds.Top, oldBounds.Width(), oldBounds.Height());
             FCtrl->SetAlign(oldAlign);
             FCtrl->SetEnabled(OldEnabled);
             if (winControl && oldTabOrder >= 0) winControl->SetTabOrder(oldTabOrder);
             FCtrl->RemoveFreeNotification(this);
         }
+        if (FOldParent) FOldParent->RemoveFreeNotification(this);
         FCtrl = nullptr;
+        FOldParent = nullptr;
         RecObj = nullptr;
     });
 
@@ -238,25 +252,11 @@ bool TBrixAccelPanelFrm::PutDefaultValue(const TRecordObj& Step) {
     case recRadio:
         if (auto* group = dynamic_cast<TBrixDBActiveRadioGroup*>(ctrl); group && group->Field())
             return PutFieldText(group, group->DataSource(), group->Field(), value);
-        if (auto* group = dynamic_cast<TBrixCustomRadioGroup*>(ctrl)) {
-            bool ok = false;
-            const int index = value.toInt(&ok);
-            if (!ok) return false;
-            group->SetItemIndex(index);
-            return true;
-        }
-        return false;
+        return PutItemIndex(dynamic_cast<TBrixCustomRadioGroup*>(ctrl), value);
     case recCombobox:
         if (auto* combo = dynamic_cast<TDBComboBox*>(ctrl); combo && combo->Field())
             return PutFieldText(combo, combo->DataSource(), combo->Field(), value);
-        if (auto* combo = dynamic_cast<TCustomComboBox*>(ctrl)) {
-            bool ok = false;
-            const int index = value.toInt(&ok);
-            if (!ok) return false;
-            combo->SetItemIndex(index);
-            return true;
-        }
-        return false;
+        return PutItemIndex(dynamic_cast<TCustomComboBox*>(ctrl), value);
     default:
         return false;
     }

@@ -94,4 +94,6 @@ private:
     void CloseWith(int Result, TWinControl* Focus);
     // The answer the user chose, kept through the fade-out.
     int FAnswer = 0;
+    // Where the step's control came from.
+    TWinControl* FOldParent = nullptr;
 };

@@ -603,3 +603,27 @@ TEST_F(AccelPanelTest, F7RecordsThroughTheEditorAndF8PlaysWhatWasSaved) {
     EXPECT_EQ(code->Text(), "77");
     EXPECT_EQ(PanelShows, 1);
 }
+
+TEST_F(AccelPanelTest, AControlWhoseParentGoesDuringTheStepLeavesThePanel) {
+    MakeForm();
+    auto* holder = Put<TPanel>(TRect(20, 30, 420, 230));
+    auto* edit = new TBrixActiveEdit(Form);
+    edit->SetParent(holder);
+    TRecordObj s = Step(edit, recEdit, "", false, true);
+    EXPECT_EQ(Play(s, {[&](TBrixAccelPanelFrm* p) {
+                           delete holder;
+                           ClickNext(p);
+                       }}),
+              1);
+    EXPECT_EQ(edit->Parent(), nullptr);
+    EXPECT_EQ(edit->Owner(), Form);
+}
+
+TEST_F(AccelPanelTest, AControlFreedDuringTheStepEndsTheStep) {
+    MakeForm();
+    auto* edit = Put<TBrixActiveEdit>(TRect(10, 10, 200, 34));
+    TRecordObj s = Step(edit, recEdit, "", false, true);
+    EXPECT_EQ(Play(s, {[&](TBrixAccelPanelFrm*) { delete edit; }}), 1);
+    EXPECT_EQ(Panel->FCtrl, nullptr);
+    EXPECT_FALSE(Panel->Visible());
+}

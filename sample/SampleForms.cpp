@@ -219,6 +219,14 @@ TEditParts BuildDocumentForm(TComponent* Owner, TSampleData& Data) {
     partnerCode->SetEditMode({eoView});
     partnerCode->SetDataSource(s);
     partnerCode->SetDataField("COD_PARTENER");
+    // The partner's name follows the partner chosen (the partners' view stands on it after the choice).
+    partnerCode->OnChange = [&Data, s](TObject*) {
+        TDataSet* partners = Data.Partners();
+        TDataSet* document = s->DataSet();
+        if (partners && partners->Active() && !partners->IsEmpty() && document &&
+            (document->State() == dsEdit || document->State() == dsInsert))
+            document->FieldByName("PARTENER")->SetAsString(partners->FieldByName("DENUMIRE")->AsString());
+    };
     // Blocked or cancelled: the navigator never puts such a document into edit again.
     auto* blocked = new TBrixDBActiveCheckBox(p.Form);
     blocked->SetName("EdBLOCAT");

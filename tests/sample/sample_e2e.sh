@@ -138,7 +138,10 @@ wait_for 10 form_closed '^Document$' || fail "the document's form stays open"
 # The same document's partner chosen through its lookup button and its first line's article through the
 # lines' lookup column, each in its view's search form (typed to, Enter chooses): the partner is stored by
 # its code (COD, not the partners' key ID), the article by its key; the button and the cell show names.
-partner_code() { [ "$(sql -c "select coalesce(cod_partener, 0) from brx.document where id = $1")" = "$2" ]; }
+# The partner's code, and its name, which follows the partner chosen.
+partner_code() {
+    [ "$(sql -c "select coalesce(cod_partener, 0) || '/' || coalesce(partener, '') from brx.document where id = $1")" = "$2" ]
+}
 line_article() {
     [ "$(sql -c "select coalesce(id_articol, 0) from brx.document_linie where id_document = $1 order by nr_crt limit 1")" = "$2" ]
 }
@@ -169,8 +172,8 @@ xdotool key Return
 choose_in Articole dop "Enter on the line's article cell"
 [ -n "${BRX_SAMPLE_SHOTS:-}" ] && xwd -id "$F" -silent >"$BRX_SAMPLE_SHOTS/document-lookups.xwd" 2>/dev/null
 click_navigator "$F" "$NAV_SAVE"
-wait_for 10 partner_code "$DOC" "$OMEGA" ||
-    fail "the partner chosen through the lookup is not on the server: $(sql -c "select cod_partener from brx.document where id = $DOC")"
+wait_for 10 partner_code "$DOC" "$OMEGA/Omega Impex" ||
+    fail "the partner chosen through the lookup is not on the server: $(sql -c "select cod_partener, partener from brx.document where id = $DOC")"
 wait_for 10 line_article "$DOC" "$DOP" ||
     fail "the article chosen through the lookup column is not on the server: $(sql -c "select string_agg(coalesce(id_articol::text, '-'), ',' order by nr_crt) from brx.document_linie where id_document = $DOC")"
 click_navigator "$F" "$NAV_SAVE"
@@ -199,7 +202,7 @@ record_action() {
 # The records editor's buttons (the editor $1's client area): Start, Salvez, Inchide.
 ED_START="614 494" ED_SAVE="359 494" ED_CLOSE="754 494"
 played() {
-    [ "$(sql -c "select numar || '/' || coalesce(cod_partener, 0) from brx.document where id = $DOC")" = "WIZ$$/$DELTA" ]
+    [ "$(sql -c "select numar || '/' || coalesce(cod_partener, 0) || '/' || partener from brx.document where id = $DOC")" = "WIZ$$/$DELTA/Delta Trans" ]
 }
 DELTA=$(sql -c "select cod from brx.partener where denumire = 'Delta Trans'")
 xdotool windowactivate --sync "$W" >/dev/null 2>&1
@@ -242,7 +245,7 @@ wait_for 10 form_closed '^Wizzard$' || fail "Continua on the last step leaves th
 [ -n "${BRX_SAMPLE_SHOTS:-}" ] && xwd -id "$F" -silent >"$BRX_SAMPLE_SHOTS/document-played.xwd" 2>/dev/null
 click_navigator "$F" "$NAV_SAVE"
 wait_for 10 played ||
-    fail "the played template's values are not on the server: $(sql -c "select numar, cod_partener from brx.document where id = $DOC")"
+    fail "the played template's values are not on the server: $(sql -c "select numar, cod_partener, partener from brx.document where id = $DOC")"
 click_navigator "$F" "$NAV_SAVE"
 wait_for 10 form_closed '^Document$' || fail "the document's form stays open (wizard)"
 

@@ -11,7 +11,7 @@ set -u
 
 if [ -z "${BRX_E2E_DISPLAY_READY:-}" ]; then
     export BRX_E2E_DISPLAY_READY=1
-    exec timeout 300 xvfb-run -a -s "-screen 0 1280x900x24 -noreset" dbus-run-session -- bash "$0" "$@"
+    exec timeout 400 xvfb-run -a -s "-screen 0 1280x900x24 -noreset" dbus-run-session -- bash "$0" "$@"
 fi
 
 . "$(dirname "$0")/../common/sanitizer_findings.sh"

@@ -434,6 +434,18 @@ TEST_F(LookupButton, TheWizardPanelWaitsInItsOwnColourAndComesBackHoweverTheSear
     delete edit;
 }
 
+TEST_F(LookupButton, ItsSourcesMayGoFirst) {
+    Conn.reset();
+    EXPECT_EQ(Lookup->LookupSource(), nullptr);
+    Lookup->Click();
+    EXPECT_EQ(TLookupProbeSearch::Shows, 0);
+    Source.reset();
+    EXPECT_EQ(Lookup->DataSource(), nullptr);
+    EXPECT_EQ(Lookup->Field(), nullptr);
+    Lookup->SetKeyValue(104);
+    EXPECT_EQ(Lookup->KeyValue(), 104);
+}
+
 // --- data flow -------------------------------------------------------------------------------------------
 
 TEST_F(LookupButton, TheCodeIsWrittenBackAndTheEventProxyTold) {

@@ -516,8 +516,6 @@ String TBrixDBCustomGrid::GetEditText(int ACol, int ARow) {
     String text = TCustomDBGrid::GetEditText(ACol, ARow);
     auto* c = ColumnAt(RawToDataColumn(ACol));
     if (c && c->Field() && c->GetTranslateValue()) DecodeField(c->Field(), c->PickList(), text);
-    // A lookup column's editor is a read-only button: it shows the description, as the cell does.
-    if (c && c->Field() && c->GetIsLookupBtn()) text = c->GetCachedText(c->Field());
     // A masked column opens only the lookup editor, which takes no typing: it shows the value masked.
     if (c && ColumnIsHidden(c)) text = String(text.size(), QChar('*'));
     return text;

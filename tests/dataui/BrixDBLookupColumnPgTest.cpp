@@ -233,13 +233,12 @@ TEST_F(LookupColumnPg, ChoosingStoresTheChosenRecordsLookupCodeAndGivesTheViewBa
         return int(mrOk);
     };
     Data->First();
-    // The edit button of the lookup column's editor, which shows the description, not the code.
+    // The edit button of the lookup column's editor (the whole cell is the button).
     Grid->SetOptions(Grid->Options() + TDBGridOptions{dgEditing});
     Grid->SetSelectedIndex(4);
     Grid->SetEditorMode(true);
     auto* editor = dynamic_cast<TInplaceEditList*>(Grid->InplaceEditor());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->Text(), "Partener 5;Oras 5");
     editor->OnEditButtonClick(editor);
     EXPECT_EQ(initCode, 5) << "the search starts on the view's own key of that record";
     EXPECT_EQ(Data->FieldByName("Code")->AsInteger(), 1017) << "the chosen record's code, not its Id";

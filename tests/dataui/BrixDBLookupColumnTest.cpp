@@ -273,6 +273,34 @@ TEST_F(LookupColumn, ThePickListStartsOnTheCurrentCodeAndStoresTheChosenCode) {
     EXPECT_EQ(Grid->FieldDisplayText(Column(4), Data->FieldByName("Code")), chosenText);
 }
 
+// Return on a lookup cell chooses; the Return's character comes after it to the editor, which holds the
+// field's own text, so a lookup on an exact-decimal field shows no error about a number.
+TEST_F(LookupColumn, ReturnOnTheLookupCellOfADecimalFieldChoosesWithoutAnError) {
+    AddRows(1);
+    TBrixDBColumn* c = Column(2);
+    c->SetButtonStyle(TBrixDBColumnButtonStyle::cbsLookupOnly);
+    c->SetLookupStyle(lcsDialog);
+    c->SetLookupField("Cod");
+    c->SetLookupDisplay("Den");
+    c->SetLookupSource(TableSource.get());
+    Data->Edit();
+    Data->FieldByName("Amount")->SetAsString("103");
+    Data->Post();
+    Grid->SetOptions(Grid->Options() + TDBGridOptions{dgEditing});
+    Show();
+    Grid->SetSelectedIndex(2);
+    Grid->SetEditorMode(true);
+    TShownDialogs shown;
+    TDialogAnswer<TBrixListDialogFrm> answer([](TBrixListDialogFrm* F) { SendMessage(F, WM_KEYDOWN, VK_RETURN, 0); });
+    TInplaceEdit* editor = Grid->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    SendMessage(editor, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(answer.Answered());
+    SendMessage(editor, WM_CHAR, 13, 0);
+    EXPECT_TRUE(shown.Shown.empty()) << shown.Shown.front().Text.toStdString();
+    EXPECT_EQ(Data->FieldByName("Amount")->AsInteger(), 103);
+}
+
 TEST_F(LookupColumn, FindSearchesTheDescriptionsALookupColumnShows) {
     AddRows(10);
     // Row i shows "Partener (10 - i)".

@@ -7,7 +7,6 @@
 #include "dataui/BrixDBNavigator.h"
 #include "framework/BrixActiveCtrls.h"
 #include "framework/BrixButtons.h"
-#include "framework/BrixTabs.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
@@ -25,6 +24,8 @@ namespace {
 constexpr Cardinal WM_ACCELACTIVATED = WM_USER + 3301;
 // Posted to click "Continua" once the activation is over.
 constexpr Cardinal WM_ACCELNEXT = WM_USER + 3302;
+// Timer ticks (30 ms) a shown step waits for the panel's activation before acting without it.
+constexpr int ActivationWaitTicks = 10;
 
 template <class T> T* LayoutPart(TComponent* Root, const char* Name) {
     auto* c = dynamic_cast<T*>(Root->FindComponent(QLatin1String(Name)));
@@ -161,6 +162,7 @@ int TBrixAccelPanelFrm::ShowStep(TRecordObj* Step) {
     const int oldTabOrder = winControl ? winControl->TabOrder() : -1;
     RecObj = Step;
     FCtrl = control;
+    FTicksShown = 0;
     OldEnabled = control->Enabled();
     Initializat = false;
     OkToClose = false;
@@ -199,8 +201,8 @@ int TBrixAccelPanelFrm::ShowStep(TRecordObj* Step) {
 }
 
 void TBrixAccelPanelFrm::Arrange(TControl* Control) {
-    const TPoint size = BrixAccelPanelSize(Control->Width(), Control->Height(), Screen->Width(),
-                                           Screen->Height());
+    const TPoint size =
+        BrixAccelPanelSize(Control->Width(), Control->Height(), Screen->Width(), Screen->Height());
     SetBounds((Screen->Width() - size.X) / 2, (Screen->Height() - size.Y) / 2, size.X, size.Y);
     const int half = std::max((Pbuttons->Width() - 86) / 2, 0);
     BBack->SetBounds(0, BBack->Top(), half, BBack->Height());
@@ -217,7 +219,8 @@ String TBrixAccelPanelFrm::StepCaption(const TRecordObj& Step) {
         if (auto* control = dynamic_cast<TControl*>(Step.Ctrl)) own = control->Caption();
     }
     String text = own;
-    if (!Step.sLabel.isEmpty() && Step.sLabel != own) text = own.isEmpty() ? Step.sLabel : own + " - " + Step.sLabel;
+    if (!Step.sLabel.isEmpty() && Step.sLabel != own)
+        text = own.isEmpty() ? Step.sLabel : own + " - " + Step.sLabel;
     return text.isEmpty() ? String("Rezolva pasul curent:") : text;
 }
 
@@ -364,6 +367,9 @@ void TBrixAccelPanelFrm::PDataDblClick(TObject*) {
 }
 
 void TBrixAccelPanelFrm::MsgTimerTimer(TObject*) {
+    // Where the window system does not activate the panel, the step's action must not wait for it.
+    if (!Initializat && FCtrl && Visible() && ++FTicksShown == ActivationWaitTicks)
+        PostMessage(this, WM_ACCELACTIVATED, 0, 0);
     // The step's form closed or hid under the panel (a click of the step did it): the step ends now.
     if (FormState().Contains(fsModal) && (!FCtrl || (EditForm && !EditForm->Visible()))) {
         OkToClose = true;

@@ -96,4 +96,6 @@ private:
     int FAnswer = 0;
     // Where the step's control came from.
     TWinControl* FOldParent = nullptr;
+    // Timer ticks since the step was shown.
+    int FTicksShown = 0;
 };

@@ -6,6 +6,7 @@
 #include "dataui/BrixDBGrid.h"
 #include "framework/BrixButtons.h"
 #include "framework/BrixCtrl32Global.h"
+#include "framework/BrixInputDlg.h"
 #include "framework/BrixListDlg.h"
 #include "framework/BrixMsgDlg.h"
 #include "framework/MLCtrl32.h"
@@ -14,6 +15,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/os/FileSearch.h"
+#include "platform/os/Streams.h"
 
 #include <algorithm>
 #include <memory>
@@ -45,17 +47,13 @@ String BrixTemplateFile(const String& Folder, const String& Template) {
 }
 
 void BrixCreateTemplateTable(TClientDataSet* Table) {
+    // The wizard's own empty table, taken over through a packet: one definition of the fields.
+    TMemoryStream packet;
+    BrixAccelMakeTable(false)->SaveToStream(packet);
+    packet.Seek(0, soBeginning);
     Table->Close();
     Table->SetIndexName(String());
-    Table->FieldDefs()->Clear();
-    Table->FieldDefs()->Add("Order", ftInteger);
-    Table->FieldDefs()->Add("Name", ftString, BrixAccelNameSize);
-    Table->FieldDefs()->Add("Type", ftInteger);
-    Table->FieldDefs()->Add("Label", ftString, BrixAccelLabelSize);
-    Table->FieldDefs()->Add("Value", ftString, BrixAccelValueSize);
-    Table->FieldDefs()->Add("IsDefault", ftInteger);
-    Table->FieldDefs()->Add("IsModify", ftInteger);
-    Table->CreateDataSet();
+    Table->LoadFromStream(packet);
     BrixIndexTemplateTable(Table);
 }
 
@@ -64,9 +62,19 @@ void BrixIndexTemplateTable(TClientDataSet* Table) {
     if (Table->IndexDefs()->IndexOf("Order") < 0) Table->AddIndex("Order", "Order", TIndexOptions());
     Table->SetIndexName("Order");
     Table->First();
+    // The seven fields side by side in the editor's grid; the texts' full sizes would push the flags out.
+    const std::pair<const char*, int> widths[] = {{"Order", 6},   {"Name", 20},  {"Type", 4},
+                                                  {"Label", 20},  {"Value", 20}, {"IsDefault", 8},
+                                                  {"IsModify", 8}};
+    for (const auto& [name, width] : widths)
+        if (TField* field = Table->FindField(name)) field->SetDisplayWidth(width);
 }
 
 TBrixMemoEditFrm::TBrixMemoEditFrm(TComponent* AOwner) : TBrixDBEditForm(AOwner) {}
+
+TBrixMemoEditFrm::TBrixMemoEditFrm(TComponent* AOwner, const String& AName) : TBrixDBEditForm(AOwner) {
+    SetName(AName);
+}
 
 TBrixMemoEditFrm::~TBrixMemoEditFrm() {
     if (FadeTimer) FadeTimer->OnTimer = nullptr;
@@ -99,7 +107,8 @@ void TBrixMemoEditFrm::ReadLayout() {
 }
 
 int TBrixMemoEditFrm::Execute(int Mode, String& Folder, String& Template) {
-    std::unique_ptr<TBrixMemoEditFrm> editor(TBrixMemoEditFrm::Create(Application));
+    std::unique_ptr<TBrixMemoEditFrm> editor(
+        TBrixMemoEditFrm::Create(Application, BrixFreeComponentName(Application, "BrixMemoEditFrm")));
     editor->Folder = Folder;
     editor->Template = Template;
     editor->Mode = Mode;
@@ -149,9 +158,9 @@ void TBrixMemoEditFrm::FormResize(TObject*) {
 
 void TBrixMemoEditFrm::FormCloseQuery(TObject*, bool& CanClose) {
     if (ModalResult() == mrOk || !Modificat) return;
-    CanClose = MultiLangMsgDlg(MLCtrl32()->mlObiectulAFostModificatRenuntiLaModificarileFacute->Text(),
-                               String(), MsgDlgConfirmation, taCenter, TMsgDlgButtons{mbYes, mbNo}, mbYes,
-                               0) == mrYes;
+    CanClose =
+        MultiLangMsgDlg(MLCtrl32()->mlObiectulAFostModificatRenuntiLaModificarileFacute->Text(), String(),
+                        MsgDlgConfirmation, taCenter, TMsgDlgButtons{mbYes, mbNo}, mbYes, 0) == mrYes;
 }
 
 void TBrixMemoEditFrm::LoadTemplate() {

@@ -23,6 +23,8 @@ void BrixIndexTemplateTable(TClientDataSet* Table);
 class TBrixMemoEditFrm : public TBrixDBEditForm {
 public:
     explicit TBrixMemoEditFrm(TComponent* AOwner);
+    // Named before the layout is read, so that it takes no name another form of the owner has.
+    TBrixMemoEditFrm(TComponent* AOwner, const String& AName);
     ~TBrixMemoEditFrm() override;
     BRX_FORM(TBrixMemoEditFrm)
 

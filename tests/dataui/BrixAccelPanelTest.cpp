@@ -129,8 +129,9 @@ TEST(BrixAccelPanelLayout, PanelSizeForAControl) {
         int WantW, WantH;
     };
     const Row rows[] = {
-        {100, 20, 1280, 1024, 500, 200},  {470, 80, 1280, 1024, 500, 200},   {471, 81, 1280, 1024, 501, 201},
-        {600, 300, 1280, 1024, 630, 420}, {2000, 2000, 1280, 1024, 1280, 1024},
+        {100, 20, 1280, 1024, 500, 200},      {470, 80, 1280, 1024, 500, 200},
+        {471, 81, 1280, 1024, 501, 201},      {600, 300, 1280, 1024, 630, 420},
+        {2000, 2000, 1280, 1024, 1280, 1024},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.W << "x" << r.H);
@@ -145,17 +146,19 @@ TEST_F(AccelPanelTest, AShownControlIsLaidOutCentredWithTheStepText) {
     struct Row {
         int W, H;
     };
-    for (const Row r : {Row{200, 24}, Row{640, 330}}) {
+    for (const Row r : {Row{200, 24}, Row{640, 330}, Row{1400, 1100}}) {
         SCOPED_TRACE(testing::Message() << r.W << "x" << r.H);
         auto* edit = Put<TBrixActiveEdit>(TRect(10, 10, 10 + r.W, 10 + r.H));
         TRecordObj s = Step(edit, recEdit, "", false, true, "Cod client");
         int width = 0, height = 0, next = 0, back = 0, bar = 0, left = 0, dataW = 0;
+        TRect onScreen;
         String text;
         TColor color = clNone;
         TWinControl* parent = nullptr;
         const int result = Play(s, {[&](TBrixAccelPanelFrm* p) {
                                         width = p->Width();
                                         height = p->Height();
+                                        onScreen = p->BoundsRect();
                                         next = p->BNext->Width();
                                         back = p->BBack->Width();
                                         bar = p->Pbuttons->Width();
@@ -168,8 +171,12 @@ TEST_F(AccelPanelTest, AShownControlIsLaidOutCentredWithTheStepText) {
                                     ClickNext});
         EXPECT_EQ(result, 1);
         EXPECT_EQ(parent, Panel->PData);
-        EXPECT_EQ(width, std::max(r.W + 30, 500));
-        EXPECT_EQ(height, std::max(r.H + 120, 200));
+        EXPECT_EQ(width, std::min(std::max(r.W + 30, 500), Screen->Width()));
+        EXPECT_EQ(height, std::min(std::max(r.H + 120, 200), Screen->Height()));
+        EXPECT_GE(onScreen.Left, 0);
+        EXPECT_GE(onScreen.Top, 0);
+        EXPECT_LE(onScreen.Right, Screen->Width());
+        EXPECT_LE(onScreen.Bottom, Screen->Height());
         EXPECT_EQ(next, (bar - 86) / 2);
         EXPECT_EQ(back, (bar - 86) / 2);
         EXPECT_EQ(left, std::max((dataW - r.W) / 2, 5));
@@ -256,8 +263,7 @@ TEST_F(AccelPanelTest, TheControlGoesBackWhateverEndsTheStep) {
         {"Continua", none, ClickNext, false},
         {"Inapoi", none, [](TBrixAccelPanelFrm* p) { SendMessage(p->BBack, BM_CLICK, 0, 0); }, false},
         {"the step's click hides the form",
-         [](AccelPanelTest* t, TBrixButton* b) { b->OnClick = [t](TObject*) { t->Form->Hide(); }; },
-         nullptr,
+         [](AccelPanelTest* t, TBrixButton* b) { b->OnClick = [t](TObject*) { t->Form->Hide(); }; }, nullptr,
          false},
         {"the panel cannot show", [](AccelPanelTest* t, TBrixButton*) { t->Panel->Show(); }, nullptr, true},
     };
@@ -302,7 +308,8 @@ TEST_F(AccelPanelTest, TheActivationActionRunsOncePerStep) {
         SendMessage(p, CM_DEACTIVATE, 0, 0);
         SendMessage(p, CM_ACTIVATE, 0, 0);
     };
-    EXPECT_EQ(Play(s, {reactivate, reactivate, [&](TBrixAccelPanelFrm* p) {
+    EXPECT_EQ(Play(s, {reactivate, reactivate,
+                       [&](TBrixAccelPanelFrm* p) {
                            during = clicks;
                            ClickNext(p);
                        }}),
@@ -364,15 +371,19 @@ TEST_F(AccelPanelTest, DefaultValuesGoInBeforeThePanelShows) {
     };
     const Row rows[] = {
         {"edit", edit, recEdit, "abc", [&] { return edit->Text(); }, "abc"},
-        {"bound edit", dbEdit, recEdit, "Popescu", [&] { return cd->FieldByName("Nume")->AsString(); }, "Popescu"},
+        {"bound edit", dbEdit, recEdit, "Popescu", [&] { return cd->FieldByName("Nume")->AsString(); },
+         "Popescu"},
         {"check box", box, recCheckbox, "1", [&] { return String(box->Checked() ? "on" : "off"); }, "on"},
-        {"bound check box", dbBox, recCheckbox, "1", [&] { return cd->FieldByName("Activ")->AsString(); }, "Da"},
+        {"bound check box", dbBox, recCheckbox, "1", [&] { return cd->FieldByName("Activ")->AsString(); },
+         "Da"},
         {"bound check box off", dbBox, recCheckbox, "0", [&] { return cd->FieldByName("Activ")->AsString(); },
          "Nu"},
         {"radio group", group, recRadio, "2", [&] { return IntToStr(group->ItemIndex()); }, "2"},
-        {"bound radio group", dbGroup, recRadio, "Y", [&] { return cd->FieldByName("Tip")->AsString(); }, "Y"},
+        {"bound radio group", dbGroup, recRadio, "Y", [&] { return cd->FieldByName("Tip")->AsString(); },
+         "Y"},
         {"combo", combo, recCombobox, "1", [&] { return IntToStr(combo->ItemIndex()); }, "1"},
-        {"bound combo", dbCombo, recCombobox, "Iasi", [&] { return cd->FieldByName("Oras")->AsString(); }, "Iasi"},
+        {"bound combo", dbCombo, recCombobox, "Iasi", [&] { return cd->FieldByName("Oras")->AsString(); },
+         "Iasi"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.Name);
@@ -515,7 +526,9 @@ TEST_F(AccelPanelTest, F8PlaysATemplateStepByStepThroughThePanel) {
             recType Type;
             const char* Value;
             int IsDefault, IsModify;
-        } rows[] = {{"ECod", recEdit, "123", 1, 0}, {"Gone", recEdit, "", 0, 1}, {"ENume", recEdit, "", 0, 1},
+        } rows[] = {{"ECod", recEdit, "123", 1, 0},
+                    {"Gone", recEdit, "", 0, 1},
+                    {"ENume", recEdit, "", 0, 1},
                     {"BOk", recButton, "", 0, 0}};
         int order = 10;
         for (const auto& r : rows) {
@@ -532,8 +545,8 @@ TEST_F(AccelPanelTest, F8PlaysATemplateStepByStepThroughThePanel) {
         t.SaveToFile(wizard.TemplateFile(), TDataPacketFormat::dfXMLUTF8);
     }
     // The user goes back from the name once, then on.
-    std::vector<TBrixTouchButton* TBrixAccelPanelFrm::*> answers{&TBrixAccelPanelFrm::BBack,
-                                                                 &TBrixAccelPanelFrm::BNext};
+    std::vector<TBrixTouchButton * TBrixAccelPanelFrm::*> answers{&TBrixAccelPanelFrm::BBack,
+                                                                  &TBrixAccelPanelFrm::BNext};
     std::vector<String> shown;
     TTimer user(nullptr);
     user.SetInterval(10);
@@ -568,7 +581,8 @@ TEST_F(AccelPanelTest, F7RecordsThroughTheEditorAndF8PlaysWhatWasSaved) {
     TShownDialogs notices;
     {
         // F7: the editor chooses the template; "Start" records.
-        TDialogAnswer<TBrixMemoEditFrm> start([](TBrixMemoEditFrm* f) { SendMessage(f->BStart, BM_CLICK, 0, 0); });
+        TDialogAnswer<TBrixMemoEditFrm> start(
+            [](TBrixMemoEditFrm* f) { SendMessage(f->BStart, BM_CLICK, 0, 0); });
         Form->BRecordClick(nullptr);
         EXPECT_TRUE(start.Answered());
         ASSERT_TRUE(Form->RecordMode());
@@ -611,9 +625,9 @@ TEST_F(AccelPanelTest, AControlWhoseParentGoesDuringTheStepLeavesThePanel) {
     edit->SetParent(holder);
     TRecordObj s = Step(edit, recEdit, "", false, true);
     EXPECT_EQ(Play(s, {[&](TBrixAccelPanelFrm* p) {
-                           delete holder;
-                           ClickNext(p);
-                       }}),
+                       delete holder;
+                       ClickNext(p);
+                   }}),
               1);
     EXPECT_EQ(edit->Parent(), nullptr);
     EXPECT_EQ(edit->Owner(), Form);

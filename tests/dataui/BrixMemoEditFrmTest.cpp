@@ -106,9 +106,7 @@ protected:
         Editor->Show();
     }
 
-    String IniName() {
-        return ReadValueWithDefault("TEMPLATE", "NAME", "", Folder + "Wizzard.ini");
-    }
+    String IniName() { return ReadValueWithDefault("TEMPLATE", "NAME", "", Folder + "Wizzard.ini"); }
 };
 
 } // namespace
@@ -121,7 +119,8 @@ TEST_F(MemoEditTest, TheTemplateLoadsIndexedOnOrderWithItsFieldsInOrder) {
     std::vector<std::string> fields, names;
     for (int i = 0; i < Editor->CD->Fields()->Count(); ++i)
         fields.push_back(Editor->CD->Fields()->Fields(i)->FieldName().toStdString());
-    EXPECT_EQ(fields, (std::vector<std::string>{"Order", "Name", "Type", "Label", "Value", "IsDefault", "IsModify"}));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"Order", "Name", "Type", "Label", "Value", "IsDefault", "IsModify"}));
     for (Editor->CD->First(); !Editor->CD->Eof(); Editor->CD->Next())
         names.push_back(Editor->CD->FieldByName("Name")->AsString().toStdString());
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
@@ -164,6 +163,18 @@ TEST_F(MemoEditTest, TheModesShowTheirButtonsAndGiveBackTheTemplate) {
         EXPECT_EQ(folder, Folder);
         EXPECT_EQ(name, "Default");
     }
+}
+
+TEST_F(MemoEditTest, TheEditorOpensBesideFormsOfTheNamesItsLayoutsGive) {
+    std::vector<std::unique_ptr<TBrixDBEditForm>> others;
+    others.emplace_back(TBrixDBEditForm::Create(Application));
+    others.emplace_back(TBrixMemoEditFrm::Create(Application, String("BrixMemoEditFrm")));
+    String folder = Folder, name = "Default";
+    TDialogAnswer<TBrixMemoEditFrm> answer([&](TBrixMemoEditFrm* f) {
+        if (f != others.back().get()) f->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(TBrixMemoEditFrm::Execute(1, folder, name), mrOk);
+    EXPECT_TRUE(answer.Answered());
 }
 
 TEST_F(MemoEditTest, ClosingWithChangesAsksAndOnlyYesCloses) {
@@ -402,4 +413,18 @@ TEST_F(MemoEditTest, TheGridsEditButtonSwitchesOnlyTheFlags) {
     }
     EXPECT_EQ(Editor->CD->FieldByName("IsDefault")->AsInteger(), 1);
     EXPECT_EQ(Editor->CD->FieldByName("IsModify")->AsInteger(), 0);
+}
+
+TEST_F(MemoEditTest, ATemplateNameThatCannotBeKeptIsReported) {
+    WriteTemplate("Default", {{10, "A", 0, 1}});
+    Open("Default");
+    // A folder where "Wizzard.ini" should be: the name cannot be written, even by root.
+    std::filesystem::create_directories((Folder + "Wizzard.ini/x").toStdString());
+    TShownDialogs dialogs;
+    TDialogAnswer<TBrixMessageForm> input(Answer("Nou"));
+    Editor->BSaveAsClick(nullptr);
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_TRUE(dialogs.Shown[0].Text.contains("Wizzard.ini"));
+    // The steps themselves were saved under the new name.
+    EXPECT_EQ(StepsOf("Nou"), std::vector<std::string>{"A"});
 }

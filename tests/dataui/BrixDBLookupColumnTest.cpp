@@ -127,12 +127,15 @@ protected:
     void SetUp() override {
         TBrixDBGridFixture::SetUp();
         TableSource->SetDataSet(Table.get());
-        TBrixDBColumn* c = Column(4);
-        c->SetButtonStyle(TBrixDBColumnButtonStyle::cbsLookupOnly);
-        c->SetLookupStyle(lcsDialog);
-        c->SetLookupField("Cod");
-        c->SetLookupDisplay("Den");
-        c->SetLookupSource(TableSource.get());
+        MakeLookup(Column(4));
+    }
+    // C becomes a pick-list lookup into the table by Cod, showing Den.
+    void MakeLookup(TBrixDBColumn* C) {
+        C->SetButtonStyle(TBrixDBColumnButtonStyle::cbsLookupOnly);
+        C->SetLookupStyle(lcsDialog);
+        C->SetLookupField("Cod");
+        C->SetLookupDisplay("Den");
+        C->SetLookupSource(TableSource.get());
     }
     void TearDown() override {
         TBrixDBGridFixture::TearDown();
@@ -218,11 +221,7 @@ TEST_F(LookupColumn, TheFieldIsHookedOnlyWhenItHasNoHandlerAndOnlyTheColumnsHook
     auto* c = static_cast<TBrixDBColumn*>(Grid->Columns()->Add());
     code->OnGetText = [](TField*, String& T, bool) { T = "own"; };
     c->SetFieldName("Code");
-    c->SetButtonStyle(TBrixDBColumnButtonStyle::cbsLookupOnly);
-    c->SetLookupStyle(lcsDialog);
-    c->SetLookupField("Cod");
-    c->SetLookupDisplay("Den");
-    c->SetLookupSource(TableSource.get());
+    MakeLookup(c);
     Grid->HookLookupColumns();
     EXPECT_EQ(code->DisplayText(), "own");
     Data->First();
@@ -278,11 +277,7 @@ TEST_F(LookupColumn, ThePickListStartsOnTheCurrentCodeAndStoresTheChosenCode) {
 TEST_F(LookupColumn, ReturnOnTheLookupCellOfADecimalFieldChoosesWithoutAnError) {
     AddRows(1);
     TBrixDBColumn* c = Column(2);
-    c->SetButtonStyle(TBrixDBColumnButtonStyle::cbsLookupOnly);
-    c->SetLookupStyle(lcsDialog);
-    c->SetLookupField("Cod");
-    c->SetLookupDisplay("Den");
-    c->SetLookupSource(TableSource.get());
+    MakeLookup(c);
     Data->Edit();
     Data->FieldByName("Amount")->SetAsString("103");
     Data->Post();
@@ -299,6 +294,12 @@ TEST_F(LookupColumn, ReturnOnTheLookupCellOfADecimalFieldChoosesWithoutAnError) 
     SendMessage(editor, WM_CHAR, 13, 0);
     EXPECT_TRUE(shown.Shown.empty()) << shown.Shown.front().Text.toStdString();
     EXPECT_EQ(Data->FieldByName("Amount")->AsInteger(), 103);
+    // The code of a decimal field whatever the locale's decimal separator.
+    for (const char sep : {'.', ','}) {
+        FormatSettings.DecimalSeparator = sep;
+        c->ClearLookupCache();
+        EXPECT_EQ(Grid->FieldDisplayText(c, Data->FieldByName("Amount")), "Partener 3") << sep;
+    }
 }
 
 TEST_F(LookupColumn, FindSearchesTheDescriptionsALookupColumnShows) {

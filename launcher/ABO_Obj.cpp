@@ -79,7 +79,11 @@ TABO_Obj::TABO_Obj(TCustomForm* Owner, TPopupMenu* Menu)
 
     auto* mainWnd = dynamic_cast<TBrixMainWnd*>(Owner);
     FActionByTag = mainWnd && mainWnd->Kind() == mListe;
-    FTempName = IncludeTrailingPathDelimiter(ProgramFolder()) + Owner->Name() + ".ABO_";
+    // The clipboard file stays beside the program while that folder can be written; installed where the
+    // user cannot write, it goes to the user's own data folder. With neither, a copy fails and is told.
+    const String clipFolder = WritableProgramFolder();
+    FTempName = IncludeTrailingPathDelimiter(clipFolder.isEmpty() ? ProgramFolder() : clipFolder) + Owner->Name() +
+                ".ABO_";
     SetCfgName(ReadValueWithDefault(kSection, Owner->Name(), "?", kDesignIni));
     // A board file that cannot be read is told; the board starts empty and the file stays as it is until
     // the board is saved.

@@ -28,6 +28,11 @@ TSampleData::~TSampleData() {
     FDocumentTable.Close();
     FArticlesSource.SetDataSet(nullptr);
     FDocumentsSource.SetDataSet(nullptr);
+    FPartnersConnection.SetDataSet(nullptr);
+    FArticlesConnection.SetDataSet(nullptr);
+    FPartnerListSource.SetDataSet(nullptr);
+    FPartnerList.reset();
+    FPartners.reset();
     FArticles.reset();
     FDocuments.reset();
     FDetailedDocuments.reset();
@@ -67,6 +72,10 @@ void TSampleData::Open() {
     cfg->Fields()->SetText("ID\nDENUMIRE\nPRET\nDATA_CRT");
     cfg->PrimaryKeyField = "ID";
     cfg->DefaultBookmarkIdx = 0;
+    // A line's article is shown by name: a page of the view never holds every article, so the names come
+    // from the server.
+    FArticlesInfo.InfoDecodeTable = "ARTICOL";
+    FArticlesInfo.DecodeFromServerObj = true;
     FArticlesInfo.SetName("Articole");
     FArticlesInfo.Caption = "Articole";
     FArticlesInfo.SetSQLConnection(&FConn);
@@ -88,7 +97,7 @@ void TSampleData::Open() {
     FDocumentsInfo.ViewMode = vmQuery;
     FDocumentsInfo.Package = "PKG_DOCUMENT";
     FDocumentsInfo.SQL()->SetText(
-        "select id, numar, partener, total, blocat, anulat from brx.document order by id");
+        "select id, numar, partener, total, blocat, anulat, cod_partener from brx.document order by id");
     FDocumentsInfo.EditMode = {eoAdd, eoView, eoEdit, eoDelete};
     FDocumentsInfo.SetTable(&FDocumentTable);
     FDocuments.reset(FDocumentsInfo.CustomCreateView(2));
@@ -109,6 +118,25 @@ void TSampleData::Open() {
     FDetailedDocumentsInfo.SetTable(&FDocumentTable);
     FDetailedDocuments.reset(FDetailedDocumentsInfo.CustomCreateView(3));
     if (!FDetailedDocuments->Active()) FDetailedDocuments->Open();
+
+    // The partners, read whole: only looked at and chosen from.
+    FPartnersInfo.SetName("Parteneri");
+    FPartnersInfo.Caption = "Parteneri";
+    FPartnersInfo.SetSQLConnection(&FConn);
+    FPartnersInfo.ViewMode = vmQuery;
+    FPartnersInfo.SQL()->SetText("select id, denumire, cod, oras from brx.partener order by denumire");
+    FPartnersInfo.InfoDecodeTable = "PARTENER";
+    FPartnersInfo.EditMode = {eoView};
+    FPartners.reset(FPartnersInfo.CustomCreateView(4));
+    if (!FPartners->Active()) FPartners->Open();
+    FPartnersConnection.SetName("LookupParteneri");
+    FPartnersConnection.ConnectView(FPartners.get());
+    FArticlesConnection.SetName("LookupArticole");
+    FArticlesConnection.ConnectView(FArticles.get());
+    // A view of its own: the list dialog sorts what it is given.
+    FPartnerList.reset(FPartnersInfo.CustomCreateView(5));
+    if (!FPartnerList->Active()) FPartnerList->Open();
+    FPartnerListSource.SetDataSet(FPartnerList.get());
 
     FArticlesSource.SetDataSet(FArticles.get());
     FDocumentsSource.SetDataSet(FDocuments.get());

@@ -1,8 +1,9 @@
 #pragma once
 // The sample program's data: one connection to the server (scripts/pg-server's BRX_PG* variables, else
-// libpq's own PGHOST, PGPORT, PGDATABASE, PGUSER), the articles as a paging view and the documents as a
-// view read whole into a client dataset, and the post log that the end-to-end checks compare with the
+// libpq's own PGHOST, PGPORT, PGDATABASE, PGUSER), the articles as a paging view, the documents and the
+// partners as views read whole into client datasets, and the post log that the end-to-end checks compare with the
 // server.
+#include "data/BrixDBDataConnection.h"
 #include "data/BrixDBDataView.h"
 #include "data/BrixDBTables.h"
 #include "data/BrixSQLConnection.h"
@@ -29,6 +30,14 @@ public:
     TBrixDBDataViewInfo* ArticlesInfo() { return &FArticlesInfo; }
     TBrixDBDataViewInfo* DocumentsInfo() { return &FDocumentsInfo; }
     TBrixDBDataViewInfo* DetailedDocumentsInfo() { return &FDetailedDocumentsInfo; }
+    // The partners, whose key (ID, the view's first field) is not the code documents name them by (COD).
+    TDataSet* Partners() const { return FPartners.get(); }
+    TBrixDBDataViewInfo* PartnersInfo() { return &FPartnersInfo; }
+    // The lookups' data connections: a document's partner and a line's article are chosen through them.
+    TBrixDBDataConnection* PartnersConnection() { return &FPartnersConnection; }
+    TBrixDBDataConnection* ArticlesConnection() { return &FArticlesConnection; }
+    // The partners once more, as a plain source: the list dialog of the documents' partner column.
+    TDataSource* PartnerListSource() { return &FPartnerListSource; }
     TDataSource* ArticlesSource() { return &FArticlesSource; }
     TDataSource* DocumentsSource() { return &FDocumentsSource; }
     // The link of each view: what the net tables edit through.
@@ -56,11 +65,18 @@ private:
     TBrixDBDataViewInfo FArticlesInfo{nullptr};
     TBrixDBDataViewInfo FDocumentsInfo{nullptr};
     TBrixDBDataViewInfo FDetailedDocumentsInfo{nullptr};
+    TBrixDBDataViewInfo FPartnersInfo{nullptr};
     std::unique_ptr<TDataSet> FArticles;
     std::unique_ptr<TDataSet> FDocuments;
     std::unique_ptr<TDataSet> FDetailedDocuments;
+    std::unique_ptr<TDataSet> FPartners;
+    std::unique_ptr<TDataSet> FPartnerList;
     TDataSource FArticlesSource{nullptr};
     TDataSource FDocumentsSource{nullptr};
+    // After the views: a connection lets go of its view as it goes.
+    TBrixDBDataConnection FPartnersConnection{nullptr};
+    TBrixDBDataConnection FArticlesConnection{nullptr};
+    TDataSource FPartnerListSource{nullptr};
 };
 
 // Appends a line to the file named by BRX_SAMPLE_POST_LOG (nothing without it): one line per object the

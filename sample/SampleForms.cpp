@@ -3,6 +3,7 @@
 #include "data/BrixDBTables.h"
 #include "dataui/BrixDBColumns.h"
 #include "dataui/BrixDBGrid.h"
+#include "dataui/BrixDBLookup.h"
 #include "dataui/BrixDBNavigator.h"
 #include "framework/BrixDBEditForm.h"
 #include "dataui/BrixDBActiveCtrls.h"
@@ -89,6 +90,23 @@ TBrixDBGrid* MakeGrid(TWinControl* Parent, const String& Name, TDataSource* Sour
     g->SetReadOnly(ReadOnly);
     g->SetDataSource(Source);
     return g;
+}
+
+// A column of Grid that shows the DENUMIRE of the record of Source whose LookupField holds the column's
+// code, and chooses a new code in Source's search form (lcsView) or in a pick list (lcsDialog).
+TBrixDBColumn* AddLookupColumn(TBrixDBGrid* Grid, const TColumnDef& Def, TBrixDBLookupColumnStyle Style,
+                               TDataSource* Source, const String& LookupField) {
+    auto* c = static_cast<TBrixDBColumn*>(Grid->Columns()->Add());
+    c->SetFieldName(QString::fromLatin1(Def.Field));
+    c->Title()->SetCaption(QString::fromLatin1(Def.Title));
+    c->SetWidth(Def.Width);
+    c->SetAlignment(taLeftJustify);
+    c->SetButtonStyle(TBrixDBColumnButtonStyle::cbsLookupOnly);
+    c->SetLookupStyle(Style);
+    c->SetLookupSource(Source);
+    c->SetLookupField(LookupField);
+    c->SetLookupDisplay("DENUMIRE");
+    return c;
 }
 
 // The filter row over a main grid: one cell a visible column, Enter filters (a paging view on the
@@ -187,6 +205,28 @@ TEditParts BuildDocumentForm(TComponent* Owner, TSampleData& Data) {
     for (const char* name : {"Alfa SRL", "Bețiv SA", "Ştefan PFA", "Zeta"})
         partner->Items()->Add(String::fromUtf8(name));
     MakeFieldEdit(p.Form, s, "TOTAL", "Total", 126, 140);
+    // The partner by its code, chosen in the partners' search form: the code is the view's COD, not its
+    // first field (ID); the button shows the partner's name and town.
+    auto* partnerCode = new TBrixDBLookup(p.Form);
+    partnerCode->SetName("EdCOD_PARTENER");
+    partnerCode->SetParent(p.Form);
+    partnerCode->SetCaption("Partener (cod)");
+    partnerCode->SetBounds(290, 28, 180, 64);
+    partnerCode->SetLookupSource(Data.PartnersConnection());
+    partnerCode->SetLookupField("COD");
+    partnerCode->SetLookupDisplay("DENUMIRE;ORAS");
+    partnerCode->SetSeparator(", ");
+    partnerCode->SetEditMode({eoView});
+    partnerCode->SetDataSource(s);
+    partnerCode->SetDataField("COD_PARTENER");
+    // The partner's name follows the partner chosen (the partners' view stands on it after the choice).
+    partnerCode->OnChange = [&Data, s](TObject*) {
+        TDataSet* partners = Data.Partners();
+        TDataSet* document = s->DataSet();
+        if (partners && partners->Active() && !partners->IsEmpty() && document &&
+            (document->State() == dsEdit || document->State() == dsInsert))
+            document->FieldByName("PARTENER")->SetAsString(partners->FieldByName("DENUMIRE")->AsString());
+    };
     // Blocked or cancelled: the navigator never puts such a document into edit again.
     auto* blocked = new TBrixDBActiveCheckBox(p.Form);
     blocked->SetName("EdBLOCAT");
@@ -217,7 +257,10 @@ TEditParts BuildDocumentForm(TComponent* Owner, TSampleData& Data) {
     linesTitle->SetBounds(16, 160, 200, 20);
     TBrixDBGrid* lines = MakeGrid(
         p.Form, "GridLinii", Data.LinesSource(),
-        {{"NR_CRT", "Nr.", 40}, {"ARTICOL", "Articol", 260}, {"CANTITATE", "Cantitate", 100}}, false);
+        {{"NR_CRT", "Nr.", 40}, {"ARTICOL", "Articol", 200}, {"CANTITATE", "Cantitate", 90}}, false);
+    // The line's article by its key, shown by name and chosen in the articles' search form (Enter or the
+    // cell's button).
+    AddLookupColumn(lines, {"ID_ARTICOL", "Articol ales", 220}, lcsView, Data.ArticlesConnection(), "ID");
     lines->SetBounds(16, 182, 608, 120);
     lines->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
     TBrixDBGrid* lots = MakeGrid(p.Form, "GridLoturi", Data.LotsSource(),
@@ -285,6 +328,9 @@ void TSampleMainForm::LayOut() {
                                        {"ANULAT", "Anulat", 50, fkNumber}},
                                       true);
     documents->SetAlign(alClient);
+    // The partner's code shown by the partner's name, looked up in a plain list of the partners.
+    AddLookupColumn(documents, {"COD_PARTENER", "Partener ales", 140}, lcsDialog, FData->PartnerListSource(),
+                    "COD");
     // Each filter row sits between its list's title and its grid.
     MakeFilterRow(left, articles)->SetTop(articles->Top());
     MakeFilterRow(right, documents)->SetTop(documents->Top());
@@ -385,6 +431,9 @@ void TSampleMainForm::DescribeSearches() {
         FChosen = View->FieldByName("DENUMIRE")->AsString();
         FChosenLabel->SetCaption("Ales: " + FChosen);
     };
+    // The partners' search form, which the document's partner lookup opens.
+    columns(FData->PartnersInfo(),
+            {{"DENUMIRE", "Denumire", 240}, {"COD", "Cod", 80, fkNumber}, {"ORAS", "Oras", 160}});
     TBrixDBDataViewInfo* documents = FData->DetailedDocumentsInfo();
     columns(documents, {{"NUMAR", "Numar", 120},
                         {"PARTENER", "Partener", 200},

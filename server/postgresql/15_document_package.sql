@@ -19,6 +19,8 @@ CREATE TABLE IF NOT EXISTS brx.document (
 -- A blocked or cancelled document (blocat / anulat not 0) is shown, never edited.
 ALTER TABLE brx.document ADD COLUMN IF NOT EXISTS blocat integer NOT NULL DEFAULT 0;
 ALTER TABLE brx.document ADD COLUMN IF NOT EXISTS anulat smallint NOT NULL DEFAULT 0;
+-- The partner by its code in brx.partener (12_partner.sql), chosen through a lookup.
+ALTER TABLE brx.document ADD COLUMN IF NOT EXISTS cod_partener integer;
 CREATE TABLE IF NOT EXISTS brx.document_linie (
     id           bigint PRIMARY KEY,
     id_document  bigint NOT NULL REFERENCES brx.document (id),
@@ -26,6 +28,8 @@ CREATE TABLE IF NOT EXISTS brx.document_linie (
     articol      varchar(100) NOT NULL,
     cantitate    numeric(15, 3)
 );
+-- The line's article by its key in brx.articol (an integer code), chosen through a lookup column.
+ALTER TABLE brx.document_linie ADD COLUMN IF NOT EXISTS id_articol integer;
 CREATE INDEX IF NOT EXISTS document_linie_doc ON brx.document_linie (id_document);
 CREATE TABLE IF NOT EXISTS brx.document_lot (
     id        bigint PRIMARY KEY,
@@ -42,18 +46,21 @@ CREATE UNLOGGED TABLE IF NOT EXISTS brx.tmp_document_rows (
 );
 ALTER TABLE brx.tmp_document_rows ADD COLUMN IF NOT EXISTS blocat integer;
 ALTER TABLE brx.tmp_document_rows ADD COLUMN IF NOT EXISTS anulat smallint;
+ALTER TABLE brx.tmp_document_rows ADD COLUMN IF NOT EXISTS cod_partener integer;
 CREATE INDEX IF NOT EXISTS tmp_document_rows_sid ON brx.tmp_document_rows (sid, id);
 CREATE OR REPLACE VIEW brx.tmp_document AS
-    SELECT id, numar, partener, total, blocat, anulat FROM brx.tmp_document_rows WHERE sid = brx.session_id()
+    SELECT id, numar, partener, total, blocat, anulat, cod_partener FROM brx.tmp_document_rows
+    WHERE sid = brx.session_id()
     WITH CASCADED CHECK OPTION;
 
 CREATE UNLOGGED TABLE IF NOT EXISTS brx.tmp_document_linie_rows (
     sid bigint NOT NULL DEFAULT brx.session_id(),
     id bigint, id_document bigint, nr_crt integer, articol varchar(100), cantitate numeric(15, 3)
 );
+ALTER TABLE brx.tmp_document_linie_rows ADD COLUMN IF NOT EXISTS id_articol integer;
 CREATE INDEX IF NOT EXISTS tmp_document_linie_rows_sid ON brx.tmp_document_linie_rows (sid, id);
 CREATE OR REPLACE VIEW brx.tmp_document_linie AS
-    SELECT id, id_document, nr_crt, articol, cantitate FROM brx.tmp_document_linie_rows
+    SELECT id, id_document, nr_crt, articol, cantitate, id_articol FROM brx.tmp_document_linie_rows
     WHERE sid = brx.session_id() WITH CASCADED CHECK OPTION;
 
 CREATE UNLOGGED TABLE IF NOT EXISTS brx.tmp_document_lot_rows (
@@ -72,10 +79,11 @@ BEGIN
     DELETE FROM brx.tmp_document;
     DELETE FROM brx.tmp_document_linie;
     DELETE FROM brx.tmp_document_lot;
-    INSERT INTO brx.tmp_document (id, numar, partener, total, blocat, anulat)
-        SELECT id, numar, partener, total, blocat, anulat FROM brx.document WHERE id = p_id;
-    INSERT INTO brx.tmp_document_linie (id, id_document, nr_crt, articol, cantitate)
-        SELECT id, id_document, nr_crt, articol, cantitate FROM brx.document_linie WHERE id_document = p_id;
+    INSERT INTO brx.tmp_document (id, numar, partener, total, blocat, anulat, cod_partener)
+        SELECT id, numar, partener, total, blocat, anulat, cod_partener FROM brx.document WHERE id = p_id;
+    INSERT INTO brx.tmp_document_linie (id, id_document, nr_crt, articol, cantitate, id_articol)
+        SELECT id, id_document, nr_crt, articol, cantitate, id_articol FROM brx.document_linie
+        WHERE id_document = p_id;
     INSERT INTO brx.tmp_document_lot (id, id_linie, lot, cantitate)
         SELECT t.id, t.id_linie, t.lot, t.cantitate FROM brx.document_lot t
         JOIN brx.document_linie l ON l.id = t.id_linie WHERE l.id_document = p_id;
@@ -140,12 +148,14 @@ BEGIN
     END IF;
     IF p_new = 1 THEN
         p_key := nextval('brx.seq_document');
-        INSERT INTO brx.document (id, numar, partener, total, blocat, anulat)
-            VALUES (p_key, r.numar, r.partener, r.total, coalesce(r.blocat, 0), coalesce(r.anulat, 0));
+        INSERT INTO brx.document (id, numar, partener, total, blocat, anulat, cod_partener)
+            VALUES (p_key, r.numar, r.partener, r.total, coalesce(r.blocat, 0), coalesce(r.anulat, 0),
+                    r.cod_partener);
     ELSE
         p_key := r.id;
         UPDATE brx.document SET numar = r.numar, partener = r.partener, total = r.total,
-            blocat = coalesce(r.blocat, 0), anulat = coalesce(r.anulat, 0) WHERE id = p_key;
+            blocat = coalesce(r.blocat, 0), anulat = coalesce(r.anulat, 0), cod_partener = r.cod_partener
+        WHERE id = p_key;
         IF NOT FOUND THEN
             RAISE EXCEPTION 'Record not found' USING ERRCODE = 'no_data_found';
         END IF;
@@ -169,10 +179,10 @@ BEGIN
           AND NOT EXISTS (SELECT 1 FROM brx.tmp_document_lot w WHERE w.id = t.id);
     DELETE FROM brx.document_linie d
         WHERE d.id_document = p_key AND NOT EXISTS (SELECT 1 FROM brx.tmp_document_linie w WHERE w.id = d.id);
-    INSERT INTO brx.document_linie (id, id_document, nr_crt, articol, cantitate)
-        SELECT w.id, p_key, w.nr_crt, w.articol, w.cantitate FROM brx.tmp_document_linie w
+    INSERT INTO brx.document_linie (id, id_document, nr_crt, articol, cantitate, id_articol)
+        SELECT w.id, p_key, w.nr_crt, w.articol, w.cantitate, w.id_articol FROM brx.tmp_document_linie w
     ON CONFLICT (id) DO UPDATE SET nr_crt = excluded.nr_crt, articol = excluded.articol,
-        cantitate = excluded.cantitate
+        cantitate = excluded.cantitate, id_articol = excluded.id_articol
         WHERE brx.document_linie.id_document = p_key;
     INSERT INTO brx.document_lot (id, id_linie, lot, cantitate)
         SELECT CASE WHEN w.id IS NULL OR w.id < 0 THEN nextval('brx.seq_document_lot') ELSE w.id END,

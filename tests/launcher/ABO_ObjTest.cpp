@@ -1,11 +1,15 @@
 // The board controller and its file: the menu entries and edit levels, new, select, delete, key moves,
 // copy and paste, the change counter, clicks and actions, and the board file's records.
 #include "BoardFixture.h"
+#include "common/Unprivileged.h"
 
 #include "framework/BrixCtrl32Global.h"
 #include "framework/BrixMainWnd.h"
 #include "platform/db/DBClient.h"
 #include "platform/os/Streams.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 #include <array>
 #include <fstream>
@@ -302,6 +306,37 @@ TEST_F(ABO_Obj, CopyWithNothingSelectedKeepsTheClipboardFile) {
     Board->CopyIcons();
     ASSERT_TRUE(FileExists(Board->TempName()));
     EXPECT_EQ(ReadBytes(Board->TempName()), copied);
+}
+
+// Installed where the user cannot write, the board keeps its clipboard file in the user's own data folder:
+// copy and paste still work and nothing is written beside the program.
+TEST_F(ABO_Obj, AReadOnlyProgramFolderPutsTheClipboardFileInTheUsersDataFolder) {
+    const brx::test::UnprivilegedTempDir dir;
+    const String program = String::fromStdString(dir.Path()) + "/prog";
+    const String data = String::fromStdString(dir.Path()) + "/data";
+    ASSERT_TRUE(ForceDirectories(program));
+    ASSERT_TRUE(ForceDirectories(data));
+    ASSERT_EQ(::chmod(data.toLocal8Bit().constData(), 0777), 0);
+    ASSERT_EQ(::chmod(program.toLocal8Bit().constData(), 0555), 0);
+    const String clip = data + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName() +
+                        "/FrmBoard.ABO_";
+    const auto check = [&] {
+        ::setenv("XDG_DATA_HOME", data.toLocal8Bit().constData(), 1);
+        SetProgramFolderForTests(program);
+        MakeBoard();
+        EXPECT_EQ(S(Board->TempName()), S(clip));
+        TBrixGraph* a = Add(100, 100);
+        a->SetText("Copiat");
+        a->SetSelectat(true);
+        Board->CopyIcons();
+        EXPECT_TRUE(FileExists(clip));
+        Board->PasteIcons();
+        ASSERT_EQ(Board->IconsColl().size(), 2u);
+        EXPECT_EQ(S(Board->IconsColl()[1]->Text()), "Copiat");
+        EXPECT_TRUE(Errors.empty()) << (Errors.empty() ? "" : Errors[0]);
+        EXPECT_TRUE(std::filesystem::is_empty(program.toStdString())) << "nothing beside the program";
+    };
+    EXPECT_TRUE(brx::test::RunUnprivileged(check));
 }
 
 // --- the change counter --------------------------------------------------------------------------------

@@ -85,6 +85,15 @@ TEST_F(SaveFailure, EveryFileTheLauncherWritesStaysWholeAndTheFailureIsReported)
              Board->SaveCurrentPlan(nullptr);
          }},
         {"Design.ini", [this](int) { Board->SaveCurrentPlan(nullptr); }},
+        // The board's clipboard file, written by a copy of the selected buttons.
+        {"FrmBoard.ABO_",
+         [this](int Round) {
+             TBrixGraph* b = Board->IconsColl().front();
+             b->SetText("Copiat " + IntToStr(Round));
+             Board->SelectItems(0, 0, 1, 1);
+             b->SetSelectat(true);
+             Board->CopyIcons();
+         }},
         {"BRXNotice.txt",
          [&](int Round) {
              memo.Add("notice " + IntToStr(Round));

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The sample program under a real window manager against a throwaway server of its own: an article's edit
 # form is opened from the articles' grid, put into edit with the navigator, typed into and saved; a
-# document's first line is typed into its lines' grid and saved; a new document is added; each is on the server (asked with psql) and in the program's post log;
+# document's first line is typed into its lines' grid and saved; its partner and an article are chosen
+# through a lookup button and a lookup column; a template of the fill-in wizard is recorded on its form and
+# played; a new document is added; each is on the server (asked with
+# psql) and in the program's post log;
 # a second edit is given up with Cancel and leaves the server as it was; the program closes with code 0.
 # Usage: sample_e2e.sh path/to/brxdatasample
 set -u
 
 if [ -z "${BRX_E2E_DISPLAY_READY:-}" ]; then
     export BRX_E2E_DISPLAY_READY=1
-    exec timeout 300 xvfb-run -a -s "-screen 0 1280x900x24 -noreset" dbus-run-session -- bash "$0" "$@"
+    exec timeout 400 xvfb-run -a -s "-screen 0 1280x900x24 -noreset" dbus-run-session -- bash "$0" "$@"
 fi
 
 . "$(dirname "$0")/../common/sanitizer_findings.sh"
@@ -107,14 +110,21 @@ wait_for 5 grep -qxF "articol	$NEW	Articol nou e2e" "$BRX_SAMPLE_POST_LOG" ||
 click_navigator "$F" "$NAV_SAVE"
 wait_for 10 form_closed '^Articol$' || fail "the new article's form stays open"
 
+# Enter on the documents' list opens the current document's form (F names it), Modific puts it into edit;
+# $1 tells the failure apart.
+edit_current_document() {
+    xdotool windowactivate --sync "$W" >/dev/null 2>&1
+    click_in "$W" 800 66
+    xdotool key Return
+    wait_for 10 form_open '^Document$' || fail "Enter on the documents opens no edit form ($1)"
+    F=$(window_named '^Document$')
+    click_navigator "$F" "$NAV_EDIT"
+    sleep 0.5
+}
+
 # A document's line typed into the lines' grid while the document is edited, saved with the document.
 DOC=$(sql -c "select id from brx.document order by id limit 1")
-click_in "$W" 800 66
-xdotool key Return
-wait_for 10 form_open '^Document$' || fail "Enter on the documents opens no edit form"
-F=$(window_named '^Document$')
-click_navigator "$F" "$NAV_EDIT"
-sleep 0.5
+edit_current_document "a line"
 # The first line's article: the grid's first data row under its titles, the second column.
 click_in "$F" 200 220
 sleep 0.3
@@ -124,6 +134,120 @@ wait_for 10 line_named "$DOC" "Linie e2e" ||
     fail "the line typed into the grid is not on the server: $(sql -c "select string_agg(articol, ',' order by nr_crt) from brx.document_linie where id_document = $DOC")"
 click_navigator "$F" "$NAV_SAVE"
 wait_for 10 form_closed '^Document$' || fail "the document's form stays open"
+
+# The same document's partner chosen through its lookup button and its first line's article through the
+# lines' lookup column, each in its view's search form (typed to, Enter chooses): the partner is stored by
+# its code (COD, not the partners' key ID), the article by its key; the button and the cell show names.
+# The partner's code, and its name, which follows the partner chosen.
+partner_code() {
+    [ "$(sql -c "select coalesce(cod_partener, 0) || '/' || coalesce(partener, '') from brx.document where id = $1")" = "$2" ]
+}
+line_article() {
+    [ "$(sql -c "select coalesce(id_articol, 0) from brx.document_linie where id_document = $1 order by nr_crt limit 1")" = "$2" ]
+}
+choose_in() {
+    wait_for 10 form_open "^$1\$" || fail "$3 opens no search form"
+    xdotool windowactivate --sync "$(window_named "^$1\$")" >/dev/null 2>&1
+    sleep 0.3
+    xdotool type --delay 60 "$2"
+    sleep 0.5
+    xdotool key Return
+    wait_for 10 form_closed "^$1\$" || fail "Enter leaves the search form $1 open"
+    # The form that opened it takes its input back once the search form's modal loop has ended.
+    sleep 1
+}
+OMEGA=$(sql -c "select cod from brx.partener where denumire = 'Omega Impex'")
+DOP=$(sql -c "select id from brx.articol where lower(denumire) >= 'dop' order by lower(denumire) nulls first, id limit 1")
+[ "$OMEGA" != "$(sql -c "select id from brx.partener where denumire = 'Omega Impex'")" ] || fail "the partner's code is its key"
+edit_current_document "lookups"
+# The lookup button, right of the number.
+click_in "$F" 380 60
+choose_in Parteneri omega "a click on the partner's lookup button"
+# The first line's "Articol ales" cell: F2 opens its editor, Enter its search form.
+click_in "$F" 470 220
+sleep 0.3
+xdotool key F2
+sleep 0.3
+xdotool key Return
+choose_in Articole dop "Enter on the line's article cell"
+[ -n "${BRX_SAMPLE_SHOTS:-}" ] && xwd -id "$F" -silent >"$BRX_SAMPLE_SHOTS/document-lookups.xwd" 2>/dev/null
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 partner_code "$DOC" "$OMEGA/Omega Impex" ||
+    fail "the partner chosen through the lookup is not on the server: $(sql -c "select cod_partener, partener from brx.document where id = $DOC")"
+wait_for 10 line_article "$DOC" "$DOP" ||
+    fail "the article chosen through the lookup column is not on the server: $(sql -c "select string_agg(coalesce(id_articol::text, '-'), ',' order by nr_crt) from brx.document_linie where id_document = $DOC")"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Document$' || fail "the document's form stays open (lookups)"
+
+# The fill-in wizard on the same document's form. F7 opens the records editor, whose Start records; F8
+# records the focused control, the number as "Editare" and the partner's lookup as "Alegere" (each answered
+# in the list of actions, then "Inregistrat!"); F7 again writes the template beside the program and opens
+# the editor, which saves it and closes. The template then plays (F8) while the document is edited: the
+# number is typed into the step panel, the lookup's step opens its search form by itself, and the panel's
+# Continua ends the play; the document saved holds both.
+WIZ_FILE="$WORK/bin/Accel/SampleDocument_Document/Default.XML"
+# The window of the program named $1, given the keys.
+activate() { xdotool windowactivate --sync "$(window_named "$1")" >/dev/null 2>&1; }
+# Answers the list of actions with the entry $1 places below "...cancel..."; $2 names the step.
+record_action() {
+    wait_for 10 form_open '^Lista$' || fail "F8 on $2 shows no list of actions"
+    activate '^Lista$'
+    for ((k = 0; k < $1; k++)); do xdotool key Down; done
+    xdotool key Return
+    wait_for 10 form_closed '^Lista$' || fail "the list of actions for $2 stays open"
+    # "Inregistrat!": taken with Enter unless it went by itself.
+    wait_for 3 form_open '^Informatie' && { activate '^Informatie'; xdotool key Return; }
+    wait_for 5 form_closed '^Informatie' || fail "the message after recording $2 stays open"
+}
+# The records editor's buttons (the editor $1's client area): Start, Salvez, Inchide.
+ED_START="614 494" ED_SAVE="359 494" ED_CLOSE="754 494"
+played() {
+    [ "$(sql -c "select numar || '/' || coalesce(cod_partener, 0) || '/' || partener from brx.document where id = $DOC")" = "WIZ$$/$DELTA/Delta Trans" ]
+}
+DELTA=$(sql -c "select cod from brx.partener where denumire = 'Delta Trans'")
+xdotool windowactivate --sync "$W" >/dev/null 2>&1
+click_in "$W" 800 66
+xdotool key Return
+wait_for 10 form_open '^Document$' || fail "Enter on the documents opens no edit form (wizard)"
+F=$(window_named '^Document$')
+xdotool key F7
+wait_for 10 form_open '^Wizzard records$' || fail "F7 on the document's form opens no records editor"
+click_in "$(window_named '^Wizzard records$')" $ED_START
+wait_for 10 form_closed '^Wizzard records$' || fail "Start leaves the records editor open"
+click_in "$F" 180 74
+xdotool key F8
+record_action 1 "the number"
+# The lookup takes the focus from the total, with Tab (a click would open its search form).
+click_in "$F" 180 138
+xdotool key Tab F8
+record_action 1 "the partner's lookup"
+xdotool key F7
+wait_for 10 form_open '^Wizzard records$' || fail "F7 while recording opens no records editor"
+[ -f "$WIZ_FILE" ] || fail "no template at $WIZ_FILE: $(find "$WORK/bin" -name '*.XML')"
+grep -q 'Name="EdNUMAR" Type="5"' "$WIZ_FILE" && grep -q 'Name="EdCOD_PARTENER" Type="3"' "$WIZ_FILE" ||
+    fail "the template does not hold the number and the lookup: $(cat "$WIZ_FILE")"
+click_in "$(window_named '^Wizzard records$')" $ED_SAVE
+sleep 0.5
+click_in "$(window_named '^Wizzard records$')" $ED_CLOSE
+wait_for 10 form_closed '^Wizzard records$' || fail "Inchide leaves the records editor open"
+click_navigator "$F" "$NAV_EDIT"
+sleep 0.5
+xdotool key F8
+wait_for 10 form_open '^Wizzard$' || fail "F8 on the document's form plays no step"
+activate '^Wizzard$'
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 40 "WIZ$$"
+xdotool key Return
+choose_in Parteneri delta "the lookup's step"
+sleep 0.5
+click_in "$(window_named '^Wizzard$')" 420 167
+wait_for 10 form_closed '^Wizzard$' || fail "Continua on the last step leaves the step panel open"
+[ -n "${BRX_SAMPLE_SHOTS:-}" ] && xwd -id "$F" -silent >"$BRX_SAMPLE_SHOTS/document-played.xwd" 2>/dev/null
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 played ||
+    fail "the played template's values are not on the server: $(sql -c "select numar, cod_partener, partener from brx.document where id = $DOC")"
+click_navigator "$F" "$NAV_SAVE"
+wait_for 10 form_closed '^Document$' || fail "the document's form stays open (wizard)"
 
 # The blocked document (D0008, the eighth): its form never goes into edit; Modific does nothing, a number
 # typed goes nowhere and the navigator's first place stays Iesire.
@@ -267,4 +391,4 @@ wait "$PID"
 rc=$?
 PID=""
 [ "$rc" -eq 0 ] || fail "the program ended with code $rc"
-echo "sample e2e: the search form chose article $CHOSEN and the one it added ($ADDED), a filtered list and a find edited the rows they showed, article $ID renamed, a line of document $DOC typed into its grid, a document added, the blocked one left alone, a cancelled edit left the server alone"
+echo "sample e2e: the search form chose article $CHOSEN and the one it added ($ADDED), a filtered list and a find edited the rows they showed, article $ID renamed, a line of document $DOC typed into its grid, its partner and an article chosen through the lookups, a wizard template recorded and played on its form, a document added, the blocked one left alone, a cancelled edit left the server alone"

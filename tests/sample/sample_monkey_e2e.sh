@@ -8,7 +8,9 @@
 # made the way a user makes it (the navigator's Modifica, a word typed into the name, Salvez), and the
 # search forms: the articles' standard one (F2) and the documents' extended one modal (F7) or docked in the
 # main window's lower panel (F6), opened, searched in, chosen from, closed and opened again (the docked one
-# also worked through clicks and keys of its own). After every batch of events the program must
+# also worked through clicks and keys of its own), and the lookups of a document's form (its partner's
+# button and its lines' article column, each opening its view's search form) and the fill-in wizard of
+# the edit form on top (F7, F8 and the windows they open). After every batch of events the program must
 # answer the window system's ping; any end of it fails. At the end the edit forms are closed, every post
 # the program reported (its post log) is on the server as reported, and a close request ends it with 0.
 #
@@ -107,7 +109,8 @@ top_window() {
 clickable() {
     case $(xdotool getwindowname "$1" 2>/dev/null) in
     "BRX date - exemplu" | Articol | Document | "Cauta text in grila"* | "Coloane vizibile in grila" | \
-        "Caut inregistrari care au :" | Articole | "Documente detaliate") return 0 ;;
+        "Caut inregistrari care au :" | Articole | "Documente detaliate" | Parteneri | "Wizzard records" | \
+        Wizzard) return 0 ;;
     *) return 1 ;;
     esac
 }
@@ -317,6 +320,69 @@ for ((i = 0; i < EVENTS; i++)); do
             log_event "docked form: click $((r3 % 1000)) $((r4 % 1000)), $k"
             click_docked $((r3 % 1000)) $((r4 % 1000))
             xdotool key --clearmodifiers "$k" >/dev/null 2>&1
+        else
+            log_event "pause"
+            sleep 0.1
+        fi
+        ;;
+    23)
+        # A lookup of the document's form, when it is on top: the partner's button (a click, or a letter
+        # typed on it once it has the focus) or a line's article cell (F2, Enter), then its search form
+        # typed to and Enter (choose) or Escape.
+        f=$(window_named '^Document$')
+        if [ -z "$f" ] && [ "$T" = "$W" ]; then
+            # From the main window: a document opened first.
+            point_in "$W" 750 $((60 + r5 % 300))
+            log_event "open a document for a lookup: click $PX $PY, Return"
+            xdotool mousemove "$PX" "$PY" click 1 key Return >/dev/null 2>&1
+            sleep 1
+            f=$(window_named '^Document$')
+            T=$(top_window)
+        fi
+        if [ -n "$f" ] && [ "$T" = "$f" ]; then
+            w=${LETTERS[$((r3 % 26))]}
+            e=(Return Escape)
+            e=${e[$((r4 % 2))]}
+            on_screen "$f"
+            case $((r2 % 3)) in
+            0)
+                log_event "lookup button click, \"$w\", $e on $f"
+                click_in "$f" 380 60
+                ;;
+            1)
+                log_event "lookup button key $w, $e on $f"
+                click_in "$f" 380 60
+                sleep 0.3
+                xdotool key Escape >/dev/null 2>&1
+                sleep 0.2
+                xdotool key "$w" >/dev/null 2>&1
+                ;;
+            *)
+                log_event "lookup column row $((r5 % 3)), \"$w\", $e on $f"
+                click_in "$f" 470 $((214 + 17 * (r5 % 3)))
+                xdotool key F2 Return >/dev/null 2>&1
+                ;;
+            esac
+            sleep 0.5
+            xdotool type --delay 20 "$w" key "$e" >/dev/null 2>&1
+        else
+            log_event "pause"
+            sleep 0.1
+        fi
+        ;;
+    24)
+        # The fill-in wizard of the edit form on top: F7 (the records editor, recording, saving) or F8 (a
+        # step recorded, or the template played), then a key of the list, editor or step panel that follows.
+        f=$(edit_form)
+        if [ -n "$f" ] && [ "$T" = "$f" ]; then
+            k=(F7 F8 F8)
+            k=${k[$((r2 % 3))]}
+            a=(Down Return Escape Tab alt+s Return)
+            a=${a[$((r3 % ${#a[@]}))]}
+            log_event "wizard $k, then $a on $f"
+            xdotool key "$k" >/dev/null 2>&1
+            sleep 0.6
+            xdotool key --clearmodifiers "$a" >/dev/null 2>&1
         else
             log_event "pause"
             sleep 0.1

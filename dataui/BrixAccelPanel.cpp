@@ -342,6 +342,17 @@ void TBrixAccelPanelFrm::KeyDown(Word& Key, TShiftState Shift) {
     TBrixTitleForm::KeyDown(Key, Shift);
 }
 
+void TBrixAccelPanelFrm::CMDialogKey(TCMDialogKey& Message) {
+    const Word code = Message.CharCode();
+    if ((code == VK_RETURN || code == VK_ESCAPE) && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_CONTROL) >= 0) {
+        Word key = code;
+        KeyDown(key, TShiftState());
+        Message.Result = 1;
+        return;
+    }
+    TBrixTitleForm::CMDialogKey(Message);
+}
+
 void TBrixAccelPanelFrm::CloseWith(int Result, TWinControl* Focus) {
     if (Focus && Focus->CanFocus()) Focus->SetFocus();
     SetModalResult(Result);

@@ -80,6 +80,8 @@ protected:
     void DoShow() override;
     void Activate() override;
     void KeyDown(Word& Key, TShiftState Shift) override;
+    // Enter and Escape are the panel's before a focused button (a lookup) takes them as its click.
+    void CMDialogKey(TCMDialogKey& Message) override;
     bool CloseQuery() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

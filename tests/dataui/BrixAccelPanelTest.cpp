@@ -503,6 +503,24 @@ TEST_F(AccelPanelTest, ALookupTakesItsCodeAndIsClickedWhenTheUserChooses) {
     }
 }
 
+// Enter on the panel is the user's "Continua", also while a lookup (which takes Enter to open its choice)
+// has the focus.
+TEST_F(AccelPanelTest, EnterOnALookupInThePanelGoesOnAndOpensNoChoice) {
+    MakeForm();
+    auto* lookup = Put<TBrixDBLookup>(TRect(10, 10, 250, 40));
+    lookup->SetCaption("Client");
+    int clicks = 0;
+    lookup->OnClick = [&](TObject*) { ++clicks; };
+    TRecordObj s = Step(lookup, recLookup, "", false, true, "Cod client");
+    bool focused = false;
+    EXPECT_EQ(Play(s, {[&](TBrixAccelPanelFrm*) { focused = lookup->Focused(); },
+                       [](TBrixAccelPanelFrm*) { Press(VK_RETURN); }}),
+              1);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(clicks, 1) << "clicked once, when the panel came up";
+    EXPECT_EQ(lookup->Parent(), Form);
+}
+
 TEST_F(AccelPanelTest, F8PlaysATemplateStepByStepThroughThePanel) {
     SetBrixAccelStepRunner(BrixAccelPlayStep);
     MakeForm();

@@ -80,7 +80,7 @@ object BrixMemoEditFrm: TBrixMemoEditFrm
         Width = 120
         Height = 36
         Kind = mkOK
-        Caption = '&Start'
+        Caption = 'Sta&rt'
         Default = True
         ModalResult = 1
         TabOrder = 0

@@ -28,8 +28,10 @@ inline void SetBenchServerParams(TSQLConnection& C) {
     C.Params()->SetValues("User_Name", BenchEnv("BRX_PGUSER"));
 }
 
-inline void ConnectBenchServer(TSQLConnection& C) {
+// Bcd: exact decimals come as BCD, as the framework's connections have them.
+inline void ConnectBenchServer(TSQLConnection& C, bool Bcd = false) {
     SetBenchServerParams(C);
+    if (Bcd) C.Params()->SetValues("EnableBCD", "true");
     C.Open();
 }
 

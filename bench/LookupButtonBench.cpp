@@ -70,9 +70,7 @@ TBench* Server(benchmark::State& State) {
     if (Bench) return Bench;
     Bench = new TBench();
     TBrixSQLConnection& c = Bench->Conn;
-    SetBenchServerParams(c);
-    c.Params()->SetValues("EnableBCD", "true");
-    c.Open();
+    ConnectBenchServer(c, true);
     c.SetAdmin("BRX");
     SetMainConnection(&c);
     Application->SetTag(BrixUnrestrictedModeTag);

@@ -99,9 +99,7 @@ TBench* Server(benchmark::State& State) {
     if (Bench) return Bench;
     Bench = new TBench();
     TBrixSQLConnection& c = Bench->Conn;
-    SetBenchServerParams(c);
-    c.Params()->SetValues("EnableBCD", "true");
-    c.Open();
+    ConnectBenchServer(c, true);
     c.ExecuteDirect("drop schema if exists " + Owner() + " cascade");
     c.ExecuteDirect("create schema " + Owner());
     c.SetAdmin(Owner().toUpper());

@@ -606,6 +606,7 @@ bool TBrixDBTable::NetPost() {
     MergeChangeLog();
     // The view may read through a connection of its own, which may have lost its session too.
     if (FView) RepeatIfSessionLost([this] { FView->RefreshCrtRecord(FLastRecId); });
+    DoAfterViewRefreshed();
     SetNetState(dsNetBrowse);
     NetRefresh();
     Fire(AfterNetPost);
@@ -729,7 +730,21 @@ bool TBrixDBMasterTable::GlobalChanged() {
 }
 
 std::int64_t TBrixDBMasterTable::GetMasterRecord() const {
-    return FView ? FView->NetViewCurrentKey() : 0;
+    const std::int64_t viewKey = FView ? FView->NetViewCurrentKey() : 0;
+    if (FPostedKey >= 0 && viewKey == FPostedViewKey) return FPostedKey;
+    FPostedKey = -1;
+    return viewKey;
+}
+
+void TBrixDBMasterTable::DoAfterViewRefreshed() {
+    FPostedKey = -1;
+    const std::int64_t viewKey = FView ? FView->NetViewCurrentKey() : 0;
+    // Without this the table would read the view's current record again: another one, or none at all,
+    // and the record just saved would seem lost.
+    if (FView && FLastRecId > 0 && viewKey != FLastRecId) {
+        FPostedKey = FLastRecId;
+        FPostedViewKey = viewKey;
+    }
 }
 
 void TBrixDBMasterTable::DoAfterOpen() {

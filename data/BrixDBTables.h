@@ -98,6 +98,8 @@ public:
     virtual bool GetChanged();
     virtual bool GetObjectChanged() const;
     virtual std::int64_t GetMasterRecord() const;
+    // Called once a post went through and the view was told of it.
+    virtual void DoAfterViewRefreshed() {}
     virtual void DoBeforePostRecord() {}
     virtual void DoBeforeDeleteRecord() {}
     virtual void DoBeforeCancelRecord() {}
@@ -295,7 +297,13 @@ private:
     // Moves the view's cursor by Move, then shows that object.
     void NetMove(const std::function<void(TDataSet*)>& Move);
 
+    void DoAfterViewRefreshed() override;
+
     std::vector<TBrixDBDetailTable*> FDetails;
+    // A record posted where its view cannot show it (one its filter leaves out) stays the shown and edited
+    // one until the view moves: its key, and the view's key it is kept for (-1: none kept).
+    mutable std::int64_t FPostedKey = -1;
+    mutable std::int64_t FPostedViewKey = 0;
     String FClearTempsName;
     TSQLStoredProc* FClearTemps = nullptr;
     // While the details post inside the master's post, their writes wait for the master's.

@@ -337,6 +337,37 @@ TEST_F(NetTables, AMasterWithTwoDetailLevels) {
     t.Master.NetCancel();
 }
 
+// A record saved where its view cannot show it (filtered out) is still the one shown and edited, until
+// the view moves; before, the table read the view's current record again and showed an empty one.
+TEST_F(NetTables, ARecordSavedOutsideItsViewStaysShownUntilTheViewMoves) {
+    const std::int64_t other = MakeDocument("ALT");
+    TDocumentTables t(&FConn);
+    for (const std::int64_t viewKey : {std::int64_t(0), other}) {
+        SCOPED_TRACE(viewKey);
+        t.View.Key = viewKey;
+        t.View.Shows = false;
+        if (t.Master.Active()) t.Master.NetRefresh();
+        t.Master.NetAppend();
+        t.Master.FieldByName("NUMAR")->SetAsString("FILTRAT");
+        ASSERT_TRUE(t.Master.NetPost());
+        const std::int64_t id = t.Master.LastRecId();
+        EXPECT_EQ(t.View.Key, viewKey) << "the view did not take it";
+        EXPECT_EQ(t.Master.FieldByName("NUMAR")->AsString(), "FILTRAT");
+        EXPECT_EQ(t.Master.FieldByName("ID")->AsString(), String::number(id));
+        // An edit locks and writes the record shown, not the view's.
+        t.Master.NetEdit();
+        t.Master.FieldByName("NUMAR")->SetAsString("FILTRAT2");
+        ASSERT_TRUE(t.Master.NetPost());
+        EXPECT_EQ(Scalar(FConn, "select numar from brx.document where id = " + String::number(id)), "FILTRAT2");
+        EXPECT_EQ(Scalar(FConn, "select numar from brx.document where id = " + String::number(other)), "ALT");
+        EXPECT_EQ(t.Master.FieldByName("NUMAR")->AsString(), "FILTRAT2");
+    }
+    // Once the view moves, the table follows it again.
+    t.View.Key = MakeDocument("ALT3");
+    t.Master.NetRefresh();
+    EXPECT_EQ(t.Master.FieldByName("NUMAR")->AsString(), "ALT3");
+}
+
 TEST_F(NetTables, AFailingWriteBackLeavesTheTableInEditWithTheChanges) {
     const std::int64_t id = MakeDocument();
     TDocumentTables t(&FConn);

@@ -16,9 +16,11 @@ public:
     String NetViewPackageName() const override { return FPackage; }
     void RefreshCrtRecord(std::int64_t K) override {
         Refreshed.push_back(K);
-        Key = K;
+        if (Shows) Key = K;
     }
     std::int64_t Key = 0;
+    // False: a view that cannot show the records it is told of (its filter leaves them out).
+    bool Shows = true;
     std::vector<std::int64_t> Refreshed;
 
 private:

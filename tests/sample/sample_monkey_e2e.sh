@@ -444,9 +444,12 @@ for attempt in 1 2 3 4 5 6 7 8 9 10 11 12; do
         [ "$(top_window)" = "$f" ] && xdotool key --clearmodifiers alt+e >/dev/null 2>&1
     else
         # A dialog: Escape, and Enter for the one that takes no Escape (an error's only button, "Renunt").
+        # A memo keeps both (the column chooser's notes): Tab leaves it, then Escape.
         xdotool key Escape >/dev/null 2>&1
         settle
         [ "$(top_window)" != "$W" ] && [ -z "$(edit_form)" ] && xdotool key Return >/dev/null 2>&1
+        settle
+        [ "$(top_window)" != "$W" ] && [ -z "$(edit_form)" ] && xdotool key Tab Escape >/dev/null 2>&1
     fi
     settle
 done

@@ -4,8 +4,12 @@
 #include "data/BrixDrav32Global.h"
 #include "common/TestServer.h"
 #include "common/ErrorOf.h"
+#include "common/SearchTableData.h"
 
 #include <cstdlib>
+#include <map>
+#include <random>
+#include <unordered_map>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -170,6 +174,84 @@ TEST_F(DataPg, TheSampleOwnersDecodeProcedureGivesTheDisplayFields) {
     decode.Params()->Items(3)->SetAsString("DENUMIRE || Chr(13) || PRET ||';'|| ID");
     decode.Params()->Items(4)->SetAsBCDText(id);
     EXPECT_THROW(decode.ExecProc(), ESQLError) << "one kind of separator at a time";
+}
+
+// The batch decoder against the server's own SQL on generated rows: 64-bit keys past 2^31 and a text key
+// under an ICU collation, Romanian letters in both forms and letters whose folding differs, NULL and
+// duplicate texts, exact decimals of mixed scale, times; codes asked twice, missing, or 0. Seeded
+// (BRX_ORACLE_SEED repeats a run).
+TEST_F(DataPg, TheBatchDecoderAnswersAsTheServersOwnSQL) {
+    const unsigned seed = TestSeed("BRX_ORACLE_SEED", "batch decoder oracle");
+    std::mt19937 random(seed);
+    FConn.SetAdmin("BRX");
+    SetMainConnection(&FConn);
+    const String schema = QStringLiteral("brxbatch%1").arg(getpid());
+    FConn.ExecuteDirect("drop schema if exists " + schema + " cascade");
+    FConn.ExecuteDirect("create schema " + schema);
+    struct TDrop {
+        TBrixSQLConnection& C;
+        String S;
+        ~TDrop() { C.ExecuteDirect("drop schema if exists " + S + " cascade"); }
+    } drop{FConn, schema};
+    const char* const words[] = {"Șură",   "Şură",   "Țeavă",  "Ţeavă", "İstanbul", "ısı",
+                                 "Straße", "ſtrada", "o'neil", "50%",   "a_b",      "ăâî"};
+    struct TCase {
+        const char* Table;
+        const char* KeyType;
+        bool TextKey;
+    };
+    for (const TCase& c :
+         {TCase{"num", "bigint", false}, TCase{"txt", "varchar(20) collate \"ro-RO-x-icu\"", true}}) {
+        SCOPED_TRACE(c.Table);
+        const String table = schema + "." + c.Table;
+        FConn.ExecuteDirect(
+            "create table " + table + " (id " + c.KeyType +
+            " primary key, den varchar(40) collate \"ro-RO-x-icu\", alt text, pret numeric(14,4), "
+            "data timestamp)");
+        std::vector<std::int64_t> keys;
+        for (int i = 0; i < 60; ++i) {
+            const std::int64_t key = c.TextKey
+                                         ? 1 + std::int64_t(random() % 100000)
+                                         : (std::int64_t(1) << 31) + std::int64_t(random() % 4000000000LL);
+            if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+            keys.push_back(key);
+            const auto word = [&] {
+                return random() % 5 == 0 ? String("null")
+                                         : "'" + String(words[random() % 12]).replace("'", "''") + "'";
+            };
+            const String pret = random() % 6 == 0
+                                    ? String("null")
+                                    : QStringLiteral("%1.%2").arg(random() % 100000).arg(random() % 10000);
+            FConn.ExecuteDirect("insert into " + table + " values ('" + String::number(key) + "', " + word() +
+                                ", " + word() + ", " + pret + ", timestamp '2026-01-01' + interval '" +
+                                String::number(random() % 100000) + " minutes')");
+        }
+        std::vector<std::int64_t> asked;
+        for (int i = 0; i < 40; ++i)
+            asked.push_back(random() % 4 == 0 ? std::int64_t(random() % 1000) : keys[random() % keys.size()]);
+        asked.push_back(0);
+        asked.push_back(asked.front());
+        for (const char* separator : {";", "#"}) {
+            SCOPED_TRACE(separator);
+            std::unordered_map<std::int64_t, String> texts;
+            GetTextsFromServer(table, "ID", "DEN;ALT;PRET;DATA", separator, asked, texts);
+            std::map<std::int64_t, String> got(texts.begin(), texts.end()), want;
+            String list;
+            for (const std::int64_t a : asked)
+                list += (list.isEmpty() ? "'" : ",'") + String::number(a) + "'";
+            TSQLQuery q(nullptr);
+            q.SetSQLConnection(&FConn);
+            q.SQL()->SetText(
+                QStringLiteral("select id::text, concat_ws(%1, den::text, alt, pret::text, data::text) "
+                               "from %2 where id in (%3)")
+                    .arg(String(separator) == "#" ? "chr(13)" : "';'", table, list));
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                want[q.Fields()->Fields(0)->AsString().toLongLong()] = q.Fields()->Fields(1)->AsString();
+            EXPECT_GT(want.size(), 10u);
+            EXPECT_EQ(got, want) << "seed " << seed;
+        }
+    }
 }
 
 TEST_F(DataPg, NumberedTransactionsCommitRollBackAndGiveTheirIdsBack) {

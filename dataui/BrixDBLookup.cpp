@@ -428,19 +428,7 @@ void TBrixDBLookup::Click() {
             props = source ? source->Props() : nullptr;
         } else if (props) {
             props->CreateSearch();
-            TDataSet* view = props->GetView();
-            if (FKeyValue > 0 && view) {
-                const bool there =
-                    view->Active() && !view->IsEmpty() && BrixLocateLookupKey(view, FLookupField, FKeyValue);
-                if (!there) {
-                    // Only a plain field name reaches the view's SQL.
-                    const String filter = BrixLookupKeyFilter(FLookupField, FKeyValue);
-                    if (!filter.isEmpty()) props->SetSQLFilterText(filter);
-                    view = props->GetView();
-                    if (view && view->Active() && !view->IsEmpty())
-                        BrixLocateLookupKey(view, FLookupField, FKeyValue);
-                }
-            }
+            if (FKeyValue > 0 && props->GetView()) BrixFindLookupRecord(props, FLookupField, FKeyValue);
         }
         // The search form goes to its view's key: the key of the record that holds the code, which need
         // not be the code itself.

@@ -310,13 +310,8 @@ void TBrixDBColumn::Edit() {
     } forget{alive, FLookup.get()};
 
     props->CreateSearch();
+    if (code > 0) BrixFindLookupRecord(props, FLookupField, code);
     TDataSet* view = props->GetView();
-    if (code > 0 && !BrixLocateLookupKey(view, FLookupField, code)) {
-        const String filter = BrixLookupKeyFilter(FLookupField, code);
-        if (!filter.isEmpty()) props->SetSQLFilterText(filter);
-        view = props->GetView();
-        BrixLocateLookupKey(view, FLookupField, code);
-    }
     GetLookupRecord();
     // The search form starts on the record found above, named by the view's own key.
     const std::int64_t start = view && view->Active() && !view->IsEmpty() ? props->CrtRecCod() : 0;

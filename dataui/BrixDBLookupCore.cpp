@@ -92,6 +92,14 @@ bool BrixLocateLookupKey(TDataSet* View, const String& LookupField, std::int64_t
     return View->Locate(LookupField.trimmed(), Variant(Code), {});
 }
 
+bool BrixFindLookupRecord(TBrixDBDataViewProps* Props, const String& LookupField, std::int64_t Code) {
+    if (BrixLocateLookupKey(Props->GetView(), LookupField, Code)) return true;
+    // Only a plain field name reaches the view's SQL.
+    const String filter = BrixLookupKeyFilter(LookupField, Code);
+    if (!filter.isEmpty()) Props->SetSQLFilterText(filter);
+    return BrixLocateLookupKey(Props->GetView(), LookupField, Code);
+}
+
 // --- the resolver ----------------------------------------------------------------------------------------
 
 // Hears when the lookup table changes as a whole; a scroll is no change of what the codes mean.

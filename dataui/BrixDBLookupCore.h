@@ -39,6 +39,9 @@ String BrixLookupKeyFilter(const String& LookupField, std::int64_t Code);
 // Moves View to its record whose LookupField holds Code. True when it is there already (no move) or
 // was found; false (the cursor stays) otherwise. For choosing only: painting asks a resolver instead.
 bool BrixLocateLookupKey(TDataSet* View, const String& LookupField, std::int64_t Code);
+// Moves the view of Props to its record whose LookupField holds Code; when the rows read do not hold it,
+// the view is filtered on it first (BrixLookupKeyFilter). False when no record holds it.
+bool BrixFindLookupRecord(TBrixDBDataViewProps* Props, const String& LookupField, std::int64_t Code);
 
 // The texts of codes of one lookup (source, key field, display fields, separator). Found and missing
 // codes are both kept until the lookup table changes as a whole (opened, closed, refreshed, a record
